@@ -6,6 +6,7 @@
 #include "kernel/handles_p.h"
 #include "plat/clock.h"
 #include "plat/config.h"
+#include "plat/controls.h"
 #include "plat/menu.h"
 #include "plat/text.h"
 #include <QApplication>
@@ -683,8 +684,11 @@ void sync_bar(WindowRec* r, int bar)
 }
 } // namespace
 
-int SetScrollPos(HWND hwnd, int bar, int pos, BOOL)
+int SetScrollPos(HWND hwnd, int bar, int pos, BOOL redraw)
 {
+    // A scroll bar control keeps its own range and position.
+    if (bar == SB_CTL)
+        return Find(hwnd) ? static_cast<int>(SendMessage(hwnd, SBM_SETPOS, static_cast<WPARAM>(pos), redraw)) : 0;
     WindowRec* r = Find(hwnd);
     if (!bar_ok(r, bar))
         return 0;
@@ -697,12 +701,19 @@ int SetScrollPos(HWND hwnd, int bar, int pos, BOOL)
 
 int GetScrollPos(HWND hwnd, int bar)
 {
+    if (bar == SB_CTL)
+        return Find(hwnd) ? static_cast<int>(SendMessage(hwnd, SBM_GETPOS, 0, 0)) : 0;
     WindowRec* r = Find(hwnd);
     return bar_ok(r, bar) ? r->bars[bar].pos : 0;
 }
 
 BOOL SetScrollRange(HWND hwnd, int bar, int minPos, int maxPos, BOOL)
 {
+    if (bar == SB_CTL) {
+        if (!Find(hwnd) || maxPos - minPos > 32767 || minPos > maxPos)
+            return FALSE;
+        return static_cast<BOOL>(SendMessage(hwnd, SBM_SETRANGE, static_cast<WPARAM>(minPos), maxPos));
+    }
     WindowRec* r = Find(hwnd);
     if (!bar_ok(r, bar) || maxPos - minPos > 32767 || minPos > maxPos)
         return FALSE;
@@ -718,6 +729,12 @@ BOOL SetScrollRange(HWND hwnd, int bar, int minPos, int maxPos, BOOL)
 
 BOOL GetScrollRange(HWND hwnd, int bar, int* minPos, int* maxPos)
 {
+    if (bar == SB_CTL) {
+        if (!Find(hwnd))
+            return FALSE;
+        SendMessage(hwnd, SBM_GETRANGE, reinterpret_cast<WPARAM>(minPos), reinterpret_cast<LPARAM>(maxPos));
+        return TRUE;
+    }
     WindowRec* r = Find(hwnd);
     if (!bar_ok(r, bar))
         return FALSE;

@@ -275,6 +275,38 @@ TEST_F(ControlsTest, ScrollBarReportsAndLeavesTheThumbToTheProgram)
     EXPECT_EQ(SendMessage(sb, SBM_GETPOS, 0, 0), 5) << "the program moves the thumb";
 }
 
+// SB_CTL names the control itself: the window scroll-bar calls set its range and
+// thumb, and leave the bars of the window it sits in alone.
+TEST_F(ControlsTest, ScrollBarControlIsSetThroughTheWindowScrollBarCalls)
+{
+    HWND sb = make("SCROLLBAR", SBS_HORZ, 51, "", 200, 16);
+    EXPECT_TRUE(SetScrollRange(sb, SB_CTL, 2, 30, TRUE));
+    int lo = -1, hi = -1;
+    SendMessage(sb, SBM_GETRANGE, reinterpret_cast<WPARAM>(&lo), reinterpret_cast<LPARAM>(&hi));
+    EXPECT_EQ(std::make_pair(lo, hi), std::make_pair(2, 30));
+    EXPECT_EQ(SendMessage(sb, SBM_GETPOS, 0, 0), 2) << "the thumb moved into the new range";
+    EXPECT_EQ(SetScrollPos(sb, SB_CTL, 17, TRUE), 2);
+    EXPECT_EQ(SendMessage(sb, SBM_GETPOS, 0, 0), 17);
+    EXPECT_EQ(SetScrollPos(sb, SB_CTL, 99, TRUE), 17);
+    EXPECT_EQ(GetScrollPos(sb, SB_CTL), 30) << "clamped to the control's range";
+    lo = hi = -1;
+    EXPECT_TRUE(GetScrollRange(sb, SB_CTL, &lo, &hi));
+    EXPECT_EQ(std::make_pair(lo, hi), std::make_pair(2, 30));
+    EXPECT_FALSE(SetScrollRange(sb, SB_CTL, 10, 5, TRUE));
+    EXPECT_FALSE(SetScrollRange(sb, SB_CTL, 0, 40000, TRUE));
+    EXPECT_EQ(GetScrollPos(sb, SB_CTL), 30) << "a refused range changes nothing";
+    // The control's own bar and window bars are apart.
+    EXPECT_EQ(GetScrollPos(sb, SB_HORZ), 0);
+    EXPECT_EQ(GetScrollPos(parent, SB_HORZ), 0);
+    EXPECT_EQ(GetWindowLong(sb, GWL_STYLE) & (WS_HSCROLL | WS_VSCROLL), 0);
+    // The arrow's click reports the position the program set.
+    SetScrollPos(sb, SB_CTL, 9, TRUE);
+    SimulateMouseDown(sb, Button::Left, 3, 8);
+    SimulateMouseUp(sb, Button::Left, 3, 8);
+    ASSERT_FALSE(g_scrolls.empty());
+    EXPECT_EQ(g_scrolls.front(), (std::pair<UINT, WPARAM>{WM_HSCROLL, MAKEWPARAM(SB_LINEUP, 9)}));
+}
+
 TEST_F(ControlsTest, TooltipFollowsItsTool)
 {
     HWND button = make("BUTTON", BS_PUSHBUTTON, 60, "Run");
