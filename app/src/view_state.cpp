@@ -166,7 +166,8 @@ BOOL16 CVornView::CheckVersionId(std::string_view id) const
 {
     if (compare_version_ids(id, OLDEST_VERSION_ID) < 0) {
         lang_message_box(0, "Invalid version ID", config_.title.c_str(), plat::MB_OK | plat::MB_ICONSTOP);
-        plat::crt_exit(1);
+        // A loader asking about a version no file can have: the program ends, as for an old header.
+        exit_past_load_guard(0);
     }
     return compare_version_ids(id, version_text(state_version)) <= 0 ? 1 : 0;
 }

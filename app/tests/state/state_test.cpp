@@ -188,6 +188,56 @@ TEST_F(StateFixture, AHeaderOlderThanTheOldestEndsTheProgram)
     EXPECT_FALSE(d.start(path, options()));
 }
 
+// A loader asking about an id older than the oldest accepted one ends the
+// program (code 0) after its box, even in the middle of a load, whose guard
+// would otherwise turn the end into a refusal.
+TEST_F(StateFixture, ALoaderAskingAboutAnIdBeforeTheOldestEndsTheProgram)
+{
+    const std::string path = saved();
+    for (const char* id : {"BG_1011", "BG_0999"}) {
+        SCOPED_TRACE(id);
+        SessionDriver d;
+        set.configure = [&](RecordingSet& s) {
+            s.production->on_load = [dept = s.production, id] { dept->view()->CheckVersionId(id); };
+        };
+        d.host().Answer(plat::IDOK, "", "Invalid version ID");
+        try {
+            d.start(path, options());
+            ADD_FAILURE() << "the program went on";
+        } catch (const plat::ExitRequest& e) {
+            EXPECT_EQ(e.code, 0);
+            EXPECT_EQ(e.kind, plat::ExitKind::Normal);
+        }
+        ASSERT_EQ(d.prompts().size(), 1u);
+        EXPECT_NE(d.prompts()[0].find("|Invalid version ID"), std::string::npos) << d.prompts()[0];
+    }
+    // The oldest id itself is one a loader may ask about, and the next load is not ended.
+    SessionDriver d;
+    set.configure = [&](RecordingSet& s) {
+        s.production->on_load = [dept = s.production] { EXPECT_EQ(dept->view()->CheckVersionId("BG_1012"), 1); };
+    };
+    EXPECT_TRUE(d.start(path, options()));
+    EXPECT_TRUE(d.prompts().empty());
+}
+
+// The same end in a process of its own, with no scripted host: the process's exit code is 0.
+TEST_F(StateFixture, ALoaderAskingAboutAnIdBeforeTheOldestExitsWithCodeZero)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::string path = saved();
+    EXPECT_EXIT(
+        {
+            SessionDriver d;
+            set.configure = [&](RecordingSet& s) {
+                s.production->on_load = [dept = s.production] { dept->view()->CheckVersionId("BG_1011"); };
+            };
+            plat::SetUiHost(nullptr);
+            d.start(path, options());
+            std::_Exit(3);
+        },
+        ::testing::ExitedWithCode(0), "Invalid version ID");
+}
+
 namespace {
 
 // A header written before the tails: "BG_1037", tick 0, the marker, 3600 s

@@ -67,7 +67,12 @@ static bool read_exactly(BinFile& file, std::vector<uint8_t>& bytes)
     return true;
 }
 
-bool RecordingDepartment::load_state(BinFile& file) { return read_exactly(file, state); }
+bool RecordingDepartment::load_state(BinFile& file)
+{
+    if (on_load)
+        on_load();
+    return read_exactly(file, state);
+}
 
 void RecordingDepartment::save_tail(BinFile& file)
 {

@@ -48,6 +48,8 @@ public:
     // Answers of daily_step by call; empty: TRUE.
     std::function<BOOL16(int16_t code)> on_daily;
     std::function<void()> on_resume;
+    // Runs as the department's state file is read, before its bytes.
+    std::function<void()> on_load;
     std::array<int16_t, 3> menu_texts{0, 0, 0};
     BOOL16 consistent = 1;
     // The department's state file: these bytes, read back exactly.
