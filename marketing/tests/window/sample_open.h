@@ -7,6 +7,7 @@
 #include "plat/config.h"
 #include "plat/controls.h"
 #include "plat/testing.h"
+#include "plat/testing_controls.h"
 #include "plat/trace.h"
 #include "plat/window.h"
 #include "support/sample_program.h"
@@ -18,19 +19,12 @@
 #include <stdexcept>
 #include <string>
 
-// A button's click as its dialog receives it.
-inline void click(plat::HWND dlg, int id)
-{
-    using namespace plat;
-    SendMessage(dlg, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), static_cast<LPARAM>(GetDlgItem(dlg, id)));
-}
+using plat::testkit::click;
 
 // Where a test's picture goes.
 inline std::string png(const std::string& name)
 {
-    const std::filesystem::path pictures = std::filesystem::path(VORN_BINARY_DIR) / "marketing-png";
-    std::filesystem::create_directories(pictures);
-    return (pictures / name).string();
+    return plat::testkit::png_in(std::filesystem::path(VORN_BINARY_DIR) / "marketing-png", name);
 }
 
 // The sample open in the windowed program with the Marketing window shown;

@@ -8,6 +8,7 @@
 #include "plat/fw/app.h"
 #include "plat/module.h"
 #include "plat/testing.h"
+#include "plat/testing_controls.h"
 #include "plat/trace.h"
 #include "plat/window.h"
 #include "production/production_dialogs.h"
@@ -19,6 +20,9 @@
 namespace dialog_support {
 
 using namespace plat;
+using plat::testkit::click;
+using plat::testkit::list_rows;
+using plat::testkit::png_in;
 
 class ProductionDialogs : public ::testing::Test {
 protected:
@@ -32,29 +36,9 @@ protected:
     void TearDown() override { ResetWindowsForTest(); }
 };
 
-inline void click(HWND dlg, int id)
-{
-    SendMessage(dlg, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), static_cast<LPARAM>(GetDlgItem(dlg, id)));
-}
-
 inline std::string png(const std::string& name)
 {
-    const std::filesystem::path folder = std::filesystem::path(VORN_BINARY_DIR) / "production-png";
-    std::filesystem::create_directories(folder);
-    return (folder / name).string();
-}
-
-inline std::vector<std::string> list_rows(HWND dlg, int id, UINT count_msg = LB_GETCOUNT, UINT text_msg = LB_GETTEXT)
-{
-    std::vector<std::string> rows;
-    const HWND list = GetDlgItem(dlg, id);
-    const int n = static_cast<int>(SendMessage(list, count_msg, 0, 0));
-    for (int i = 0; i < n; ++i) {
-        char row[256] = {};
-        SendMessage(list, text_msg, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(row));
-        rows.emplace_back(row);
-    }
-    return rows;
+    return png_in(std::filesystem::path(VORN_BINARY_DIR) / "production-png", name);
 }
 
 struct Decision {

@@ -8,6 +8,7 @@
 #include "plat/fw/app.h"
 #include "plat/module.h"
 #include "plat/testing.h"
+#include "plat/testing_controls.h"
 #include "plat/trace.h"
 #include "plat/window.h"
 #include "purchasing/purchasing_dialogs.h"
@@ -21,6 +22,9 @@
 namespace prc_test {
 
 using namespace plat;
+using plat::testkit::click;
+using plat::testkit::list_rows;
+using plat::testkit::png_in;
 
 class PurchasingDialogs : public ::testing::Test {
 protected:
@@ -58,11 +62,6 @@ struct Desk : Fixture {
     }
 };
 
-inline void click(HWND dlg, int id)
-{
-    SendMessage(dlg, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), static_cast<LPARAM>(GetDlgItem(dlg, id)));
-}
-
 // A radio button or check box as the user clicks it: its state, then the notice.
 inline void press(HWND dlg, int id)
 {
@@ -84,22 +83,7 @@ inline std::string text_of(HWND dlg, int id)
 
 inline std::string png(const std::string& name)
 {
-    const std::filesystem::path folder = std::filesystem::path(VORN_BINARY_DIR) / "purchasing-png";
-    std::filesystem::create_directories(folder);
-    return (folder / name).string();
-}
-
-inline std::vector<std::string> list_rows(HWND dlg, int id, UINT count_msg = LB_GETCOUNT, UINT text_msg = LB_GETTEXT)
-{
-    std::vector<std::string> rows;
-    const HWND list = GetDlgItem(dlg, id);
-    const int n = static_cast<int>(SendMessage(list, count_msg, 0, 0));
-    for (int i = 0; i < n; ++i) {
-        char row[256] = {};
-        SendMessage(list, text_msg, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(row));
-        rows.emplace_back(row);
-    }
-    return rows;
+    return png_in(std::filesystem::path(VORN_BINARY_DIR) / "purchasing-png", name);
 }
 
 using Table = std::vector<std::vector<std::string>>;

@@ -1,0 +1,39 @@
+// Test support: a dialog's controls driven and read as the user would see
+// them, and the folder a test's pictures go to.
+#pragma once
+#include "plat/controls.h"
+#include "plat/window.h"
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace plat::testkit {
+
+// A button's click as its dialog receives it.
+inline void click(HWND dlg, int id)
+{
+    SendMessage(dlg, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), static_cast<LPARAM>(GetDlgItem(dlg, id)));
+}
+
+// The rows of a list box, or of a combo box with CB_GETCOUNT and CB_GETLBTEXT.
+inline std::vector<std::string> list_rows(HWND dlg, int id, UINT count_msg = LB_GETCOUNT, UINT text_msg = LB_GETTEXT)
+{
+    std::vector<std::string> rows;
+    const HWND list = GetDlgItem(dlg, id);
+    const int n = static_cast<int>(SendMessage(list, count_msg, 0, 0));
+    for (int i = 0; i < n; ++i) {
+        char row[256] = {};
+        SendMessage(list, text_msg, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(row));
+        rows.emplace_back(row);
+    }
+    return rows;
+}
+
+// A picture's path in `folder`, which is made when missing.
+inline std::string png_in(const std::filesystem::path& folder, const std::string& name)
+{
+    std::filesystem::create_directories(folder);
+    return (folder / name).string();
+}
+
+} // namespace plat::testkit
