@@ -224,6 +224,30 @@ TEST(SavedPlant, InconsistentRecordsNameTheirPart)
                          u->batch = 7681;
          },
          "bad machines file"},
+        {"an idle unit holding a batch of a job on another machine (loaded, then carried into its next setup)",
+         [](CProductionWnd& p) {
+             RMachine& m2 = *p.Machines[1];
+             for (auto& u : m2.Units)
+                 if (u->state == UNIT_IDLE)
+                     for (const auto& j : p.Jobs)
+                         if (j && j->machine != &m2) {
+                             u->last_job = j->job_number;
+                             u->current_job = j.get();
+                             u->batch = 3;
+                             break;
+                         }
+         },
+         "bad machines file"},
+        {"a unit in setup holding a batch its request started",
+         [](CProductionWnd& p) {
+             for (auto& m : p.Machines)
+                 for (auto& u : m->Units)
+                     if (u->state == UNIT_PROD && u->batch > 1) {
+                         u->state = UNIT_SETUP;
+                         u->batch = 1;
+                     }
+         },
+         "bad machines file"},
         {"an order held by a work order with its flag cleared (it was produced twice)",
          [](CProductionWnd& p) {
              for (auto& o : p.prd_orders)
