@@ -1,6 +1,6 @@
 // Session files through the real session start: a damaged header, Purchasing, Production or
 // Finance file is refused with the damaged-session box or loads, runs ten working days, saves
-// and reopens.
+// and reopens; a header older than the oldest accepted version ends the program after its box.
 // The same entry is the libFuzzer target of each file (state_fuzz_main.cpp); the kept inputs
 // in tests/data/fuzz/<file>/ run through it on every build.
 #include "session/state_fuzz.h"
@@ -28,7 +28,7 @@ const int LATER_SEED_DAYS[] = {25, 70, 180};
 
 TEST(SessionFileCorpus, KeptInputsAreRefusedOrRunAndReopen)
 {
-    int loaded = 0, refused = 0;
+    int loaded = 0, refused = 0, ended = 0;
     for (const char* reader : SESSION_READERS) {
         const std::filesystem::path folder = std::filesystem::path(VORN_TEST_DATA) / "fuzz" / reader;
         std::string ext = reader;
@@ -38,7 +38,7 @@ TEST(SessionFileCorpus, KeptInputsAreRefusedOrRunAndReopen)
             SCOPED_TRACE(entry.path().string());
             const std::vector<uint8_t> bytes = slurp(entry.path());
             const SessionFileOutcome o = fuzz_session_file(ext.c_str(), bytes.data(), bytes.size());
-            (o == SessionFileOutcome::Loaded ? loaded : refused) += 1;
+            (o == SessionFileOutcome::Loaded ? loaded : o == SessionFileOutcome::Refused ? refused : ended) += 1;
             // A kept input's name says what it must do.
             const std::string name = entry.path().filename().string();
             if (name.rfind("loads-", 0) == 0) {
@@ -47,10 +47,14 @@ TEST(SessionFileCorpus, KeptInputsAreRefusedOrRunAndReopen)
             if (name.rfind("refused-", 0) == 0) {
                 EXPECT_EQ(o, SessionFileOutcome::Refused);
             }
+            if (name.rfind("ends-", 0) == 0) {
+                EXPECT_EQ(o, SessionFileOutcome::Ended);
+            }
         }
     }
     EXPECT_GT(loaded, 0);
     EXPECT_GT(refused, 0);
+    EXPECT_GT(ended, 0);
 }
 
 // Writes the seeds' starting points into VORN_WRITE_SEEDS (run by hand when the file layouts

@@ -126,7 +126,18 @@ SessionFileOutcome fuzz_session_file(const char* ext, const uint8_t* data, size_
         std::abort();
     d.host().Answer(plat::IDOK, "");
     const size_t boxes = d.prompts().size();
-    if (!d.sessions().StartSession(session, {.seed = 1})) {
+    bool started = false;
+    try {
+        started = d.sessions().StartSession(session, {.seed = 1});
+    } catch (const plat::ExitRequest& e) {
+        // Only the header's version can end the program: code 0, after the old-version box.
+        const std::vector<std::string> shown = d.prompts();
+        if (std::string(ext) != "MGR" || e.code != 0 || e.kind != plat::ExitKind::Normal || shown.size() != boxes + 1 ||
+            shown.back().find("Old version of") == std::string::npos)
+            std::abort();
+        return SessionFileOutcome::Ended;
+    }
+    if (!started) {
         // Refused: with a box, the open session kept.
         if (d.prompts().size() == boxes || d.view().session_open != 1)
             std::abort();

@@ -1,12 +1,12 @@
 // One entry per session state file for fuzzing: the bytes stand in for that file of a saved
-// session (up to the set's serial, which the entry adds) opened through the session start. Aborts on anything but a clean refusal or a load
-// that runs, saves and reopens.
+// session (up to the set's serial, which the entry adds) opened through the session start. Aborts on anything but a clean refusal, a load
+// that runs, saves and reopens, or the end of the program after its box for a header older than the oldest accepted version.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
-enum class SessionFileOutcome { Loaded, Refused };
+enum class SessionFileOutcome { Loaded, Refused, Ended };
 
 SessionFileOutcome fuzz_session_file(const char* ext, const uint8_t* data, size_t size);
 // The base session's own bytes of one file ("MGR", "PRD", ...) without the set's serial, the
