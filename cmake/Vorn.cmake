@@ -19,11 +19,27 @@ endfunction()
 
 # vorn_fuzz_program(<target>): a libFuzzer program. The fuzz build
 # (VORN_FUZZ) compiles everything instrumented; this links the fuzzer's
-# driver, which only these programs take.
+# driver, which only these programs take. Every such program is listed, with
+# its file, in <build>/fuzz_targets.txt, which scripts/fuzz.sh runs through.
 function(vorn_fuzz_program target)
   vorn_warnings(${target})
   target_link_options(${target} PRIVATE -fsanitize=fuzzer)
+  set_property(GLOBAL APPEND PROPERTY VORN_FUZZ_TARGETS ${target})
 endfunction()
+
+function(vorn_write_fuzz_targets)
+  get_property(targets GLOBAL PROPERTY VORN_FUZZ_TARGETS)
+  list(SORT targets)
+  set(lines "")
+  foreach(t ${targets})
+    string(APPEND lines "${t} $<TARGET_FILE:${t}>\n")
+  endforeach()
+  file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/fuzz_targets.txt CONTENT "${lines}")
+endfunction()
+if(VORN_FUZZ)
+  # Once every folder has added its programs.
+  cmake_language(DEFER CALL vorn_write_fuzz_targets)
+endif()
 
 # The sanitizer build reports leaks: a test that leaks fails. What the system's
 # libraries keep for the process's life is listed in cmake/lsan.supp.

@@ -22,10 +22,15 @@ bash scripts/setup.sh
 cc="$(command -v clang-14 || command -v clang)"
 cxx="$(command -v clang++-14 || command -v clang++)"
 CC="$cc" CXX="$cxx" cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORN_FUZZ=ON >/dev/null
-targets=$(ninja -C build-fuzz -t targets all | sed -n 's/^\([A-Za-z0-9_]*_fuzz\(_[a-z]*\)\?\): phony$/\1/p' | sort -u |
-          grep -E "_fuzz($|_)" | grep -e "$filter" || true)
+# The configure step lists every fuzz program with its file ("<name> <path>").
+list=build-fuzz/fuzz_targets.txt
+if [ ! -s "$list" ]; then
+  echo "fuzz: $list missing or empty" >&2
+  exit 1
+fi
+targets=$(awk '{print $1}' "$list" | grep -e "$filter" || true)
 if [ -z "$targets" ]; then
-  echo "fuzz: no targets" >&2
+  echo "fuzz: no targets match '$filter'" >&2
   exit 1
 fi
 cmake --build build-fuzz -j"${FUZZ_JOBS:-3}" --target $targets
@@ -38,19 +43,32 @@ seeds_of() {
     platform_*_fuzz) echo "platform/tests/data/fuzz/${1#platform_}" | sed 's/_fuzz$//' ;;
     session_*_fuzz) echo "production/tests/data/fuzz/$(echo "${1#session_}" | sed 's/_fuzz$//')" ;;
     finance_state_fuzz) echo "finance/tests/data/fuzz/fnc" ;;
+    purchasing_state_fuzz) echo "purchasing/tests/data/fuzz/prc" ;;
     marketing_*_fuzz) echo "marketing/tests/data/fuzz/$(echo "${1#marketing_}" | sed 's/_fuzz$//')" ;;
   esac
 }
-mkdir -p build-fuzz/findings
+mkdir -p build-fuzz/findings build-fuzz/fuzz-home/config build-fuzz/fuzz-home/run
+chmod 700 build-fuzz/fuzz-home/run
+# As the tests run: headless, UTC, private settings; a leak or undefined behaviour stops the run.
+export QT_QPA_PLATFORM=offscreen PLAT_DESKTOP=1024x768 TZ=UTC LC_ALL=C.UTF-8
+export XDG_CONFIG_HOME="$PWD/build-fuzz/fuzz-home/config" XDG_RUNTIME_DIR="$PWD/build-fuzz/fuzz-home/run"
+export PLAT_LINK_DIR="$PWD/build-fuzz/fuzz-home/link"
+export ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$PWD/cmake/lsan.supp:print_suppressions=0"
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 status=0
 for t in $targets; do
   corpus="build-fuzz/corpus/$t"
   mkdir -p "$corpus"
   seeds="$(seeds_of "$t")"
-  exe="$(find build-fuzz -type f -name "$t" -perm -u+x | head -1)"
+  exe="$(awk -v t="$t" '$1 == t {print $2}' "$list")"
+  if [ -z "$seeds" ] || [ ! -d "$seeds" ]; then
+    echo "fuzz: $t has no kept inputs (${seeds:-no folder named})" >&2
+    status=1
+    continue
+  fi
   echo "fuzz: $t for ${seconds}s (seeds $seeds)"
-  if ! QT_QPA_PLATFORM=offscreen nice -n 10 "$exe" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=2048 \
-      -artifact_prefix="build-fuzz/findings/$t-" -print_final_stats=1 "$corpus" ${seeds:+"$seeds"} \
+  if ! nice -n 10 "$exe" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=2048 \
+      -artifact_prefix="$PWD/build-fuzz/findings/$t-" -print_final_stats=1 "$PWD/$corpus" "$PWD/$seeds" \
       >"build-fuzz/$t.log" 2>&1; then
     echo "fuzz: $t FAILED, see build-fuzz/$t.log" >&2
     status=1
