@@ -689,6 +689,19 @@ bool CMarketingWnd::load_state(RecordReader& in)
     In a{in};
     if (!walk_state(*this, a, host_))
         return false;
+    // An entry's product is added only as the entry is marked introduced, after the scenario's
+    // own products and in a place of its own: one naming a scenario product would overwrite it,
+    // and one not marked would be added a second time.
+    for (int n = 0; n < new_product_count; ++n) {
+        const NewProductEntry& e = new_products[static_cast<size_t>(n)];
+        if (e.index < 0)
+            continue;
+        if (e.introduced != 1 || e.family >= family_count_ || e.index < scenario_products_[e.family])
+            return false;
+        for (int k = 0; k < n; ++k)
+            if (new_products[static_cast<size_t>(k)].family == e.family && new_products[static_cast<size_t>(k)].index == e.index)
+                return false;
+    }
     // What the file does not hold comes back from the entries that were introduced.
     for (int n = 0; n < new_product_count; ++n) {
         const NewProductEntry& e = new_products[static_cast<size_t>(n)];

@@ -345,6 +345,9 @@ TEST(MarketingStateFile, DamagedFilesAreRefusedAndTheOpenSessionStays)
          }},
         {"new-product-index-past-the-family", [](CMarketingWnd& m) { m.new_products[0].index = MAX_PRODUCTS; }},
         {"new-product-index-past-its-products", [](CMarketingWnd& m) { m.new_products[0].index = 3; }},
+        // Each of these loaded, and the product was added again or over a scenario product's data.
+        {"new-product-added-but-not-marked-introduced", [](CMarketingWnd& m) { m.new_products[0].introduced = 0; }},
+        {"new-product-in-a-scenario-products-place", [](CMarketingWnd& m) { m.new_products[0].index = 0; }},
         {"link-mode-4", [](CMarketingWnd& m) { m.link_mode_ = 4; }},
         {"restart-stage-5", [](CMarketingWnd& m) { m.restart_stage = 5; }},
         {"day-index-past-31", [](CMarketingWnd& m) { m.day_index = 32; }},
