@@ -5,6 +5,7 @@
 #include "app/view.h"
 #include "foundation/msgbox.h"
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 
 namespace {
@@ -176,7 +177,9 @@ void CPurchasingWnd::receive_contract_shipments()
             redraw(REDRAW_ON_ORDER, it.family, it.material);
             amount += static_cast<double>(it.price) * it.quantity + static_cast<double>(ship) * it.quantity / total;
         }
-        pay(static_cast<int32_t>(amount));
+        // A package's items at their largest quantities and prices come to more than one
+        // payment holds: the payment is held at the largest.
+        pay(static_cast<int32_t>(std::min(amount, static_cast<double>(INT32_MAX))));
         shipping_total += ship;
         shipping_this_year += ship;
         shipping_this_month = static_cast<uint16_t>(shipping_this_month + ship);

@@ -110,6 +110,25 @@ TEST(Calendar, EveryDateArrivesWithinTheYearWhateverTheShiftMode)
     }
 }
 
+// Three items of 32767 at 32767 come to more than a 32-bit payment holds.
+TEST(Arrival, AShipmentWorthMoreThanOnePaymentIsPaidTheLargest)
+{
+    Fixture fx;
+    fx.xa().order_level = fx.xb().order_level = fx.ya().order_level = -1;
+    fx.p.suppliers[0].lead_base = 0;
+    SupplierPackage& pk = fx.p.suppliers[0].packages[0];
+    pk.items[pk.count++] = {1, 0, 0, 0};
+    for (int k = 0; k < pk.count; ++k)
+        pk.items[static_cast<size_t>(k)].price = 32767;
+    ASSERT_EQ(pk.count, 3);
+    ASSERT_EQ(fx.p.create_contract(0, 0, {32767, 32767, 32767}), "");
+    for (int day = 0; day < 40 && fx.finance.postings.empty(); ++day)
+        fx.next_day();
+    ASSERT_FALSE(fx.finance.postings.empty());
+    EXPECT_EQ(fx.finance.postings.front().amount, -INT32_MAX);
+    EXPECT_EQ(fx.finance.cash_payments, INT32_MAX);
+}
+
 TEST(Dispatch, DatesWithinTheQuotedLeadGoAtOnce)
 {
     Fixture fx;

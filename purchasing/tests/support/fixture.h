@@ -56,7 +56,9 @@ struct RecordingFinance : FinanceDept {
         int16_t deferred;
     };
     std::vector<Posting> postings;
-    int32_t terms = 0, cash_payments = 0, rmc = 0, rmc_previous = 0;
+    int32_t terms = 0;
+    // Sums over a whole run, which a run of large 32-bit amounts outgrows.
+    int64_t cash_payments = 0, rmc = 0, rmc_previous = 0;
 };
 
 // A Monday at 08:00 in March 1996, one shift.
