@@ -981,6 +981,7 @@ void CMarketingWnd::monthly_rollover()
             if (old_orders > 0)
                 apply_campaign_factor(f, p, pr.annual_orders / old_orders);
             apply_ddp_adjustment("DDP", pr.weighted_penalty, fixed_demand[static_cast<size_t>(f)][static_cast<size_t>(p)]);
+            hold_fixed_demand(fixed_demand[static_cast<size_t>(f)][static_cast<size_t>(p)]);
         }
     for (size_t c = 0; c < customers.size(); ++c) {
         Customer& cu = customers[c];
@@ -1325,6 +1326,7 @@ void CMarketingWnd::apply_price_change(int f, int p, int old_price, int new_pric
     const float k = static_cast<float>(fn / fo);
     pr.annual_orders *= k;
     fixed_demand[static_cast<size_t>(f)][static_cast<size_t>(p)] *= k;
+    hold_fixed_demand(fixed_demand[static_cast<size_t>(f)][static_cast<size_t>(p)]);
     apply_campaign_factor(f, p, k);
 }
 
@@ -1341,6 +1343,7 @@ void CMarketingWnd::apply_quoted_lead_time_change(int f, int p, int old_qlt, int
     const float k = static_cast<float>(fn / fo);
     pr.annual_orders *= k;
     fixed_demand[static_cast<size_t>(f)][static_cast<size_t>(p)] *= k;
+    hold_fixed_demand(fixed_demand[static_cast<size_t>(f)][static_cast<size_t>(p)]);
     apply_campaign_factor(f, p, k);
 }
 

@@ -43,6 +43,11 @@ T clamp_to(double v)
     return static_cast<T>(std::clamp(std::trunc(v), lo, hi));
 }
 
+// A product's yearly fixed demand is at most what the scenario's section holds (a 32-bit
+// figure); a price or lead-time change that would carry it further holds it there.
+inline constexpr float MAX_FIXED_DEMAND = 2147483648.0f;
+inline void hold_fixed_demand(float& v) { v = std::min(v, MAX_FIXED_DEMAND); }
+
 inline int16_t add16(int16_t a, int b) { return clamp_to<int16_t>(static_cast<double>(a) + b); }
 inline uint16_t addu16(uint16_t a, int b) { return clamp_to<uint16_t>(static_cast<double>(a) + b); }
 inline uint32_t addu32(uint32_t a, int64_t b) { return clamp_to<uint32_t>(static_cast<double>(a) + static_cast<double>(b)); }

@@ -602,6 +602,18 @@ static bool walk_state(CMarketingWnd& m, A& a, MarketHost& host)
             each(a, row, &A::f32);
         for (auto& row : m.fixed_carry)
             each(a, row, &A::f32);
+        // A fixed demand is held within its bound; its carry is the fraction of an order a day's
+        // share left over.
+        if constexpr (A::reading) {
+            for (const auto& row : m.fixed_demand)
+                for (float v : row)
+                    if (v > MAX_FIXED_DEMAND)
+                        a.refuse();
+            for (const auto& row : m.fixed_carry)
+                for (float v : row)
+                    if (!(v >= 0 && v < 1))
+                        a.refuse();
+        }
     }
     // 11, 12.
     if (host.version_at_least("BG_1020"))

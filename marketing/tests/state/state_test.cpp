@@ -348,6 +348,10 @@ TEST(MarketingStateFile, DamagedFilesAreRefusedAndTheOpenSessionStays)
         // Each of these loaded, and the product was added again or over a scenario product's data.
         {"new-product-added-but-not-marked-introduced", [](CMarketingWnd& m) { m.new_products[0].introduced = 0; }},
         {"new-product-in-a-scenario-products-place", [](CMarketingWnd& m) { m.new_products[0].index = 0; }},
+        // A day's share of these overflowed the day's order count.
+        {"fixed-demand-past-32-bits", [](CMarketingWnd& m) { m.fixed_demand[0][0] = 1e12f; }},
+        {"fixed-demand-carry-of-a-whole-order", [](CMarketingWnd& m) { m.fixed_carry[0][1] = 1.0f; }},
+        {"fixed-demand-carry-below-0", [](CMarketingWnd& m) { m.fixed_carry[0][1] = -3e9f; }},
         {"link-mode-4", [](CMarketingWnd& m) { m.link_mode_ = 4; }},
         {"restart-stage-5", [](CMarketingWnd& m) { m.restart_stage = 5; }},
         {"day-index-past-31", [](CMarketingWnd& m) { m.day_index = 32; }},
