@@ -15,11 +15,18 @@ using namespace qxi;
 namespace {
 
 // Ids are kept to 11 characters, so a longer id is compared as it is kept.
-void cut_id(char (&out)[12], const char* id)
+void cut_id(char (&out)[12], const char* id) { keep_text(out, id, 11); }
+
+// A record is added whole or not at all; false when memory ran out.
+template <typename T>
+bool append(std::vector<T>& list, const T& r)
 {
-    std::memset(out, 0, sizeof out);
-    if (id)
-        std::strncpy(out, id, 11);
+    try {
+        list.push_back(r);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
 }
 
 template <typename T>
@@ -78,11 +85,8 @@ int QXIAddRef(QXGRAPH graph, const char* id, int kind, int pen, int width, doubl
     r.x2 = x2;
     r.y2 = y2;
     r.colour = colour;
-    try {
-        g.refs.push_back(r);
-    } catch (const std::bad_alloc&) {
+    if (!append(g.refs, r))
         return report_error(g, code_of(13));
-    }
     if (redraw && window_visible(g))
         redraw_graph(g, 2, 0);
     return 1;
@@ -117,11 +121,8 @@ int QXIAddLabel(QXGRAPH graph, const char* id, const char* text, int, int placem
     l.value_a = value_a;
     l.value_b = value_b;
     l.colour = colour;
-    try {
-        g.labels.push_back(l);
-    } catch (const std::bad_alloc&) {
+    if (!append(g.labels, l))
         return report_error(g, code_of(13));
-    }
     redraw_if_visible(g, redraw);
     return 1;
 }
@@ -183,11 +184,8 @@ int QXIAddBookmark(QXGRAPH graph, int id, double x, const char*, int value, int 
     b.value = value;
     double whole = std::trunc(x);
     b.whole_x = std::isfinite(whole) ? int32_t(std::clamp(whole, -2147483648.0, 2147483647.0)) : 0;
-    try {
-        g.bookmarks.push_back(b);
-    } catch (const std::bad_alloc&) {
+    if (!append(g.bookmarks, b))
         return 1;
-    }
     if (redraw && window_visible(g)) {
         RECT strip = bookmark_strip(g);
         invalidate(g, &strip, true);

@@ -143,7 +143,76 @@ void fill_info(const SetRecord& s, GraphSetInfo* out)
 // A DataVector from a caller: a live vector of type 0-2, or none.
 bool caller_vector_ok(HGLOBAL v) { return v == 0 || vec_valid(v); }
 
+// After a set's points changed: the extents follow, and the area is
+// repainted only where it can be seen.
+void points_changed(GraphRecord& g, int redraw)
+{
+    refresh_extents(g);
+    if (redraw && window_visible(g))
+        redraw_graph(g, 2, 0);
+}
+
+// After the display space moved: layout, scroller and its range follow.
+void relocated(GraphRecord& g, int redraw)
+{
+    relayout(g);
+    scroller_place(g);
+    scroller_range(g, SCROLL_RESIZE);
+    redraw_all(g, redraw);
+}
+
+// Tick and value positions change the title rectangles but not the scale.
+int axis_position(QXGRAPH graph, int axis, int Axis::*field, int position, int redraw)
+{
+    QXI_GRAPH(graph);
+    g.ax[axis].*field = position;
+    if (g.auto_location)
+        relayout(g);
+    else
+        compute_title_rects(g, gdi_measure());
+    if (redraw)
+        invalidate(g, nullptr, true);
+    return 0;
+}
+
+// Scroll steps are the caller's only while automatic change is off.
+int scroll_step(QXGRAPH graph, double GraphRecord::*field, double step)
+{
+    QXI_GRAPH(graph);
+    if (!g.sc_auto && is_finite(step))
+        g.*field = step;
+    return 0;
+}
+
 } // namespace
+
+// A setting stored as given (or clamped), then laid out or repainted by `after`.
+#define GRAPH_SETTING(name, field, after)                                               \
+    int name(QXGRAPH graph, int value, int redraw)                                      \
+    {                                                                                   \
+        QXI_GRAPH(graph);                                                               \
+        g.field = value;                                                                \
+        after(g, redraw);                                                               \
+        return 0;                                                                       \
+    }
+
+#define GRAPH_CLAMPED(name, field, top, after)                                          \
+    int name(QXGRAPH graph, int value, int redraw)                                      \
+    {                                                                                   \
+        QXI_GRAPH(graph);                                                               \
+        g.field = std::clamp(value, 0, top);                                            \
+        after(g, redraw);                                                               \
+        return 0;                                                                       \
+    }
+
+// A setting read only when something later needs it: nothing is redrawn.
+#define GRAPH_MODE(name, field)                                                         \
+    int name(QXGRAPH graph, int value)                                                  \
+    {                                                                                   \
+        QXI_GRAPH(graph);                                                               \
+        g.field = value;                                                                \
+        return 0;                                                                       \
+    }
 
 extern "C" {
 
@@ -233,9 +302,7 @@ int QXISetGraphSet(QXGRAPH graph, int set_id, HGLOBAL x_vector, HGLOBAL y_vector
     s->y = y_vector;
     int nx = x_vector ? vec_count(x_vector) : -1, ny = y_vector ? vec_count(y_vector) : -1;
     s->count = nx < 0 ? std::max(ny, 0) : ny < 0 ? nx : std::min(nx, ny);
-    refresh_extents(g);
-    if (redraw && window_visible(g))
-        redraw_graph(g, 2, 0);
+    points_changed(g, redraw);
     return 0;
 }
 
@@ -245,9 +312,7 @@ int QXIDeleteGraphSet(QXGRAPH graph, int set_id, int redraw)
     if (!find_set(g, set_id))
         return 0;
     delete_set(g, set_id);
-    refresh_extents(g);
-    if (redraw && window_visible(g))
-        redraw_graph(g, 2, 0);
+    points_changed(g, redraw);
     return 0;
 }
 
@@ -258,9 +323,7 @@ int QXIClearGraphSet(QXGRAPH graph, int set_id, int redraw)
     if (!s)
         return 0;
     free_set_data(*s);
-    refresh_extents(g);
-    if (redraw && window_visible(g))
-        redraw_graph(g, 2, 0);
+    points_changed(g, redraw);
     return 0;
 }
 
@@ -303,19 +366,8 @@ int QXIAddPoint(QXGRAPH graph, int set_id, const double* x, const double* y)
     return 0;
 }
 
-int QXISetDefaultX(QXGRAPH graph, int on)
-{
-    QXI_GRAPH(graph);
-    g.default_x = on;
-    return 0;
-}
-
-int QXISetAssumeX(QXGRAPH graph, int mode)
-{
-    QXI_GRAPH(graph);
-    g.assume_x = mode;
-    return 0;
-}
+GRAPH_MODE(QXISetDefaultX, default_x)
+GRAPH_MODE(QXISetAssumeX, assume_x)
 
 // ---- colours, borders, location -----------------------------------------------------
 
@@ -346,13 +398,7 @@ int QXISetItemColor(QXGRAPH graph, int item, COLORREF colour, int redraw)
     return 0;
 }
 
-int QXISetFrameBorderStyle(QXGRAPH graph, int style, int redraw)
-{
-    QXI_GRAPH(graph);
-    g.frame_style = style;
-    redraw_all(g, redraw);
-    return 0;
-}
+GRAPH_SETTING(QXISetFrameBorderStyle, frame_style, redraw_all)
 
 int QXISetFrameBorderWidth(QXGRAPH graph, int width, int redraw)
 {
@@ -364,21 +410,8 @@ int QXISetFrameBorderWidth(QXGRAPH graph, int width, int redraw)
     return 0;
 }
 
-int QXISetGraphBorderStyle(QXGRAPH graph, int style, int redraw)
-{
-    QXI_GRAPH(graph);
-    g.border_style = style;
-    layout_setting(g, redraw);
-    return 0;
-}
-
-int QXISetGraphBorderWidth(QXGRAPH graph, int width, int redraw)
-{
-    QXI_GRAPH(graph);
-    g.border_width = std::clamp(width, 0, 1000);
-    layout_setting(g, redraw);
-    return 0;
-}
+GRAPH_SETTING(QXISetGraphBorderStyle, border_style, layout_setting)
+GRAPH_CLAMPED(QXISetGraphBorderWidth, border_width, 1000, layout_setting)
 
 int QXISetGraphDisplaySpace(QXGRAPH graph, int left, int top, int right, int bottom, int redraw)
 {
@@ -389,10 +422,7 @@ int QXISetGraphDisplaySpace(QXGRAPH graph, int left, int top, int right, int bot
     for (int i = 0; i < 4; ++i)
         if (v[i] != -1)
             g.space[i] = std::clamp(v[i], -100000, 100000);
-    relayout(g);
-    scroller_place(g);
-    scroller_range(g, SCROLL_RESIZE);
-    redraw_all(g, redraw);
+    relocated(g, redraw);
     return 0;
 }
 
@@ -402,10 +432,7 @@ int QXISetAutoGraphLocation(QXGRAPH graph, int on, int redraw)
     g.auto_location = on;
     if (on)
         g.align_to_grid = 1;
-    relayout(g);
-    scroller_place(g);
-    scroller_range(g, SCROLL_RESIZE);
-    redraw_all(g, redraw);
+    relocated(g, redraw);
     return 0;
 }
 
@@ -489,9 +516,7 @@ int QXISetGraphSetColor(QXGRAPH graph, int set_id, COLORREF colour, int redraw)
 int QXISetGraphSetName(QXGRAPH graph, int set_id, const char* name, int redraw)
 {
     return with_set(graph, set_id, redraw, [&](GraphRecord&, SetRecord& s) {
-        std::memset(s.name, 0, sizeof s.name);
-        if (name)
-            std::strncpy(s.name, name, 10);
+        keep_text(s.name, name, 10);
     });
 }
 
@@ -543,13 +568,7 @@ int QXISetGraphSetLineWidth(QXGRAPH graph, int set_id, int width, int redraw)
 
 // ---- coordinate system and types ------------------------------------------------------
 
-int QXISetCoordinatesSystem(QXGRAPH graph, int system, int redraw)
-{
-    QXI_GRAPH(graph);
-    g.coord_system = system;
-    redraw_all(g, redraw);
-    return 0;
-}
+GRAPH_SETTING(QXISetCoordinatesSystem, coord_system, redraw_all)
 
 static int set_type(QXGRAPH graph, int axis, int type, int redraw)
 {
@@ -585,6 +604,13 @@ int QXISetViewYMax(QXGRAPH graph, double value, int redraw) { return set_view(gr
         return axis_setting(graph, redraw, layout, [&](GraphRecord& g) { g.ax[axis].field = value; }); \
     }
 
+#define AXIS_CLAMPED(name, axis, field, top, layout)                                     \
+    int name(QXGRAPH graph, int value, int redraw)                                        \
+    {                                                                                     \
+        return axis_setting(graph, redraw, layout,                                        \
+                            [&](GraphRecord& g) { g.ax[axis].field = std::clamp(value, 0, top); }); \
+    }
+
 AXIS_INT(QXISetXAxisVisible, 0, visible, false)
 AXIS_INT(QXISetYAxisVisible, 1, visible, false)
 AXIS_INT(QXISetXAxisPos, 0, position, true)
@@ -592,28 +618,15 @@ AXIS_INT(QXISetYAxisPos, 1, position, true)
 AXIS_INT(QXISetXAxisStyle, 0, style, false)
 AXIS_INT(QXISetYAxisStyle, 1, style, false)
 
-int QXISetXAxisWidth(QXGRAPH graph, int width, int redraw)
-{
-    return axis_setting(graph, redraw, false, [&](GraphRecord& g) { g.ax[0].width = std::clamp(width, 0, 1000); });
-}
-
-int QXISetYAxisWidth(QXGRAPH graph, int width, int redraw)
-{
-    return axis_setting(graph, redraw, false, [&](GraphRecord& g) { g.ax[1].width = std::clamp(width, 0, 1000); });
-}
+AXIS_CLAMPED(QXISetXAxisWidth, 0, width, 1000, false)
+AXIS_CLAMPED(QXISetYAxisWidth, 1, width, 1000, false)
 
 // ---- values ---------------------------------------------------------------------------
 
 AXIS_INT(QXISetXValScale, 0, val_scale, true)
 AXIS_INT(QXISetYValScale, 1, val_scale, true)
 
-int QXISetXValType(QXGRAPH graph, int type, int redraw)
-{
-    QXI_GRAPH(graph);
-    g.x_val_type = type;
-    redraw_all(g, redraw);
-    return 0;
-}
+GRAPH_SETTING(QXISetXValType, x_val_type, redraw_all)
 
 int QXISetXValFirstMonth(QXGRAPH graph, int month, int redraw)
 {
@@ -636,37 +649,16 @@ int QXISetXValMonths(QXGRAPH graph, const int* month_starts, int count, int redr
     return 0;
 }
 
-static int tick_pos(QXGRAPH graph, int axis, int position, int redraw)
+int QXISetXTickPos(QXGRAPH graph, int position, int redraw)
 {
-    QXI_GRAPH(graph);
-    g.ax[axis].tick_pos = position;
-    if (g.auto_location)
-        relayout(g);
-    else
-        compute_title_rects(g, gdi_measure());
-    if (redraw)
-        invalidate(g, nullptr, true);
-    return 0;
+    return axis_position(graph, 0, &Axis::tick_pos, position, redraw);
 }
-
-int QXISetXTickPos(QXGRAPH graph, int position, int redraw) { return tick_pos(graph, 0, position, redraw); }
-int QXISetYTickPos(QXGRAPH graph, int position, int redraw) { return tick_pos(graph, 1, position, redraw); }
-
-static int val_pos(QXGRAPH graph, int axis, int position, int redraw)
+int QXISetYTickPos(QXGRAPH graph, int position, int redraw)
 {
-    QXI_GRAPH(graph);
-    g.ax[axis].val_pos = position;
-    if (g.auto_location)
-        relayout(g);
-    else
-        compute_title_rects(g, gdi_measure());
-    if (redraw)
-        invalidate(g, nullptr, true);
-    return 0;
+    return axis_position(graph, 1, &Axis::tick_pos, position, redraw);
 }
-
-int QXISetXValPos(QXGRAPH graph, int position, int redraw) { return val_pos(graph, 0, position, redraw); }
-int QXISetYValPos(QXGRAPH graph, int position, int redraw) { return val_pos(graph, 1, position, redraw); }
+int QXISetXValPos(QXGRAPH graph, int position, int redraw) { return axis_position(graph, 0, &Axis::val_pos, position, redraw); }
+int QXISetYValPos(QXGRAPH graph, int position, int redraw) { return axis_position(graph, 1, &Axis::val_pos, position, redraw); }
 
 AXIS_INT(QXISetXValAutoFormatting, 0, auto_format, true)
 AXIS_INT(QXISetYValAutoFormatting, 1, auto_format, true)
@@ -719,25 +711,10 @@ static int tick_each(QXGRAPH graph, int axis, double each, int redraw)
 int QXISetXTickEach(QXGRAPH graph, double each, int redraw) { return tick_each(graph, 0, each, redraw); }
 int QXISetYTickEach(QXGRAPH graph, double each, int redraw) { return tick_each(graph, 1, each, redraw); }
 
-int QXISetXTickSize(QXGRAPH graph, int size, int redraw)
-{
-    return axis_setting(graph, redraw, true, [&](GraphRecord& g) { g.ax[0].tick_size = std::clamp(size, 0, 10000); });
-}
-
-int QXISetYTickSize(QXGRAPH graph, int size, int redraw)
-{
-    return axis_setting(graph, redraw, true, [&](GraphRecord& g) { g.ax[1].tick_size = std::clamp(size, 0, 10000); });
-}
-
-int QXISetXBigTickSize(QXGRAPH graph, int size, int redraw)
-{
-    return axis_setting(graph, redraw, true, [&](GraphRecord& g) { g.ax[0].big_size = std::clamp(size, 0, 10000); });
-}
-
-int QXISetYBigTickSize(QXGRAPH graph, int size, int redraw)
-{
-    return axis_setting(graph, redraw, true, [&](GraphRecord& g) { g.ax[1].big_size = std::clamp(size, 0, 10000); });
-}
+AXIS_CLAMPED(QXISetXTickSize, 0, tick_size, 10000, true)
+AXIS_CLAMPED(QXISetYTickSize, 1, tick_size, 10000, true)
+AXIS_CLAMPED(QXISetXBigTickSize, 0, big_size, 10000, true)
+AXIS_CLAMPED(QXISetYBigTickSize, 1, big_size, 10000, true)
 
 // ---- value visibility and fonts ---------------------------------------------------------
 
@@ -756,15 +733,8 @@ AXIS_INT(QXISetYGridLineStyle, 1, grid_style, false)
 AXIS_INT(QXISetXGridLineScale, 0, grid_scale, false)
 AXIS_INT(QXISetYGridLineScale, 1, grid_scale, false)
 
-int QXISetXGridLineWidth(QXGRAPH graph, int width, int redraw)
-{
-    return axis_setting(graph, redraw, false, [&](GraphRecord& g) { g.ax[0].grid_width = std::clamp(width, 0, 1000); });
-}
-
-int QXISetYGridLineWidth(QXGRAPH graph, int width, int redraw)
-{
-    return axis_setting(graph, redraw, false, [&](GraphRecord& g) { g.ax[1].grid_width = std::clamp(width, 0, 1000); });
-}
+AXIS_CLAMPED(QXISetXGridLineWidth, 0, grid_width, 1000, false)
+AXIS_CLAMPED(QXISetYGridLineWidth, 1, grid_width, 1000, false)
 
 static int grid_each(QXGRAPH graph, int axis, double each, int redraw)
 {
@@ -824,9 +794,7 @@ int QXISetMainTitleVisible(QXGRAPH graph, int visible, int redraw)
 int QXISetMainTitle(QXGRAPH graph, const char* text, int redraw)
 {
     QXI_GRAPH(graph);
-    std::memset(g.main_title, 0, sizeof g.main_title);
-    if (text)
-        std::strncpy(g.main_title, text, 60);
+    keep_text(g.main_title, text, 60);
     if (redraw)
         invalidate(g, &g.main_rect, false);
     return 0;
@@ -852,9 +820,7 @@ static int title_text(QXGRAPH graph, int axis, const char* text, int redraw)
 {
     QXI_GRAPH(graph);
     Axis& a = g.ax[axis];
-    std::memset(a.title, 0, sizeof a.title);
-    if (text)
-        std::strncpy(a.title, text, 40);
+    keep_text(a.title, text, 40);
     redraw_all(g, redraw);
     return 0;
 }
@@ -930,21 +896,8 @@ int QXISetScrollerAutoChange(QXGRAPH graph, int on)
     return 0;
 }
 
-int QXISetScrollerSmallChange(QXGRAPH graph, double step)
-{
-    QXI_GRAPH(graph);
-    if (!g.sc_auto && is_finite(step))
-        g.sc_small = step;
-    return 0;
-}
-
-int QXISetScrollerBigChange(QXGRAPH graph, double step)
-{
-    QXI_GRAPH(graph);
-    if (!g.sc_auto && is_finite(step))
-        g.sc_big = step;
-    return 0;
-}
+int QXISetScrollerSmallChange(QXGRAPH graph, double step) { return scroll_step(graph, &GraphRecord::sc_small, step); }
+int QXISetScrollerBigChange(QXGRAPH graph, double step) { return scroll_step(graph, &GraphRecord::sc_big, step); }
 
 int QXISetScrollerUnitChange(QXGRAPH graph, int unit)
 {
@@ -954,19 +907,8 @@ int QXISetScrollerUnitChange(QXGRAPH graph, int unit)
     return 0;
 }
 
-int QXISetScrollerDraggGraph(QXGRAPH graph, int on)
-{
-    QXI_GRAPH(graph);
-    g.sc_drag = on;
-    return 0;
-}
-
-int QXISetScrollerShowAddedPoint(QXGRAPH graph, int on)
-{
-    QXI_GRAPH(graph);
-    g.sc_show_added = on;
-    return 0;
-}
+GRAPH_MODE(QXISetScrollerDraggGraph, sc_drag)
+GRAPH_MODE(QXISetScrollerShowAddedPoint, sc_show_added)
 
 int QXIScrollTo(QXGRAPH graph, int)
 {
@@ -1052,12 +994,7 @@ int QXIGetGraphSetID(QXGRAPH graph, const char* name, int* set_id)
 
 // ---- errors ---------------------------------------------------------------------------------
 
-int QXISetRunMode(QXGRAPH graph, int mode)
-{
-    QXI_GRAPH(graph);
-    g.run_mode = mode;
-    return 0;
-}
+GRAPH_MODE(QXISetRunMode, run_mode)
 
 int QXIGetLastError(QXGRAPH graph)
 {

@@ -2,6 +2,8 @@
 #pragma once
 #include "core.h"
 #include "qxi32/qxi32.h"
+#include <cstddef>
+#include <cstring>
 
 namespace qxi {
 
@@ -18,5 +20,15 @@ void redraw_area(GraphRecord& g, int redraw);
 // A setting that enters the layout: re-laid out (auto location) or rescaled.
 void layout_setting(GraphRecord& g, int redraw);
 void copy_cut(char* dest, size_t size, const char* text);
+// Fixed text fields keep at most `keep` characters and are zero to their end,
+// so a shorter text leaves nothing of the one before.
+template <size_t N>
+void keep_text(char (&dest)[N], const char* text, size_t keep)
+{
+    static_assert(N > 0);
+    std::memset(dest, 0, N);
+    if (text)
+        std::strncpy(dest, text, keep < N ? keep : N - 1);
+}
 
 } // namespace qxi
