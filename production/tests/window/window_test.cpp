@@ -55,6 +55,27 @@ struct Program : vorn_test::SampleProgram {
     Program() : SampleProgram("production-work", "window-") {}
 };
 
+// The program with Production shown. `production` stays null when the
+// session or its Production department is missing; each test asserts it.
+struct ShownProduction : Program {
+    ProductionDepartment* production = nullptr;
+    ShownProduction()
+    {
+        if (session)
+            production = dynamic_cast<ProductionDepartment*>(session->production);
+        if (production)
+            view->ExecuteCommand(ID_PRODUCTION);
+    }
+};
+
+// What a test drew, kept beside the build to be looked at.
+void save_picture(HWND w, const char* name)
+{
+    const fs::path pictures = fs::path(VORN_BINARY_DIR) / "production-png";
+    fs::create_directories(pictures);
+    EXPECT_TRUE(SaveWindowPng(w, (pictures / name).c_str()));
+}
+
 // What a unit's state cell shows: Idle grey, Setup olive, Prod. yellow, Break red.
 COLORREF state_colour(int state)
 {
@@ -113,9 +134,7 @@ TEST(ProductionWindow, ShownProductionShowsItsPanelAndMenus)
     EXPECT_EQ(menu_text(GetSubMenu(bar, 2), 0), "&Display frequency");
     EXPECT_EQ(menu_text(GetSubMenu(bar, 3), 0), "&Raw material release");
 
-    const fs::path pictures = fs::path(VORN_BINARY_DIR) / "production-png";
-    fs::create_directories(pictures);
-    EXPECT_TRUE(SaveWindowPng(frame->m_hWnd, (pictures / "production_shown.png").c_str()));
+    save_picture(frame->m_hWnd, "production_shown.png");
 
     view->ExecuteCommand(ID_MARKETING);
     EXPECT_EQ(production->visible(), 0);
@@ -133,11 +152,9 @@ TEST(ProductionWindow, ShownProductionShowsItsPanelAndMenus)
 // hand cursor shows over a machine.
 TEST(ProductionWindow, TheWindowShowsTheMachinesMovingAndTheLoadBox)
 {
-    Program p;
-    ASSERT_NE(p.session, nullptr);
-    auto* production = dynamic_cast<ProductionDepartment*>(p.session->production);
-    ASSERT_NE(production, nullptr);
-    p.view->ExecuteCommand(ID_PRODUCTION);
+    ShownProduction p;
+    ASSERT_NE(p.production, nullptr);
+    ProductionDepartment* production = p.production;
     const HWND panel = production->window_handle();
     ASSERT_NE(panel, 0u);
     CProductionWnd& plant = production->engine();
@@ -197,9 +214,7 @@ TEST(ProductionWindow, TheWindowShowsTheMachinesMovingAndTheLoadBox)
         EXPECT_EQ(pixel(panel, state_x, state_y), state_colour(last)) << "state " << last;
     }
     EXPECT_EQ(changes, 2) << "the plant moved";
-    const fs::path pictures = fs::path(VORN_BINARY_DIR) / "production-png";
-    fs::create_directories(pictures);
-    EXPECT_TRUE(SaveWindowPng(p.frame->m_hWnd, (pictures / "production_running.png").c_str()));
+    save_picture(p.frame->m_hWnd, "production_running.png");
 
     // Over a machine the hand cursor, elsewhere the arrow.
     SimulateMouseMove(panel, m1.panel_x + 10, m1.panel_y + 10);
@@ -223,7 +238,7 @@ TEST(ProductionWindow, TheWindowShowsTheMachinesMovingAndTheLoadBox)
     UpdateWindow(panel);
     // The bar starts at the row's left edge; short loads make it a pixel or two wide.
     EXPECT_EQ(pixel(panel, loaded->panel_x + 4, loaded->panel_y + 25), RGB(255, 0, 0));
-    EXPECT_TRUE(SaveWindowPng(p.frame->m_hWnd, (pictures / "production_total_load.png").c_str()));
+    save_picture(p.frame->m_hWnd, "production_total_load.png");
     // The view's command flips the box back.
     p.view->ExecuteCommand(ID_VIEW_TOTAL_LOAD);
     EXPECT_EQ(plant.show_load, 0);
@@ -237,11 +252,9 @@ TEST(ProductionWindow, TheWindowShowsTheMachinesMovingAndTheLoadBox)
 // beside every box opens nothing.
 TEST(ProductionWindow, AClickOnAMachineListsItsWaitingWorkOrders)
 {
-    Program p;
-    ASSERT_NE(p.session, nullptr);
-    auto* production = dynamic_cast<ProductionDepartment*>(p.session->production);
-    ASSERT_NE(production, nullptr);
-    p.view->ExecuteCommand(ID_PRODUCTION);
+    ShownProduction p;
+    ASSERT_NE(p.production, nullptr);
+    ProductionDepartment* production = p.production;
     const HWND panel = production->window_handle();
     ASSERT_NE(panel, 0u);
     CProductionWnd& plant = production->engine();
@@ -277,9 +290,7 @@ TEST(ProductionWindow, AClickOnAMachineListsItsWaitingWorkOrders)
             SendMessage(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(row));
             rows.emplace_back(row);
         }
-        const fs::path pictures = fs::path(VORN_BINARY_DIR) / "production-png";
-        fs::create_directories(pictures);
-        EXPECT_TRUE(SaveWindowPng(d, (pictures / "waiting_wos.png").c_str()));
+        save_picture(d, "waiting_wos.png");
         SendMessage(d, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
     });
     SimulateMouseDown(panel, Button::Left, m.panel_x + 20, m.panel_y + 8);
@@ -309,11 +320,9 @@ struct BoxCase {
 // whose condition does not hold show theirs, or nothing.
 TEST(ProductionWindow, MenuCommandsWithoutADialogShowTheirBoxes)
 {
-    Program p;
-    ASSERT_NE(p.session, nullptr);
-    auto* production = dynamic_cast<ProductionDepartment*>(p.session->production);
-    ASSERT_NE(production, nullptr);
-    p.view->ExecuteCommand(ID_PRODUCTION);
+    ShownProduction p;
+    ASSERT_NE(p.production, nullptr);
+    ProductionDepartment* production = p.production;
     production->engine().release_policy = 0;
     p.host.Answer(IDOK, "");
     const BoxCase cases[] = {
@@ -356,11 +365,9 @@ TEST(ProductionWindow, MenuCommandsWithoutADialogShowTheirBoxes)
 // machine with nothing waiting, the box; one with work waiting, the dialog.
 TEST(ProductionWindow, SetUnitManuallyAsksForTheMachineFirst)
 {
-    Program p;
-    ASSERT_NE(p.session, nullptr);
-    auto* production = dynamic_cast<ProductionDepartment*>(p.session->production);
-    ASSERT_NE(production, nullptr);
-    p.view->ExecuteCommand(ID_PRODUCTION);
+    ShownProduction p;
+    ASSERT_NE(p.production, nullptr);
+    ProductionDepartment* production = p.production;
     CProductionWnd& plant = production->engine();
 
     int asked = 0, opened = 0;
@@ -377,9 +384,7 @@ TEST(ProductionWindow, SetUnitManuallyAsksForTheMachineFirst)
     p.host.OnDialog(146, [&](HWND d) {
         ++opened;
         UpdateWindow(d);
-        const fs::path pictures = fs::path(VORN_BINARY_DIR) / "production-png";
-        fs::create_directories(pictures);
-        EXPECT_TRUE(SaveWindowPng(d, (pictures / "set_unit_manually_window.png").c_str()));
+        save_picture(d, "set_unit_manually_window.png");
         SendMessage(d, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
     });
 
@@ -422,11 +427,9 @@ TEST(ProductionWindow, SetUnitManuallyAsksForTheMachineFirst)
 // Production order opens the Order dialog; what it places is a manual order.
 TEST(ProductionWindow, ProductionOrderPlacesAManualOrder)
 {
-    Program p;
-    ASSERT_NE(p.session, nullptr);
-    auto* production = dynamic_cast<ProductionDepartment*>(p.session->production);
-    ASSERT_NE(production, nullptr);
-    p.view->ExecuteCommand(ID_PRODUCTION);
+    ShownProduction p;
+    ASSERT_NE(p.production, nullptr);
+    ProductionDepartment* production = p.production;
     CProductionWnd& plant = production->engine();
     const size_t before = plant.prd_orders.size();
     p.host.Answer(IDOK, "");
@@ -464,11 +467,9 @@ std::string item(HWND d, int id)
 // machines their own rules back even when cancelled.
 TEST(ProductionWindow, RawMaterialReleaseStoresThePolicyAndItsLeadTime)
 {
-    Program p;
-    ASSERT_NE(p.session, nullptr);
-    auto* production = dynamic_cast<ProductionDepartment*>(p.session->production);
-    ASSERT_NE(production, nullptr);
-    p.view->ExecuteCommand(ID_PRODUCTION);
+    ShownProduction p;
+    ASSERT_NE(p.production, nullptr);
+    ProductionDepartment* production = p.production;
     CProductionWnd& plant = production->engine();
     plant.release_policy = 0;
     for (auto& m : plant.Machines)
@@ -484,9 +485,7 @@ TEST(ProductionWindow, RawMaterialReleaseStoresThePolicyAndItsLeadTime)
         press(d, 1100);
         lead_enabled_after_click = IsWindowEnabled(GetDlgItem(d, 1108)) != 0;
         SetDlgItemText(d, 1108, "3");
-        const fs::path pictures = fs::path(VORN_BINARY_DIR) / "production-png";
-        fs::create_directories(pictures);
-        EXPECT_TRUE(SaveWindowPng(d, (pictures / "raw_material_release.png").c_str()));
+        save_picture(d, "raw_material_release.png");
         press(d, IDOK);
     });
     production->on_menu_command(501);
@@ -539,11 +538,9 @@ TEST(ProductionWindow, RawMaterialReleaseStoresThePolicyAndItsLeadTime)
 // Weekly planning on Friday stores 6; the fixed interval keeps its range.
 TEST(ProductionWindow, WorkOrderPlanningWeeklyOnFridayStoresSix)
 {
-    Program p;
-    ASSERT_NE(p.session, nullptr);
-    auto* production = dynamic_cast<ProductionDepartment*>(p.session->production);
-    ASSERT_NE(production, nullptr);
-    p.view->ExecuteCommand(ID_PRODUCTION);
+    ShownProduction p;
+    ASSERT_NE(p.production, nullptr);
+    ProductionDepartment* production = p.production;
     CProductionWnd& plant = production->engine();
     plant.wo_planning_mode = 0;
     plant.wo_planning_parameter = 3;
@@ -590,11 +587,9 @@ TEST(ProductionWindow, WorkOrderPlanningWeeklyOnFridayStoresSix)
 // With no machine selected the command asks for one; the option is stored.
 TEST(ProductionWindow, SchedulingOptionsAsksForAMachineWithoutASelection)
 {
-    Program p;
-    ASSERT_NE(p.session, nullptr);
-    auto* production = dynamic_cast<ProductionDepartment*>(p.session->production);
-    ASSERT_NE(production, nullptr);
-    p.view->ExecuteCommand(ID_PRODUCTION);
+    ShownProduction p;
+    ASSERT_NE(p.production, nullptr);
+    ProductionDepartment* production = p.production;
     CProductionWnd& plant = production->engine();
     plant.selection[0] = NONE16;
     plant.Machines[1]->schedule_option = 0;
@@ -630,11 +625,9 @@ TEST(ProductionWindow, SchedulingOptionsAsksForAMachineWithoutASelection)
 // scenario-only priority rule included).
 TEST(ProductionWindow, MachinePolicyStoresChangedCellsOnly)
 {
-    Program p;
-    ASSERT_NE(p.session, nullptr);
-    auto* production = dynamic_cast<ProductionDepartment*>(p.session->production);
-    ASSERT_NE(production, nullptr);
-    p.view->ExecuteCommand(ID_PRODUCTION);
+    ShownProduction p;
+    ASSERT_NE(p.production, nullptr);
+    ProductionDepartment* production = p.production;
     CProductionWnd& plant = production->engine();
     plant.Machines[0]->rule = RULE_FIFO;
     plant.Machines[0]->acceptance = 1;
@@ -653,9 +646,7 @@ TEST(ProductionWindow, MachinePolicyStoresChangedCellsOnly)
             for (int col = 0; col < 2; ++col)
                 shown.push_back(static_cast<int>(SendMessage(GetDlgItem(d, base + row * 100 + col), CB_GETCURSEL, 0, 0)));
         SendMessage(GetDlgItem(d, base), CB_SETCURSEL, 3, 0);   // M1: EDD
-        const fs::path pictures = fs::path(VORN_BINARY_DIR) / "production-png";
-        fs::create_directories(pictures);
-        EXPECT_TRUE(SaveWindowPng(d, (pictures / "machine_policy.png").c_str()));
+        save_picture(d, "machine_policy.png");
         press(d, IDOK);
     });
     production->on_menu_command(502);
@@ -696,11 +687,9 @@ std::vector<std::string> rows_of(HWND d, int id)
 // runs the machine by its schedule.
 TEST(ProductionWindow, ManualSchedulingOrdersTheMachinesWork)
 {
-    Program p;
-    ASSERT_NE(p.session, nullptr);
-    auto* production = dynamic_cast<ProductionDepartment*>(p.session->production);
-    ASSERT_NE(production, nullptr);
-    p.view->ExecuteCommand(ID_PRODUCTION);
+    ShownProduction p;
+    ASSERT_NE(p.production, nullptr);
+    ProductionDepartment* production = p.production;
     CProductionWnd& plant = production->engine();
     CPurchasingWnd& purchasing = dynamic_cast<PurchasingDepartment&>(*p.session->purchasing).engine();
     purchasing.material(0, 0).stock = purchasing.material(0, 1).stock = 1000;
@@ -725,9 +714,7 @@ TEST(ProductionWindow, ManualSchedulingOrdersTheMachinesWork)
         caption = text;
         schedule_at_open = rows_of(d, 1167);
         waiting_at_open = rows_of(d, 1087);
-        const fs::path pictures = fs::path(VORN_BINARY_DIR) / "production-png";
-        fs::create_directories(pictures);
-        EXPECT_TRUE(SaveWindowPng(d, (pictures / "manual_scheduling.png").c_str()));
+        save_picture(d, "manual_scheduling.png");
         press(d, IDCANCEL);
     });
     production->on_menu_command(404);
@@ -786,11 +773,9 @@ TEST(ProductionWindow, ManualSchedulingOrdersTheMachinesWork)
 // once the tick is over; "Pause" stops the run at once.
 TEST(ProductionWindow, ScheduleEndAnswersRunAfterTheTick)
 {
-    Program p;
-    ASSERT_NE(p.session, nullptr);
-    auto* production = dynamic_cast<ProductionDepartment*>(p.session->production);
-    ASSERT_NE(production, nullptr);
-    p.view->ExecuteCommand(ID_PRODUCTION);
+    ShownProduction p;
+    ASSERT_NE(p.production, nullptr);
+    ProductionDepartment* production = p.production;
     CProductionWnd& plant = production->engine();
     ASSERT_FALSE(plant.Machines[0]->Waiting_WOs_Data.empty());
 
@@ -830,11 +815,9 @@ TEST(ProductionWindow, ScheduleEndAnswersRunAfterTheTick)
 // a changed figure goes back to Marketing, the check box to the policy.
 TEST(ProductionWindow, RedLevelPolicyWritesChangedLevelsBack)
 {
-    Program p;
-    ASSERT_NE(p.session, nullptr);
-    auto* production = dynamic_cast<ProductionDepartment*>(p.session->production);
-    ASSERT_NE(production, nullptr);
-    p.view->ExecuteCommand(ID_PRODUCTION);
+    ShownProduction p;
+    ASSERT_NE(p.production, nullptr);
+    ProductionDepartment* production = p.production;
     CProductionWnd& plant = production->engine();
     MarketingDept& market = *plant.marketing;
     ASSERT_GT(market.family_count(), 0);
@@ -855,9 +838,7 @@ TEST(ProductionWindow, RedLevelPolicyWritesChangedLevelsBack)
         SetDlgItemText(d, base, "17");
         CheckDlgButton(d, 1127, BST_CHECKED);
         UpdateWindow(d);
-        const fs::path pictures = fs::path(VORN_BINARY_DIR) / "production-png";
-        fs::create_directories(pictures);
-        EXPECT_TRUE(SaveWindowPng(d, (pictures / "red_level_policy.png").c_str()));
+        save_picture(d, "red_level_policy.png");
         press(d, IDOK);
     });
     production->on_menu_command(506);
@@ -870,11 +851,9 @@ TEST(ProductionWindow, RedLevelPolicyWritesChangedLevelsBack)
 // the stocked policy drops its reorder work orders. Make or buy flips its source.
 TEST(ProductionWindow, AssembleToOrderAndMakeOrBuyChangeTheCommonPart)
 {
-    Program p;
-    ASSERT_NE(p.session, nullptr);
-    auto* production = dynamic_cast<ProductionDepartment*>(p.session->production);
-    ASSERT_NE(production, nullptr);
-    p.view->ExecuteCommand(ID_PRODUCTION);
+    ShownProduction p;
+    ASSERT_NE(p.production, nullptr);
+    ProductionDepartment* production = p.production;
     CProductionWnd& plant = production->engine();
     const int u1 = 1;
     RProduct& part = *plant.Products[u1];
@@ -939,11 +918,9 @@ TEST(ProductionWindow, AssembleToOrderAndMakeOrBuyChangeTheCommonPart)
 // gets them asked at once.
 TEST(ProductionWindow, DbrParamsSetTheConstrainedPolicy)
 {
-    Program p;
-    ASSERT_NE(p.session, nullptr);
-    auto* production = dynamic_cast<ProductionDepartment*>(p.session->production);
-    ASSERT_NE(production, nullptr);
-    p.view->ExecuteCommand(ID_PRODUCTION);
+    ShownProduction p;
+    ASSERT_NE(p.production, nullptr);
+    ProductionDepartment* production = p.production;
     CProductionWnd& plant = production->engine();
     plant.release_policy = 0;
     plant.Machines[0]->spare = 1;
@@ -1018,9 +995,7 @@ TEST(ProductionWindow, PlanningForContractsStoresTheMarketsPlanning)
         SetDlgItemText(d, 1123, "6");
         SetDlgItemText(d, 1124, "2");
         UpdateWindow(d);
-        const fs::path pictures = fs::path(VORN_BINARY_DIR) / "production-png";
-        fs::create_directories(pictures);
-        EXPECT_TRUE(SaveWindowPng(d, (pictures / "planning_for_contracts.png").c_str()));
+        save_picture(d, "planning_for_contracts.png");
         press(d, IDOK);
     });
     production->on_menu_command(509);
@@ -1062,11 +1037,9 @@ TEST(ProductionWindow, PlanningForContractsStoresTheMarketsPlanning)
 // Help on the window opens the load view's page while the load is shown.
 TEST(ProductionWindow, HelpFollowsTheLoadView)
 {
-    Program p;
-    ASSERT_NE(p.session, nullptr);
-    auto* production = dynamic_cast<ProductionDepartment*>(p.session->production);
-    ASSERT_NE(production, nullptr);
-    p.view->ExecuteCommand(ID_PRODUCTION);
+    ShownProduction p;
+    ASSERT_NE(p.production, nullptr);
+    ProductionDepartment* production = p.production;
     // The help pages beside the session, as the bundled data folder has them.
     const fs::path here = fs::path(VORN_BINARY_DIR) / "production-work" / "window-HelpFollowsTheLoadView";
     fs::copy(fs::path(VORN_BINARY_DIR) / "data" / "vorn.help", here / "vorn.help",
@@ -1089,11 +1062,9 @@ TEST(ProductionWindow, HelpFollowsTheLoadView)
 // own machine, whichever machines were left out before it.
 TEST(ProductionWindow, BuyMachineUnitBuysForTheLinesMachine)
 {
-    Program p;
-    ASSERT_NE(p.session, nullptr);
-    auto* production = dynamic_cast<ProductionDepartment*>(p.session->production);
-    ASSERT_NE(production, nullptr);
-    p.view->ExecuteCommand(ID_PRODUCTION);
+    ShownProduction p;
+    ASSERT_NE(p.production, nullptr);
+    ProductionDepartment* production = p.production;
     CProductionWnd& plant = production->engine();
     RMachine& m1 = *plant.Machines[0];
     RMachine& m2 = *plant.Machines[1];
@@ -1122,11 +1093,9 @@ TEST(ProductionWindow, BuyMachineUnitBuysForTheLinesMachine)
 // Product priorities: edited while enabled; turned off, every priority is 0.
 TEST(ProductionWindow, ProductPriorityStoresThePrioritiesOrClearsThem)
 {
-    Program p;
-    ASSERT_NE(p.session, nullptr);
-    auto* production = dynamic_cast<ProductionDepartment*>(p.session->production);
-    ASSERT_NE(production, nullptr);
-    p.view->ExecuteCommand(ID_PRODUCTION);
+    ShownProduction p;
+    ASSERT_NE(p.production, nullptr);
+    ProductionDepartment* production = p.production;
     CProductionWnd& plant = production->engine();
     plant.product_priority_on = 0;
     plant.Products[0]->priority = 3;
@@ -1172,11 +1141,9 @@ TEST(ProductionWindow, ProductPriorityStoresThePrioritiesOrClearsThem)
 // is refused; OK stores both days.
 TEST(ProductionWindow, AddExtraShiftStoresTheDays)
 {
-    Program p;
-    ASSERT_NE(p.session, nullptr);
-    auto* production = dynamic_cast<ProductionDepartment*>(p.session->production);
-    ASSERT_NE(production, nullptr);
-    p.view->ExecuteCommand(ID_PRODUCTION);
+    ShownProduction p;
+    ASSERT_NE(p.production, nullptr);
+    ProductionDepartment* production = p.production;
     CProductionWnd& plant = production->engine();
     plant.extra_shift_start = SimStamp{};
     plant.extra_shift_end = SimStamp{};
@@ -1218,11 +1185,9 @@ TEST(ProductionWindow, AddExtraShiftStoresTheDays)
 // chosen work order goes and the box names it.
 TEST(ProductionWindow, RemoveWorkOrderByItsNumber)
 {
-    Program p;
-    ASSERT_NE(p.session, nullptr);
-    auto* production = dynamic_cast<ProductionDepartment*>(p.session->production);
-    ASSERT_NE(production, nullptr);
-    p.view->ExecuteCommand(ID_PRODUCTION);
+    ShownProduction p;
+    ASSERT_NE(p.production, nullptr);
+    ProductionDepartment* production = p.production;
     CProductionWnd& plant = production->engine();
     plant.add_order(0, 0, 5, ORDER_CUSTOMER, KIND_PRODUCT, 5);
     RWork_Order* wo = plant.release_orders({plant.prd_orders.back().get()});
