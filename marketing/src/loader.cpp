@@ -29,6 +29,30 @@ float positive_float(MarketData& d, int16_t n)
 uint16_t u16_item(MarketData& d, int16_t n) { return static_cast<uint16_t>(bounded(d, n, 0, 65535)); }
 uint16_t i16_item(MarketData& d, int16_t n) { return static_cast<uint16_t>(bounded(d, n, 0, 32767)); }
 
+// A count from the file: below `least` the file is damaged; above `most` it
+// names more than the program holds, which is refused by the limit's name.
+int32_t checked_count(MarketData& d, int32_t count, int32_t least, int32_t most, const char* limit)
+{
+    if (count < least)
+        d.load_error(2);
+    if (count > most)
+        d.index_overflow(limit);
+    return count;
+}
+
+int32_t count_item(MarketData& d, int16_t n, int32_t least, int32_t most, const char* limit)
+{
+    return checked_count(d, d.item_int(n), least, most, limit);
+}
+
+// A section that starts with how many entries follow.
+int32_t section_count(MarketData& d, const char* section, int32_t most, const char* limit)
+{
+    d.find_section(section);
+    d.get_record(1, 1);
+    return count_item(d, 1, 0, most, limit);
+}
+
 } // namespace
 
 SimDateTime CMarketingWnd::read_date(MarketData& d, int16_t item)
@@ -106,13 +130,7 @@ void CMarketingWnd::load_rand_tables(MarketData& d)
 
 void CMarketingWnd::load_market(MarketData& d)
 {
-    d.find_section("MARKET");
-    d.get_record(1, 1);
-    const int32_t count = d.item_int(1);
-    if (count < 0)
-        d.load_error(2);
-    if (count >= MAX_FAMILYS + 1)
-        d.index_overflow("MAX_FAMILYS");
+    const int32_t count = section_count(d, "MARKET", MAX_FAMILYS, "MAX_FAMILYS");
     family_count_ = static_cast<uint16_t>(count);
     smoothing = finite_float(d, 2);
     max_wait = static_cast<int16_t>(bounded(d, 3, 0, 32767));
@@ -153,11 +171,7 @@ void CMarketingWnd::load_market(MarketData& d)
             d.load_error(2);
         fam.letter = letter[0];
         fam.colour = u16_item(d, 2);
-        const int32_t products = d.item_int(3);
-        if (products < 0)
-            d.load_error(2);
-        if (products >= MAX_PRODUCTS + 1)
-            d.index_overflow("MAX_PRODUCTS");
+        const int32_t products = count_item(d, 3, 0, MAX_PRODUCTS, "MAX_PRODUCTS");
         fam.product_count = static_cast<uint16_t>(products);
         scenario_products_[static_cast<size_t>(f)] = fam.product_count;
         for (int p = 0; p < products; ++p) {
@@ -232,24 +246,14 @@ void CMarketingWnd::load_market(MarketData& d)
 
 void CMarketingWnd::load_demands(MarketData& d)
 {
-    d.find_section("MARKET_DEMANDS");
-    d.get_record(1, 1);
-    const int32_t count = d.item_int(1);
-    if (count < 0)
-        d.load_error(2);
-    if (count >= MAX_DEMAND_TABLES)
-        d.index_overflow("MAX_DEMAND_TABLES");
+    const int32_t count = section_count(d, "MARKET_DEMANDS", MAX_DEMAND_TABLES - 1, "MAX_DEMAND_TABLES");
     demand_tables.assign(static_cast<size_t>(count), DemandTable{});
     for (int t = 0; t < count; ++t) {
         DemandTable& table = demand_tables[static_cast<size_t>(t)];
         const int16_t topic = static_cast<int16_t>(t + 2);
         d.get_record(topic, 1);
         table.name = d.item_text(1).substr(0, 19);
-        const int32_t n = d.item_int(2);
-        if (n < 1)
-            d.load_error(2);
-        if (n >= MAX_DEMAND_TABLE_ENTRIES)
-            d.index_overflow("MAX_DEMAND_TABLE_ENTRIES");
+        const int32_t n = count_item(d, 2, 1, MAX_DEMAND_TABLE_ENTRIES - 1, "MAX_DEMAND_TABLE_ENTRIES");
         table.x.resize(static_cast<size_t>(n));
         table.y.resize(static_cast<size_t>(n));
         d.get_record(topic, 2);
@@ -263,13 +267,7 @@ void CMarketingWnd::load_demands(MarketData& d)
 
 void CMarketingWnd::load_customers(MarketData& d)
 {
-    d.find_section("MARKET_CUSTOMERS");
-    d.get_record(1, 1);
-    const int32_t count = d.item_int(1);
-    if (count < 0)
-        d.load_error(2);
-    if (count >= MAX_CUSTOMERS + 1)
-        d.index_overflow("MAX_CUSTOMERS");
+    const int32_t count = section_count(d, "MARKET_CUSTOMERS", MAX_CUSTOMERS, "MAX_CUSTOMERS");
     customers.assign(static_cast<size_t>(count), Customer{});
     uint16_t counter = 1;
     for (int c = 0; c < count; ++c) {
@@ -277,11 +275,7 @@ void CMarketingWnd::load_customers(MarketData& d)
         const int16_t topic = static_cast<int16_t>(c + 2);
         d.get_record(topic, 1);
         cu.name = d.item_text(1).substr(0, 29);
-        const int32_t contracts = d.item_int(2);
-        if (contracts < 0)
-            d.load_error(2);
-        if (contracts >= MAX_CONTRACTS_PER_CUSTOMER + 1)
-            d.index_overflow("MAX_CONTRACTS_PER_CUSTOMER");
+        const int32_t contracts = count_item(d, 2, 0, MAX_CONTRACTS_PER_CUSTOMER, "MAX_CONTRACTS_PER_CUSTOMER");
         cu.probability = finite_float(d, 3);
         cu.max_wait = i16_item(d, 4);
         d.get_record(topic, 2);
@@ -327,10 +321,7 @@ void CMarketingWnd::load_customers(MarketData& d)
             }
             if (day_order(ct.end_date, ct.start_date) < 0)
                 d.load_error(2);
-            if (item_count < 0)
-                d.load_error(2);
-            if (item_count >= MAX_CONTRACT_ITEMS_PER_CONTRACT + 1)
-                d.index_overflow("MAX_CONTRACT_ITEMS_PER_CONTRACT");
+            checked_count(d, item_count, 0, MAX_CONTRACT_ITEMS_PER_CONTRACT, "MAX_CONTRACT_ITEMS_PER_CONTRACT");
             ct.item_count = static_cast<uint16_t>(item_count);
             for (int i = 0; i < item_count; ++i) {
                 ContractItem& it = ct.items[static_cast<size_t>(i)];
@@ -389,13 +380,7 @@ void CMarketingWnd::load_sales(MarketData& d)
 
 void CMarketingWnd::load_new_products(MarketData& d)
 {
-    d.find_section("MARKET_NEW_PRODUCTS");
-    d.get_record(1, 1);
-    const int32_t count = d.item_int(1);
-    if (count < 0)
-        d.load_error(2);
-    if (count > MAX_NEW_PRODUCTS)
-        d.index_overflow("MAX_NEW_PRODUCTS");
+    const int32_t count = section_count(d, "MARKET_NEW_PRODUCTS", MAX_NEW_PRODUCTS, "MAX_NEW_PRODUCTS");
     new_product_count = static_cast<uint16_t>(count);
     std::array<int, MAX_FAMILYS> added{};
     for (int n = 0; n < MAX_NEW_PRODUCTS; ++n)
@@ -465,13 +450,7 @@ void CMarketingWnd::load_advertising(MarketData& d)
     campaigns.clear();
     if (!d.has_section("MARKET_ADVERTISING"))
         return;
-    d.find_section("MARKET_ADVERTISING");
-    d.get_record(1, 1);
-    const int32_t count = d.item_int(1);
-    if (count < 0)
-        d.load_error(2);
-    if (count > MAX_CAMPAIGNS)
-        d.index_overflow("MAX_CAMPAIGNS");
+    const int32_t count = section_count(d, "MARKET_ADVERTISING", MAX_CAMPAIGNS, "MAX_CAMPAIGNS");
     campaigns.assign(static_cast<size_t>(count), AdvertisingCampaign{});
     for (int c = 0; c < count; ++c) {
         AdvertisingCampaign& a = campaigns[static_cast<size_t>(c)];
@@ -491,11 +470,7 @@ void CMarketingWnd::load_advertising(MarketData& d)
         }
         a.value = finite_float(d, 2);
         a.monthly_cost = bounded(d, 3, 0, 2147483647);
-        const int32_t levels = d.item_int(4);
-        if (levels < 0)
-            d.load_error(2);
-        if (levels > MAX_CAMPAIGN_LEVELS)
-            d.index_overflow("MAX_CAMPAIGN_LEVELS");
+        const int32_t levels = count_item(d, 4, 0, MAX_CAMPAIGN_LEVELS, "MAX_CAMPAIGN_LEVELS");
         a.level_count = levels;
         d.get_record(topic, 2);
         for (int16_t i = 0; i < levels; ++i)
@@ -509,13 +484,7 @@ void CMarketingWnd::load_advertising(MarketData& d)
 
 void CMarketingWnd::load_events(MarketData& d)
 {
-    d.find_section("MARKET_EVENTS");
-    d.get_record(1, 1);
-    const int32_t count = d.item_int(1);
-    if (count < 0)
-        d.load_error(2);
-    if (count > MAX_MARKET_EVENTS)
-        d.index_overflow("MAX_MARKET_EVENTS");
+    const int32_t count = section_count(d, "MARKET_EVENTS", MAX_MARKET_EVENTS, "MAX_MARKET_EVENTS");
     events.assign(static_cast<size_t>(count), MarketEvent{});
     for (int e = 0; e < count; ++e) {
         MarketEvent& ev = events[static_cast<size_t>(e)];
