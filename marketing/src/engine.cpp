@@ -142,31 +142,30 @@ int CMarketingWnd::get_discounted_price(int f, int p, int level) const
 
 // --- Supply days ----------------------------------------------------------
 
-void CMarketingWnd::add_to_slot(int f, int p, int slot, int units, const char* overflow_text)
+uint16_t* CMarketingWnd::supply_slot(int f, int p, int slot, const char* overflow_text)
 {
     if (!product_exists(f, p))
-        return;
+        return nullptr;
     std::vector<uint16_t>& t = product(f, p).supply_days;
     if (slot < 0 || static_cast<size_t>(slot) >= t.size()) {
         if (overflow_text != nullptr)
             error_box(overflow_text);
-        return;
+        return nullptr;
     }
-    t[static_cast<size_t>(slot)] = addu16(t[static_cast<size_t>(slot)], units);
+    return &t[static_cast<size_t>(slot)];
+}
+
+void CMarketingWnd::add_to_slot(int f, int p, int slot, int units, const char* overflow_text)
+{
+    if (uint16_t* s = supply_slot(f, p, slot, overflow_text))
+        *s = addu16(*s, units);
 }
 
 void CMarketingWnd::take_from_slot(int f, int p, int slot, int units, const char* overflow_text)
 {
-    if (!product_exists(f, p))
-        return;
-    std::vector<uint16_t>& t = product(f, p).supply_days;
-    if (slot < 0 || static_cast<size_t>(slot) >= t.size()) {
-        if (overflow_text != nullptr)
-            error_box(overflow_text);
-        return;
-    }
     // Never below nothing: a wrap would read as thousands of units due.
-    t[static_cast<size_t>(slot)] = static_cast<uint16_t>(std::max(0, t[static_cast<size_t>(slot)] - units));
+    if (uint16_t* s = supply_slot(f, p, slot, overflow_text))
+        *s = static_cast<uint16_t>(std::max(0, *s - units));
 }
 
 void CMarketingWnd::build_supply_days_table()

@@ -293,6 +293,8 @@ private:
     void shift_supply_days();
     void add_to_slot(int f, int p, int slot, int units, const char* overflow_text);
     void take_from_slot(int f, int p, int slot, int units, const char* overflow_text);
+    // The product's supply-day slot, or null (with the box, when it has a text) outside its table.
+    uint16_t* supply_slot(int f, int p, int slot, const char* overflow_text);
     void count_red_line_days();
     void update_service_percentages();
     void monthly_rollover();
