@@ -1,53 +1,19 @@
 // The market's scenario sections as a session loads them: the sample's
 // values land in the records, and every damaged section refuses the whole
 // scenario with its box while the program stays where it was.
-#include "app/view.h"
-#include "marketing/marketing_dept.h"
-#include "support/bundled_data.h"
-#include "support/driver.h"
-#include "support/scenario.h"
-#include "vorn/assembly.h"
-#include <fstream>
+#include "session/sample_session.h"
 #include <gtest/gtest.h>
-#include <sstream>
+
+using namespace sample_session;
 
 namespace {
 
-const std::string data_dir = bundled_data_copy();
+DriverOptions options() { return program_options(1); }
 
-std::string sample_text()
-{
-    std::ifstream in(data_dir + "/SAMPLE.VNB", std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-DriverOptions options()
-{
-    DriverOptions o;
-    o.seed = 1;
-    o.workdir = data_dir;
-    o.config.timer_enabled = false;
-    o.script = [](plat::ScriptedHost& h) { h.Answer(1, ""); };
-    o.factory = department_assembly();
-    return o;
-}
-
-const CMarketingWnd& market_of(SessionDriver& d)
-{
-    return dynamic_cast<MarketingDepartment&>(*d.view().marketing).engine();
-}
+const CMarketingWnd& market_of(SessionDriver& d) { return marketing_of(d).engine(); }
 
 // The sample with one piece of text replaced (it must be there).
-std::string variant(const std::string& from, const std::string& to)
-{
-    std::string s = sample_text();
-    const size_t at = s.find(from);
-    if (at == std::string::npos)
-        throw std::logic_error("the sample has no " + from);
-    return s.replace(at, from.size(), to);
-}
+std::string variant(const std::string& from, const std::string& to) { return replaced(sample_text(), from, to); }
 
 const std::string alpha_head = "^1-Alpha^20^60^0^3^60^";
 

@@ -1,59 +1,24 @@
 // The day's demand in a session: fixed yearly demands give their orders
 // day by day, random trials draw from the session's one generator, and a
 // make-to-stock product with no lead time refuses what stock cannot cover.
-#include "app/view.h"
-#include "marketing/marketing_dept.h"
-#include "support/bundled_data.h"
-#include "support/driver.h"
-#include "support/scenario.h"
-#include "vorn/assembly.h"
-#include <fstream>
+#include "sample_session.h"
 #include <gtest/gtest.h>
-#include <sstream>
+
+using namespace sample_session;
 
 namespace {
 
-const std::string data_dir = bundled_data_copy();
+DriverOptions options() { return program_options(1); }
 
-std::string with(std::string s, const std::string& from, const std::string& to)
-{
-    const size_t at = s.find(from);
-    if (at == std::string::npos)
-        throw std::logic_error("the sample has no " + from);
-    return s.replace(at, from.size(), to);
-}
-
-std::string sample_text()
-{
-    std::ifstream in(data_dir + "/SAMPLE.VNB", std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-DriverOptions options()
-{
-    DriverOptions o;
-    o.seed = 1;
-    o.workdir = data_dir;
-    o.config.timer_enabled = false;
-    o.script = [](plat::ScriptedHost& h) { h.Answer(1, ""); };
-    o.factory = department_assembly();
-    return o;
-}
-
-const CMarketingWnd& market_of(SessionDriver& d)
-{
-    return dynamic_cast<MarketingDepartment&>(*d.view().marketing).engine();
-}
+const CMarketingWnd& market_of(SessionDriver& d) { return marketing_of(d).engine(); }
 
 // No random demand: A1's and A2's yearly orders 0, their fixed demands as given.
 std::string fixed_only(const std::string& fixed)
 {
     std::string s = sample_text();
-    s = with(s, "^80^2600^2^", "^80^0^2^");
-    s = with(s, "^120^520^1^", "^120^0^1^");
-    return with(s, "[MARKET_FIX_DEMANDS]\n^130^0^@", "[MARKET_FIX_DEMANDS]\n" + fixed);
+    s = replaced(s, "^80^2600^2^", "^80^0^2^");
+    s = replaced(s, "^120^520^1^", "^120^0^1^");
+    return replaced(s, "[MARKET_FIX_DEMANDS]\n^130^0^@", "[MARKET_FIX_DEMANDS]\n" + fixed);
 }
 
 } // namespace
@@ -113,7 +78,7 @@ TEST(Demand, MakeToStockWithoutLeadTimeRefusesWhatStockCannotCover)
     const std::string path = dir / "qlt0.vnb";
     // A1: quoted lead time 0, 60 in stock, fixed demand 5200 a year (20 orders of 2 a day).
     std::string s = fixed_only("^5200^0^@");
-    s = with(s, "^1-Alpha^20^60^0^3^60^", "^1-Alpha^20^60^0^0^60^");
+    s = replaced(s, "^1-Alpha^20^60^0^3^60^", "^1-Alpha^20^60^0^0^60^");
     std::ofstream(path, std::ios::binary) << s;
     SessionDriver d;
     ASSERT_TRUE(d.start(path, options()));

@@ -95,6 +95,18 @@ DriverOptions market_options(int32_t seed)
     return o;
 }
 
+// The sample as the program itself assembles it, every department its own.
+inline DriverOptions program_options(int32_t seed)
+{
+    DriverOptions o;
+    o.seed = seed;
+    o.workdir = data_dir;
+    o.config.timer_enabled = false;
+    o.script = [](plat::ScriptedHost& h) { h.Answer(1, ""); };
+    o.factory = department_assembly();
+    return o;
+}
+
 // A file of the set without the set's serial (its last four bytes), which
 // digests the whole set and so differs whenever any file does.
 inline std::vector<uint8_t> state_bytes(const std::string& session, const char* ext)
