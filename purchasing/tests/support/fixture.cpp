@@ -1,6 +1,8 @@
 #include "support/fixture.h"
 #include "foundation/randtables.h"
+#include <algorithm>
 #include <cstring>
+#include <initializer_list>
 
 SimDateTime at(int year, int month, int day, int hour, int minute)
 {
@@ -54,43 +56,33 @@ Fixture::Fixture() : view(Configuration{}), p(view, ui)
     mat(x.materials[1], 'B', 300, 500, 200, 60, 1);
     mat(y.materials[0], 'A', 500, 800, 300, 100, 1);
 
+    // Each supplier has its one package; its lead time is quoted and its base alike.
+    auto supplier = [](Supplier& s, const char* called, int lead, int shipping, int number,
+                       std::initializer_list<PriceEntry> prices) {
+        name(s, called);
+        s.quoted_lead = s.lead_base = static_cast<int16_t>(lead);
+        s.shipping_cost = static_cast<int16_t>(shipping);
+        s.number = static_cast<int16_t>(number);
+        s.price_count = static_cast<int16_t>(prices.size());
+        std::copy(prices.begin(), prices.end(), s.prices.begin());
+        s.package_count = 1;
+    };
+    auto package = [](SupplierPackage& k, int id, int day, int frequency, int minimum,
+                      std::initializer_list<PackageItem> items) {
+        k.id = static_cast<int16_t>(id);
+        k.shipment_day = static_cast<int16_t>(day);
+        k.frequency = static_cast<int16_t>(frequency);
+        k.minimum = static_cast<int16_t>(minimum);
+        k.count = static_cast<int16_t>(items.size());
+        std::copy(items.begin(), items.end(), k.items.begin());
+    };
     p.supplier_count = 2;
     Supplier& a = p.suppliers[0];
-    name(a, "Alpha Metals");
-    a.quoted_lead = 10;
-    a.lead_base = 10;
-    a.shipping_cost = 50;
-    a.number = 1;
-    a.price_count = 2;
-    a.prices[0] = {0, 0, 6};
-    a.prices[1] = {0, 1, 10};
-    a.package_count = 1;
-    SupplierPackage& pa = a.packages[0];
-    pa.id = 1;
-    pa.shipment_day = 2;
-    pa.frequency = FREQUENCY_WEEKLY;
-    pa.minimum = 10;
-    pa.count = 2;
-    pa.items[0] = {0, 0, 5, 0};
-    pa.items[1] = {0, 1, 9, 0};
-
+    supplier(a, "Alpha Metals", 10, 50, 1, {{0, 0, 6}, {0, 1, 10}});
+    package(a.packages[0], 1, 2, FREQUENCY_WEEKLY, 10, {{0, 0, 5, 0}, {0, 1, 9, 0}});
     Supplier& b = p.suppliers[1];
-    name(b, "Beta Supply");
-    b.quoted_lead = 5;
-    b.lead_base = 5;
-    b.shipping_cost = 30;
-    b.number = 2;
-    b.price_count = 2;
-    b.prices[0] = {0, 1, 9};
-    b.prices[1] = {1, 0, 4};
-    b.package_count = 1;
-    SupplierPackage& pb = b.packages[0];
-    pb.id = 2;
-    pb.shipment_day = 4;
-    pb.frequency = FREQUENCY_MONTHLY;
-    pb.minimum = 20;
-    pb.count = 1;
-    pb.items[0] = {1, 0, 3, 0};
+    supplier(b, "Beta Supply", 5, 30, 2, {{0, 1, 9}, {1, 0, 4}});
+    package(b.packages[0], 2, 4, FREQUENCY_MONTHLY, 20, {{1, 0, 3, 0}});
 
     for (int f = 0; f < 2; ++f)
         for (int i = 0; i < p.families[static_cast<size_t>(f)].count; ++i) {
