@@ -386,42 +386,16 @@ void BinFile::WriteRecord(const RecordWriter& record)
     Write(record.bytes().data(), static_cast<int32_t>(record.bytes().size()));
 }
 
-void BinFile::WriteI16(int16_t v)
-{
-    RecordWriter w;
-    w.i16(v);
-    WriteRecord(w);
-}
-
-void BinFile::WriteI32(int32_t v)
-{
-    RecordWriter w;
-    w.i32(v);
-    WriteRecord(w);
-}
-
-void BinFile::WriteF32(float v)
-{
-    RecordWriter w;
-    w.f32(v);
-    WriteRecord(w);
-}
-
-void BinFile::WriteF64(double v)
-{
-    RecordWriter w;
-    w.f64(v);
-    WriteRecord(w);
-}
-
-void BinFile::WriteChars(const char* text, int n)
-{
-    RecordWriter w;
-    w.chars(text, n);
-    WriteRecord(w);
-}
-
 namespace {
+
+// One value as its own record.
+template <class T>
+void write_one(BinFile& f, void (RecordWriter::*put)(T), T v)
+{
+    RecordWriter w;
+    (w.*put)(v);
+    f.WriteRecord(w);
+}
 
 template <size_t N>
 bool read_exact(BinFile& f, uint8_t (&b)[N])
@@ -433,35 +407,39 @@ bool read_exact(BinFile& f, uint8_t (&b)[N])
     return true;
 }
 
+// One value of N bytes; a short read gives the value of N zero bytes.
+template <size_t N, class T>
+T read_one(BinFile& f, T (RecordReader::*get)())
+{
+    uint8_t b[N];
+    read_exact(f, b);
+    return (RecordReader(b, N).*get)();
+}
+
 } // namespace
 
-int16_t BinFile::ReadI16()
+void BinFile::WriteI16(int16_t v) { write_one(*this, &RecordWriter::i16, v); }
+
+void BinFile::WriteI32(int32_t v) { write_one(*this, &RecordWriter::i32, v); }
+
+void BinFile::WriteF32(float v) { write_one(*this, &RecordWriter::f32, v); }
+
+void BinFile::WriteF64(double v) { write_one(*this, &RecordWriter::f64, v); }
+
+void BinFile::WriteChars(const char* text, int n)
 {
-    uint8_t b[2];
-    read_exact(*this, b);
-    return RecordReader(b, 2).i16();
+    RecordWriter w;
+    w.chars(text, n);
+    WriteRecord(w);
 }
 
-int32_t BinFile::ReadI32()
-{
-    uint8_t b[4];
-    read_exact(*this, b);
-    return RecordReader(b, 4).i32();
-}
+int16_t BinFile::ReadI16() { return read_one<2>(*this, &RecordReader::i16); }
 
-float BinFile::ReadF32()
-{
-    uint8_t b[4];
-    read_exact(*this, b);
-    return RecordReader(b, 4).f32();
-}
+int32_t BinFile::ReadI32() { return read_one<4>(*this, &RecordReader::i32); }
 
-double BinFile::ReadF64()
-{
-    uint8_t b[8];
-    read_exact(*this, b);
-    return RecordReader(b, 8).f64();
-}
+float BinFile::ReadF32() { return read_one<4>(*this, &RecordReader::f32); }
+
+double BinFile::ReadF64() { return read_one<8>(*this, &RecordReader::f64); }
 
 void BinFile::ReadChars(char* out, int n)
 {
