@@ -1317,16 +1317,7 @@ void CMarketingWnd::apply_price_change(int f, int p, int old_price, int new_pric
     MarketProduct& pr = product(f, p);
     if (old_price == new_price || pr.base_price == 0)
         return;
-    const double base = pr.base_price;
-    const double fo = (100.0 + get_demand("PRICE", (old_price - base) / base * 100.0)) / 100.0;
-    const double fn = (100.0 + get_demand("PRICE", (new_price - base) / base * 100.0)) / 100.0;
-    if (fo == 0)
-        return;
-    const float k = static_cast<float>(fn / fo);
-    pr.annual_orders *= k;
-    fixed_demand[static_cast<size_t>(f)][static_cast<size_t>(p)] *= k;
-    hold_fixed_demand(fixed_demand[static_cast<size_t>(f)][static_cast<size_t>(p)]);
-    apply_campaign_factor(f, p, k);
+    apply_demand_change(f, p, "PRICE", pr.base_price, old_price, new_price);
 }
 
 void CMarketingWnd::apply_quoted_lead_time_change(int f, int p, int old_qlt, int new_qlt)
@@ -1334,13 +1325,17 @@ void CMarketingWnd::apply_quoted_lead_time_change(int f, int p, int old_qlt, int
     MarketProduct& pr = product(f, p);
     if (old_qlt == new_qlt)
         return;
-    const double base = pr.base_qlt == 0 ? 1.0 : pr.base_qlt;
-    const double fo = (100.0 + get_demand("QLT", (old_qlt - base) / base * 100.0)) / 100.0;
-    const double fn = (100.0 + get_demand("QLT", (new_qlt - base) / base * 100.0)) / 100.0;
+    apply_demand_change(f, p, "QLT", pr.base_qlt == 0 ? 1.0 : pr.base_qlt, old_qlt, new_qlt);
+}
+
+void CMarketingWnd::apply_demand_change(int f, int p, const char* table, double base, int old_value, int new_value)
+{
+    const double fo = (100.0 + get_demand(table, (old_value - base) / base * 100.0)) / 100.0;
+    const double fn = (100.0 + get_demand(table, (new_value - base) / base * 100.0)) / 100.0;
     if (fo == 0)
         return;
     const float k = static_cast<float>(fn / fo);
-    pr.annual_orders *= k;
+    product(f, p).annual_orders *= k;
     fixed_demand[static_cast<size_t>(f)][static_cast<size_t>(p)] *= k;
     hold_fixed_demand(fixed_demand[static_cast<size_t>(f)][static_cast<size_t>(p)]);
     apply_campaign_factor(f, p, k);

@@ -313,6 +313,9 @@ private:
     void run_monthly_campaigns(int only);
     void end_campaign_effect(AdvertisingCampaign& c, bool restore);
     void apply_campaign_factor(int f, int p, float factor);
+    // A price or lead-time change moves the demand by the ratio of its table's
+    // percentages at the new and at the old value's difference from the base.
+    void apply_demand_change(int f, int p, const char* table, double base, int old_value, int new_value);
     void apply_monthly_growth();
     void apply_yearly_growth();
     void apply_export_monthly_growth();
