@@ -4,6 +4,7 @@
 #include "foundation/file_steps.h"
 #include "host_p.h"
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
@@ -49,19 +50,8 @@ U get_le(const uint8_t* p)
 void RecordWriter::i16(int16_t v) { put_le(bytes_, static_cast<uint16_t>(v)); }
 void RecordWriter::i32(int32_t v) { put_le(bytes_, static_cast<uint32_t>(v)); }
 
-void RecordWriter::f32(float v)
-{
-    uint32_t bits = 0;
-    std::memcpy(&bits, &v, sizeof bits);
-    put_le(bytes_, bits);
-}
-
-void RecordWriter::f64(double v)
-{
-    uint64_t bits = 0;
-    std::memcpy(&bits, &v, sizeof bits);
-    put_le(bytes_, bits);
-}
+void RecordWriter::f32(float v) { put_le(bytes_, std::bit_cast<uint32_t>(v)); }
+void RecordWriter::f64(double v) { put_le(bytes_, std::bit_cast<uint64_t>(v)); }
 
 void RecordWriter::chars(const char* text, int n)
 {
@@ -123,20 +113,14 @@ float RecordReader::f32()
 {
     uint8_t b[4];
     take(b, 4);
-    const uint32_t bits = get_le<uint32_t>(b);
-    float v = 0;
-    std::memcpy(&v, &bits, sizeof v);
-    return v;
+    return std::bit_cast<float>(get_le<uint32_t>(b));
 }
 
 double RecordReader::f64()
 {
     uint8_t b[8];
     take(b, 8);
-    const uint64_t bits = get_le<uint64_t>(b);
-    double v = 0;
-    std::memcpy(&v, &bits, sizeof v);
-    return v;
+    return std::bit_cast<double>(get_le<uint64_t>(b));
 }
 
 void RecordReader::chars(char* out, int n)
