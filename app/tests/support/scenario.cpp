@@ -18,6 +18,30 @@ ScenarioBuilder::ScenarioBuilder()
     };
 }
 
+ScenarioBuilder ScenarioBuilder::from_text(const std::string& text)
+{
+    ScenarioBuilder b;
+    b.sections_.clear();
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t end = text.find('\n', at);
+        end = end == std::string::npos ? text.size() : end + 1;
+        std::string line = text.substr(at, end - at);
+        while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+            line.pop_back();
+        if (line.size() > 2 && line.front() == '[' && line.back() == ']') {
+            const std::string name = line.substr(1, line.size() - 2);
+            if (name == "END OF FILE")
+                break;
+            b.sections_.emplace_back(name, "");
+        } else if (!b.sections_.empty()) {
+            b.sections_.back().second += text.substr(at, end - at);
+        }
+        at = end;
+    }
+    return b;
+}
+
 ScenarioBuilder& ScenarioBuilder::set(const std::string& name, const std::string& text)
 {
     for (auto& s : sections_)

@@ -10,6 +10,8 @@
 class ScenarioBuilder {
 public:
     ScenarioBuilder();
+    // The sections of a whole parameters file, in its order (the end mark dropped).
+    static ScenarioBuilder from_text(const std::string& text);
     // The section's text (everything after the "[name]" line); "" removes it.
     ScenarioBuilder& set(const std::string& name, const std::string& text);
     ScenarioBuilder& remove(const std::string& name);

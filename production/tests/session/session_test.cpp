@@ -13,6 +13,8 @@
 #include "vorn/stand_ins.h"
 #include "purchasing/purchasing_dept.h"
 #include <gtest/gtest.h>
+#include <fstream>
+#include <iterator>
 #include <map>
 
 namespace {
@@ -279,21 +281,9 @@ TEST(ProductionSession, ShownProductionGivesItsMenusAndDisplayFrequency)
     // Headless: no window, so the plant draws nothing however it runs.
     EXPECT_EQ(p.window_handle(), 0u);
     EXPECT_EQ(p.engine().ui->painter(), nullptr);
-    // The sample's "Production View Menus" keep options 1 and 2, 1 and 1.
-    const DepartmentMenus& m = d.view().menu_tables;
-    ASSERT_EQ(m.tables[0].count, 2);
-    EXPECT_EQ(m.tables[0].texts[1], "&Machine information");
-    EXPECT_EQ(m.tables[0].texts[2], "Machines utilization");
-    ASSERT_EQ(m.tables[1].count, 1);
-    EXPECT_EQ(m.tables[1].texts[1], "&Display frequency");
-    ASSERT_EQ(m.tables[2].count, 1);
-    EXPECT_EQ(m.tables[2].texts[1], "&Raw material release");
     // The sample redraws daily: the clock takes the daily form while Production is shown.
     EXPECT_EQ(d.view().clock.display_frequency, 0);
     EXPECT_FLOAT_EQ(d.view().production->utilization_factor(), 0.75f);
-    d.view().SwitchDepartment(ID_MARKETING);
-    EXPECT_EQ(p.visible(), 0);
-    EXPECT_EQ(d.view().clock.display_frequency, 1);
 
     // The full lists that the scenario's options index (ids 301-318, 401-414, 501-513).
     DepartmentMenus full;
@@ -310,6 +300,68 @@ TEST(ProductionSession, ShownProductionGivesItsMenusAndDisplayFrequency)
     EXPECT_EQ(full.tables[0].texts[11], "Raw material re&lease");
     EXPECT_EQ(full.tables[1].texts[8], "&Remove work order");
     EXPECT_EQ(full.tables[2].texts[5], "&Scheduling options");
+
+    // The sample selects every entry in its own place: each position runs its own command.
+    const DepartmentMenus& m = d.view().menu_tables;
+    for (int t = MENU_INFORMATION; t <= MENU_POLICIES; ++t) {
+        const MenuTable& shown = m.tables[static_cast<size_t>(t)];
+        ASSERT_EQ(shown.count, full.tables[static_cast<size_t>(t)].count) << t;
+        for (int i = 1; i <= shown.count; ++i) {
+            EXPECT_EQ(shown.texts[static_cast<size_t>(i)], full.tables[static_cast<size_t>(t)].texts[static_cast<size_t>(i)])
+                << t << " " << i;
+            const int id = (t + 3) * 100 + i;
+            EXPECT_EQ(p.translate_menu_options(id), id);
+        }
+    }
+    d.view().SwitchDepartment(ID_MARKETING);
+    EXPECT_EQ(p.visible(), 0);
+    EXPECT_EQ(d.view().clock.display_frequency, 1);
+}
+
+// A scenario that keeps some of Production's entries shows those, in its
+// order, and a chosen position runs the entry's own command.
+TEST(ProductionSession, ScenarioMenuOptionsSelectProductionsEntries)
+{
+    struct Case {
+        const char* section;
+        std::vector<const char*> texts[3];
+        std::vector<int> ids[3];   // the command each shown position runs
+    };
+    const Case cases[] = {
+        {"^2^1^2^@\n^1^1^@\n^1^1^@\n$\n",
+         {{"&Machine information", "Machines utilization"}, {"&Display frequency"}, {"&Raw material release"}},
+         {{301, 302}, {401}, {501}}},
+        {"^3^11^1^18^@\n^1^8^@\n^2^13^9^@\n$\n",
+         {{"Raw material re&lease", "&Machine information", "&Unassigned common parts "},
+          {"&Remove work order"},
+          {"DBR &Constraint", "&Planning for contracts"}},
+         {{311, 301, 318}, {408}, {513, 509}}},
+    };
+    const std::string text = [] {
+        std::ifstream in(sample, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }();
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.section);
+        const std::string path = ScenarioBuilder::from_text(text)
+                                     .set("Production View Menus", c.section)
+                                     .write(data_dir + "/MENUS" + std::to_string(++n) + ".VNB");
+        SessionDriver d;
+        ASSERT_TRUE(d.start(path, production_options(3)));
+        ProductionDepartment& p = production_of(d);
+        d.view().SwitchDepartment(ID_PRODUCTION);
+        const DepartmentMenus& m = d.view().menu_tables;
+        for (size_t t = 0; t < 3; ++t) {
+            ASSERT_EQ(m.tables[t].count, static_cast<int16_t>(c.texts[t].size())) << t;
+            for (size_t i = 0; i < c.texts[t].size(); ++i) {
+                EXPECT_EQ(m.tables[t].texts[i + 1], c.texts[t][i]) << t << " " << i;
+                EXPECT_EQ(p.translate_menu_options(static_cast<int>((t + 3) * 100 + i + 1)), c.ids[t][i]);
+            }
+        }
+        // The rest of the scenario is the sample's own.
+        EXPECT_EQ(p.engine().Machines.size(), 2u);
+    }
 }
 
 TEST(ProductionSession, DamagedPlantStateIsRefusedWithItsMessage)

@@ -9,6 +9,7 @@
 #include "plat/trace.h"
 #include "plat/window.h"
 #include "support/sample_program.h"
+#include "support/scenario.h"
 #include "marketing/marketing_dept.h"
 #include "production/production_dept.h"
 #include "production/production_dialogs.h"
@@ -26,6 +27,8 @@
 #include <cstring>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 using namespace plat;
@@ -125,14 +128,21 @@ TEST(ProductionWindow, ShownProductionShowsItsPanelAndMenus)
     s->ShowDepartmentLinkButtons(0, 1);
     EXPECT_FALSE(IsWindowVisible(orders));
 
-    // The sample keeps Information options 1 and 2, Actions 1, Policies 1.
+    // The sample keeps every entry of the three popups, each with its own command.
     HMENU bar = GetMenu(frame->m_hWnd);
-    HMENU information = GetSubMenu(bar, 1);
-    ASSERT_EQ(GetMenuItemCount(information), 2);
-    EXPECT_EQ(menu_text(information, 0), "&Machine information");
-    EXPECT_EQ(menu_text(information, 1), "Machines utilization");
-    EXPECT_EQ(menu_text(GetSubMenu(bar, 2), 0), "&Display frequency");
-    EXPECT_EQ(menu_text(GetSubMenu(bar, 3), 0), "&Raw material release");
+    DepartmentMenus full;
+    production->build_menus(full);
+    for (int t = MENU_INFORMATION; t <= MENU_POLICIES; ++t) {
+        HMENU popup = GetSubMenu(bar, t + 1);
+        const MenuTable& texts = full.tables[static_cast<size_t>(t)];
+        ASSERT_EQ(GetMenuItemCount(popup), texts.count) << t;
+        for (int i = 0; i < texts.count; ++i) {
+            EXPECT_EQ(menu_text(popup, i), texts.texts[static_cast<size_t>(i + 1)]) << t << " " << i;
+            EXPECT_EQ(static_cast<int>(GetMenuItemID(popup, i)), (t + 3) * 100 + i + 1) << t << " " << i;
+        }
+    }
+    EXPECT_EQ(menu_text(GetSubMenu(bar, 1), 17), "&Unassigned common parts ");
+    EXPECT_EQ(menu_text(GetSubMenu(bar, 3), 8), "&Planning for contracts");
 
     save_picture(frame->m_hWnd, "production_shown.png");
 
@@ -145,6 +155,47 @@ TEST(ProductionWindow, ShownProductionShowsItsPanelAndMenus)
     frame->SendMessage(WM_CLOSE, 0, 0);
     app.reset();
     ResetWindowsForTest();
+}
+
+// A scenario that keeps two Information entries and one of each other popup
+// shows those in the menu bar.
+TEST(ProductionWindow, ScenarioMenuOptionsNarrowThePopups)
+{
+    InitGui();
+    register_vorn_resources();
+    ScriptedHost host;
+    host.OnDialog(IDD_BACKGROUND, [](HWND d) { SendMessage(d, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0); });
+    const std::string folder = data_folder();
+    const std::string text = [&] {
+        std::ifstream in(folder + "/SAMPLE.VNB", std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }();
+    const std::string narrowed = ScenarioBuilder::from_text(text)
+                                     .set("Production View Menus", "^2^1^2^@\n^1^1^@\n^1^1^@\n$\n")
+                                     .write(folder + "/NARROW.VNB");
+    setenv("VORN_DATA_DIR", folder.c_str(), 1);
+    auto app = std::make_unique<CVornApp>();
+    app->about_at_start = false;
+    app->assembly = assemble_departments;
+    ASSERT_TRUE(app->InitInstance());
+    CVornWindow* view = app->window();
+    CMainFrame* frame = app->frame();
+    host.ChoosePath(narrowed);
+    view->ExecuteCommand(ID_OPEN);
+    ASSERT_NE(view->session(), nullptr);
+    view->ExecuteCommand(ID_PRODUCTION);
+
+    HMENU bar = GetMenu(frame->m_hWnd);
+    HMENU information = GetSubMenu(bar, 1);
+    ASSERT_EQ(GetMenuItemCount(information), 2);
+    EXPECT_EQ(menu_text(information, 0), "&Machine information");
+    EXPECT_EQ(menu_text(information, 1), "Machines utilization");
+    ASSERT_EQ(GetMenuItemCount(GetSubMenu(bar, 2)), 1);
+    EXPECT_EQ(menu_text(GetSubMenu(bar, 2), 0), "&Display frequency");
+    ASSERT_EQ(GetMenuItemCount(GetSubMenu(bar, 3)), 1);
+    EXPECT_EQ(menu_text(GetSubMenu(bar, 3), 0), "&Raw material release");
+
+    vorn_test::end_program(host, app);
 }
 
 // The window draws the machines the scenario places and the units' states

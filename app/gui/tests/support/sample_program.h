@@ -4,6 +4,7 @@
 #pragma once
 #include "appgui/vorn_gui.h"
 #include "marketing/contract_dialogs.h"
+#include "plat/config.h"
 #include "plat/controls.h"
 #include "program_ending.h"
 #include "plat/testing.h"
