@@ -438,7 +438,7 @@ void ProductionDepartment::set_unit_manually()
     }
     CSetUnitManuallyDlg dlg(
         *engine_, machine, decision_log(),
-        [this](plat::HDC dc, int which, int x, int y) { draw_machine_at(dc, which, x, y); }, nullptr);
+        [this](plat::HDC dc, int which, const plat::RECT& frame) { draw_machine_at(dc, which, frame); }, nullptr);
     if (dlg.DoModal() == plat::IDOK)
         Repaint();
 }

@@ -174,7 +174,7 @@ void ProductionDepartment::left_down(int x, int y, UINT)
         view_->SwitchDepartment(ID_MANAGEMENT);
 }
 
-void ProductionDepartment::draw_machine_at(HDC dc, int machine, int x, int y)
+void ProductionDepartment::draw_machine_at(HDC dc, int machine, const plat::RECT& frame)
 {
     if (!engine_ || machine < 0 || static_cast<size_t>(machine) >= engine_->Machines.size())
         return;
@@ -192,6 +192,7 @@ void ProductionDepartment::draw_machine_at(HDC dc, int machine, int x, int y)
             for (size_t i = 0; i < drawn.size() && i < m.Units.size(); ++i)
                 std::copy(drawn[i].begin(), drawn[i].end(), m.Units[i]->drawn);
             ui.painting = painting;
+            ui.fit_x = ui.fit_y = 0;
         }
     } kept{m, m.panel_x, m.panel_y, {}, ui_->painting, *ui_};
     for (const auto& u : m.Units) {
@@ -201,8 +202,16 @@ void ProductionDepartment::draw_machine_at(HDC dc, int machine, int x, int y)
         // Drawn in full whatever the window last showed.
         std::fill(std::begin(u->drawn), std::end(u->drawn), static_cast<int16_t>(-1));
     }
-    m.panel_x = static_cast<uint16_t>(std::max(0, x));
-    m.panel_y = static_cast<uint16_t>(std::max(0, y));
+    // The window's scale follows the screen; the dialog's frame does not: a
+    // machine drawn at the window's scale would run over the controls beside it.
+    constexpr float BOX_WIDTH = 230, TITLE_HEIGHT = 24, UNIT_HEIGHT = 36;
+    const float units = static_cast<float>(std::max<int>(1, m.active_units));
+    const float fit_x = static_cast<float>(frame.right - frame.left) / BOX_WIDTH;
+    const float fit_y = (static_cast<float>(frame.bottom - frame.top) - TITLE_HEIGHT) / (UNIT_HEIGHT * units);
+    ui_->fit_x = std::max(0.1f, std::min(ui_->scale_x(), fit_x));
+    ui_->fit_y = std::max(0.1f, std::min(ui_->scale_y(), fit_y));
+    m.panel_x = static_cast<uint16_t>(std::max(0, static_cast<int>(frame.left)));
+    m.panel_y = static_cast<uint16_t>(std::max(0, static_cast<int>(frame.top)));
     DcPainter painter(dc);
     ui_->painting = &painter;
     m.draw();

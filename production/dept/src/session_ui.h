@@ -25,13 +25,15 @@ public:
     int schedule_end(int machine) override;
     void message(std::string_view text, std::string_view caption, int icon) override;
     [[noreturn]] void fatal(std::string_view text) override;
-    float scale_x() const override { return view_.scale_x; }
-    float scale_y() const override { return view_.scale_y; }
+    float scale_x() const override { return fit_x > 0 ? fit_x : view_.scale_x; }
+    float scale_y() const override { return fit_y > 0 ? fit_y : view_.scale_y; }
     void notice(std::string_view text) override { dept_.draw_notice(text); }
     void show_link_buttons(int show, int kind) override { view_.ShowDepartmentLinkButtons(show, kind); }
 
     // The window's painter while a paint is on.
     Painter* painting = nullptr;
+    // While a machine is drawn into a dialog's frame: the scales that fit it (0: the window's).
+    float fit_x = 0, fit_y = 0;
 
 private:
     // Marks for repainting the box that holds what would be drawn.

@@ -239,7 +239,7 @@ TEST_F(ProductionDialogs, SetUnitManuallyAbortsTheUnitsBatchFirst)
         SendDlgItemMessage(d, 1087, LB_SETCURSEL, static_cast<WPARAM>(other_row), 0);
         click(d, IDOK);
     });
-    CSetUnitManuallyDlg dlg(f.prod, 0, f.log, [&](HDC, int machine, int, int) { drawn += machine == 0; }, nullptr);
+    CSetUnitManuallyDlg dlg(f.prod, 0, f.log, [&](HDC, int machine, const RECT&) { drawn += machine == 0; }, nullptr);
     EXPECT_EQ(dlg.DoModal(), IDOK);
     EXPECT_GT(drawn, 0) << "the machine is drawn in its frame";
     std::vector<std::string> expected_units;

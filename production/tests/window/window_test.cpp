@@ -436,6 +436,36 @@ TEST(ProductionWindow, SetUnitManuallyAsksForTheMachineFirst)
         ++opened;
         UpdateWindow(d);
         save_picture(d, "set_unit_manually_window.png");
+        // The machine is drawn in its frame, whatever the window's scale, and
+        // nowhere beside it: not under the unit list nor the waiting list.
+        const auto client_rect = [d](int id) {
+            RECT r{};
+            GetWindowRect(GetDlgItem(d, id), &r);
+            POINT a{r.left, r.top}, b{r.right, r.bottom};
+            ScreenToClient(d, &a);
+            ScreenToClient(d, &b);
+            return RECT{a.x, a.y, b.x, b.y};
+        };
+        const RECT frame = client_rect(1235);
+        RECT client{};
+        GetClientRect(d, &client);
+        EXPECT_GT(p.session->scale_x, static_cast<float>(frame.right - frame.left) / 230) << "the window draws wider";
+        const COLORREF background = pixel(d, frame.right + 4, frame.bottom + 4);
+        const RECT units = client_rect(1164);
+        // The outline runs along the frame's top and bottom, the unit's row (yellow while it produces) inside.
+        int outline = 0;
+        for (int x = frame.left; x < frame.right; ++x)
+            outline += pixel(d, x, frame.top) == 0;
+        EXPECT_GT(outline, (frame.right - frame.left) * 9 / 10);
+        int beside = 0, below = 0;
+        for (int x = frame.right + 1; x < client.right; ++x)
+            beside += pixel(d, x, frame.top) != background;
+        for (int x = frame.right + 1; x < units.left; ++x)
+            beside += pixel(d, x, frame.top + 40) != background;
+        for (int x = frame.left; x < frame.right; ++x)
+            below += pixel(d, x, frame.bottom + 2) != background;
+        EXPECT_EQ(beside, 0);
+        EXPECT_EQ(below, 0);
         SendMessage(d, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
     });
 
@@ -840,6 +870,8 @@ TEST(ProductionWindow, ScheduleEndAnswersRunAfterTheTick)
         caption = text;
         EXPECT_EQ(IsDlgButtonChecked(d, 1191), static_cast<UINT>(BST_UNCHECKED));
         const int ids[3] = {1191, 1192, 1122};
+        UpdateWindow(d);
+        save_picture(d, "schedule_end.png");
         CheckDlgButton(d, ids[answer], BST_CHECKED);
         press(d, IDOK);
     });

@@ -247,7 +247,8 @@ void CSetUnitManuallyDlg::OnPaint()
         plat::GetWindowRect(frame, &r);
         POINT corner{r.left, r.top};
         plat::ScreenToClient(m_hWnd, &corner);
-        m_drawer(dc, m_machine, corner.x, corner.y);
+        const RECT inside{corner.x, corner.y, corner.x + (r.right - r.left), corner.y + (r.bottom - r.top)};
+        m_drawer(dc, m_machine, inside);
     }
     EndPaint(m_hWnd, &ps);
 }

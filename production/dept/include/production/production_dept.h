@@ -156,9 +156,9 @@ private:
     void dbr_params();
     void add_extra_shift();
     void remove_work_order();
-    // A machine's box drawn with its corner at (x, y) of a dialog's device
-    // context; the window's last-drawn marks stay as they were.
-    void draw_machine_at(plat::HDC dc, int machine, int x, int y);
+    // A machine's box drawn in a dialog's frame (its corner at the frame's),
+    // no larger than the frame; the window's last-drawn marks stay as they were.
+    void draw_machine_at(plat::HDC dc, int machine, const plat::RECT& frame);
 
 public:
     // While `drawing` runs, the plant's drawing (route boxes, links and

@@ -105,8 +105,8 @@ private:
 // whatever that unit was doing.
 class CSetUnitManuallyDlg : public CSimDialog {
 public:
-    // Draws the machine's box with its top-left corner at (x, y) of the device context.
-    using MachineDrawer = std::function<void(plat::HDC dc, int machine, int x, int y)>;
+    // Draws the machine's box inside the frame (client coordinates of the device context).
+    using MachineDrawer = std::function<void(plat::HDC dc, int machine, const plat::RECT& frame)>;
 
     CSetUnitManuallyDlg(CProductionWnd& plant, int machine, DecisionLog log, MachineDrawer drawer,
                         plat::CWnd* parent);
