@@ -170,6 +170,24 @@ TEST_F(ProductionDialogs, WoDiagramShowsProgressAndTheJobsInputsOnAPress)
     EXPECT_EQ(numbers[0], std::to_string(wo->number));
     EXPECT_EQ(popup.rfind(std::string(f.prod.job(waiting->item.index)->name) + " Inputs:", 0), 0u) << popup;
     EXPECT_TRUE(seen.has_text(std::to_string(wo->quantity))) << "the window drew the work order's progress";
+    // The figures' boxes (13 high) sit clear of the 30-wide boxes of the route.
+    int labels = 0, boxes = 0;
+    for (const Recorder::Rect& l : seen.rects) {
+        if (l.h != 13)
+            continue;
+        ++labels;
+        for (const Recorder::Rect& b : seen.rects) {
+            if (b.w != 30)
+                continue;
+            ++boxes;
+            const bool apart = l.x + l.w <= b.x || b.x + b.w <= l.x || l.y + l.h <= b.y || b.y + b.h <= l.y;
+            EXPECT_TRUE(apart) << "figure at (" << l.x << "," << l.y << ") over the box at (" << b.x << "," << b.y
+                               << ") " << b.h << " high";
+        }
+    }
+    EXPECT_GE(labels, 4);
+    EXPECT_GT(boxes, 0);
+    EXPECT_EQ(f.prod.selection[2], 1) << "the work order's route in its short form";
 }
 
 TEST_F(ProductionDialogs, RoutingWindowsDrawTheProductsRoutes)
