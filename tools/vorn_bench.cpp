@@ -1,14 +1,28 @@
 // Runs the sample scenario headless for a simulated year (or a few months)
 // and prints the tick rate and a hash of the saved state files. With
 // --repeat, every run must give the same hash. The departments are the
-// program's own assembly (--departments all, the default: every department
-// built, stand-ins for the rest) or the base windows everywhere
-// (--departments base), which times the session alone; every department's
-// run also prints the base windows' time beside its own.
+// program's own assembly (--departments all, the default) or the base
+// windows everywhere (--departments base), which times the session alone;
+// every department's run also prints the base windows' time beside its own.
+//
+// With the departments, the same scenario and seed run once per raw-material
+// release policy (--release all, the default: Immediate, MRP and
+// drum-buffer-rope; or one of them), the policy set as the Raw Material
+// Release dialog sets it, once the session has started. Each policy's line
+// gives its tick rate, the units the customers' open orders asked for, the
+// units sold (orders and contracts), the units the plant finished, the work
+// orders made and the state hash. The plain lines are the first policy's.
+// The order stream is the same scenario's and seed's, not the same units:
+// the market answers the service it gets, and the one random generator
+// serves the plant too, so the draws part from the first day on.
 #include "app/sessions.h"
 #include "app/state_names.h"
+#include "marketing/marketing_dept.h"
+#include "production/production_dept.h"
+#include "production/production_wnd.h"
 #include "vorn/assembly.h"
 #include "sha256.h"
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +38,17 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The release policies the bench compares, by the name it prints.
+struct Release {
+    const char* name;
+    int16_t policy;
+};
+constexpr Release RELEASES[] = {
+    {"immediate", RELEASE_IMMEDIATE},
+    {"mrp", RELEASE_MRP},
+    {"dbr", RELEASE_DBR_CONSTRAINT},
+};
+
 struct Args {
     std::string scenario;
     int32_t seed = 1;
@@ -31,6 +56,7 @@ struct Args {
     int months = 0;
     int repeat = 1;
     bool all = true;
+    std::vector<Release> releases{std::begin(RELEASES), std::end(RELEASES)};
 };
 
 bool parse(int argc, char** argv, Args& a)
@@ -52,7 +78,15 @@ bool parse(int argc, char** argv, Args& a)
             a.repeat = std::atoi(v.c_str());
         else if (k == "--departments" && (v == "base" || v == "all"))
             a.all = v == "all";
-        else
+        else if (k == "--release" && v == "all")
+            a.releases.assign(std::begin(RELEASES), std::end(RELEASES));
+        else if (k == "--release") {
+            const auto* r = std::find_if(std::begin(RELEASES), std::end(RELEASES),
+                                         [&](const Release& x) { return v == x.name; });
+            if (r == std::end(RELEASES))
+                return false;
+            a.releases.assign(1, *r);
+        } else
             return false;
     }
     return !a.scenario.empty() && a.repeat >= 1 && a.years >= 0 && a.months >= 0;
@@ -99,10 +133,59 @@ struct Result {
     int64_t ticks = 0;
     double wall_s = 0;
     std::string hash;
+    // The market's figures over the run, the units the plant finished into
+    // its stock (what the stock gained plus what was sold; expired units
+    // aside), and the plant's work orders.
+    int64_t ordered = 0, sold = 0, made = 0, work_orders = 0;
 };
 
-// One run; false when the scenario did not load (its box was shown).
-bool run_once(const Args& a, Result& r)
+CMarketingWnd* market_of(CVornView& v)
+{
+    auto* m = dynamic_cast<MarketingDepartment*>(v.marketing);
+    return m != nullptr ? &m->engine() : nullptr;
+}
+
+// The units sold so far and the units in stock now, over every product.
+void market_totals(const CMarketingWnd& market, int64_t& sold, int64_t& stock)
+{
+    sold = stock = 0;
+    for (int f = 0; f < market.family_count(); ++f)
+        for (int p = 0; p < market.product_count(f); ++p) {
+            sold += market.product(f, p).shipped_run;
+            stock += market.product(f, p).stock;
+        }
+}
+
+// The units the market's customers ordered today (counted once the day's first tick ran).
+int64_t ordered_today(const CMarketingWnd& market)
+{
+    int64_t units = 0;
+    for (int f = 0; f < market.family_count(); ++f)
+        for (int p = 0; p < market.product_count(f); ++p)
+            units += market.product(f, p).ordered_today;
+    return units;
+}
+
+// The release policy as the Raw Material Release dialog leaves it: DBR marks
+// the routes through the constraint first; then the policy's effects.
+bool set_release(CVornView& v, const Release& release)
+{
+    auto* production = dynamic_cast<ProductionDepartment*>(v.production);
+    if (production == nullptr)
+        return false;
+    CProductionWnd& plant = production->engine();
+    plant.release_policy = release.policy;
+    if (release.policy != RELEASE_MRP)
+        plant.mrp_option = 0;
+    if (release.policy == RELEASE_DBR_CONSTRAINT)
+        plant.mark_constraint_routes();
+    plant.apply_release_policy();
+    return true;
+}
+
+// One run; false when the scenario did not load (its box was shown). With a
+// release policy, the session runs under it.
+bool run_once(const Args& a, const Release* release, Result& r)
 {
     Configuration config;
     config.timer_enabled = false;
@@ -112,14 +195,27 @@ bool run_once(const Args& a, Result& r)
     if (!sessions.StartSession(a.scenario, options))
         return false;
     CVornView& v = *sessions.view();
+    if (release != nullptr && !set_release(v, *release)) {
+        std::fprintf(stderr, "vorn_bench: the session has no Production department to set the release of\n");
+        return false;
+    }
+    const CMarketingWnd* market = market_of(v);
+    int64_t sold_before = 0, stock_before = 0;
+    if (market != nullptr)
+        market_totals(*market, sold_before, stock_before);
     SimDateTime target = target_of(v.clock.current, a);
     int32_t first = v.tick_count;
+    int16_t day = v.clock.current.day;
     v.run_until = target;
     v.SetRunState(RUN_RUNNING);
 
     auto begin = std::chrono::steady_clock::now();
     for (;;) {
         sessions.IdleStep();
+        if (market != nullptr && v.clock.current.day != day) {
+            day = v.clock.current.day;
+            r.ordered += ordered_today(*market);
+        }
         if (v.run_state == RUN_RUNNING)
             continue;
         if (v.run_state == RUN_HOLD) {
@@ -135,6 +231,14 @@ bool run_once(const Args& a, Result& r)
     auto end = std::chrono::steady_clock::now();
     r.ticks = v.tick_count - first;
     r.wall_s = std::chrono::duration<double>(end - begin).count();
+    if (market != nullptr) {
+        int64_t sold_after = 0, stock_after = 0;
+        market_totals(*market, sold_after, stock_after);
+        r.sold = sold_after - sold_before;
+        r.made = stock_after - stock_before + r.sold;
+    }
+    if (auto* production = dynamic_cast<ProductionDepartment*>(v.production); production != nullptr)
+        r.work_orders = production->engine().wo_counter - 1;
 
     char pattern[] = "/tmp/vorn-bench-XXXXXX";
     if (::mkdtemp(pattern) == nullptr) {
@@ -150,6 +254,39 @@ bool run_once(const Args& a, Result& r)
     return saved;
 }
 
+// A policy's runs: all the same state, the best time kept.
+struct Runs {
+    Result first;
+    double best = 0;
+};
+
+int run_repeated(const Args& a, const Release* release, Runs& out)
+{
+    for (int i = 0; i < a.repeat; ++i) {
+        Result r;
+        if (!run_once(a, release, r))
+            return 1;
+        if (i > 0 && r.hash != out.first.hash) {
+            std::fprintf(stderr, "vorn_bench: run %d%s%s gave another state (%s, first %s)\n", i + 1,
+                         release != nullptr ? " under " : "", release != nullptr ? release->name : "", r.hash.c_str(),
+                         out.first.hash.c_str());
+            return 3;
+        }
+        if (i == 0) {
+            out.first = r;
+            out.best = r.wall_s;
+        }
+        out.best = std::min(out.best, r.wall_s);
+    }
+    return 0;
+}
+
+double per_second(int64_t ticks, double wall_s) { return wall_s > 0 ? static_cast<double>(ticks) / wall_s : 0.0; }
+double ns_per_tick(int64_t ticks, double wall_s)
+{
+    return ticks > 0 ? wall_s * 1e9 / static_cast<double>(ticks) : 0.0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -157,7 +294,7 @@ int main(int argc, char** argv)
     Args a;
     if (!parse(argc, argv, a)) {
         std::fprintf(stderr, "usage: vorn_bench --scenario FILE --seed N [--years 1] [--months M] [--repeat 3]"
-                             " [--departments all|base]\n");
+                             " [--departments all|base] [--release all|immediate|mrp|dbr]\n");
         return 2;
     }
     std::error_code ec;
@@ -168,48 +305,48 @@ int main(int argc, char** argv)
     if (scenario.has_parent_path())
         fs::current_path(scenario.parent_path(), ec);
 
-    std::vector<Result> runs;
-    for (int i = 0; i < a.repeat; ++i) {
-        Result r;
-        if (!run_once(a, r))
-            return 1;
-        if (!runs.empty() && r.hash != runs.front().hash) {
-            std::fprintf(stderr, "vorn_bench: run %d gave another state (%s, first %s)\n", i + 1, r.hash.c_str(),
-                         runs.front().hash.c_str());
-            return 3;
-        }
-        runs.push_back(r);
-    }
-    double best = runs.front().wall_s;
-    for (const Result& r : runs)
-        best = std::min(best, r.wall_s);
+    // The session alone has no Production to set a release policy in.
+    std::vector<const Release*> releases;
+    if (a.all)
+        for (const Release& r : a.releases)
+            releases.push_back(&r);
+    else
+        releases.push_back(nullptr);
+    std::vector<Runs> runs(releases.size());
+    for (size_t i = 0; i < releases.size(); ++i)
+        if (int failed = run_repeated(a, releases[i], runs[i]); failed != 0)
+            return failed;
     // Every department's run is timed beside the session alone, over the same
     // simulated time, so the departments' share of a tick shows.
-    double base_best = -1;
-    int64_t base_ticks = 0;
+    Runs base;
     if (a.all) {
-        Args base = a;
-        base.all = false;
-        for (int i = 0; i < a.repeat; ++i) {
-            Result b;
-            if (!run_once(base, b))
-                return 1;
-            base_ticks = b.ticks;
-            base_best = base_best < 0 ? b.wall_s : std::min(base_best, b.wall_s);
-        }
+        Args session_alone = a;
+        session_alone.all = false;
+        if (int failed = run_repeated(session_alone, nullptr, base); failed != 0)
+            return failed;
     }
-    const Result& r = runs.front();
+    const Result& r = runs.front().first;
+    const double best = runs.front().best;
     std::printf("ticks %lld\n", static_cast<long long>(r.ticks));
-    std::printf("sim_min_per_s %.0f\n", best > 0 ? static_cast<double>(r.ticks) / best : 0.0);
+    std::printf("sim_min_per_s %.0f\n", per_second(r.ticks, best));
     std::printf("wall_s %.6f\n", best);
-    std::printf("ns_per_tick %.0f\n", r.ticks > 0 ? best * 1e9 / static_cast<double>(r.ticks) : 0.0);
+    std::printf("ns_per_tick %.0f\n", ns_per_tick(r.ticks, best));
     std::printf("departments %s\n", a.all ? "all" : "base");
-    if (base_best >= 0) {
-        std::printf("base_wall_s %.6f\n", base_best);
-        std::printf("base_ns_per_tick %.0f\n",
-                    base_ticks > 0 ? base_best * 1e9 / static_cast<double>(base_ticks) : 0.0);
+    if (a.all) {
+        std::printf("base_wall_s %.6f\n", base.best);
+        std::printf("base_ns_per_tick %.0f\n", ns_per_tick(base.first.ticks, base.best));
     }
     std::printf("seed %d\n", a.seed);
     std::printf("state_sha256 %s\n", r.hash.c_str());
+    for (size_t i = 0; i < releases.size() && releases[i] != nullptr; ++i) {
+        const Result& p = runs[i].first;
+        std::printf("release %s ticks %lld ticks_per_s %.0f ns_per_tick %.0f ordered %lld sold %lld made %lld"
+                    " work_orders %lld"
+                    " state_sha256 %s\n",
+                    releases[i]->name, static_cast<long long>(p.ticks), per_second(p.ticks, runs[i].best),
+                    ns_per_tick(p.ticks, runs[i].best), static_cast<long long>(p.ordered),
+                    static_cast<long long>(p.sold), static_cast<long long>(p.made),
+                    static_cast<long long>(p.work_orders), p.hash.c_str());
+    }
     return 0;
 }
