@@ -1,6 +1,8 @@
 // Orders Production makes itself, and the release of materials by MRP and drum-buffer-rope.
 #include "support/sim.h"
 #include <gtest/gtest.h>
+#include <stdexcept>
+#include <string>
 
 namespace {
 
@@ -21,6 +23,31 @@ std::vector<int32_t> releases(CProductionWnd& p, const RWork_Order* wo, int16_t 
         if (tj->requesting_wo == wo && tj->material_kind == kind && tj->material_index == index && tj->dest_index == dest)
             out.push_back(tj->release);
     return out;
+}
+
+// The sample plant with its two further products: A2 (J4 on the constraint
+// M2 from XB, then J5 on M1 that assembles J4's part with XA and is marked
+// for the drum's assembly buffer) and the entry A3 (J6 on M1), introduced
+// during a run.
+std::string sample_with_a2_and_a3()
+{
+    std::string text = sample_plant_text();
+    const auto replace = [&text](const std::string& from, const std::string& to) {
+        const size_t at = text.find(from);
+        if (at == std::string::npos)
+            throw std::logic_error("the sample plant has no " + from);
+        text.replace(at, from.size(), to);
+    };
+    replace("[RJobs]\n^3^@\n", "[RJobs]\n^6^@\n");
+    replace("^0^0^1^d^3^0^@\n^0^0^@\n$\n",
+            "^0^0^1^d^3^0^@\n^0^0^@\n$\n"
+            "^0^g^2^6^1^2^@\n^1^@\n^0^1^1^f^2^0^@\n^0^0^@\n$\n"
+            "^0^h^1^4^0^2^@\n^2^@\n^1^3^1^g^2^0^@\n^0^0^1^g^1^0^@\n^0^0^@\n$\n"
+            "^0^h^1^2^0^3^@\n^1^@\n^0^0^1^g^1^0^@\n^0^0^@\n$\n");
+    replace("[RProducts]\n^2^@\n", "[RProducts]\n^4^@\n");
+    replace("^U1^2^40^15^10^2^480^1^0^@\n",
+            "^U1^2^40^15^10^2^480^1^0^@\n^A2^4^0^0^0^1^480^0^0^@\n^A3^5^0^0^0^1^480^0^0^1^@\n");
+    return text;
 }
 
 std::vector<int16_t> slots(const RProduct& p, int n)
@@ -420,6 +447,66 @@ TEST(ReleasePolicies, SampleRunsAMonthUnderEachPolicy)
         }
         if (policy == RELEASE_DBR_CONSTRAINT) {
             EXPECT_FALSE(s.prod.Machines[1]->Schedules.empty() && !s.prod.Machines[1]->Waiting_WOs_Data.empty());
+        }
+    }
+}
+
+// The plant with A2 and the entry A3: a month of customer orders for A1 and
+// A2 under each policy. Both products reach the market wherever the policy
+// releases; the drum on M2 orders J2's and J4's work together.
+TEST(ReleasePolicies, SampleWithA2AndA3RunsAMonthUnderEachPolicy)
+{
+    for (int16_t policy = RELEASE_IMMEDIATE; policy <= RELEASE_MANUAL; ++policy) {
+        SCOPED_TRACE(policy);
+        Sim s(sample_with_a2_and_a3());
+        s.marketing.products = 3;
+        ASSERT_EQ(s.prod.Products.size(), 3u);
+        EXPECT_STREQ(s.prod.Products[2]->code, "A2");
+        ASSERT_EQ(s.prod.New_Products.size(), 1u);
+        EXPECT_STREQ(s.prod.New_Products[0]->code, "A3");
+        s.clock_hours = true;
+        s.prod.release_policy = policy;
+        s.prod.mrp_lead_time_minutes = 480;
+        s.prod.apply_mrp_lead_time();
+        s.prod.mark_constraint_routes();
+        EXPECT_NE(s.prod.Jobs[3]->on_constraint, 0) << "J4 runs on the constraint";
+        bool planned = false, drum_both = false, held_after_morning = false;
+        for (int day = 0; day < 21; ++day) {
+            s.purchasing.stock[0] = s.purchasing.stock[1] = 2000;
+            s.order_a1(10, ORDER_CUSTOMER, 5);
+            s.prod.add_order(0, 1, 6, ORDER_CUSTOMER, KIND_PRODUCT, 5);
+            s.run(480);
+            for (const auto& m : s.prod.Machines)
+                for (const auto& e : m->Waiting_WOs_Data)
+                    planned = planned || e->planned_start != -1;
+            // The drum's order: by work-order number among equal keys (all customers' here);
+            // under "MRP Schedule" the machine's schedule is the plan's instead.
+            const auto& drum = s.prod.Machines[1]->Schedules;
+            bool j2 = false, j4 = false;
+            for (size_t i = 0; i < drum.size(); ++i) {
+                j2 = j2 || drum[i]->job == s.prod.Jobs[1].get();
+                j4 = j4 || drum[i]->job == s.prod.Jobs[3].get();
+                if (i > 0 && policy == RELEASE_DBR_CONSTRAINT) {
+                    EXPECT_LT(drum[i - 1]->request->wo->number, drum[i]->request->wo->number);
+                }
+            }
+            drum_both = drum_both || (j2 && j4 && policy == RELEASE_DBR_CONSTRAINT);
+            for (const auto& tj : s.prod.transport->Trans_Jobs)
+                held_after_morning = held_after_morning || (tj->release == -2 && s.host.minute_of_day() == 0);
+        }
+        int delivered[3] = {0, 0, 0};
+        for (const auto& u : s.marketing.stock_updates)
+            if (u.product >= 0 && u.product < 3)
+                delivered[u.product] += u.units;
+        EXPECT_EQ(planned, policy == RELEASE_MRP || policy == RELEASE_MRP_SCHEDULE);
+        EXPECT_EQ(drum_both, policy == RELEASE_DBR_CONSTRAINT);
+        EXPECT_EQ(delivered[2], 0) << "A3 has not entered the market";
+        if (policy == RELEASE_MANUAL) {
+            EXPECT_EQ(delivered[0] + delivered[1], 0);
+        } else {
+            EXPECT_FALSE(held_after_morning);
+            EXPECT_GT(delivered[0], 0);
+            EXPECT_GT(delivered[1], 0);
         }
     }
 }
