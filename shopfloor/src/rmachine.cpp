@@ -436,6 +436,8 @@ void RMachine::draw()
     }
     for (const auto& m : plant->Machines)
         load_scale = std::max({load_scale, m->load_minutes_1, m->load_minutes_2});
+    // The bars stand on white, not on the unit rows' colour.
+    p->rect(x + 4, y + 23, w - 8, h - 3, 0xFFFFFF, false);
     const int inner = w - 8;
     const int32_t figures[2] = {load_minutes_1, load_minutes_2};
     for (int k = 0; k < 2; ++k) {

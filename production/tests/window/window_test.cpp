@@ -289,6 +289,9 @@ TEST(ProductionWindow, TheWindowShowsTheMachinesMovingAndTheLoadBox)
     UpdateWindow(panel);
     // The bar starts at the row's left edge; short loads make it a pixel or two wide.
     EXPECT_EQ(pixel(panel, loaded->panel_x + 4, loaded->panel_y + 25), RGB(255, 0, 0));
+    // Beyond the bar and its figure the row is white.
+    const int width = static_cast<int>(230 * p.session->scale_x);
+    EXPECT_EQ(pixel(panel, loaded->panel_x + width - 8, loaded->panel_y + 25), RGB(255, 255, 255));
     save_picture(p.frame->m_hWnd, "production_total_load.png");
     // The view's command flips the box back.
     p.view->ExecuteCommand(ID_VIEW_TOTAL_LOAD);

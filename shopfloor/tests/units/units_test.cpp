@@ -180,12 +180,21 @@ struct RecordingPainter : Painter {
         int x, y;
         std::string s;
     };
-    void rect(int, int, int, int, int32_t, bool) override { ++rects; }
+    struct Rect {
+        int x, y, w, h;
+        int32_t fill;
+    };
+    void rect(int x, int y, int w, int h, int32_t fill, bool) override
+    {
+        ++rects;
+        boxes.push_back({x, y, w, h, fill});
+    }
     void line(int, int, int, int) override {}
     void text(int x, int y, std::string_view s, uint32_t) override { texts.push_back({x, y, std::string(s)}); }
     int text_width(std::string_view s) override { return static_cast<int>(s.size()) * 7; }
     int rects = 0;
     std::vector<Text> texts;
+    std::vector<Rect> boxes;
 };
 
 } // namespace
@@ -233,4 +242,44 @@ TEST(MachinePanel, RowsRedrawOnlyTheCellsThatChanged)
     m.draw_units(false);
     ASSERT_EQ(rec.texts.size(), 1u);
     EXPECT_EQ(rec.texts[0].s, "3");
+}
+
+// The load view: the first row's box turns white under the two bars, which
+// follow the load scale; the other rows are not drawn.
+TEST(MachinePanel, LoadViewDrawsTheBarsOnWhite)
+{
+    TestPlant t;
+    RecordingPainter rec;
+    t.ui.paint = &rec;
+    t.ui.is_shown = true;
+    RMachine& m = t.machine({.units = 2, .setup = 30});
+    m.panel_x = 20;
+    m.panel_y = 40;
+    t.plant.show_load = 1;
+    m.load_minutes_1 = 4500;   // half the starting scale of 9000 minutes
+    m.load_minutes_2 = 0;
+    m.draw();
+    const int w = 230, h = 36;
+    int row_boxes = 0, white = 0;
+    std::vector<RecordingPainter::Rect> bars;
+    for (const auto& r : rec.boxes) {
+        row_boxes += r.fill == m.row_colour && r.w == w - 8;
+        if (r.fill == 0xFFFFFF && r.x == 20 + 4 && r.y == 40 + 23 && r.w == w - 8 && r.h == h - 3)
+            ++white;
+        if (r.fill == 0x0000FF || r.fill == 0x00FF00)
+            bars.push_back(r);
+    }
+    EXPECT_EQ(row_boxes, 1) << "only the first row";
+    EXPECT_EQ(white, 1);
+    ASSERT_EQ(bars.size(), 1u) << "no bar for a load of 0";
+    EXPECT_EQ(bars[0].w, (w - 8 - 40) / 2);
+    // The white comes before the bar, which stays on top.
+    const auto at = [&](int32_t fill) {
+        return std::find_if(rec.boxes.begin(), rec.boxes.end(), [fill](const auto& r) { return r.fill == fill; });
+    };
+    EXPECT_LT(at(0xFFFFFF), at(0x0000FF));
+    std::vector<std::string> figures;
+    for (const auto& text : rec.texts)
+        figures.push_back(text.s);
+    EXPECT_EQ(figures, (std::vector<std::string>{"M1   FIFO   Su:30", "75:00", "0:00"}));
 }
