@@ -72,13 +72,13 @@ TEST(ProductionMenus, EveryEntryOfTheSampleOpensWhatItShould)
 
     const fs::path pictures = fs::path(VORN_BINARY_DIR) / "production-png" / "menus";
     fs::create_directories(pictures);
-    int command = 0;
+    std::string picture_prefix;   // the command's number and the phase of the walk
     Met met;
     // Any dialog: kept as a picture, then cancelled; one that stays is named.
     const auto close = [&](HWND d, int id) {
         met.dialogs.push_back(id);
         UpdateWindow(d);
-        const std::string name = std::to_string(command) + "_" + std::to_string(id) + ".png";
+        const std::string name = picture_prefix + "_" + std::to_string(id) + ".png";
         EXPECT_TRUE(SaveWindowPng(d, (pictures / name).c_str())) << name;
         press(d, IDCANCEL);
         if (IsWindowVisible(d)) {
@@ -156,6 +156,23 @@ TEST(ProductionMenus, EveryEntryOfTheSampleOpensWhatItShould)
         {513, {IDD_DBR_PARAMS}, nullptr, nullptr},
     };
 
+    // One command as the frame receives it from the menu: what it opened and showed.
+    const auto choose = [&](const Step& s, const std::string& phase) {
+        picture_prefix = phase + std::to_string(s.command);
+        met = {};
+        p.host.clear_records();
+        SendMessage(p.frame->m_hWnd, WM_COMMAND, MAKEWPARAM(s.command, 0), 0);
+        EXPECT_EQ(met.dialogs, s.dialogs);
+        EXPECT_TRUE(met.left_open.empty()) << met.left_open.front();
+        if (s.box_caption == nullptr) {
+            EXPECT_TRUE(p.host.boxes().empty()) << p.host.boxes().front().text;
+            return;
+        }
+        ASSERT_EQ(p.host.boxes().size(), 1u);
+        EXPECT_EQ(p.host.boxes()[0].caption, s.box_caption);
+        EXPECT_EQ(p.host.boxes()[0].text, s.box_text);
+    };
+
     // The entries as the menu bar holds them: each popup's items in order.
     HMENU bar = GetMenu(p.frame->m_hWnd);
     std::vector<int> ids;
@@ -169,19 +186,7 @@ TEST(ProductionMenus, EveryEntryOfTheSampleOpensWhatItShould)
         const Step& s = steps[i];
         SCOPED_TRACE(s.command);
         ASSERT_EQ(ids[i], s.command);
-        command = s.command;
-        met = {};
-        p.host.clear_records();
-        SendMessage(p.frame->m_hWnd, WM_COMMAND, MAKEWPARAM(ids[i], 0), 0);
-        EXPECT_EQ(met.dialogs, s.dialogs);
-        EXPECT_TRUE(met.left_open.empty()) << met.left_open.front();
-        if (s.box_caption == nullptr) {
-            EXPECT_TRUE(p.host.boxes().empty()) << p.host.boxes().front().text;
-            continue;
-        }
-        ASSERT_EQ(p.host.boxes().size(), 1u);
-        EXPECT_EQ(p.host.boxes()[0].caption, s.box_caption);
-        EXPECT_EQ(p.host.boxes()[0].text, s.box_text);
+        choose(s, "");
     }
     EXPECT_EQ(p.session, p.view->session()) << "the session outlived the walk";
     EXPECT_EQ(p.session->current_department, p.session->production);
@@ -204,20 +209,11 @@ TEST(ProductionMenus, EveryEntryOfTheSampleOpensWhatItShould)
     const Step mrp[] = {
         {314, {IDD_GET_MACHINE_NAME, IDD_LOAD_PROFILE}, nullptr, nullptr},
         {409, {}, "dlg_set_MRP_lead_time", nyi},
+        // The planned releases, held until their days.
         {311, {IDD_RAW_MATERIAL_RELEASE_LIST}, nullptr, nullptr},
     };
     for (const Step& s : mrp) {
         SCOPED_TRACE(s.command);
-        command = s.command;
-        met = {};
-        p.host.clear_records();
-        SendMessage(p.frame->m_hWnd, WM_COMMAND, MAKEWPARAM(s.command, 0), 0);
-        EXPECT_EQ(met.dialogs, s.dialogs);
-        if (s.box_caption == nullptr) {
-            EXPECT_TRUE(p.host.boxes().empty()) << p.host.boxes().front().text;
-            continue;
-        }
-        ASSERT_EQ(p.host.boxes().size(), 1u);
-        EXPECT_EQ(p.host.boxes()[0].caption, s.box_caption);
+        choose(s, "mrp_");
     }
 }

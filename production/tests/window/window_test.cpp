@@ -161,31 +161,17 @@ TEST(ProductionWindow, ShownProductionShowsItsPanelAndMenus)
 // shows those in the menu bar.
 TEST(ProductionWindow, ScenarioMenuOptionsNarrowThePopups)
 {
-    InitGui();
-    register_vorn_resources();
-    ScriptedHost host;
-    host.OnDialog(IDD_BACKGROUND, [](HWND d) { SendMessage(d, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0); });
-    const std::string folder = data_folder();
-    const std::string text = [&] {
+    vorn_test::SampleProgram p("production-work", "window-", [](const std::string& folder) {
         std::ifstream in(folder + "/SAMPLE.VNB", std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }();
-    const std::string narrowed = ScenarioBuilder::from_text(text)
-                                     .set("Production View Menus", "^2^1^2^@\n^1^1^@\n^1^1^@\n$\n")
-                                     .write(folder + "/NARROW.VNB");
-    setenv("VORN_DATA_DIR", folder.c_str(), 1);
-    auto app = std::make_unique<CVornApp>();
-    app->about_at_start = false;
-    app->assembly = assemble_departments;
-    ASSERT_TRUE(app->InitInstance());
-    CVornWindow* view = app->window();
-    CMainFrame* frame = app->frame();
-    host.ChoosePath(narrowed);
-    view->ExecuteCommand(ID_OPEN);
-    ASSERT_NE(view->session(), nullptr);
-    view->ExecuteCommand(ID_PRODUCTION);
+        const std::string text{std::istreambuf_iterator<char>(in), {}};
+        return ScenarioBuilder::from_text(text)
+            .set("Production View Menus", "^2^1^2^@\n^1^1^@\n^1^1^@\n$\n")
+            .write(folder + "/NARROW.VNB");
+    });
+    ASSERT_NE(p.session, nullptr);
+    p.view->ExecuteCommand(ID_PRODUCTION);
 
-    HMENU bar = GetMenu(frame->m_hWnd);
+    HMENU bar = GetMenu(p.frame->m_hWnd);
     HMENU information = GetSubMenu(bar, 1);
     ASSERT_EQ(GetMenuItemCount(information), 2);
     EXPECT_EQ(menu_text(information, 0), "&Machine information");
@@ -194,8 +180,6 @@ TEST(ProductionWindow, ScenarioMenuOptionsNarrowThePopups)
     EXPECT_EQ(menu_text(GetSubMenu(bar, 2), 0), "&Display frequency");
     ASSERT_EQ(GetMenuItemCount(GetSubMenu(bar, 3)), 1);
     EXPECT_EQ(menu_text(GetSubMenu(bar, 3), 0), "&Raw material release");
-
-    vorn_test::end_program(host, app);
 }
 
 // The window draws the machines the scenario places and the units' states

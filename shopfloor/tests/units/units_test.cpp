@@ -197,17 +197,24 @@ struct RecordingPainter : Painter {
     std::vector<Rect> boxes;
 };
 
+// A machine of the shown window whose box stands at (20, 40), drawn into the recorder.
+RMachine& panel_machine(TestPlant& t, RecordingPainter& rec, int units)
+{
+    t.ui.paint = &rec;
+    t.ui.is_shown = true;
+    RMachine& m = t.machine({.units = units, .setup = 30});
+    m.panel_x = 20;
+    m.panel_y = 40;
+    return m;
+}
+
 } // namespace
 
 TEST(MachinePanel, RowsRedrawOnlyTheCellsThatChanged)
 {
     TestPlant t;
     RecordingPainter rec;
-    t.ui.paint = &rec;
-    t.ui.is_shown = true;
-    RMachine& m = t.machine({.units = 1, .setup = 30});
-    m.panel_x = 20;
-    m.panel_y = 40;
+    RMachine& m = panel_machine(t, rec, 1);
     RJob& j = t.job(m, 5);
     t.product("A1", j);
     Waiting_WO_Data& e = t.request(j, 5);
@@ -250,11 +257,7 @@ TEST(MachinePanel, LoadViewDrawsTheBarsOnWhite)
 {
     TestPlant t;
     RecordingPainter rec;
-    t.ui.paint = &rec;
-    t.ui.is_shown = true;
-    RMachine& m = t.machine({.units = 2, .setup = 30});
-    m.panel_x = 20;
-    m.panel_y = 40;
+    RMachine& m = panel_machine(t, rec, 2);
     t.plant.show_load = 1;
     m.load_minutes_1 = 4500;   // half the starting scale of 9000 minutes
     m.load_minutes_2 = 0;

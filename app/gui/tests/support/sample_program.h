@@ -12,6 +12,7 @@
 #include "vorn/assembly.h"
 #include <gtest/gtest.h>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -48,7 +49,11 @@ struct SampleProgram {
     CVornView* session = nullptr;
     std::string folder;
 
-    SampleProgram(const std::string& area, const std::string& prefix)
+    // The scenario it opens: the sample, or the file that `scenario` writes
+    // into the working folder (its path returned).
+    using ScenarioMaker = std::function<std::string(const std::string& folder)>;
+
+    SampleProgram(const std::string& area, const std::string& prefix, const ScenarioMaker& scenario = {})
     {
         using namespace plat;
         InitGui();
@@ -66,7 +71,7 @@ struct SampleProgram {
             throw std::runtime_error("the program did not start");
         view = app->window();
         frame = app->frame();
-        host.ChoosePath(folder + "/SAMPLE.VNB");
+        host.ChoosePath(scenario ? scenario(folder) : folder + "/SAMPLE.VNB");
         view->ExecuteCommand(ID_OPEN);
         session = view->session();
     }
