@@ -11,6 +11,8 @@
 #include "support/scenario.h"
 #include "vorn/assembly.h"
 #include "purchasing/purchasing_dept.h"
+#include "purchasing/purchasing_wnd.h"
+#include <gtest/gtest.h>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -126,6 +128,51 @@ inline std::string first_difference(const std::vector<uint8_t>& a, const std::ve
     if (i == a.size() && i == b.size())
         return "none";
     return "byte " + std::to_string(i) + " of " + std::to_string(a.size()) + "/" + std::to_string(b.size());
+}
+
+// What every day of the run keeps true: the lots are the stock, the firm
+// orders are the open orders and the loaded deliveries, the supply days hold
+// them all, and the backlog is the open orders.
+inline void expect_books_agree(const CMarketingWnd& m, const std::string& when)
+{
+    for (int f = 0; f < m.family_count(); ++f)
+        for (int p = 0; p < m.product_count(f); ++p) {
+            const MarketProduct& pr = m.product(f, p);
+            int lots = 0, open = 0, loaded = 0, due = 0;
+            for (const InventoryLot& l : pr.lots)
+                lots += l.units;
+            for (const OpenOrder& o : m.open_orders)
+                if (o.family == f && o.product == p)
+                    open += o.units;
+            for (const LoadedContract& l : m.loaded)
+                for (int i = 0; i < l.item_count; ++i)
+                    if (l.lines[static_cast<size_t>(i)].family == f && l.lines[static_cast<size_t>(i)].product == p)
+                        loaded += l.lines[static_cast<size_t>(i)].quantity;
+            for (uint16_t v : pr.supply_days)
+                due += v;
+            const std::string what = when + " product " + std::to_string(f) + "/" + std::to_string(p);
+            ASSERT_EQ(lots, pr.stock) << what;
+            ASSERT_GE(pr.stock, 0) << what;
+            ASSERT_EQ(pr.firm_orders, open + loaded) << what;
+            ASSERT_EQ(pr.backlog, open) << what;
+            ASSERT_EQ(due, open + loaded) << what;
+        }
+}
+
+// The player's first decision over the sample: every material kept at twice
+// the scenario's maximum and order levels, so that the plant is not starved.
+inline void double_material_levels(CVornView& view)
+{
+    auto* purchasing = dynamic_cast<PurchasingDepartment*>(view.purchasing);
+    if (purchasing == nullptr)
+        throw std::logic_error("the session's Purchasing is not the Purchasing department");
+    CPurchasingWnd& p = purchasing->engine();
+    for (int f = 0; f < p.family_count(); ++f)
+        for (int k = 0; k < p.material_count(f); ++k) {
+            RawMaterial& r = p.material(f, k);
+            r.max_level = static_cast<int16_t>(2 * r.max_level);
+            r.order_level = static_cast<int16_t>(2 * r.order_level);
+        }
 }
 
 inline MarketingDepartment& marketing_of(SessionDriver& d)

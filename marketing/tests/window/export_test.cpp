@@ -162,6 +162,8 @@ struct Sample : MarketingSample {
         // The run's own event boxes.
         host.Answer(IDOK, "Contract Canceled");
         host.Answer(IDOK, "Error");
+        // The blanket contract's shipments, whose dialog the program does not have.
+        host.Answer(IDOK, "dlg_blanket_shipment");
     }
     CFinanceWnd& finance() { return dynamic_cast<FinanceDepartment&>(*session->finance).engine(); }
     // The line requested with no delay, run until the month step opens it.
