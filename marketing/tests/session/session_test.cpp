@@ -138,3 +138,49 @@ TEST(MarketingSession, AResumedRunEndsAsTheUnbrokenOne)
     EXPECT_EQ(read_bytes(dir / "resumed.MRK"), read_bytes(dir / "whole.MRK"));
     EXPECT_EQ(read_bytes(dir / "resumed.PRD"), read_bytes(dir / "whole.PRD"));
 }
+
+// A delivery that waits past its customer's patience cancels its contract
+// whole: the contract ends with the Contract Canceled box, none of its
+// deliveries stays loaded, their units leave the firm orders and the supply
+// days and are taken back from Production, and the waiting counts as late.
+TEST(MarketingSession, AContractPastItsCustomersPatienceIsCancelledWhole)
+{
+    TempDir dir;
+    const std::string path = dir / "impatient.vnb";
+    // C1 waits no day at all, and its weekly contract asks 500 A1 a week.
+    std::string text = replaced(sample_text(), "^C1^3^0.8^5^@", "^C1^3^0.8^0^@");
+    text = replaced(text, "^0^0^10^5^@", "^0^0^500^5^@");
+    std::ofstream(path, std::ios::binary) << text;
+    auto orders = std::make_shared<CountingProduction>();
+    SessionDriver d;
+    ASSERT_TRUE(d.start(path, counted_options(1, orders)));
+    const CMarketingWnd& m = marketing_of(d).engine();
+    const CustomerContract& weekly = m.customers[0].contracts[0];
+    ASSERT_EQ(weekly.status, CONTRACT_ACTIVE);
+    const auto weekly_loaded = [&] {
+        int units = 0;
+        for (const LoadedContract& l : m.loaded)
+            if (l.customer == 0 && l.contract == 0)
+                units += l.lines[0].quantity;
+        return units;
+    };
+    int loaded_before = 0;
+    for (int day = 0; day < 20 && weekly.status == CONTRACT_ACTIVE; ++day) {
+        loaded_before = weekly_loaded();
+        d.runTicks(480);
+        expect_books_agree(m, "day " + std::to_string(day));
+        if (HasFatalFailure())
+            return;
+    }
+    ASSERT_EQ(weekly.status, CONTRACT_ENDED);
+    ASSERT_GT(loaded_before, 0) << "a delivery was loaded and waited";
+    const std::vector<std::string> boxes = d.prompts();
+    EXPECT_EQ(std::count(boxes.begin(), boxes.end(), "Contract Canceled|Contract Cancled - Pass Max Period"), 1);
+    EXPECT_EQ(weekly_loaded(), 0);
+    EXPECT_EQ(orders->reduced[0][0], loaded_before) << "the cancelled units taken back from Production";
+    EXPECT_EQ(m.cancelled_units_month[0][0], loaded_before);
+    EXPECT_GT(m.customers[0].late_value_month, 0u);
+    EXPECT_GT(m.product(0, 0).lost_sales_value, 0u);
+    // The customer's other contracts are not ended with it.
+    EXPECT_NE(m.customers[0].contracts[2].status, CONTRACT_ENDED);
+}
