@@ -1486,6 +1486,12 @@ void CMarketingWnd::add_new_product(int n)
     NewProductEntry& e = new_products[static_cast<size_t>(n)];
     add_new_product_temporary(n);
     e.index = static_cast<int16_t>(families[e.family].product_count - 1);
+    // A General campaign under way lifts the newcomer from its own demand: the
+    // demand recorded at the campaign's start has nothing for it, and the
+    // campaign's monthly step and its end would take its demand to nothing.
+    for (AdvertisingCampaign& c : campaigns)
+        if (c.active && c.name == "General")
+            c.start_demand[e.family][static_cast<size_t>(e.index)] = product(e.family, e.index).annual_orders;
     // Launched now, not at a later date: its demand starts at once.
     if (e.pending == 0)
         e.due = 1;

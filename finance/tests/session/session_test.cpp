@@ -279,8 +279,11 @@ TEST(FinanceSession, TheSampleRunsAYearSolventToTheNewYearStop)
     e.displayed = shown;
 
     // The taxes of the year just ended: one immediate posting at the
-    // new-year minute, the cash drop it made.
-    const StatementFigures s = statement_figures(e.last, true);
+    // new-year minute, the cash drop it made, on the year as December's
+    // closing left it. The new year's first daily step ships before Finance
+    // rolls its year, so that day's sales join last year's sales line after
+    // the taxes were taken.
+    const StatementFigures s = statement_figures(december, true);
     EXPECT_EQ(s.net_profit, s.before_taxes - s.taxes);
     EXPECT_EQ(e.taxes_acc, s.taxes);
     EXPECT_EQ(e.taxes_acc, s.before_taxes > 0 ? static_cast<int32_t>(0.35 * s.before_taxes) : 0);

@@ -26,6 +26,8 @@ constexpr int GRAPH_BOX_ID = 521;
 constexpr int GRAPH_WINDOW_ID = 304;
 constexpr int BOX_W = 120;
 constexpr int BOX_H = 90;
+// The export tabs sit on the box's top edge, this many pixels high.
+constexpr int TAB_STRIP_H = 16;
 constexpr int DAILY_SET = 101;
 constexpr int AVERAGE_SET = 102;
 
@@ -100,7 +102,7 @@ void MarketingDepartment::add_export_tabs(int f, int p)
     if (!tabs) {
         const RECT box = box_rect(f, p);
         const float sx = view_ != nullptr ? view_->scale_x : 1.0f;
-        const RECT strip{box.left, box.top - 16, box.left + static_cast<int>(BOX_W * sx), box.top};
+        const RECT strip{box.left, box.top - TAB_STRIP_H, box.left + static_cast<int>(BOX_W * sx), box.top};
         const MarketProduct& pr = engine_->product(f, p);
         tabs = std::make_unique<CBoxTabs>(*this, f, p);
         if (!tabs->make(panel_, strip, pr.id, colour_of(engine_->families[static_cast<size_t>(f)].colour))) {
@@ -367,6 +369,50 @@ RECT MarketingDepartment::box_rect(int f, int p) const
     return RECT{x, y, x + static_cast<int>(BOX_W * sx), y + static_cast<int>(BOX_H * sy)};
 }
 
+int MarketingDepartment::code_font_points() const
+{
+    const float scale = view_ != nullptr ? view_->scale_x : 1.0f;
+    return scale == 1.0f ? 10 : 14;
+}
+
+int MarketingDepartment::above_box(int f, int p) const
+{
+    // The export tabs take the band right above the box: what is written
+    // above the box goes above them.
+    const bool tabs = f >= 0 && f < MAX_FAMILYS && p >= 0 && p < MAX_PRODUCTS &&
+                      tabs_[static_cast<size_t>(f)][static_cast<size_t>(p)] != nullptr;
+    return box_rect(f, p).top - (tabs ? TAB_STRIP_H : 0);
+}
+
+std::string MarketingDepartment::demand_figure_text(int f, int p) const
+{
+    const double orders = static_cast<double>(engine_->product(f, p).annual_orders) +
+                          static_cast<double>(engine_->fixed_demand[static_cast<size_t>(f)][static_cast<size_t>(p)]);
+    // The view has no units-per-year display: the orders per year.
+    return format("%4.0f", orders);
+}
+
+POINT MarketingDepartment::demand_figure_origin(int f, int p) const
+{
+    const float sx = view_ != nullptr ? view_->scale_x : 1.0f;
+    const float sy = view_ != nullptr ? view_->scale_y : 1.0f;
+    return POINT{box_rect(f, p).left + static_cast<int>((BOX_W - 30) * sx), above_box(f, p) - static_cast<int>(14 * sy)};
+}
+
+RECT MarketingDepartment::demand_figure_rect(int f, int p) const
+{
+    const POINT at = demand_figure_origin(f, p);
+    const std::string text = demand_figure_text(f, p);
+    SIZE extent{};
+    const HDC dc = plat::GetDC(panel_);
+    {
+        ScopedFont code_font(dc, lang_font("Ms Sans Serif"), code_font_points(), false);
+        GetTextExtentPoint32(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+    }
+    plat::ReleaseDC(panel_, dc);
+    return RECT{at.x, at.y, at.x + extent.cx, at.y + extent.cy};
+}
+
 bool MarketingDepartment::product_at(int x, int y, int& family, int& product) const
 {
     if (graph_shown_)
@@ -416,8 +462,7 @@ void MarketingDepartment::paint(HDC dc, float, float)
         ScopedFont heading(dc, lang_font("Ms Sans Serif"), 14, true);
         dc_text(dc, 5, 34, lang_translate("Products"), RGB(128, 128, 128));
     }
-    const float scale = view_ != nullptr ? view_->scale_x : 1.0f;
-    ScopedFont code_font(dc, lang_font("Ms Sans Serif"), scale == 1.0f ? 10 : 14, false);
+    ScopedFont code_font(dc, lang_font("Ms Sans Serif"), code_font_points(), false);
     for (int f = 0; f < engine_->family_count(); ++f)
         for (int p = 0; p < engine_->product_count(f); ++p)
             draw_product_box(dc, f, p);
@@ -481,10 +526,8 @@ void MarketingDepartment::draw_product_box(HDC dc, int f, int p) const
         dc_text(dc, X(BOX_W / 2 + 3), Y(BOX_H / 3 + 2), lang_translate("Reputation"), white);
         dc_text(dc, X(BOX_W / 2 + 3), Y(2 * BOX_H / 3 + 2), lang_translate("FG"), white);
     }
-    const double orders = static_cast<double>(pr.annual_orders) +
-                          static_cast<double>(m.fixed_demand[static_cast<size_t>(f)][static_cast<size_t>(p)]);
-    // The view has no units-per-year display: the orders per year.
-    dc_text(dc, X(BOX_W - 30), Y(-14), format("%4.0f", orders), colour);
+    const POINT figure = demand_figure_origin(f, p);
+    dc_text(dc, figure.x, figure.y, demand_figure_text(f, p), colour);
     if (e != nullptr) {
         int stock = 0;
         for (const InventoryLot& l : e->lots)
@@ -521,7 +564,8 @@ void MarketingDepartment::draw_product_box(HDC dc, int f, int p) const
     if (pr.phase_out != 0) {
         SetBkMode(dc, OPAQUE);
         SetBkColor(dc, RGB(192, 192, 192));
-        dc_text(dc, x, y - 14, "X", RGB(128, 0, 0));
+        // On the figure's line: in the code font, whole above the box or its tabs.
+        dc_text(dc, x, demand_figure_origin(f, p).y, "X", RGB(128, 0, 0));
         SetBkMode(dc, TRANSPARENT);
     }
 }

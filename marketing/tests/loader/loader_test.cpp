@@ -135,3 +135,90 @@ TEST(MarketLoader, EveryDamagedSectionIsRefusedWholeWithItsBox)
         EXPECT_EQ(market_of(d).product_count(0), 2) << c.name;
     }
 }
+
+// Records whose items say more or less than the sample's: each lands as its
+// items say, and the session starts.
+TEST(MarketLoader, RecordVariantsLandAsTheirItemsSay)
+{
+    const std::string weekly = "^0^1^020195^060195^310395^1^6^1^1^@";
+    const std::string link = "[MARKET]\n^1^0.3^10^@\n^1^0^5^@";
+    const std::string gamma = "^A^3-Gamma^030495^4^80^40^10^10^150^520^1^0^20000^520^@\n";
+    // A second family without products of its own and a product to come for it.
+    const auto family_b = [&](const std::string& entry_tail) {
+        std::string s = replaced(sample_text(), "[MARKET]\n^1^0.3^10^@", "[MARKET]\n^2^0.3^10^@");
+        s = replaced(s, "$\n[MARKET_DEMANDS]",
+                     "$\n^100^100^100^100^100^100^100^100^100^100^100^100^@\n^100^100^100^100^100^@\n^B^2^0^@\n"
+                     "$\n[MARKET_DEMANDS]");
+        s = replaced(s, "[MARKET_NEW_PRODUCTS]\n^1^@", "[MARKET_NEW_PRODUCTS]\n^2^@");
+        return replaced(s, gamma, gamma + "^B^1-Delta^030495^4^80^40^10^10^150^520^1^0^20000^520" + entry_tail + "\n");
+    };
+    struct Case {
+        const char* name;
+        std::string text;
+        std::function<void(const CMarketingWnd&)> check;
+    };
+    const Case cases[] = {
+        {"blanket of 8 items: no always-renew", sample_text(),
+         [](const CMarketingWnd& m) {
+             EXPECT_EQ(m.customers[0].contracts[2].always_renew, 0);
+             // The monthly contract's period 2 is stored as 1.
+             EXPECT_EQ(m.customers[1].contracts[0].period, 1);
+         }},
+        {"make to order, planning by lead time, 3 items: the supply option is item 3",
+         variant(link, "[MARKET]\n^1^0.3^10^@\n^2^1^1^@"),
+         [](const CMarketingWnd& m) {
+             EXPECT_EQ(m.link_mode(), LINK_MAKE_TO_ORDER);
+             EXPECT_EQ(m.plan_by_qlt, 1);
+             EXPECT_EQ(m.plan_days_before, 0);
+             EXPECT_EQ(m.mto_supply_option, 1);
+         }},
+        {"make to order, planning by days, 4 items: the supply option is item 4",
+         variant(link, "[MARKET]\n^1^0.3^10^@\n^2^0^5^1^@"),
+         [](const CMarketingWnd& m) {
+             EXPECT_EQ(m.plan_days_before, 5);
+             EXPECT_EQ(m.mto_supply_option, 1);
+         }},
+        {"make to order, planning by days, 3 items: no supply option",
+         variant(link, "[MARKET]\n^1^0.3^10^@\n^2^0^5^@"),
+         [](const CMarketingWnd& m) { EXPECT_EQ(m.mto_supply_option, 0); }},
+        {"make to order, planning by lead time, 4 items: no supply option",
+         variant(link, "[MARKET]\n^1^0.3^10^@\n^2^1^1^1^@"),
+         [](const CMarketingWnd& m) { EXPECT_EQ(m.mto_supply_option, 0); }},
+        {"an event of year 5 is 2005", variant("^0^0^95^6^1.2^@", "^0^0^5^6^1.2^@"),
+         [](const CMarketingWnd& m) { EXPECT_EQ(m.events[0].year, 105); }},
+        {"a weekly contract through 1995: its 52 Fridays", variant(weekly, "^0^1^020195^060195^291295^1^6^1^1^@"),
+         [](const CMarketingWnd& m) { EXPECT_EQ(m.customers[0].contracts[0].supply.size(), 52u); }},
+        {"a family's first product to come, 16 items: its box where they say", family_b("^33^44^@"),
+         [](const CMarketingWnd& m) {
+             ASSERT_EQ(m.family_count(), 2);
+             EXPECT_EQ(m.product_count(1), 0);
+             ASSERT_EQ(m.new_product_count, 2);
+             EXPECT_EQ(m.new_products[1].family, 1);
+             EXPECT_EQ(m.new_products[1].product.box_x, 33);
+             EXPECT_EQ(m.new_products[1].product.box_y, 44);
+             EXPECT_EQ(m.new_products[1].product.id, 1000);
+         }},
+        {"a family's first product to come, 15 items: its box at 0, 0", family_b("^33^@"),
+         [](const CMarketingWnd& m) {
+             ASSERT_EQ(m.new_product_count, 2);
+             EXPECT_EQ(m.new_products[1].product.box_x, 0);
+             EXPECT_EQ(m.new_products[1].product.box_y, 0);
+         }},
+        {"no random tables in the scenario: the tables file's",
+         [] {
+             std::string s = sample_text();
+             const size_t from = s.find("[MARKET_RAND_TABLES]"), to = s.find("[MARKET]");
+             return s.erase(from, to - from);
+         }(),
+         [](const CMarketingWnd& m) { EXPECT_GT(m.product(0, 0).ordered_today, 0) << "orders drawn with its sizes"; }},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir / "variant.vnb";
+        std::ofstream(path, std::ios::binary) << c.text;
+        SessionDriver d;
+        ASSERT_TRUE(d.start(path, options())) << (d.prompts().empty() ? "" : d.prompts().back());
+        c.check(market_of(d));
+    }
+}

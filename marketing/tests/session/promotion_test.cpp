@@ -120,3 +120,38 @@ TEST(MarketingPromotion, AProductWithoutPercentagesKeepsItsDemandFinite)
     }
     EXPECT_EQ(a3.promotion_state, 0);
 }
+
+// A General campaign under way when a new product comes in lifts the
+// newcomer from its own demand: its month steps and its end leave the new
+// product's yearly orders at the level's lift and then at the lasting part of
+// it, never at nothing.
+TEST(MarketingPromotion, AGeneralCampaignUnderWayLiftsANewProductFromItsOwnDemand)
+{
+    TempDir dir;
+    SessionDriver d;
+    ASSERT_TRUE(start_steady(d, dir));
+    CMarketingWnd& m = marketing_of(d).engine();
+    int general = -1;
+    for (size_t i = 0; i < m.campaigns.size(); ++i)
+        if (m.campaigns[i].name == "General")
+            general = static_cast<int>(i);
+    ASSERT_GE(general, 0);
+    const AdvertisingCampaign& c = m.campaigns[static_cast<size_t>(general)];
+    run_to_month(d, 2);
+    // Level 2 for four months: February's start to June's step, which ends it.
+    m.start_campaign(general, 1, 4);
+    ASSERT_EQ(c.active, 1);
+    const double lift = c.levels[1] / 100.0, lasting = c.value / 100.0 * c.levels[1] / 100.0;
+    ASSERT_GT(lift, 0);
+    run_to_month(d, 4);
+    ASSERT_EQ(m.product_count(0), 3) << "A3 introduced on 3 April";
+    const MarketProduct& a3 = m.product(0, 2);
+    const float launched = a3.annual_orders;
+    ASSERT_GT(launched, 0);
+    run_to_month(d, 5);
+    EXPECT_EQ(c.active, 1);
+    EXPECT_NEAR(a3.annual_orders / launched, 1.0 + lift, 1e-5);
+    run_to_month(d, 6);
+    EXPECT_EQ(c.active, 0);
+    EXPECT_NEAR(a3.annual_orders / launched, 1.0 + lasting, 1e-5);
+}

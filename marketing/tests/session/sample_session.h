@@ -11,7 +11,12 @@
 #include "support/scenario.h"
 #include "vorn/assembly.h"
 #include "purchasing/purchasing_dept.h"
+#include "purchasing/purchasing_wnd.h"
+#include <gtest/gtest.h>
+#include <array>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -65,6 +70,49 @@ public:
     }
 };
 
+template <class T>
+using PerProduct = std::array<std::array<T, MAX_PRODUCTS>, MAX_FAMILYS>;
+
+// Production as Marketing reaches it, counting the units Marketing orders
+// and the units it takes back.
+class CountingProduction : public ProductionDept {
+public:
+    ProductionDept* real = nullptr;
+    PerProduct<int> ordered{}, reduced{};
+    void add_order(int16_t f, int16_t p, int16_t q, int16_t type, int16_t kind, int16_t lead, int32_t a,
+                   int32_t b) override
+    {
+        if (kind == 2 && f >= 0 && f < MAX_FAMILYS && p >= 0 && p < MAX_PRODUCTS)
+            ordered[static_cast<size_t>(f)][static_cast<size_t>(p)] += q;
+        real->add_order(f, p, q, type, kind, lead, a, b);
+    }
+    void reduce_production_orders(int16_t f, int16_t p, int16_t q) override
+    {
+        if (f >= 0 && f < MAX_FAMILYS && p >= 0 && p < MAX_PRODUCTS)
+            reduced[static_cast<size_t>(f)][static_cast<size_t>(p)] += q;
+        real->reduce_production_orders(f, p, q);
+    }
+    int16_t get_on_order_units(int16_t f, int16_t p) override { return real->get_on_order_units(f, p); }
+    int32_t get_standard_material_cost(int16_t f, int16_t p) override { return real->get_standard_material_cost(f, p); }
+    int count_active_units() override { return real->count_active_units(); }
+    bool activate_new_product(int f, int p) override { return real->activate_new_product(f, p); }
+    bool deactivate_new_product(int16_t f, int16_t p) override { return real->deactivate_new_product(f, p); }
+    float get_material_cost_of_product(int16_t f, int16_t p) override { return real->get_material_cost_of_product(f, p); }
+    int16_t get_num_materials_in_product(int16_t f, int16_t p, int mf, int m) override
+    {
+        return real->get_num_materials_in_product(f, p, mf, m);
+    }
+    void on_product_retired(int f, int p) override { real->on_product_retired(f, p); }
+    int32_t get_process_minutes_per_unit(int16_t f, int16_t p) override { return real->get_process_minutes_per_unit(f, p); }
+    void on_link_mode_changed() override { real->on_link_mode_changed(); }
+    void net_forecast_requirements() override { real->net_forecast_requirements(); }
+    void spread_forecast(int raise_only) override { real->spread_forecast(raise_only); }
+    void get_material_requirements(std::vector<MaterialRequirement>& list) override { real->get_material_requirements(list); }
+    int16_t extra_shift_days() override { return real->extra_shift_days(); }
+    int16_t raw_material_release_policy() override { return real->raw_material_release_policy(); }
+    void show_master_production_schedule() override { real->show_master_production_schedule(); }
+};
+
 // The sample with the real departments, Marketing in the given class.
 template <class Market = StockedMarketing>
 DriverOptions market_options(int32_t seed)
@@ -89,6 +137,42 @@ DriverOptions market_options(int32_t seed)
         finance.connect(links);
         // Purchasing keeps the scenario's stock and orders by its levels.
         dynamic_cast<PurchasingDepartment&>(*d.purchasing).connect(links);
+        d.marketing = std::move(market);
+        return d;
+    };
+    return o;
+}
+
+// The program's departments with Marketing in the given class, reaching
+// Production through the counter; `setup` sees the new Marketing before the
+// session starts.
+template <class Market = MarketingDepartment>
+DriverOptions counted_options(int32_t seed, const std::shared_ptr<CountingProduction>& orders,
+                              std::function<void(Market&)> setup = {})
+{
+    DriverOptions o;
+    o.seed = seed;
+    o.workdir = data_dir;
+    o.config.timer_enabled = false;
+    o.script = [](plat::ScriptedHost& h) { h.Answer(1, ""); };
+    o.factory = [orders, setup](CVornView& view) {
+        Departments d = assemble_departments(view, {});
+        auto market = std::make_unique<Market>(view);
+        if (setup)
+            setup(*market);
+        DepartmentLinks links;
+        links.production = dynamic_cast<ProductionDept*>(d.production.get());
+        links.purchasing = dynamic_cast<PurchasingDept*>(d.purchasing.get());
+        auto& finance = dynamic_cast<FinanceDepartment&>(*d.finance);
+        links.finance = &finance.books();
+        links.marketing = market.get();
+        orders->real = links.production;
+        dynamic_cast<ProductionDepartment&>(*d.production).connect(links);
+        finance.connect(links);
+        dynamic_cast<PurchasingDepartment&>(*d.purchasing).connect(links);
+        DepartmentLinks market_links = links;
+        market_links.production = orders.get();
+        market->connect(market_links);
         d.marketing = std::move(market);
         return d;
     };
@@ -126,6 +210,51 @@ inline std::string first_difference(const std::vector<uint8_t>& a, const std::ve
     if (i == a.size() && i == b.size())
         return "none";
     return "byte " + std::to_string(i) + " of " + std::to_string(a.size()) + "/" + std::to_string(b.size());
+}
+
+// What every day of the run keeps true: the lots are the stock, the firm
+// orders are the open orders and the loaded deliveries, the supply days hold
+// them all, and the backlog is the open orders.
+inline void expect_books_agree(const CMarketingWnd& m, const std::string& when)
+{
+    for (int f = 0; f < m.family_count(); ++f)
+        for (int p = 0; p < m.product_count(f); ++p) {
+            const MarketProduct& pr = m.product(f, p);
+            int lots = 0, open = 0, loaded = 0, due = 0;
+            for (const InventoryLot& l : pr.lots)
+                lots += l.units;
+            for (const OpenOrder& o : m.open_orders)
+                if (o.family == f && o.product == p)
+                    open += o.units;
+            for (const LoadedContract& l : m.loaded)
+                for (int i = 0; i < l.item_count; ++i)
+                    if (l.lines[static_cast<size_t>(i)].family == f && l.lines[static_cast<size_t>(i)].product == p)
+                        loaded += l.lines[static_cast<size_t>(i)].quantity;
+            for (uint16_t v : pr.supply_days)
+                due += v;
+            const std::string what = when + " product " + std::to_string(f) + "/" + std::to_string(p);
+            ASSERT_EQ(lots, pr.stock) << what;
+            ASSERT_GE(pr.stock, 0) << what;
+            ASSERT_EQ(pr.firm_orders, open + loaded) << what;
+            ASSERT_EQ(pr.backlog, open) << what;
+            ASSERT_EQ(due, open + loaded) << what;
+        }
+}
+
+// The player's first decision over the sample: every material kept at twice
+// the scenario's maximum and order levels, so that the plant is not starved.
+inline void double_material_levels(CVornView& view)
+{
+    auto* purchasing = dynamic_cast<PurchasingDepartment*>(view.purchasing);
+    if (purchasing == nullptr)
+        throw std::logic_error("the session's Purchasing is not the Purchasing department");
+    CPurchasingWnd& p = purchasing->engine();
+    for (int f = 0; f < p.family_count(); ++f)
+        for (int k = 0; k < p.material_count(f); ++k) {
+            RawMaterial& r = p.material(f, k);
+            r.max_level = static_cast<int16_t>(2 * r.max_level);
+            r.order_level = static_cast<int16_t>(2 * r.order_level);
+        }
 }
 
 inline MarketingDepartment& marketing_of(SessionDriver& d)

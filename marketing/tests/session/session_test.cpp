@@ -8,35 +8,6 @@ using namespace sample_session;
 
 namespace {
 
-// What every day of the run keeps true: the lots are the stock, the firm
-// orders are the open orders and the loaded deliveries, the supply days hold
-// them all, and the backlog is the open orders.
-void expect_books_agree(const CMarketingWnd& m, const std::string& when)
-{
-    for (int f = 0; f < m.family_count(); ++f)
-        for (int p = 0; p < m.product_count(f); ++p) {
-            const MarketProduct& pr = m.product(f, p);
-            int lots = 0, open = 0, loaded = 0, due = 0;
-            for (const InventoryLot& l : pr.lots)
-                lots += l.units;
-            for (const OpenOrder& o : m.open_orders)
-                if (o.family == f && o.product == p)
-                    open += o.units;
-            for (const LoadedContract& l : m.loaded)
-                for (int i = 0; i < l.item_count; ++i)
-                    if (l.lines[static_cast<size_t>(i)].family == f && l.lines[static_cast<size_t>(i)].product == p)
-                        loaded += l.lines[static_cast<size_t>(i)].quantity;
-            for (uint16_t v : pr.supply_days)
-                due += v;
-            const std::string what = when + " product " + std::to_string(f) + "/" + std::to_string(p);
-            ASSERT_EQ(lots, pr.stock) << what;
-            ASSERT_GE(pr.stock, 0) << what;
-            ASSERT_EQ(pr.firm_orders, open + loaded) << what;
-            ASSERT_EQ(pr.backlog, open) << what;
-            ASSERT_EQ(due, open + loaded) << what;
-        }
-}
-
 std::string date_of(const SimDateTime& d)
 {
     return std::to_string(d.day) + "/" + std::to_string(d.month) + "/" + std::to_string(1900 + d.year);
@@ -44,10 +15,10 @@ std::string date_of(const SimDateTime& d)
 
 } // namespace
 
-// A simulated quarter and a half of the sample: the day's orders become
-// production orders, the plant makes them, the units arrive in finished
-// goods and ship; contracts are offered, accepted and delivered; the new
-// product comes in on its date and its contract follows.
+// The sample from January to late May: the day's orders become production
+// orders, the plant makes them, the units arrive in finished goods and ship;
+// contracts are offered, accepted and delivered; the new product comes in on
+// its date, the plant makes it and its contract's deliveries follow.
 TEST(MarketingSession, OrdersAreMadeArriveAndShipWhileTheBooksAgree)
 {
     SessionDriver d;
@@ -59,8 +30,8 @@ TEST(MarketingSession, OrdersAreMadeArriveAndShipWhileTheBooksAgree)
     const int initial = m.product(0, 0).stock;
     int made_orders = 0;
     SimDateTime end = d.clock().current;
-    end.month = 4;
-    end.day = 20;
+    end.month = 5;
+    end.day = 22;
     while (compare_dates(d.clock().current, end) == 0 && d.state() != RUN_OVER) {
         d.runTicks(480);
         expect_books_agree(m, date_of(d.clock().current));
@@ -87,17 +58,21 @@ TEST(MarketingSession, OrdersAreMadeArriveAndShipWhileTheBooksAgree)
     EXPECT_GT(weekly.deliveries_made, 0);
     EXPECT_GT(a1.sold_contracts_month + a1.sold_contracts_last_month, 0);
     // The new product came in on its date; C2's contract for it was offered
-    // once it existed and its deliveries were loaded. The plant does not
-    // make A3 yet, so they wait past C2's patience and the contract ends.
+    // once it existed, and its first delivery, a month on, was made from the
+    // units the plant made of A3.
     EXPECT_EQ(m.product_count(0), 3);
     EXPECT_EQ(m.new_products[0].introduced, 1);
     EXPECT_EQ(m.new_products[0].index, 2);
     const CustomerContract& gamma = m.customers[1].contracts[0];
     EXPECT_EQ(gamma.offered, 1);
     EXPECT_GT(gamma.number, 0);
+    EXPECT_EQ(gamma.status, CONTRACT_ACTIVE);
     EXPECT_GT(gamma.deliveries_made, 0);
+    const MarketProduct& a3 = m.product(0, 2);
+    EXPECT_GT(a3.sold_contracts_month + a3.sold_contracts_last_month, 0);
+    EXPECT_GT(a3.shipped_run, 0);
     const std::vector<std::string> boxes = d.prompts();
-    EXPECT_NE(std::find(boxes.begin(), boxes.end(), "Contract Canceled|Contract Cancled - Pass Max Period"), boxes.end());
+    EXPECT_EQ(std::find(boxes.begin(), boxes.end(), "Contract Canceled|Contract Cancled - Pass Max Period"), boxes.end());
     // A3 draws customer orders once it is in.
     EXPECT_GT(m.product(0, 2).ordered_month + m.product(0, 2).ordered_last_month, 0);
 }
@@ -162,4 +137,50 @@ TEST(MarketingSession, AResumedRunEndsAsTheUnbrokenOne)
     ASSERT_TRUE(resumed.save(dir / "resumed.vnb"));
     EXPECT_EQ(read_bytes(dir / "resumed.MRK"), read_bytes(dir / "whole.MRK"));
     EXPECT_EQ(read_bytes(dir / "resumed.PRD"), read_bytes(dir / "whole.PRD"));
+}
+
+// A delivery that waits past its customer's patience cancels its contract
+// whole: the contract ends with the Contract Canceled box, none of its
+// deliveries stays loaded, their units leave the firm orders and the supply
+// days and are taken back from Production, and the waiting counts as late.
+TEST(MarketingSession, AContractPastItsCustomersPatienceIsCancelledWhole)
+{
+    TempDir dir;
+    const std::string path = dir / "impatient.vnb";
+    // C1 waits no day at all, and its weekly contract asks 500 A1 a week.
+    std::string text = replaced(sample_text(), "^C1^3^0.8^5^@", "^C1^3^0.8^0^@");
+    text = replaced(text, "^0^0^10^5^@", "^0^0^500^5^@");
+    std::ofstream(path, std::ios::binary) << text;
+    auto orders = std::make_shared<CountingProduction>();
+    SessionDriver d;
+    ASSERT_TRUE(d.start(path, counted_options(1, orders)));
+    const CMarketingWnd& m = marketing_of(d).engine();
+    const CustomerContract& weekly = m.customers[0].contracts[0];
+    ASSERT_EQ(weekly.status, CONTRACT_ACTIVE);
+    const auto weekly_loaded = [&] {
+        int units = 0;
+        for (const LoadedContract& l : m.loaded)
+            if (l.customer == 0 && l.contract == 0)
+                units += l.lines[0].quantity;
+        return units;
+    };
+    int loaded_before = 0;
+    for (int day = 0; day < 20 && weekly.status == CONTRACT_ACTIVE; ++day) {
+        loaded_before = weekly_loaded();
+        d.runTicks(480);
+        expect_books_agree(m, "day " + std::to_string(day));
+        if (HasFatalFailure())
+            return;
+    }
+    ASSERT_EQ(weekly.status, CONTRACT_ENDED);
+    ASSERT_GT(loaded_before, 0) << "a delivery was loaded and waited";
+    const std::vector<std::string> boxes = d.prompts();
+    EXPECT_EQ(std::count(boxes.begin(), boxes.end(), "Contract Canceled|Contract Cancled - Pass Max Period"), 1);
+    EXPECT_EQ(weekly_loaded(), 0);
+    EXPECT_EQ(orders->reduced[0][0], loaded_before) << "the cancelled units taken back from Production";
+    EXPECT_EQ(m.cancelled_units_month[0][0], loaded_before);
+    EXPECT_GT(m.customers[0].late_value_month, 0u);
+    EXPECT_GT(m.product(0, 0).lost_sales_value, 0u);
+    // The customer's other contracts are not ended with it.
+    EXPECT_NE(m.customers[0].contracts[2].status, CONTRACT_ENDED);
 }

@@ -55,9 +55,10 @@ std::string lay_over(const std::string& session, const std::string& copy, const 
     return copy;
 }
 
-// The sample in mid-April: A3 introduced, contracts under way with a
-// delivery loaded, the export line active with its pools, the A1 campaign
-// running and a promotion of A2 in its last month.
+// The sample in mid-April, its materials kept at twice their levels: A3
+// introduced, contracts under way with a delivery loaded, the export line
+// active with its pools and a transfer on the way, the A1 campaign running
+// and a promotion of A2 in its last month.
 struct MidRun {
     TempDir dir;
     std::string session;
@@ -75,7 +76,8 @@ struct MidRun {
         m.product(0, 1).promotion_level = 2;
         m.product(0, 1).promotion_state = 1;
         m.start_campaign(1, 1, 4);
-        d.runUntil({95, 4, 14, 10, 0});
+        double_material_levels(d.view());
+        d.runUntil({95, 4, 12, 10, 0});
         if (!d.save(session))
             throw std::runtime_error("the run did not save");
         mrk = state_bytes(session, "MRK");

@@ -162,6 +162,8 @@ struct Sample : MarketingSample {
         // The run's own event boxes.
         host.Answer(IDOK, "Contract Canceled");
         host.Answer(IDOK, "Error");
+        // The blanket contract's shipments, whose dialog the program does not have.
+        host.Answer(IDOK, "dlg_blanket_shipment");
     }
     CFinanceWnd& finance() { return dynamic_cast<FinanceDepartment&>(*session->finance).engine(); }
     // The line requested with no delay, run until the month step opens it.
@@ -270,6 +272,76 @@ TEST(MarketingExport, AddExportLineOpensTheLine)
     EXPECT_EQ(m.product(0, 0).box_side, 1);
     UpdateWindow(s.marketing->window_handle());
     EXPECT_TRUE(SaveWindowPng(s.app->frame()->m_hWnd, png("marketing_export_side.png").c_str()));
+}
+
+namespace {
+
+// A child's client rectangle in the client coordinates of another window.
+RECT rect_in(HWND child, HWND window)
+{
+    RECT r{};
+    GetClientRect(child, &r);
+    POINT corners[2] = {{r.left, r.top}, {r.right, r.bottom}};
+    MapWindowPoints(child, window, corners, 2);
+    return RECT{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
+}
+
+bool overlap(const RECT& a, const RECT& b)
+{
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+} // namespace
+
+// The tabs sit on the box's top edge, where the expected demand is written
+// above a box without them: with the tabs the figure and a phasing-out
+// product's mark stand above the tabs, whole, and nothing covers them; the
+// box without tabs keeps its figure right above it.
+TEST(MarketingExport, TheBoxTabsCoverNothingWrittenAboveTheBox)
+{
+    Sample s;
+    CMarketingWnd& m = s.m();
+    const RECT figure_before = s.marketing->demand_figure_rect(0, 0);
+    const RECT a1 = s.marketing->box_rect(0, 0);
+    EXPECT_LE(figure_before.bottom, a1.top + 2) << "the figure stands above the box";
+    s.add_line();
+    CTabBar* bar = s.marketing->box_tabs(0, 0);
+    ASSERT_NE(bar, nullptr);
+    const HWND panel = GetParent(GetParent(bar->m_hWnd));
+    ASSERT_NE(panel, HWND{});
+    const RECT tabs = rect_in(bar->m_hWnd, panel);
+    ASSERT_EQ(tabs.bottom, a1.top) << "the tabs stand on the box";
+    const RECT figure = s.marketing->demand_figure_rect(0, 0);
+    ASSERT_GT(figure.right - figure.left, 0);
+    ASSERT_GT(figure.bottom - figure.top, 0);
+    EXPECT_FALSE(overlap(figure, tabs)) << "figure " << figure.left << "," << figure.top << "-" << figure.right << ","
+                                        << figure.bottom << " tabs " << tabs.left << "," << tabs.top << "-"
+                                        << tabs.right << "," << tabs.bottom;
+    EXPECT_EQ(figure.left, figure_before.left) << "still at the box's right";
+    EXPECT_LE(figure.bottom, tabs.top + 2);
+    // A2 has no line: its figure is where it was.
+    const RECT a2 = s.marketing->box_rect(0, 1);
+    const RECT a2_figure = s.marketing->demand_figure_rect(0, 1);
+    EXPECT_LE(a2_figure.bottom, a2.top + 2);
+    EXPECT_GT(a2_figure.top, a2.top - (figure_before.bottom - figure_before.top) - 16);
+
+    // The phase-out mark of A1: its dark red is drawn, and none of it under the tabs.
+    m.product(0, 0).phase_out = 1;
+    InvalidateRect(panel, nullptr, TRUE);
+    UpdateWindow(panel);
+    EXPECT_TRUE(SaveWindowPng(s.app->frame()->m_hWnd, png("marketing_export_tabs_mark.png").c_str()));
+    int marks = 0, under_tabs = 0;
+    HDC dc = GetDC(panel);
+    for (int y = a1.top - 60; y < a1.top; ++y)
+        for (int x = a1.left - 4; x < a1.right; ++x)
+            if (GetPixel(dc, x, y) == RGB(128, 0, 0)) {
+                ++marks;
+                under_tabs += x >= tabs.left && x < tabs.right && y >= tabs.top && y < tabs.bottom;
+            }
+    ReleaseDC(panel, dc);
+    EXPECT_GT(marks, 0);
+    EXPECT_EQ(under_tabs, 0);
+    m.product(0, 0).phase_out = 0;
 }
 
 // From the request the run prepares the line on its day (a first transfer

@@ -130,10 +130,11 @@ TEST_F(ProductionDialogs, LeadTimeStatisticsWithoutDataShowDashes)
     sim.prod.Products[0]->lead_time_mean = 37;
     sim.prod.Products[0]->lead_time_std = 4;
     const ReportGrid g = wo_lead_time_statistics(sim.prod);
-    ASSERT_EQ(g.rows.size(), 2u);
-    EXPECT_EQ(g.rows, (std::vector<std::string>{"A1", "U1"}));
+    ASSERT_EQ(g.rows.size(), 3u);
+    EXPECT_EQ(g.rows, (std::vector<std::string>{"A1", "U1", "A2"}));
     EXPECT_EQ(g.cells[0], (std::vector<std::string>{"37", "4"}));
     EXPECT_EQ(g.cells[1], (std::vector<std::string>{"--------", "--------"}));
+    EXPECT_EQ(g.cells[2], (std::vector<std::string>{"--------", "--------"}));
 
     // The window fits its rows and shows the same figures.
     ScriptedHost host;
@@ -151,7 +152,7 @@ TEST_F(ProductionDialogs, LeadTimeStatisticsWithoutDataShowDashes)
     });
     dlg.DoModal();
     EXPECT_EQ(shown, g.cells);
-    EXPECT_EQ(client_height, 2 * 22 + 100);
+    EXPECT_EQ(client_height, 3 * 22 + 100);
 }
 
 TEST_F(ProductionDialogs, TotalLoadAndProductionTimesInTheirUnits)
@@ -174,7 +175,7 @@ TEST_F(ProductionDialogs, TotalLoadAndProductionTimesInTheirUnits)
 
     // One unit of A1 runs through J1 (5 min) and J2 (40 min) once each; J3 belongs to U1.
     const ReportGrid times = production_times(f.prod);
-    ASSERT_EQ(times.rows.size(), 2u);
+    ASSERT_EQ(times.rows.size(), f.prod.Products.size());
     EXPECT_EQ(times.cells[0][0],
               std::to_string(static_cast<int32_t>(f.prod.evaluate_item({KIND_PRODUCT, 0, 1}, 3, 0))));
     EXPECT_GT(std::stoi(times.cells[0][0]), 0);

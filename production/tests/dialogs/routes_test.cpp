@@ -253,7 +253,7 @@ TEST_F(ProductionDialogs, RoutingWindowsDrawTheProductsRoutes)
 TEST_F(ProductionDialogs, AllProductsRoutingScrollsToTheLastProduct)
 {
     Sim sim;
-    // Copies of A1, then U1 again last: the last block is U1's diagram.
+    // After A1, U1 and A2, copies of A1, then U1 again last: the last block is U1's diagram.
     for (int n = 0; n < 8; ++n) {
         auto copy = std::make_unique<RProduct>(*sim.prod.Products[n == 7 ? 1 : 0]);
         copy->position = static_cast<uint16_t>(sim.prod.Products.size());
@@ -267,7 +267,7 @@ TEST_F(ProductionDialogs, AllProductsRoutingScrollsToTheLastProduct)
         }
         return highest - lowest + 40;
     };
-    const int a1 = block_height(0), u1 = block_height(1);
+    const int a1 = block_height(0), u1 = block_height(1), a2 = block_height(2);
     ASSERT_GT(a1, 40);
 
     ScriptedHost host;
@@ -316,7 +316,7 @@ TEST_F(ProductionDialogs, AllProductsRoutingScrollsToTheLastProduct)
     });
     every.DoModal();
     EXPECT_TRUE(bar_shown);
-    EXPECT_EQ(every.total_height(), 8 * a1 + 2 * u1);
+    EXPECT_EQ(every.total_height(), 8 * a1 + 2 * u1 + a2);
     ASSERT_GT(range, 0);
     EXPECT_EQ(range, every.total_height() - area_height);
     EXPECT_EQ(bar_pos, range);

@@ -185,7 +185,9 @@ TEST(SavedPlant, InconsistentRecordsNameTheirPart)
         {"a work order for a product the plant does not have",
          [](CProductionWnd& p) { p.Work_Orders[0]->item = 9; }, "bad work orders data"},
         {"a product whose final job is past the jobs",
-         [](CProductionWnd& p) { p.Products[1]->final_job = 3; }, "bad products data"},
+         [](CProductionWnd& p) { p.Products[1]->final_job = 5; }, "bad products data"},
+        {"a product whose final job waits for a product the run has not introduced",
+         [](CProductionWnd& p) { p.Products[1]->final_job = 4; }, "bad products data"},
         // Each of these loaded once and then broke the run or the next save.
         {"a unit numbered past the machine's units (its batch end wrote past them)",
          [](CProductionWnd& p) { p.Machines[1]->Units[1]->number = 3; }, "bad machines file"},
@@ -199,8 +201,9 @@ TEST(SavedPlant, InconsistentRecordsNameTheirPart)
          [](CProductionWnd& p) {
              // A1 is made on J2 from J1; J1 now takes J3: 65535 x 65535 x 3 minutes.
              for (auto& j : p.Jobs)
-                 for (auto& i : j->inputs)
-                     i.quantity = 65535;
+                 if (j)
+                     for (auto& i : j->inputs)
+                         i.quantity = 65535;
              p.Jobs[0]->inputs.push_back({KIND_JOB, 2, 65535, 0, 0});
          },
          "bad jobs data"},
@@ -276,7 +279,9 @@ TEST(SavedPlant, InconsistentRecordsNameTheirPart)
         EXPECT_EQ(error, c.error);
         EXPECT_TRUE(fresh.prod.Work_Orders.empty());
         for (const auto& j : fresh.prod.Jobs)
-            EXPECT_TRUE(j->requests.empty());
+            if (j) {
+                EXPECT_TRUE(j->requests.empty());
+            }
         // Spoiled objects of the source plant must not reach its destructor in a broken state.
         s.prod.Jobs[0]->requests.clear();
         s.prod.Jobs[2]->busy[3] = 0;
@@ -402,7 +407,9 @@ TEST(SamplePlant, RunsAMonthUnderASteadyStreamOfOrders)
     for (const auto& wo : s.prod.Work_Orders)
         EXPECT_NE(s.prod.references_to(wo.get()), "");
     for (const auto& j : s.prod.Jobs)
-        EXPECT_EQ(j->busy_units, j->busy[0] + j->busy[1] + j->busy[2] + j->busy[3]);
+        if (j) {
+            EXPECT_EQ(j->busy_units, j->busy[0] + j->busy[1] + j->busy[2] + j->busy[3]);
+        }
 }
 
 TEST(OlderFiles, MachineRecordsBeforeRequestSizesAndBuffers)

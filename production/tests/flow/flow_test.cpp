@@ -220,6 +220,8 @@ TEST(WorkOrderFlow, RemovedMidRunLeavesItsItemsAsFreeStock)
     ASSERT_TRUE(busy);
     int32_t held = 0;
     for (const auto& j : s.prod.Jobs) {
+        if (!j)
+            continue;
         for (const auto& st : j->input_stock)
             held += st.quantity;
         for (const auto& o : j->outputs)
@@ -231,6 +233,8 @@ TEST(WorkOrderFlow, RemovedMidRunLeavesItsItemsAsFreeStock)
     EXPECT_EQ(s.prod.Products[0]->on_order, 5);
     int32_t after = 0, in_batches = 0;
     for (const auto& j : s.prod.Jobs) {
+        if (!j)
+            continue;
         for (const auto& st : j->input_stock)
             after += st.quantity;
         for (const auto& o : j->outputs)
@@ -240,7 +244,9 @@ TEST(WorkOrderFlow, RemovedMidRunLeavesItsItemsAsFreeStock)
         in_batches += m->batch_in_progress();
     EXPECT_GE(after, held);   // cancelled batches gave their inputs back; nothing vanished
     for (const auto& j : s.prod.Jobs)
-        EXPECT_EQ(j->busy_units, j->busy[0] + j->busy[1] + j->busy[2] + j->busy[3]);
+        if (j) {
+            EXPECT_EQ(j->busy_units, j->busy[0] + j->busy[1] + j->busy[2] + j->busy[3]);
+        }
     s.run(2000);
     EXPECT_EQ(s.marketing.delivered, 5);
     EXPECT_TRUE(s.prod.Work_Orders.empty());

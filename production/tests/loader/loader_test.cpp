@@ -31,8 +31,8 @@ TEST(PlantLoader, SamplePlant)
     Sim s;
     CProductionWnd& p = s.prod;
     ASSERT_EQ(p.Machines.size(), 2u);
-    ASSERT_EQ(p.Jobs.size(), 3u);
-    ASSERT_EQ(p.Products.size(), 2u);
+    ASSERT_EQ(p.Jobs.size(), 5u);
+    ASSERT_EQ(p.Products.size(), 3u);
     const RMachine& m1 = *p.Machines[0];
     EXPECT_STREQ(m1.name, "M1");
     EXPECT_EQ(m1.rule, RULE_FIFO);
@@ -78,6 +78,23 @@ TEST(PlantLoader, SamplePlant)
     EXPECT_EQ(u1.extra_item, 0);
     EXPECT_EQ(p.Products[0]->stock_policy, 0);
 
+    // A2 is made on M2 from XB and U1.
+    const RJob& j4 = *p.Jobs[3];
+    EXPECT_STREQ(p.Products[2]->code, "A2");
+    EXPECT_EQ(p.Products[2]->final_job, 3);
+    EXPECT_EQ(j4.role, 2);
+    EXPECT_EQ(j4.parent, 2);
+    EXPECT_FLOAT_EQ(j4.minutes_per_part, 6.0f);
+    EXPECT_EQ(j4.work_content, 9);   // 30/5 + 1 x 3 (U1's J3)
+    // A3 comes in during the run: it waits with its job, whose slot stays empty.
+    ASSERT_EQ(p.New_Products.size(), 1u);
+    EXPECT_STREQ(p.New_Products[0]->code, "A3");
+    EXPECT_EQ(p.New_Products[0]->extra_item, 1);
+    EXPECT_EQ(p.Jobs[4], nullptr);
+    ASSERT_EQ(p.New_Jobs.size(), 1u);
+    EXPECT_EQ(p.New_Jobs[0]->job_number, 4);
+    EXPECT_EQ(p.New_Jobs[0]->product_position, 0);
+
     ASSERT_EQ(p.Raw_Ms.size(), 2u);
     EXPECT_STREQ(p.Raw_Ms[1].code, "XB");
     EXPECT_EQ(p.transport->Trans_Units.size(), 2u);
@@ -111,20 +128,6 @@ TEST(PlantLoader, GoodVariants)
         Sim r(with_line("[PRODUCTION]", "^0^1^1^1^10^0^1^7^3^480^@", "^0^1^1^1^10^0^1^7^60^480^@"));
         EXPECT_EQ(r.prod.forecast_range_months, 2);
     }
-    {
-        SCOPED_TRACE("an introduced product leaves an empty job slot");
-        // U1 no longer feeds A1, so it may come later in the run.
-        std::string text = with_line("", "^U1^2^40^15^10^2^480^1^0^@", "^U1^2^40^15^10^2^480^1^0^1^@");
-        text = edit(text, "^1^h^1^40^1^0^@", "^3^@", "^2^@");
-        text = edit(text, "^1^h^1^40^1^0^@", "^2^1^1^f^1^0^@", "");
-        Sim s(text);
-        EXPECT_EQ(s.prod.Products.size(), 1u);
-        ASSERT_EQ(s.prod.New_Products.size(), 1u);
-        ASSERT_EQ(s.prod.New_Jobs.size(), 1u);
-        EXPECT_EQ(s.prod.Jobs[2], nullptr);
-        EXPECT_EQ(s.prod.New_Jobs[0]->job_number, 2);
-        EXPECT_EQ(s.prod.New_Jobs[0]->product_position, 0);
-    }
 }
 
 TEST(PlantLoader, EveryBoundRefusesWithTheItemNamed)
@@ -154,18 +157,20 @@ TEST(PlantLoader, EveryBoundRefusesWithTheItemNamed)
         {"thresholds descend", "", "^3^20000^30000^30^60^120^@", "^3^30000^20000^30^60^120^@", "RMachines", 2, 3, 3},
         {"threshold too large", "", "^2^16000^30^90^@", "^2^40000^30^90^@", "RMachines", 3, 4, 2},
         {"unit's last job", M1, "^0^@", "^7^@", "RMachines", 2, 2, 1},
-        {"job count", "[RJobs]", "^3^@", "^256^@", "RJobs", 1, 1, 1},
+        {"job count", "[RJobs]", "^5^@", "^256^@", "RJobs", 1, 1, 1},
         {"time kind", "[RJobs]", "^0^g^2^5^0^0^@", "^2^g^2^5^0^0^@", "RJobs", 2, 1, 1},
         {"job machine", "[RJobs]", "^0^g^2^5^0^0^@", "^0^g^2^5^2^0^@", "RJobs", 2, 1, 5},
-        {"job product", "[RJobs]", "^0^g^2^5^0^0^@", "^0^g^2^5^0^2^@", "RJobs", 2, 1, 6},
+        {"job product", "[RJobs]", "^0^g^2^5^0^0^@", "^0^g^2^5^0^5^@", "RJobs", 2, 1, 6},
         {"input kind", "[RJobs]", "^0^0^1^f^2^0^@", "^3^0^1^f^2^0^@", "RJobs", 2, 3, 1},
         {"raw index", "[RJobs]", "^0^0^1^f^2^0^@", "^0^2^1^f^2^0^@", "RJobs", 2, 3, 2},
-        {"job index", "[RJobs]", "^1^0^1^g^2^0^@", "^1^3^1^g^2^0^@", "RJobs", 3, 3, 2},
-        {"product index", "[RJobs]", "^2^1^1^f^1^0^@", "^2^2^1^f^1^0^@", "RJobs", 3, 5, 2},
+        {"job index", "[RJobs]", "^1^0^1^g^2^0^@", "^1^5^1^g^2^0^@", "RJobs", 3, 3, 2},
+        {"product index", "[RJobs]", "^2^1^1^f^1^0^@", "^2^3^1^f^1^0^@", "RJobs", 3, 5, 2},
         {"input quantity 0", "[RJobs]", "^0^1^2^g^1^0^@", "^0^1^0^g^1^0^@", "RJobs", 3, 4, 3},
         {"route loops", "[RJobs]", "^0^0^1^f^2^0^@", "^1^1^1^f^2^0^@", "RJobs", 3, 3, 2},   // J2 closes the loop
-        {"product count", "[RProducts]", "^2^@", "^256^@", "RProducts", 1, 1, 1},
-        {"final job", "[RProducts]", "^A1^1^0^0^0^1^480^0^0^@", "^A1^3^0^0^0^1^480^0^0^@", "RProducts", 1, 2, 2},
+        {"product count", "[RProducts]", "^4^@", "^256^@", "RProducts", 1, 1, 1},
+        {"final job", "[RProducts]", "^A1^1^0^0^0^1^480^0^0^@", "^A1^5^0^0^0^1^480^0^0^@", "RProducts", 1, 2, 2},
+        {"final job waiting with an introduced product", "[RProducts]", "^A1^1^0^0^0^1^480^0^0^@",
+         "^A1^4^0^0^0^1^480^0^0^@", "RProducts", 1, 2, 2},
         {"stock policy 3", "[RProducts]", "^A1^1^0^0^0^1^480^0^0^@", "^A1^1^0^0^0^3^480^0^0^@", "RProducts", 1, 2, 6},
         {"introduced product first", "[RProducts]", "^A1^1^0^0^0^1^480^0^0^@", "^A1^1^0^0^0^1^480^0^0^1^@", "RProducts", 1, 3, 9},   // U1, read after it
         {"transport units 0", "[PRODUCTION]", "^2^@", "^0^@", "PRODUCTION", 1, 1, 1},

@@ -134,8 +134,13 @@ const Gate gates[] = {
      [](const CProductionWnd& p) { return 4 * p.Products.size() + 2 * p.Jobs.size(); },
      [](const CProductionWnd& s, const CProductionWnd& l, const CProductionWnd&, bool) {
          EXPECT_EQ(l.Products[1]->on_customer_orders, 6);
-         for (size_t j = 0; j < s.Jobs.size(); ++j)
-             EXPECT_EQ(l.Jobs[j]->requests.size(), s.Jobs[j]->requests.size());
+         for (size_t j = 0; j < s.Jobs.size(); ++j) {
+             // A job waiting with a product the run has not introduced has no slot filled.
+             ASSERT_EQ(l.Jobs[j] == nullptr, s.Jobs[j] == nullptr) << j;
+             if (s.Jobs[j]) {
+                 EXPECT_EQ(l.Jobs[j]->requests.size(), s.Jobs[j]->requests.size());
+             }
+         }
          EXPECT_EQ(l.Work_Orders.size(), s.Work_Orders.size());
      }},
     // Read, but cleared while the file (before BG_1026) does not switch priorities on.

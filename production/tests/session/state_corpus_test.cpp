@@ -4,6 +4,9 @@
 // The same entry is the libFuzzer target of each file (state_fuzz_main.cpp); the kept inputs
 // in tests/data/fuzz/<file>/ run through it on every build.
 #include "session/state_fuzz.h"
+#include "app/view.h"
+#include "production/production_dept.h"
+#include "production/production_wnd.h"
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
@@ -74,4 +77,16 @@ TEST(SessionFileCorpus, WritesTheBaseFilesWhenAsked)
     for (int days : LATER_SEED_DAYS)
         for (const char* ext : {"PRC", "FNC"})
             write("day-" + std::to_string(days) + "." + ext, later_session_file(ext, days * 480));
+    // Production files of two states that once did not open again: saved at 18:00 of the
+    // first day of an extra shift, and with U1 bought, so that a work order fetches it from
+    // the stores although no raw material bears its code.
+    write("saved-in-the-second-shift-of-an-extra-shift.PRD",
+          session_file_with("PRD", 480 + 600, [](CVornView& view) {
+              CProductionWnd& p = dynamic_cast<ProductionDepartment&>(*view.production).engine();
+              p.extra_shift_start = SimStamp{95, 1, 3, 8, 0};
+              p.extra_shift_end = SimStamp{95, 1, 6, 16, 0};
+          }));
+    write("bought-product-with-no-raw-material.PRD", session_file_with("PRD", 480 + 240, [](CVornView& view) {
+              dynamic_cast<ProductionDepartment&>(*view.production).engine().Products[1]->buy = 1;
+          }));
 }

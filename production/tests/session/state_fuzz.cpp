@@ -6,6 +6,7 @@
 #include "support/scenario.h"
 #include "vorn/assembly.h"
 #include <cstdlib>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -47,7 +48,7 @@ struct SavedSession {
     std::vector<uint8_t> serial;
 };
 
-SavedSession save_sample_after(int ticks, const TempDir& dir)
+SavedSession save_sample_after(int ticks, const TempDir& dir, const std::function<void(CVornView&)>& setup = {})
 {
     SavedSession saved;
     const std::string session = dir / "base.vnb";
@@ -59,6 +60,8 @@ SavedSession save_sample_after(int ticks, const TempDir& dir)
     if (!d.start(data_dir + "/SAMPLE.VNB", o))
         std::abort();
     d.host().Answer(plat::IDOK, "");
+    if (setup)
+        setup(d.view());
     if (d.runTicks(ticks) != ticks)
         std::abort();
     if (!d.save(session))
@@ -105,6 +108,12 @@ std::vector<uint8_t> later_session_file(const char* ext, int ticks)
 {
     TempDir dir;
     return save_sample_after(ticks, dir).files[ext];
+}
+
+std::vector<uint8_t> session_file_with(const char* ext, int ticks, const std::function<void(CVornView&)>& setup)
+{
+    TempDir dir;
+    return save_sample_after(ticks, dir, setup).files[ext];
 }
 
 SessionFileOutcome fuzz_session_file(const char* ext, const uint8_t* data, size_t size)

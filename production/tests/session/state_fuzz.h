@@ -4,6 +4,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 enum class SessionFileOutcome { Loaded, Refused, Ended };
@@ -15,3 +16,7 @@ const std::vector<uint8_t>& base_session_file(const char* ext);
 // One file of the sample saved after the given ticks, without the set's serial: a seed from
 // further into the run than the base.
 std::vector<uint8_t> later_session_file(const char* ext, int ticks);
+// The same after a change made to the session at its start (a decision, a state to keep as a
+// seed).
+class CVornView;
+std::vector<uint8_t> session_file_with(const char* ext, int ticks, const std::function<void(CVornView&)>& setup);

@@ -82,7 +82,11 @@ inline void build(CProductionWnd& p)
         {0, 'g', 2, 5, 0, 0, {{KIND_RAW, 0, 1, 'f', 2}}},
         {1, 'h', 1, 40, 1, 0, {{KIND_JOB, 0, 1, 'g', 2}, {KIND_RAW, 1, 2, 'g', 1}, {KIND_PRODUCT, 1, 1, 'f', 1}}},
         {0, 'e', 3, 3, 0, 1, {{KIND_RAW, 0, 1, 'd', 3}}},
+        {1, 'h', 1, 30, 1, 2, {{KIND_RAW, 1, 1, 'g', 1}, {KIND_PRODUCT, 1, 1, 'f', 1}}},
+        // A3's, which waits with its product until the run introduces it.
+        {1, 'h', 1, 30, 1, 0, {{KIND_RAW, 0, 1, 'g', 1}, {KIND_PRODUCT, 1, 1, 'f', 1}}},
     };
+    const uint8_t introduced_job = 4;
     for (const JobRow& r : jobs) {
         auto j = std::make_unique<RJob>(p);
         j->job_number = static_cast<uint8_t>(p.Jobs.size());
@@ -98,7 +102,12 @@ inline void build(CProductionWnd& p)
             j->inputs.push_back({kind, index, qty, 0, 0});
             j->input_positions.push_back({static_cast<uint8_t>(j->input_positions.size()), letter, level});
         }
-        p.Jobs.push_back(std::move(j));
+        if (j->job_number == introduced_job) {
+            p.Jobs.push_back(nullptr);
+            p.New_Jobs.push_back(std::move(j));
+        } else {
+            p.Jobs.push_back(std::move(j));
+        }
     }
     struct ProductRow {
         const char* code;
@@ -106,7 +115,8 @@ inline void build(CProductionWnd& p)
         int16_t policy;
         uint16_t on_stock;
     };
-    const ProductRow products[] = {{"A1", 1, 0, 0, 0, 0, 0}, {"U1", 2, 40, 15, 10, 1, 1}};
+    const ProductRow products[] = {{"A1", 1, 0, 0, 0, 0, 0}, {"U1", 2, 40, 15, 10, 1, 1}, {"A2", 3, 0, 0, 0, 0, 0},
+                                   {"A3", introduced_job, 0, 0, 0, 0, 0}};
     for (const ProductRow& r : products) {
         auto pr = std::make_unique<RProduct>();
         std::memcpy(pr->code, r.code, 2);
@@ -117,14 +127,22 @@ inline void build(CProductionWnd& p)
         pr->stock_policy = r.policy;
         pr->mrp_lead_time = 480;
         pr->on_stock = r.on_stock;
+        if (pr->final_job == introduced_job) {
+            pr->extra_item = 1;
+            pr->position = static_cast<uint16_t>(p.New_Products.size());
+            p.New_Products.push_back(std::move(pr));
+            continue;
+        }
         pr->position = static_cast<uint16_t>(p.Products.size());
         p.Products.push_back(std::move(pr));
     }
     p.transport = std::make_unique<RTransport_Manager>(p, 2);
     p.load_rm_data_from_purch();
     p.link_production_data();
-    for (auto& j : p.Jobs)
-        j->minutes_per_part = j->time_kind == 0 ? j->time : static_cast<float>(j->time) / j->machine->planning_batch;
+    for (auto* list : {&p.Jobs, &p.New_Jobs})
+        for (auto& j : *list)
+            if (j)
+                j->minutes_per_part = j->time_kind == 0 ? j->time : static_cast<float>(j->time) / j->machine->planning_batch;
 }
 
 } // namespace sample

@@ -139,6 +139,11 @@ public:
     bool product_at(int x, int y, int& family, int& product) const;
     // A product's box in client coordinates at the view's scale.
     plat::RECT box_rect(int family, int product) const;
+    // The expected demand written above a product's box: its text and where
+    // it stands in client coordinates (above the box's export tabs when it
+    // has them).
+    std::string demand_figure_text(int family, int product) const;
+    plat::RECT demand_figure_rect(int family, int product) const;
     bool graph_shown() const { return graph_shown_; }
     // The month ends of the run's days so far, from the calendar: the days
     // before each month's first and the month that ended there.
@@ -178,6 +183,10 @@ private:
     void sync_graph();
     void add_month_end(int covered, int month);
     void draw_product_box(plat::HDC dc, int family, int product) const;
+    int code_font_points() const;
+    // The lowest client y of what is written above the box.
+    int above_box(int family, int product) const;
+    plat::POINT demand_figure_origin(int family, int product) const;
     void run_sales_summary_table();
     void run_sales_summary_graph();
     void run_throughput_graph();
