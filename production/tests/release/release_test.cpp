@@ -25,29 +25,36 @@ std::vector<int32_t> releases(CProductionWnd& p, const RWork_Order* wo, int16_t 
     return out;
 }
 
-// The sample plant with its two further products: A2 (J4 on the constraint
-// M2 from XB, then J5 on M1 that assembles J4's part with XA and is marked
-// for the drum's assembly buffer) and the entry A3 (J6 on M1), introduced
-// during a run.
+// The sample's machines and first three jobs with A2 made the longer way:
+// J4 on the constraint M2 from XB, then J5 on M1 that assembles J4's part
+// with XA and is marked for the drum's assembly buffer; and the entry A3
+// (J6 on M1), introduced during a run. The bundled sample makes A2 and A3 in
+// one step each, so it has no assembly behind the constraint to buffer.
 std::string sample_with_a2_and_a3()
 {
-    std::string text = sample_plant_text();
-    const auto replace = [&text](const std::string& from, const std::string& to) {
-        const size_t at = text.find(from);
-        if (at == std::string::npos)
-            throw std::logic_error("the sample plant has no " + from);
-        text.replace(at, from.size(), to);
-    };
-    replace("[RJobs]\n^3^@\n", "[RJobs]\n^6^@\n");
-    replace("^0^0^1^d^3^0^@\n^0^0^@\n$\n",
-            "^0^0^1^d^3^0^@\n^0^0^@\n$\n"
-            "^0^g^2^6^1^2^@\n^1^@\n^0^1^1^f^2^0^@\n^0^0^@\n$\n"
-            "^0^h^1^4^0^2^@\n^2^@\n^1^3^1^g^2^0^@\n^0^0^1^g^1^0^@\n^0^0^@\n$\n"
-            "^0^h^1^2^0^3^@\n^1^@\n^0^0^1^g^1^0^@\n^0^0^@\n$\n");
-    replace("[RProducts]\n^2^@\n", "[RProducts]\n^4^@\n");
-    replace("^U1^2^40^15^10^2^480^1^0^@\n",
-            "^U1^2^40^15^10^2^480^1^0^@\n^A2^4^0^0^0^1^480^0^0^@\n^A3^5^0^0^0^1^480^0^0^1^@\n");
-    return text;
+    const std::string text = sample_plant_text();
+    const size_t jobs = text.find("[RJobs]\n"), products = text.find("[RProducts]\n");
+    const size_t production = text.find("[PRODUCTION]\n");
+    if (jobs == std::string::npos || products == std::string::npos || production == std::string::npos)
+        throw std::logic_error("the sample plant lacks its jobs, products or PRODUCTION sections");
+    // A1 and U1 as the sample has them: the two records after the count.
+    const size_t a1 = text.find("@\n", products) + 2;
+    const size_t a2 = text.find("^A2^", a1);
+    if (a2 == std::string::npos || text.compare(a1, 4, "^A1^") != 0)
+        throw std::logic_error("the sample plant's products are not A1, U1, A2");
+    const std::string first_two_products = text.substr(a1, a2 - a1);
+    // The header record, then one topic a job: keep the first three.
+    size_t cut = text.find("$\n", jobs);
+    for (int job = 0; job < 3 && cut != std::string::npos && cut < products; ++job)
+        cut = text.find("$\n", cut + 2);
+    if (cut == std::string::npos || cut > products)
+        throw std::logic_error("the sample plant has fewer than three jobs");
+    return text.substr(0, jobs) + "[RJobs]\n^6^@\n" + text.substr(text.find("$\n", jobs), cut + 2 - text.find("$\n", jobs)) +
+           "^0^g^2^6^1^2^@\n^1^@\n^0^1^1^f^2^0^@\n^0^0^@\n$\n"
+           "^0^h^1^4^0^2^@\n^2^@\n^1^3^1^g^2^0^@\n^0^0^1^g^1^0^@\n^0^0^@\n$\n"
+           "^0^h^1^2^0^3^@\n^1^@\n^0^0^1^g^1^0^@\n^0^0^@\n$\n"
+           "[RProducts]\n^4^@\n" + first_two_products + "^A2^4^0^0^0^1^480^0^0^@\n^A3^5^0^0^0^1^480^0^0^1^@\n$\n" +
+           text.substr(production);
 }
 
 std::vector<int16_t> slots(const RProduct& p, int n)
