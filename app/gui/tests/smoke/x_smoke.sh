@@ -198,10 +198,12 @@ run_to_year_end() {
 }
 # Shows a department by its toolbar button, then opens each entry of its
 # Information popup in turn (the entries counted from the popup's height on
-# the screen), keeps a picture of each report and closes it with Esc, or
-# with Enter when Esc leaves it. An entry that opens no window shows its
-# report in the department's own window: each such entry must show another
-# picture, and the first of them, chosen again last, its own once more.
+# the screen) and keeps a picture of each report. A report is closed with
+# Enter, or Esc when Enter leaves it; a window that asks first (a product,
+# a machine, a range) opens its report on Enter, which is pictured and
+# closed in turn. An entry that opens no window shows its report in the
+# department's own window: each such entry must show another picture, and
+# the first of them, chosen again last, its own once more.
 ENTRY_HEIGHT=22
 choose_entry() { # entry number
   local h=0
@@ -212,8 +214,52 @@ choose_entry() { # entry number
   xdotool key Return
 }
 last_picture() { printf '%s/%02d-%s.png' "$out" "$n" "$1"; }
+shown_window() { xdotool search --onlyvisible --pid "$vpid" 2>/dev/null | grep -qx "$1"; }
+# The program's window other than the main window and those given, by its id.
+window_besides() { # window ids
+  local name
+  for w in $(xdotool search --onlyvisible --pid "$vpid" 2>/dev/null); do
+    case " $* " in *" $w "*) continue ;; esac
+    name=$(xdotool getwindowname "$w" 2>/dev/null)
+    case "$name" in "" | "VORNS Application"* | vorn) continue ;; esac
+    printf '%s' "$w"
+    return 0
+  done
+  return 1
+}
+# Closes a report with Enter, or with Esc when Enter leaves it. A window
+# that the key opens (a report asked for, or a further one the report's
+# default button shows) is pictured and closed the same way first. Windows
+# are followed by their ids: the one that asks and the report it opens may
+# share a title.
+close_report() { # window id, picture name, depth
+  local w="$1" depth=${3:-1} title next key before
+  [ "$depth" -le 3 ] || fail "windows open one another past three deep"
+  title=$(xdotool getwindowname "$w" 2>/dev/null)
+  for key in Return Escape; do
+    before=$(xdotool search --onlyvisible --pid "$vpid" 2>/dev/null | tr '\n' ' ')
+    timeout 5 xdotool windowactivate --sync "$w" >/dev/null 2>&1
+    for _ in $(seq 30); do [ "$(xdotool getactivewindow 2>/dev/null)" = "$w" ] && break; sleep 0.1; done
+    xdotool key --clearmodifiers "$key"
+    next=""
+    for _ in $(seq 20); do
+      next=$(window_besides $before) && break
+      shown_window "$w" || break
+      sleep 0.1
+    done
+    [ -n "$next" ] || next=$(window_besides $before) || next=""
+    if [ -n "$next" ]; then
+      sleep 0.3
+      picture "$2-then-$depth"
+      echo "x_smoke: $key on '$title' opened '$(xdotool getwindowname "$next" 2>/dev/null)'"
+      close_report "$next" "$2-then-$depth" $((depth + 1))
+    fi
+    shown_window "$w" || return 0
+  done
+  fail "neither Enter nor Esc closes '$title'"
+}
 year_end_department() { # name:toolbar x
-  local name=${1%%:*} x=${1##*:} h entries k j report pattern left shown
+  local name=${1%%:*} x=${1##*:} h entries k j report left shown
   local -A in_window=()
   step="$name's window at the year's end"
   xdotool mousemove --window "$main" "$x" 33 click 1
@@ -233,7 +279,7 @@ year_end_department() { # name:toolbar x
     step="$name's report $k of $entries"
     choose_entry "$k"
     report=""
-    for _ in $(seq 30); do report=$(other_window) && break; sleep 0.1; done
+    for _ in $(seq 30); do report=$(window_besides none) && break; sleep 0.1; done
     if [ -z "$report" ]; then
       picture "year-$name-report-$k"
       shown=$(last_picture "year-$name-report-$k")
@@ -247,11 +293,9 @@ year_end_department() { # name:toolbar x
     fi
     sleep 0.3
     picture "year-$name-report-$k"
-    echo "x_smoke: $name's Information entry $k opened '$report'"
-    # Titles are looked up as patterns: "(Last month)" must match itself.
-    pattern=$(printf '%s' "$report" | sed 's/[][\\.*^$()+?{}|]/\\&/g')
-    dismiss "$pattern" Escape || dismiss "$pattern" Return || fail "neither Esc nor Enter closes '$report'"
-    left=$(other_window) && fail "'$left' stays open after '$report' closed"
+    echo "x_smoke: $name's Information entry $k opened '$(xdotool getwindowname "$report" 2>/dev/null)'"
+    close_report "$report" "year-$name-report-$k"
+    left=$(other_window) && fail "'$left' stays open after $name's report $k closed"
   done
   if [ ${#in_window[@]} -gt 1 ]; then
     k=$(printf '%s\n' "${!in_window[@]}" | sort -n | head -1)
