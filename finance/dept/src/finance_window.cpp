@@ -26,6 +26,12 @@ constexpr int SELECT_BUTTON = 103;
 constexpr int PROFIT_BOX = 104;
 constexpr int SUMMARY_GRAPH = 105;
 constexpr int BAND = 30;
+// The panel's Legend button and its Materials and Orders links (shown while
+// something is in the red line) take the band up to 210, and its title stands
+// in the middle: the boxes and "Select" keep to the right end, never left of 215.
+constexpr int BAND_FREE_X = 215;
+constexpr int ADDED_VALUE_WIDTH = 190;
+constexpr int SELECT_WIDTH = 70;
 
 HWND make_control(HWND parent, const char* text, DWORD style, int id, int x, int w, bool shown)
 {
@@ -58,10 +64,11 @@ void FinanceDepartment::create_controls(HWND parent)
     register_finance_dialog_templates(AfxGetResourceHandle());
     register_finance_graph_templates(AfxGetResourceHandle());
     added_value_box_ =
-        make_control(parent, "With added value on FG and WIP", BS_AUTOCHECKBOX, ADDED_VALUE_BOX, 80, 190, true);
+        make_control(parent, "With added value on FG and WIP", BS_AUTOCHECKBOX, ADDED_VALUE_BOX, BAND_FREE_X,
+                     ADDED_VALUE_WIDTH, true);
     summary_box_ = make_control(parent, "Summary graphs", BS_AUTOCHECKBOX, SUMMARY_BOX, 0, 110, true);
     profit_box_ = make_control(parent, "Show profit", BS_AUTOCHECKBOX, PROFIT_BOX, 0, 80, false);
-    select_button_ = make_control(parent, "Select", BS_PUSHBUTTON, SELECT_BUTTON, 80, 70, false);
+    select_button_ = make_control(parent, "Select", BS_PUSHBUTTON, SELECT_BUTTON, BAND_FREE_X, SELECT_WIDTH, false);
     set_check(added_value_box_, engine_->with_added_value != 0);
     set_check(summary_box_, summary_graphs_);
     set_check(profit_box_, show_profit_);
@@ -118,6 +125,13 @@ void FinanceDepartment::size(int cx, int cy)
         MoveWindow(summary_box_, cx - 110, 5, 110, 22, TRUE);
     if (profit_box_ != 0)
         MoveWindow(profit_box_, cx - 200, 5, 80, 22, TRUE);
+    // Each beside the box it shows with: "With added value" before "Summary
+    // graphs", "Select" before "Show profit".
+    if (added_value_box_ != 0)
+        MoveWindow(added_value_box_, std::max(BAND_FREE_X, cx - 115 - ADDED_VALUE_WIDTH), 5, ADDED_VALUE_WIDTH, 22,
+                   TRUE);
+    if (select_button_ != 0)
+        MoveWindow(select_button_, std::max(BAND_FREE_X, cx - 205 - SELECT_WIDTH), 5, SELECT_WIDTH, 22, TRUE);
 }
 
 HBRUSH FinanceDepartment::control_colour(HDC dc, HWND control)

@@ -154,6 +154,61 @@ TEST(FinanceWindow, StatementBoxesAndTheirSwitches)
     EXPECT_EQ(help_page(*finance), "14.html");
 }
 
+// The title band holds the panel's Legend button and the link buttons to
+// Marketing's orders and Purchasing's materials, shown while a product or a
+// material is in the red line; the Finance boxes and "Select" stand clear of
+// them in both modes, so neither covers the other's caption.
+TEST(FinanceWindow, BandControlsStandClearOfTheLinkButtons)
+{
+    Program p;
+    ASSERT_NE(p.session, nullptr);
+    auto* finance = dynamic_cast<FinanceDepartment*>(p.session->finance);
+    ASSERT_NE(finance, nullptr);
+    p.view->ExecuteCommand(ID_FINANCE);
+    const HWND panel = finance->window_handle();
+    ASSERT_NE(panel, 0u);
+    p.session->ShowDepartmentLinkButtons(1, 1);
+    p.session->ShowDepartmentLinkButtons(1, 2);
+    const struct {
+        int id;
+        const char* name;
+    } band[] = {{102, "Legend"}, {301, "Orders"}, {302, "Materials"}};
+    auto rect_in_panel = [&](HWND h) {
+        RECT r{};
+        GetWindowRect(h, &r);
+        POINT a{r.left, r.top}, b{r.right, r.bottom};
+        ScreenToClient(panel, &a);
+        ScreenToClient(panel, &b);
+        return RECT{a.x, a.y, b.x, b.y};
+    };
+    auto check = [&](const char* mode, const char* picture) {
+        UpdateWindow(p.frame->m_hWnd);
+        EXPECT_TRUE(SaveWindowPng(p.frame->m_hWnd, png(picture).c_str()));
+        int shown = 0;
+        for (int id : {101, 102, 103, 104}) {
+            const HWND h = finance->control(id);
+            if (!visible(h))
+                continue;
+            ++shown;
+            const RECT c = rect_in_panel(h);
+            for (const auto& b : band) {
+                const HWND button = GetDlgItem(panel, b.id);
+                ASSERT_TRUE(visible(button)) << b.name;
+                const RECT r = rect_in_panel(button);
+                const bool apart = c.right <= r.left || r.right <= c.left || c.bottom <= r.top || r.bottom <= c.top;
+                EXPECT_TRUE(apart) << mode << ": control " << id << " [" << c.left << ", " << c.right
+                                   << ") covers " << b.name << " [" << r.left << ", " << r.right << ")";
+            }
+        }
+        EXPECT_GE(shown, 2) << mode;
+    };
+    check("statement", "finance_band_links.png");
+    click(finance->control(102));
+    ASSERT_TRUE(finance->summary_graphs());
+    check("summary graphs", "finance_band_links_graphs.png");
+    click(finance->control(102));
+}
+
 TEST(FinanceWindow, InformationMenuOpensTheAnalyses)
 {
     Program p;

@@ -204,41 +204,65 @@ std::vector<std::string> new_contract_rows(const CMarketingWnd& m, const Contrac
     return rows;
 }
 
+ContractSummary contract_summary(const CMarketingWnd& m, const ContractRef& ref, int date_order)
+{
+    ContractSummary c;
+    if (!valid(m, ref))
+        return c;
+    const CustomerContract& k = contract_of(m, ref);
+    c.number = k.number;
+    c.customer = m.customers[ref.customer].name;
+    c.start = date_text(k.start_date, date_order);
+    c.end = k.type == CONTRACT_ONE_TIME ? "  --- " : date_text(k.end_date, date_order);
+    c.type = lang_translate(k.type == CONTRACT_ONE_TIME ? "OneTime"
+                            : k.type == CONTRACT_BLANKET ? "Blanket"
+                            : k.period == 0              ? "Weekly"
+                                                         : "Monthly");
+    const bool weekly = k.type == CONTRACT_PERIODIC && k.period == 0;
+    c.day = weekly ? day_name(k.delivery_day) : "---   ";
+    const int lines = k.item_count < MAX_CONTRACT_ITEMS_PER_CONTRACT ? k.item_count : MAX_CONTRACT_ITEMS_PER_CONTRACT;
+    for (int i = 0; i < lines; ++i) {
+        const ContractItem& it = k.items[static_cast<size_t>(i)];
+        ContractLine line;
+        line.family = static_cast<int16_t>(it.family);
+        line.product = static_cast<int16_t>(it.product);
+        line.quantity = k.type == CONTRACT_BLANKET ? it.blanket_min : it.quantity;
+        line.price = it.unit_price;
+        line.text = item_text(m, k, it, false);
+        c.lines.push_back(std::move(line));
+    }
+    return c;
+}
+
 void fill_contract_grid(CGrid& grid, const CMarketingWnd& m, const ContractRef& ref, CWnd* parent, int x, int y,
                         int width, int height, int date_order)
 {
     if (!valid(m, ref))
         return;
-    const CustomerContract& k = contract_of(m, ref);
+    const ContractSummary c = contract_summary(m, ref, date_order);
     for (const char* title : {"Name", "Start", "End", "Type", "Day"})
         grid.AddColumn(lang_translate(title), ES_LEFT | ES_READONLY);
     for (const char* title : {"Quantity", "Price"})
         grid.AddColumn(lang_translate(title), ES_RIGHT | ES_READONLY);
     grid.SetCornerText("ID");
-    const int lines = k.item_count < MAX_CONTRACT_ITEMS_PER_CONTRACT ? k.item_count : MAX_CONTRACT_ITEMS_PER_CONTRACT;
+    const int lines = static_cast<int>(c.lines.size());
     for (int i = 0; i < lines; ++i)
-        grid.AddRow(i == 0 ? format("%d", k.number).c_str() : "");
+        grid.AddRow(i == 0 ? format("%d", c.number).c_str() : "");
     grid.SetColumnWidth((width - x - 50) / 7);
     grid.Create(GRID_ID, parent, x, y, x + width, y + height, 0);
     if (lines == 0)
         return;
-    grid.SetCellText(0, 0, m.customers[ref.customer].name.c_str());
-    grid.SetCellText(0, 1, date_text(k.start_date, date_order).c_str());
-    grid.SetCellText(0, 2, k.type == CONTRACT_ONE_TIME ? "  --- " : date_text(k.end_date, date_order).c_str());
-    const char* type = k.type == CONTRACT_ONE_TIME ? "OneTime"
-                       : k.type == CONTRACT_BLANKET ? "Blanket"
-                       : k.period == 0              ? "Weekly"
-                                                    : "Monthly";
-    grid.SetCellText(0, 3, lang_translate(type));
-    const bool weekly = k.type == CONTRACT_PERIODIC && k.period == 0;
-    grid.SetCellText(0, 4, weekly ? day_name(k.delivery_day) : "---   ");
+    grid.SetCellText(0, 0, c.customer.c_str());
+    grid.SetCellText(0, 1, c.start.c_str());
+    grid.SetCellText(0, 2, c.end.c_str());
+    grid.SetCellText(0, 3, c.type.c_str());
+    grid.SetCellText(0, 4, c.day.c_str());
     for (int i = 1; i < lines; ++i)
-        for (int c = 0; c < 5; ++c)
-            grid.SetCellText(i, c, "");
+        for (int col = 0; col < 5; ++col)
+            grid.SetCellText(i, col, "");
     for (int i = 0; i < lines; ++i) {
-        const ContractItem& it = k.items[static_cast<size_t>(i)];
-        grid.SetCellText(i, 5, item_text(m, k, it, false).c_str());
-        grid.SetCellText(i, 6, format("%d", it.unit_price).c_str());
+        grid.SetCellText(i, 5, c.lines[static_cast<size_t>(i)].text.c_str());
+        grid.SetCellText(i, 6, format("%d", c.lines[static_cast<size_t>(i)].price).c_str());
     }
 }
 

@@ -108,6 +108,27 @@ void MarketingDepartment::run_contract_list()
     dlg.DoModal();
 }
 
+std::vector<ContractSummary> MarketingDepartment::contracts_for_analysis(bool with_held)
+{
+    const CMarketingWnd& m = *engine_;
+    std::vector<ContractSummary> out;
+    for (size_t c = 0; c < m.customers.size(); ++c)
+        for (size_t k = 0; k < m.customers[c].contracts.size(); ++k)
+            if (m.is_contract_active(static_cast<int>(c), static_cast<int>(k)))
+                out.push_back(contract_summary(m, {static_cast<uint16_t>(c), static_cast<uint16_t>(k)}, date_order()));
+    if (!with_held)
+        return out;
+    for (uint16_t number : m.held_contracts) {
+        uint16_t c = 0, k = 0;
+        m.find_contract_by_number(number, c, k);
+        if (c >= m.customers.size() || k >= m.customers[c].contracts.size())
+            continue;
+        out.push_back(contract_summary(m, {c, k}, date_order()));
+        out.back().held = true;
+    }
+    return out;
+}
+
 void MarketingDepartment::run_shipment_list()
 {
     register_action_dialog_templates();

@@ -3,6 +3,7 @@
 // day's two popups.
 #include "appgui/vorn_gui.h"
 #include "foundation/simdate.h"
+#include "finance/finance_dialogs.h"
 #include "marketing/contract_dialogs.h"
 #include "marketing/marketing_dept.h"
 #include "marketing/marketing_wnd.h"
@@ -396,4 +397,90 @@ TEST(MarketingContracts, TheFixtureAnswersEachDecisionAsTheHeadlessSession)
         EXPECT_EQ(dlg.DoModal(), headless.new_product(0));
     }
     EXPECT_TRUE(s.host.boxes().empty()) << s.host.boxes().front().caption;
+}
+
+// Finance's contract analyses and Production's rough cut read Marketing's
+// contracts through the department: every active one as the contract grid
+// shows it, in customer order, then, when asked, the offered ones held back
+// in HOLD, marked held. Finance's Contract Cost Analysis lists them.
+TEST(MarketingContracts, TheAnalysesReadTheActiveContractsAndTheHeldOnes)
+{
+    Sample s;
+    CMarketingWnd& m = s.m();
+    const int order = s.session->clock.date_order;
+    const SimDateTime today = s.session->clock.current;
+    for (Customer& c : m.customers)
+        for (CustomerContract& k : c.contracts)
+            k.status = CONTRACT_NOT_ACCEPTED;
+    struct Case {
+        ContractRef ref;
+        uint16_t number;
+        const char* type;
+    };
+    const Case cases[] = {{kWeekly, 11, "Weekly"}, {kOneTime, 12, "OneTime"}, {kBlanket, 13, "Blanket"}};
+    for (const Case& c : cases) {
+        CustomerContract& k = m.customers[c.ref.customer].contracts[c.ref.contract];
+        k.status = CONTRACT_ACTIVE;
+        k.number = c.number;
+        k.offer_date = today;
+        k.end_date = add_days(today, 90);
+        ASSERT_GT(k.item_count, 0);
+    }
+
+    const std::vector<ContractSummary> active = s.marketing->contracts_for_analysis(false);
+    ASSERT_EQ(active.size(), std::size(cases));
+    for (size_t i = 0; i < active.size(); ++i) {
+        const ContractSummary& got = active[i];
+        const CustomerContract& k = m.customers[cases[i].ref.customer].contracts[cases[i].ref.contract];
+        SCOPED_TRACE(cases[i].type);
+        EXPECT_EQ(got.number, cases[i].number);
+        EXPECT_FALSE(got.held);
+        EXPECT_EQ(got.customer, m.customers[0].name);
+        EXPECT_EQ(got.start, date_text(k.start_date, order));
+        EXPECT_EQ(got.end, k.type == CONTRACT_ONE_TIME ? "  --- " : date_text(k.end_date, order));
+        EXPECT_EQ(got.type, cases[i].type);
+        EXPECT_EQ(got.day, k.type == CONTRACT_PERIODIC && k.period == 0 ? day_name(k.delivery_day) : "---   ");
+        ASSERT_EQ(got.lines.size(), static_cast<size_t>(k.item_count));
+        for (size_t l = 0; l < got.lines.size(); ++l) {
+            const ContractItem& it = k.items[l];
+            const std::string code{m.family_letter(it.family), m.product_letter(it.family, it.product)};
+            const bool blanket = k.type == CONTRACT_BLANKET;
+            EXPECT_EQ(got.lines[l].text, blanket ? code + "-" + std::to_string(it.blanket_min) + "," +
+                                                       std::to_string(it.blanket_max)
+                                                 : code + "-" + std::to_string(it.quantity));
+            EXPECT_EQ(got.lines[l].quantity, blanket ? it.blanket_min : it.quantity);
+            EXPECT_EQ(got.lines[l].price, it.unit_price);
+            EXPECT_EQ(got.lines[l].family, it.family);
+            EXPECT_EQ(got.lines[l].product, it.product);
+        }
+    }
+
+    // The weekly contract offered again and held back: only asked with the held ones.
+    m.customers[kWeekly.customer].contracts[kWeekly.contract].status = CONTRACT_NOT_ACCEPTED;
+    m.held_contracts = {11};
+    s.session->run_state = RUN_HOLD;
+    const std::vector<ContractSummary> without = s.marketing->contracts_for_analysis(false);
+    const std::vector<ContractSummary> with = s.marketing->contracts_for_analysis(true);
+    ASSERT_EQ(without.size(), 2u);
+    ASSERT_EQ(with.size(), 3u);
+    EXPECT_EQ(with[2].number, 11);
+    EXPECT_TRUE(with[2].held);
+
+    std::vector<std::string> entries;
+    s.host.OnDialog(IDD_CONTRACT_ANALYSIS, [&](HWND d) {
+        const int n = static_cast<int>(SendDlgItemMessage(d, FIN_LIST, LB_GETCOUNT, 0, 0));
+        for (int i = 0; i < n; ++i) {
+            char t[64] = {};
+            SendDlgItemMessage(d, FIN_LIST, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(t));
+            entries.push_back(t);
+        }
+        click(d, IDCANCEL);
+    });
+    // Finance's dialogs come with its window.
+    s.view->ExecuteCommand(ID_FINANCE);
+    s.session->finance->on_menu_command(302);
+    s.session->run_state = RUN_STOPPED;
+    m.held_contracts.clear();
+    EXPECT_EQ(entries, (std::vector<std::string>{"12", "13", "11 (In Hold)"}));
+    EXPECT_TRUE(s.host.boxes().empty()) << s.host.boxes().front().text;
 }

@@ -80,7 +80,7 @@ void ProductionDepartment::on_menu_command(int id)
     case 302:
         if (has_dialogs()) {
             CReportGridDlg dlg(IDD_MACHINES_UTILIZATION, 402, machines_utilization(plant), nullptr);
-            const int month = plant.host->now().month;
+            const int month = utilization_first_month(plant, plant.host->now().month);
             dlg.groups = {{month_name(month, 1), 0xE0E0E0}, {month_name(month > 1 ? month - 1 : 12, 1), 0xD0D0D0}};
             dlg.columns_per_group = 4;
             dlg.row_pitch = 24;

@@ -9,9 +9,12 @@
 #include "production/production_dept.h"
 #include "production/production_dialogs.h"
 #include "production/production_wnd.h"
+#include "foundation/simdate.h"
+#include "uikit/grid.h"
 #include "uikit/info_tip.h"
 #include "vorn/assembly.h"
 #include <gtest/gtest.h>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -158,5 +161,73 @@ TEST(ProductionReports, EachInformationCommandOpensItsWindow)
     app->frame()->SendMessage(WM_CLOSE, 0, 0);
     app.reset();
     EXPECT_EQ(program_info_tip(), nullptr) << "the popup goes with the window";
+    ResetWindowsForTest();
+}
+
+// The utilisation's two month boxes name the months whose figures stand
+// under them: at a month's start (ten minutes or fewer counted) the first
+// group holds the last stored month, so the boxes name it and the month
+// before; once the month has counted more, this month and the last.
+TEST(ProductionReports, UtilisationMonthsNameTheFiguresShown)
+{
+    InitGui();
+    register_vorn_resources();
+    ScriptedHost host;
+    host.OnDialog(IDD_BACKGROUND, [](HWND d) { SendMessage(d, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0); });
+    const std::string folder = data_folder();
+    setenv("VORN_DATA_DIR", folder.c_str(), 1);
+    auto app = std::make_unique<CVornApp>();
+    app->about_at_start = false;
+    app->assembly = assemble_departments;
+    ASSERT_TRUE(app->InitInstance());
+    CVornWindow* view = app->window();
+    host.ChoosePath(folder + "/SAMPLE.VNB");
+    view->ExecuteCommand(ID_OPEN);
+    CVornView* s = view->session();
+    ASSERT_NE(s, nullptr);
+    auto* production = dynamic_cast<ProductionDepartment*>(s->production);
+    ASSERT_NE(production, nullptr);
+    view->ExecuteCommand(ID_PRODUCTION);
+    CProductionWnd& plant = production->engine();
+    ASSERT_FALSE(plant.Machines.empty());
+    const RMachine& m = *plant.Machines.front();
+
+    std::vector<std::string> titles;
+    std::string first_cell;
+    host.OnDialog(IDD_MACHINES_UTILIZATION, [&](HWND d) {
+        auto* dlg = dynamic_cast<CReportGridDlg*>(CWnd::FromHandle(d));
+        ASSERT_NE(dlg, nullptr);
+        titles.clear();
+        for (const auto& g : dlg->groups)
+            titles.push_back(g.title);
+        first_cell = dlg->grid().GetCellText(0, 0);
+        click(d, IDCANCEL);
+    });
+    struct Case {
+        const char* when;
+        bool this_month;
+    };
+    for (const Case& c : {Case{"at the month's start", false}, Case{"an hour in", true}}) {
+        if (c.this_month)
+            for (int i = 0; i < 60; ++i)
+                s->SimulationTick(RESTART_NONE);
+        const uint64_t counted = static_cast<uint64_t>(m.minutes[0]) + m.minutes[1] + m.minutes[2] + m.minutes[3];
+        ASSERT_EQ(counted > 10, c.this_month) << c.when;
+        const int month = s->clock.current.month;
+        const int first = c.this_month ? month : (month > 1 ? month - 1 : 12);
+        production->on_menu_command(302);
+        EXPECT_EQ(titles, (std::vector<std::string>{month_name(first, 1), month_name(first > 1 ? first - 1 : 12, 1)}))
+            << c.when;
+        if (!c.this_month) {
+            char stored[32];
+            std::snprintf(stored, sizeof stored, "%0.1f%%", static_cast<double>(m.production_pct[11]));
+            EXPECT_EQ(first_cell, stored) << "the first group holds the last stored month";
+        }
+    }
+
+    host.Answer(IDYES, "", "Are you sure you want to exit?");
+    s->run_state = RUN_STOPPED;
+    app->frame()->SendMessage(WM_CLOSE, 0, 0);
+    app.reset();
     ResetWindowsForTest();
 }

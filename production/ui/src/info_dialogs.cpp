@@ -77,6 +77,11 @@ std::vector<std::string> jobs_information_lines(const CProductionWnd& plant)
     return out;
 }
 
+static uint64_t minutes_this_month(const RMachine& m)
+{
+    return static_cast<uint64_t>(m.minutes[0]) + m.minutes[1] + m.minutes[2] + m.minutes[3];
+}
+
 ReportGrid machines_utilization(const CProductionWnd& plant)
 {
     ReportGrid g;
@@ -86,7 +91,7 @@ ReportGrid machines_utilization(const CProductionWnd& plant)
     for (const auto& m : plant.Machines) {
         g.rows.emplace_back(m->name);
         std::vector<std::string> row;
-        const uint64_t total = static_cast<uint64_t>(m->minutes[0]) + m->minutes[1] + m->minutes[2] + m->minutes[3];
+        const uint64_t total = minutes_this_month(*m);
         const float* series[4] = {m->production_pct, m->setup_pct, m->break_pct, m->idle_pct};
         // The second group is the month before the first.
         int before = 11;
@@ -103,6 +108,14 @@ ReportGrid machines_utilization(const CProductionWnd& plant)
         g.cells.push_back(std::move(row));
     }
     return g;
+}
+
+int utilization_first_month(const CProductionWnd& plant, int month)
+{
+    // The machines count the same minutes of the month; the first stands for all.
+    if (!plant.Machines.empty() && minutes_this_month(*plant.Machines.front()) > 10)
+        return month;
+    return month > 1 ? month - 1 : 12;
 }
 
 ReportGrid machine_total_load(CProductionWnd& plant)

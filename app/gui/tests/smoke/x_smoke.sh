@@ -161,6 +161,160 @@ popup_height() {
   echo "$best"
 }
 
+# ---- A year's run, and every department's window and reports at its end ----
+# The run's state shows only as the Status pane's colour: green while it runs,
+# teal once it is over. The pane strip is the program's left column.
+strip_pixels() { # colour RRGGBB
+  local x y
+  x=$(xwininfo -id "$main" | awk '/Absolute upper-left X:/ {print $4}')
+  y=$(xwininfo -id "$main" | awk '/Absolute upper-left Y:/ {print $4}')
+  "$shot" --count "$1" "$x" "$y" 125 500 2>/dev/null || echo 0
+}
+# Runs the session with the Run dialog's "Next year" until the new year's
+# stop, answering every window it raises; fails past the time bound.
+run_to_year_end() {
+  step="Run to the year's end"
+  xdotool mousemove --window "$main" 85 33 click 1
+  [ -n "$(wait_window "Run")" ] || fail "no Run dialog"
+  press_in "Run" alt+n
+  sleep 0.2
+  picture run-next-year
+  dismiss "Run" Return || fail "Enter left the Run dialog open"
+  local start=$SECONDS bound=180 quiet=0 before=$decisions
+  while :; do
+    answer_boxes 1
+    if [ -z "$(other_window)" ] && [ "$(strip_pixels 00ff00)" = 0 ]; then
+      quiet=$((quiet + 1))
+      [ $quiet -ge 2 ] && break
+    else
+      quiet=0
+    fi
+    [ $((SECONDS - start)) -lt $bound ] || fail "the run did not stop at the year's end within $bound seconds"
+  done
+  year_seconds=$((SECONDS - start))
+  picture year-end
+  echo "x_smoke: the year ran in $year_seconds seconds; $((decisions - before)) decision windows answered"
+  [ "$(strip_pixels 008080)" = 0 ] || fail "the run is over (the Status pane reads Over) before the year's end"
+}
+# Shows a department by its toolbar button, then opens each entry of its
+# Information popup in turn (the entries counted from the popup's height on
+# the screen) and keeps a picture of each report. A report is closed with
+# Enter, or Esc when Enter leaves it; a window that asks first (a product,
+# a machine, a range) opens its report on Enter, which is pictured and
+# closed in turn. An entry that opens no window shows its report in the
+# department's own window: each such entry must show another picture, and
+# the first of them, chosen again last, its own once more.
+ENTRY_HEIGHT=22
+choose_entry() { # entry number
+  local h=0
+  xdotool mousemove --window "$main" "${titles[0]}" "$bar_y" click 1
+  for _ in $(seq 20); do h=$(popup_height); [ "$h" -ge 20 ] && break; sleep 0.1; done
+  [ "$h" -ge 20 ] || fail "the Information popup did not open"
+  for _ in $(seq "$1"); do xdotool key Down; done
+  xdotool key Return
+}
+last_picture() { printf '%s/%02d-%s.png' "$out" "$n" "$1"; }
+shown_window() { xdotool search --onlyvisible --pid "$vpid" 2>/dev/null | grep -qx "$1"; }
+# The program's window other than the main window and those given, by its id.
+window_besides() { # window ids
+  local name
+  for w in $(xdotool search --onlyvisible --pid "$vpid" 2>/dev/null); do
+    case " $* " in *" $w "*) continue ;; esac
+    name=$(xdotool getwindowname "$w" 2>/dev/null)
+    case "$name" in "" | "VORNS Application"* | vorn) continue ;; esac
+    printf '%s' "$w"
+    return 0
+  done
+  return 1
+}
+# Closes a report with Enter, or with Esc when Enter leaves it. A window
+# that the key opens (a report asked for, or a further one the report's
+# default button shows) is pictured and closed the same way first. Windows
+# are followed by their ids: the one that asks and the report it opens may
+# share a title.
+close_report() { # window id, picture name, depth
+  local w="$1" depth=${3:-1} title next key before
+  [ "$depth" -le 3 ] || fail "windows open one another past three deep"
+  title=$(xdotool getwindowname "$w" 2>/dev/null)
+  for key in Return Escape; do
+    before=$(xdotool search --onlyvisible --pid "$vpid" 2>/dev/null | tr '\n' ' ')
+    timeout 5 xdotool windowactivate --sync "$w" >/dev/null 2>&1
+    for _ in $(seq 30); do [ "$(xdotool getactivewindow 2>/dev/null)" = "$w" ] && break; sleep 0.1; done
+    xdotool key --clearmodifiers "$key"
+    next=""
+    for _ in $(seq 20); do
+      next=$(window_besides $before) && break
+      shown_window "$w" || break
+      sleep 0.1
+    done
+    [ -n "$next" ] || next=$(window_besides $before) || next=""
+    if [ -n "$next" ]; then
+      sleep 0.3
+      picture "$2-then-$depth"
+      echo "x_smoke: $key on '$title' opened '$(xdotool getwindowname "$next" 2>/dev/null)'"
+      close_report "$next" "$2-then-$depth" $((depth + 1))
+    fi
+    shown_window "$w" || return 0
+  done
+  fail "neither Enter nor Esc closes '$title'"
+}
+year_end_department() { # name:toolbar x
+  local name=${1%%:*} x=${1##*:} h entries k j report left shown
+  local -A in_window=()
+  step="$name's window at the year's end"
+  xdotool mousemove --window "$main" "$x" 33 click 1
+  sleep 0.5
+  picture "year-$name"
+  left=$(other_window) && fail "'$left' is open over $name's window"
+  xdotool mousemove --window "$main" "${titles[0]}" "$bar_y" click 1
+  h=0
+  for _ in $(seq 20); do h=$(popup_height); [ "$h" -ge 20 ] && break; sleep 0.1; done
+  xdotool key Escape
+  sleep 0.2
+  entries=$((h / ENTRY_HEIGHT))
+  [ "$entries" -gt 0 ] && [ $((h % ENTRY_HEIGHT)) = 0 ] ||
+    fail "$name's Information popup is $h pixels high, not a whole number of entries"
+  echo "x_smoke: $name's Information popup shows $entries entries"
+  for k in $(seq "$entries"); do
+    step="$name's report $k of $entries"
+    choose_entry "$k"
+    report=""
+    for _ in $(seq 30); do report=$(window_besides none) && break; sleep 0.1; done
+    if [ -z "$report" ]; then
+      picture "year-$name-report-$k"
+      shown=$(last_picture "year-$name-report-$k")
+      for j in "${!in_window[@]}"; do
+        cmp -s "$shown" "${in_window[$j]}" &&
+          fail "$name's entries $j and $k leave its window alike: one of them opens nothing"
+      done
+      in_window[$k]=$shown
+      echo "x_smoke: $name's Information entry $k shows its report in the department's window"
+      continue
+    fi
+    sleep 0.3
+    picture "year-$name-report-$k"
+    echo "x_smoke: $name's Information entry $k opened '$(xdotool getwindowname "$report" 2>/dev/null)'"
+    close_report "$report" "year-$name-report-$k"
+    left=$(other_window) && fail "'$left' stays open after $name's report $k closed"
+  done
+  if [ ${#in_window[@]} -gt 1 ]; then
+    k=$(printf '%s\n' "${!in_window[@]}" | sort -n | head -1)
+    step="$name's report $k again"
+    choose_entry "$k"
+    sleep 0.5
+    picture "year-$name-report-$k-again"
+    cmp -s "$(last_picture "year-$name-report-$k-again")" "${in_window[$k]}" ||
+      fail "$name's entry $k chosen again does not bring its report back"
+  fi
+}
+# The clock of a saved session, from its header file: the version id (8
+# bytes), the tick count, a marker, the timer (4 bytes each) and its rounded
+# copy (2 bytes), then year, month, day, hour and minute (2 bytes each).
+saved_clock() { # .MGR file
+  [ "$(head -c 3 "$1")" = "BG_" ] || { echo "no session header"; return; }
+  od -A n -t d2 --endian=little -j 22 -N 10 "$1" | awk '{printf "%02d/%02d/%02d %02d:%02d", $3, $2, $1 % 100, $4, $5}'
+}
+
 step="start"
 (cd "$out/data" && XDG_CONFIG_HOME="$out/home" VORN_DATA_DIR="$out/data" exec "$vorn") >"$out/vorn.log" 2>&1 &
 vpid=$!
@@ -295,6 +449,11 @@ picture month-run
 echo "x_smoke: $decisions decision windows answered during the month"
 [ "$decisions" -gt 0 ] || fail "no decision window came up during the month"
 
+# The sample starts on 02/01/95: its first year ends with the run's stop on
+# the first working day of 1996.
+run_to_year_end
+for dept in Marketing:200 Production:287 Purchasing:373 Finance:460; do year_end_department "$dept"; done
+
 step="Save"
 # Saved as the last session, which the learn levels offer to reopen.
 press_in "VORNS Application" ctrl+s
@@ -309,6 +468,11 @@ for _ in $(seq 50); do [ -f "$out/data/LASTLRN.MGR" ] && break; sleep 0.1; done
 [ -f "$out/data/LASTLRN.MGR" ] || fail "the session was not saved (no LASTLRN.MGR)"
 answer_boxes 3
 picture saved
+
+step="the saved session stands at the year's end"
+clock=$(saved_clock "$out/data/LASTLRN.MGR")
+echo "x_smoke: the saved session's clock reads $clock"
+[ "$clock" = "01/01/96 08:00" ] || fail "the saved clock reads '$clock', not the year's end (01/01/96 08:00)"
 
 step="Close"
 xdotool mousemove --window "$main" 30 "$bar_y" click 1

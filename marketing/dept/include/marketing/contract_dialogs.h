@@ -3,6 +3,7 @@
 // popups of the day's lost orders and past-due inventory.
 #pragma once
 #include "marketing/market_records.h"
+#include "production/departments.h"
 #include "uikit/grid.h"
 #include "uikit/lists.h"
 #include "uikit/sim_dialog.h"
@@ -39,6 +40,10 @@ void register_contract_dialog_templates();
 // The rows of the new contracts' list: per contract its first line with the
 // contract's fields, then one row per further line.
 std::vector<std::string> new_contract_rows(const CMarketingWnd& m, const ContractRef& ref, int date_order);
+
+// A contract as the contract grid shows it: its first row's fields and its
+// product lines (a blanket line's quantity is its minimum).
+ContractSummary contract_summary(const CMarketingWnd& m, const ContractRef& ref, int date_order);
 
 // The contract grid: one row per product line, the contract's fields in the first.
 void fill_contract_grid(CGrid& grid, const CMarketingWnd& m, const ContractRef& ref, plat::CWnd* parent, int x,

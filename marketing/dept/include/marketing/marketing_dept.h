@@ -72,6 +72,7 @@ public:
     int32_t charge_monthly_advertising() override;
     void roll_year_counters() override { engine_->roll_year_counters(); }
     void clear_campaign_costs() override { engine_->clear_campaign_costs(); }
+    std::vector<ContractSummary> contracts_for_analysis(bool with_held) override;
     void edit_planned_contracts_policy(const ContractPlanningDialog& dialog) override
     {
         ContractPlanning planning = engine_->contract_planning();

@@ -509,6 +509,9 @@ std::vector<std::string> jobs_information_lines(const CProductionWnd& plant);
 // This month's shares when more than 10 minutes were counted, else the last
 // stored month's; then the month before those.
 ReportGrid machines_utilization(const CProductionWnd& plant);
+// The month (1-12) of the utilisation's first group, given this month: the
+// group's headers name the months whose figures it shows.
+int utilization_first_month(const CProductionWnd& plant, int month);
 ReportGrid machine_total_load(CProductionWnd& plant);
 ReportGrid production_times(CProductionWnd& plant);
 ReportGrid wo_lead_time_statistics(const CProductionWnd& plant);
