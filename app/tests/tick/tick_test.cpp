@@ -99,7 +99,7 @@ void hold_marketing_on_day_two(RecordingSet& set, int16_t stage)
 {
     set.configure = [stage](RecordingSet& s) {
         RecordingDepartment* mk = s.marketing;
-        mk->on_daily = [mk, stage](int16_t code) -> BOOL16 {
+        mk->on_daily = [mk](int16_t code) -> BOOL16 {
             if (code == 0 && mk->view()->tick_count == 480) {
                 mk->view()->EnterHold(HELD_MARKETING);
                 return 0;

@@ -231,7 +231,7 @@ TEST(WorkOrderFlow, RemovedMidRunLeavesItsItemsAsFreeStock)
     EXPECT_EQ(s.prod.references_to(first), "");
     EXPECT_EQ(s.prod.Work_Orders.size(), 1u);
     EXPECT_EQ(s.prod.Products[0]->on_order, 5);
-    int32_t after = 0, in_batches = 0;
+    int32_t after = 0;
     for (const auto& j : s.prod.Jobs) {
         if (!j)
             continue;
@@ -240,8 +240,6 @@ TEST(WorkOrderFlow, RemovedMidRunLeavesItsItemsAsFreeStock)
         for (const auto& o : j->outputs)
             after += o.quantity;
     }
-    for (const auto& m : s.prod.Machines)
-        in_batches += m->batch_in_progress();
     EXPECT_GE(after, held);   // cancelled batches gave their inputs back; nothing vanished
     for (const auto& j : s.prod.Jobs)
         if (j) {

@@ -5,6 +5,7 @@
 #include "support/driver.h"
 #include "support/scenario.h"
 #include "vorn/assembly.h"
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <filesystem>
@@ -147,9 +148,18 @@ SessionFileOutcome fuzz_session_file(const char* ext, const uint8_t* data, size_
         return SessionFileOutcome::Ended;
     }
     if (!started) {
-        // Refused: with a box, the open session kept.
-        if (d.prompts().size() == boxes || d.view().session_open != 1)
+        // Refused: with the damaged-session box (or, for the header, the invalid-version one),
+        // the open session kept.
+        const std::vector<std::string> shown = d.prompts();
+        if (shown.size() == boxes || d.view().session_open != 1)
             std::abort();
+        const std::string& box = shown.back();
+        const bool damaged = box.find("Damaged session state file: '") != std::string::npos;
+        const bool invalid_id = std::string(ext) == "MGR" && box.find("Invalid version ID") != std::string::npos;
+        if (!damaged && !invalid_id) {
+            std::fprintf(stderr, "refused with another box: %s\n", box.c_str());
+            std::abort();
+        }
         return SessionFileOutcome::Refused;
     }
     d.runTicks(10 * 480);
