@@ -276,6 +276,16 @@ xdotool mousemove --window "$main" 700 500 click 1
 sleep 0.5
 picture run-over-main
 [ "$(xdotool getactivewindow)" = "$run" ] || fail "the main window came above the Run dialog"
+step="the Run dialog's frame buttons"
+# A dialog's styles ask for no minimise or maximise button; the window
+# manager says what it offers (the buttons it draws) in the allowed actions.
+# The main window asks for both.
+actions=$(xprop -id "$run" _NET_WM_ALLOWED_ACTIONS)
+echo "x_smoke: Run dialog $actions"
+case "$actions" in *_NET_WM_ACTION_CLOSE*) ;; *) fail "the Run dialog offers no close ($actions)" ;; esac
+case "$actions" in *MINIMIZE* | *MAXIMIZE*) fail "the Run dialog offers minimise or maximise ($actions)" ;; esac
+main_actions=$(xprop -id "$main" _NET_WM_ALLOWED_ACTIONS)
+case "$main_actions" in *MINIMIZE*MAXIMIZE*) ;; *) fail "the main window lost minimise or maximise ($main_actions)" ;; esac
 step="Esc closes the Run dialog"
 dismiss "Run" Escape || fail "Esc left the Run dialog open"
 
