@@ -9,6 +9,7 @@
 #include "plat/gdi.h"
 #include "plat/help.h"
 #include "uikit/graph_dialog.h"
+#include "uikit/uikit.h"
 #include "plat/menu.h"
 #include "plat/msg.h"
 #include "plat/testing.h"
@@ -170,6 +171,50 @@ TEST(PurchasingWindow, ShowsItsMenusAndTheMaterialsBoxes)
     // Another department's view hides the window; no redraw reaches it then.
     p.view->ExecuteCommand(ID_MARKETING);
     EXPECT_EQ(p.purchasing->visible(), 0);
+}
+
+// A material reaches its red line while Marketing is on view (the day's
+// production step asks the view for the Materials buttons then): Purchasing's
+// window, shown afterwards for the first time, has its Materials button in
+// the band, on top of everything the department draws or places there.
+TEST(PurchasingWindow, TheMaterialsButtonAskedForBeforeTheViewIsShownIsInItsBand)
+{
+    vorn_test::SampleProgram p("purchasing-work", "links-");
+    ASSERT_NE(p.session, nullptr);
+    ASSERT_EQ(p.session->shown_command, ID_MARKETING);
+    auto* purchasing = dynamic_cast<PurchasingDepartment*>(p.session->purchasing);
+    ASSERT_NE(purchasing, nullptr);
+    purchasing->engine().material(1, 0).red_line_status = 2;
+    ASSERT_TRUE(purchasing->engine().any_material_in_red_line());
+    p.session->ShowDepartmentLinkButtons(1, 2);
+
+    p.view->ExecuteCommand(ID_PURCHASING);
+    const HWND panel = purchasing->window_handle();
+    ASSERT_NE(panel, 0u);
+    UpdateWindow(p.frame->m_hWnd);
+    EXPECT_TRUE(SaveWindowPng(p.frame->m_hWnd, png("purchasing_materials_button.png").c_str()));
+    const HWND button = GetDlgItem(panel, 302);
+    ASSERT_NE(button, 0u);
+    EXPECT_TRUE(IsWindowVisible(button));
+    RECT band{}, r{};
+    GetWindowRect(panel, &band);
+    GetWindowRect(button, &r);
+    EXPECT_GE(r.top, band.top);
+    EXPECT_LE(r.bottom, band.top + 30) << "below the title band";
+    EXPECT_EQ(WindowFromPoint(POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}), button);
+    // Its face is the button's own drawing, not the band's.
+    HDC dc = GetDC(button);
+    EXPECT_EQ(GetPixel(dc, 0, 0), RGB(0, 0, 0)) << "the frame";
+    EXPECT_EQ(GetPixel(dc, 1, 1), RGB(255, 255, 255)) << "the raised edge";
+    ReleaseDC(button, dc);
+
+    // It leads to Purchasing from Marketing too.
+    p.view->ExecuteCommand(ID_MARKETING);
+    const HWND marketing = p.session->marketing->window_handle();
+    ASSERT_NE(marketing, 0u);
+    EXPECT_TRUE(IsWindowVisible(GetDlgItem(marketing, 302)));
+    SendMessage(marketing, WM_BUTTON_PRESSED, 302, 0);
+    EXPECT_EQ(p.session->shown_command, ID_PURCHASING);
 }
 
 TEST(PurchasingWindow, AClickOnABoxOpensItsInformationAndOrdersNothing)

@@ -406,6 +406,54 @@ TEST_F(VornDialogs, DepartmentWindowsShowTheirLinkButtons)
     EXPECT_TRUE(shown(302));
 }
 
+// A link button shown while another department is on view is there, in the
+// band and on top, in every department's window once that one is shown, the
+// first time too.
+TEST_F(VornDialogs, LinkButtonsShownEarlierAreInTheBandOfEveryDepartmentShownLater)
+{
+    start_session("linkslater");
+    ASSERT_EQ(session->shown_command, ID_MARKETING);
+    session->ShowDepartmentLinkButtons(1, 1);
+    session->ShowDepartmentLinkButtons(1, 2);
+    for (int command : {ID_PURCHASING, ID_PRODUCTION, ID_FINANCE, ID_MARKETING}) {
+        SCOPED_TRACE(command);
+        view->ExecuteCommand(command);
+        ASSERT_EQ(session->shown_command, command);
+        auto* panel = dynamic_cast<CDepartmentPanel*>(session->department_by_command(command)->window());
+        ASSERT_NE(panel, nullptr);
+        const HWND w = panel->handle();
+        ASSERT_NE(w, 0u);
+        UpdateWindow(frame->m_hWnd);
+        if (command == ID_PURCHASING) {
+            EXPECT_TRUE(SaveWindowPng(frame->m_hWnd, png("links_purchasing.png").c_str()));
+        }
+        RECT band{};
+        GetWindowRect(w, &band);
+        band.bottom = band.top + 30;
+        for (int id : {301, 302}) {
+            SCOPED_TRACE(id);
+            const HWND button = GetDlgItem(w, id);
+            ASSERT_NE(button, 0u);
+            EXPECT_TRUE(IsWindowVisible(button));
+            RECT r{};
+            GetWindowRect(button, &r);
+            EXPECT_TRUE(r.left >= band.left && r.right <= band.right && r.top >= band.top && r.bottom <= band.bottom)
+                << "button at " << r.left << "," << r.top << " - " << r.right << "," << r.bottom;
+            EXPECT_EQ(WindowFromPoint(POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}), button)
+                << "something covers the button";
+        }
+    }
+    // Hidden again, it is hidden in every window, the ones not shown too.
+    session->ShowDepartmentLinkButtons(0, 2);
+    for (int command : {ID_PURCHASING, ID_MARKETING}) {
+        view->ExecuteCommand(command);
+        auto* panel = dynamic_cast<CDepartmentPanel*>(session->department_by_command(command)->window());
+        ASSERT_NE(panel, nullptr);
+        EXPECT_FALSE(IsWindowVisible(GetDlgItem(panel->handle(), 302)));
+        EXPECT_TRUE(IsWindowVisible(GetDlgItem(panel->handle(), 301)));
+    }
+}
+
 // Orders leads to Marketing, Materials to Purchasing, 306 to the Red
 // Warnings window; Legend asks the shown department for help.
 TEST_F(VornDialogs, DepartmentButtonsSwitchAndShowRedWarnings)
