@@ -454,6 +454,52 @@ TEST_F(VornDialogs, LinkButtonsShownEarlierAreInTheBandOfEveryDepartmentShownLat
     }
 }
 
+// The band's buttons: each picture stands apart from its caption, a column
+// of the face's grey between them, and the caption starts at its offset (the
+// "L" of Legend is not taken into the picture).
+TEST_F(VornDialogs, BandButtonPicturesStandApartFromTheirCaptions)
+{
+    start_session("bandfaces");
+    session->ShowDepartmentLinkButtons(1, 1);
+    session->ShowDepartmentLinkButtons(1, 2);
+    auto* panel = dynamic_cast<CDepartmentPanel*>(session->marketing->window());
+    ASSERT_NE(panel, nullptr);
+    const HWND w = panel->handle();
+    UpdateWindow(frame->m_hWnd);
+    EXPECT_TRUE(SaveWindowPng(frame->m_hWnd, png("band_buttons.png").c_str()));
+    const COLORREF face = RGB(192, 192, 192);
+    for (const auto& [id, offset] : {std::pair{102, 15}, std::pair{301, 20}, std::pair{302, 20}}) {
+        SCOPED_TRACE(id);
+        const HWND button = GetDlgItem(w, id);
+        ASSERT_TRUE(IsWindowVisible(button));
+        RECT rc{};
+        GetClientRect(button, &rc);
+        HDC dc = GetDC(button);
+        // Columns with anything but the face's grey, inside the bevel.
+        std::vector<bool> ink(static_cast<size_t>(rc.right), false);
+        for (int x = 3; x < rc.right - 3; ++x)
+            for (int y = 3; y < rc.bottom - 3; ++y)
+                if (GetPixel(dc, x, y) != face)
+                    ink[static_cast<size_t>(x)] = true;
+        ReleaseDC(button, dc);
+        int x = 3;
+        while (x < rc.right && !ink[static_cast<size_t>(x)])
+            ++x;
+        const int pictureLeft = x;
+        while (x < rc.right && ink[static_cast<size_t>(x)])
+            ++x;
+        const int pictureRight = x; // first grey column after the picture
+        while (x < rc.right && !ink[static_cast<size_t>(x)])
+            ++x;
+        const int captionLeft = x;
+        EXPECT_LT(pictureLeft, pictureRight) << "a picture";
+        EXPECT_LT(pictureRight, captionLeft) << "a grey column between picture and caption";
+        EXPECT_LT(captionLeft, rc.right) << "a caption";
+        EXPECT_GE(captionLeft, offset) << "the caption starts at its offset";
+        EXPECT_LE(captionLeft, offset + 1) << "the caption's first letter is all there";
+    }
+}
+
 // Orders leads to Marketing, Materials to Purchasing, 306 to the Red
 // Warnings window; Legend asks the shown department for help.
 TEST_F(VornDialogs, DepartmentButtonsSwitchAndShowRedWarnings)
