@@ -276,7 +276,7 @@ xdotool mousemove --window "$main" 700 500 click 1
 sleep 0.5
 picture run-over-main
 [ "$(xdotool getactivewindow)" = "$run" ] || fail "the main window came above the Run dialog"
-step="the Run dialog's frame buttons"
+step="the frames the window manager draws"
 # A dialog's styles ask for no minimise or maximise button; the window
 # manager says what it offers (the buttons it draws) in the allowed actions.
 # The main window asks for both.
@@ -286,6 +286,11 @@ case "$actions" in *_NET_WM_ACTION_CLOSE*) ;; *) fail "the Run dialog offers no 
 case "$actions" in *MINIMIZE* | *MAXIMIZE*) fail "the Run dialog offers minimise or maximise ($actions)" ;; esac
 main_actions=$(xprop -id "$main" _NET_WM_ALLOWED_ACTIONS)
 case "$main_actions" in *MINIMIZE*MAXIMIZE*) ;; *) fail "the main window lost minimise or maximise ($main_actions)" ;; esac
+# "StartMaximized" (on by default): maximised by the window manager, not
+# stretched over the screen by the program.
+main_state=$(xprop -id "$main" _NET_WM_STATE)
+case "$main_state" in *MAXIMIZED_VERT*MAXIMIZED_HORZ* | *MAXIMIZED_HORZ*MAXIMIZED_VERT*) ;;
+*) fail "the window manager did not maximise the main window ($main_state)" ;; esac
 step="Esc closes the Run dialog"
 dismiss "Run" Escape || fail "Esc left the Run dialog open"
 
