@@ -57,8 +57,15 @@ wait_window() {
   done
   printf '%s' "$w"
 }
+# The window named is gone: not found twice in a row, since a search can
+# also end early while the window manager reframes a window.
+gone() {
+  xdotool search --onlyvisible --name "^$1" >/dev/null 2>&1 && return 1
+  sleep 0.2
+  ! xdotool search --onlyvisible --name "^$1" >/dev/null 2>&1
+}
 wait_gone() {
-  for _ in $(seq 100); do xdotool search --onlyvisible --name "^$1" >/dev/null 2>&1 || return 0; sleep 0.1; done
+  for _ in $(seq 100); do gone "$1" && return 0; sleep 0.1; done
   return 1
 }
 press_in() { # window title, keys...
@@ -75,7 +82,7 @@ press_in() { # window title, keys...
 dismiss() { # window title, key
   for _ in 1 2 3; do
     press_in "$1" "$2"
-    for _ in $(seq 20); do xdotool search --onlyvisible --name "^$1" >/dev/null 2>&1 || return 0; sleep 0.1; done
+    for _ in $(seq 20); do gone "$1" && return 0; sleep 0.1; done
   done
   return 1
 }
