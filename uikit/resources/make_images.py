@@ -78,18 +78,40 @@ def button_face(kind):
     return rows
 
 # A department button's face covers the button: the picture at the left,
-# shrunk to 12 x 12, leaving room for the caption the button draws.
-def wide_face(kind):
-    icon = button_face(kind)
+# shrunk to size x size, leaving room for the caption the button draws. The
+# face is centred in a 70-pixel button, so its column 0 is the button's
+# column 3; Legend's caption starts at column 15, the others' at 20: Legend's
+# picture is 10 pixels wide so that a grey column parts it from the "L".
+def wide_face(icon):
+    size = len(icon)
     rows = [[G] * 64 for _ in range(16)]
-    for y in range(12):
-        for x in range(12):
-            rows[2 + y][x] = icon[y * 16 // 12][x * 16 // 12]
+    top = (16 - size) // 2
+    for y in range(size):
+        for x in range(size):
+            rows[top + y][x] = icon[y][x]
     return rows
 
-bmp24("face_legend.bmp", wide_face("legend"))
-bmp24("face_orders.bmp", wide_face("orders"))
-bmp24("face_materials.bmp", wide_face("materials"))
+def shrunk(kind, size=12):
+    icon = button_face(kind)
+    return [[icon[y * 16 // size][x * 16 // size] for x in range(size)] for y in range(size)]
+
+# The open book drawn at 10 x 10 (shrinking the 16-pixel one loses its edges).
+small_book = grid([
+    "KKKKKKKKKK",
+    "KWWWDDWWWK",
+    "KKKWDDKKKK",
+    "KWWWDDWWWK",
+    "KKKWDDKKKK",
+    "KWWWDDWWWK",
+    "KKKWDDKKKK",
+    "KWWWDDWWWK",
+    "KWWWDDWWWK",
+    "KKKKKKKKKK",
+], {"K": K, "W": W, "D": D})
+
+bmp24("face_legend.bmp", wide_face(small_book))
+bmp24("face_orders.bmp", wide_face(shrunk("orders")))
+bmp24("face_materials.bmp", wide_face(shrunk("materials")))
 
 # Hand cursor as a 32x32 bitmap image (the layer reads the hot spot from the
 # registration): white hand, black outline, magenta-free.

@@ -372,8 +372,10 @@ void CDepartmentPanel::show(bool shown)
     if (!m_window && m_owner.m_hWnd != 0) {
         auto w = std::make_unique<PanelWindow>(m_department, [this](int id) { m_owner.DepartmentButton(id); });
         if (w->Create(nullptr, m_department.name().c_str(), WS_CHILD, m_owner.department_rect(), &m_owner,
-                      IDC_DEPARTMENT))
+                      IDC_DEPARTMENT)) {
             m_window = std::move(w);
+            apply_link_buttons();
+        }
     }
     if (m_window) {
         RECT r = m_owner.department_rect();
@@ -384,11 +386,22 @@ void CDepartmentPanel::show(bool shown)
 
 void CDepartmentPanel::show_link_button(int show, int kind)
 {
-    const int id = kind == 1 ? BUTTON_ORDERS : kind == 2 ? BUTTON_MATERIALS : 0;
-    if (id == 0 || !m_window)
+    if (kind == 1)
+        m_ordersShown = show != 0;
+    else if (kind == 2)
+        m_materialsShown = show != 0;
+    else
         return;
-    if (HWND button = plat::GetDlgItem(m_window->m_hWnd, id))
-        plat::ShowWindow(button, show != 0 ? SW_SHOW : SW_HIDE);
+    apply_link_buttons();
+}
+
+void CDepartmentPanel::apply_link_buttons()
+{
+    if (!m_window)
+        return;
+    for (const auto& [id, shown] : {std::pair{BUTTON_ORDERS, m_ordersShown}, std::pair{BUTTON_MATERIALS, m_materialsShown}})
+        if (HWND button = plat::GetDlgItem(m_window->m_hWnd, id))
+            plat::ShowWindow(button, shown ? SW_SHOW : SW_HIDE);
 }
 
 HWND CDepartmentPanel::handle() const { return m_window ? m_window->m_hWnd : 0; }

@@ -46,6 +46,7 @@ public:
     {
         view_.reputation.current_figure = ratio;
         view_.reputation.AddPeriodValue(ratio);
+        view_.notify_panes(PANE_REPUTATION);
     }
     int rand() override { return view_.rand(); }
     double draw_table(const char* name) override { return draw_rand_table(name); }

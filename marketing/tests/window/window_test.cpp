@@ -494,3 +494,47 @@ TEST(MarketingCommands, ForecastRangeIsKept)
     EXPECT_EQ(forecasts, 1) << "no forecast without a range";
     EXPECT_EQ(p.engine().held_contracts.size(), 1u);
 }
+
+namespace {
+
+// Every pixel of a window's surface as it stands.
+std::vector<COLORREF> surface_of(HWND w)
+{
+    RECT rc{};
+    GetClientRect(w, &rc);
+    std::vector<COLORREF> pixels;
+    HDC dc = GetDC(w);
+    for (int y = 0; y < rc.bottom; ++y)
+        for (int x = 0; x < rc.right; ++x)
+            pixels.push_back(GetPixel(dc, x, y));
+    ReleaseDC(w, dc);
+    return pixels;
+}
+
+} // namespace
+
+// The month's first day gives Marketing's reputation figure a new period:
+// the Reputation pane shows the new average at once, as a repaint of its
+// own would.
+TEST(MarketingWindow, TheReputationPaneShowsTheMonthsNewFigureAtOnce)
+{
+    vorn_test::SampleProgram p("marketing-work", "reputation-");
+    ASSERT_NE(p.session, nullptr);
+    CIndicatorPane* pane = p.view->pane(202);
+    ASSERT_NE(pane, nullptr);
+    UpdateWindow(pane->m_hWnd);
+    const std::string before = pane->value_text();
+    const float figure = p.session->reputation.displayed;
+    const int month = p.session->clock.current.month;
+    for (int guard = 0; guard < 20000 && p.session->clock.current.month == month; ++guard)
+        p.session->SimulationTick(RESTART_NONE);
+    ASSERT_NE(p.session->clock.current.month, month);
+    ASSERT_NE(p.session->reputation.displayed, figure) << "the sample's first month moves the figure";
+    ASSERT_NE(pane->value_text(), before);
+    const std::vector<COLORREF> shown = surface_of(pane->m_hWnd);
+    EXPECT_TRUE(SaveWindowPng(p.frame->m_hWnd, png("reputation_new_month.png").c_str()));
+    pane->InvalidateRect(nullptr, TRUE);
+    UpdateWindow(pane->m_hWnd);
+    EXPECT_TRUE(shown == surface_of(pane->m_hWnd)) << "the pane still showed " << before << ", not "
+                                                     << pane->value_text();
+}

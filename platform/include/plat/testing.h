@@ -127,6 +127,7 @@ struct GuiBoxSeen {
     int defaultButton = 0;
     bool appModal = false;
     int modalDepth = 0;
+    std::string kind; // the window kind named to the window manager, as FrameLook's
 };
 void AnswerNextGuiBox(int answer, GuiBoxSeen* seen = nullptr, const char* pngPath = nullptr);
 

@@ -105,10 +105,13 @@ void SimulateClose(HWND hwnd);
 BOOL OpenMenuBarPopupForTest(HWND frame, int index, std::vector<std::string>* shown);
 
 // What a top-level window asks of the window manager: the window it stays
-// above (0: none) and the parts of its frame.
+// above (0: none), the parts of its frame, and the window kind it names first
+// ("normal", "dialog", "utility", or "toolbar": a kind whose frame no window
+// manager gives minimise or maximise buttons).
 struct FrameLook {
     HWND keptAbove = 0;
     bool title = false, close = false, minimize = false, maximize = false, resizable = false;
+    std::string kind;
 };
 FrameLook GetFrameLook(HWND hwnd);
 

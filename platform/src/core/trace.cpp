@@ -3,6 +3,7 @@
 #include "plat/trace.h"
 #include "core/core_p.h"
 #include "core/widgets_p.h"
+#include "frame_kind_p.h"
 #include "gdi/dc_target_p.h"
 #include "plat/gdi.h"
 #include "plat/loop.h"
@@ -308,6 +309,7 @@ FrameLook GetFrameLook(HWND hwnd)
     look.minimize = framed && (!custom || (f & Qt::WindowMinimizeButtonHint));
     look.maximize = framed && (!custom || (f & Qt::WindowMaximizeButtonHint));
     look.resizable = framed && r->frame->minimumSize() != r->frame->maximumSize();
+    look.kind = WindowKindOf(r->frame);
     return look;
 }
 

@@ -10,6 +10,7 @@
 #include "plat/gdi.h"
 #include "plat/modal.h"
 #include "plat/loop.h"
+#include "frame_kind_p.h"
 #include "text_qt_p.h"
 #include <QApplication>
 #include <algorithm>
@@ -554,6 +555,9 @@ HWND CreateWindowEx(DWORD exStyle, const char* className, const char* windowName
             qparent = o->frame;
     }
     r.frame = new FrameWidget(hwnd, r.gen, qparent, flags);
+    if (!child && qparent && !(flags & Qt::FramelessWindowHint) &&
+        !(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)))
+        AskFrameWithoutMinMax(r.frame);
     if (cls->factory) {
         r.client = cls->factory(hwnd, r.frame);
     }

@@ -3,6 +3,7 @@
 #include "plat/modal.h"
 #include "plat/testing.h"
 #include "plat/path.h"
+#include "frame_kind_p.h"
 #include "text_qt_p.h"
 #include <QApplication>
 #include <QComboBox>
@@ -63,6 +64,8 @@ int show_box(HWND owner, const char* text, const char* caption, UINT type)
     box.setWindowModality(appModal ? Qt::ApplicationModal : Qt::WindowModal);
     if (type & (MB_TOPMOST | MB_SYSTEMMODAL))
         box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    // A box's frame has no minimise or maximise button.
+    AskFrameWithoutMinMax(&box);
 
     int ids[3];
     const int n = BoxButtons(type, ids);
@@ -202,6 +205,7 @@ void AnswerNextGuiBox(int answer, GuiBoxSeen* seen, const char* pngPath)
             }
             seen->appModal = box->windowModality() == Qt::ApplicationModal;
             seen->modalDepth = ModalDepth();
+            seen->kind = WindowKindOf(box);
         }
         if (!png.empty())
             box->grab().save(QString::fromStdString(png), "PNG");

@@ -203,16 +203,33 @@ TEST_F(DialogTest, AnOwnedDialogStaysAboveItsOwnerWithOnlyTheButtonsItAsksFor)
     EXPECT_FALSE(seen.minimize);
     EXPECT_FALSE(seen.maximize);
     EXPECT_FALSE(seen.resizable) << "no sizing border";
+    // Some window managers (openbox) draw both buttons on any dialog-kind
+    // window whatever its other hints say, and none on a toolbar-kind one.
+    EXPECT_EQ(seen.kind, "toolbar");
 
     const FrameLook top = GetFrameLook(main);
     EXPECT_EQ(top.keptAbove, 0u);
     EXPECT_TRUE(top.minimize && top.maximize && top.close && top.resizable);
+    EXPECT_EQ(top.kind, "normal");
     HWND caption = CreateWindowEx(0, "PlatWnd", "caption only", WS_OVERLAPPED | WS_CAPTION | WS_VISIBLE, 0, 0, 100,
                                   80, main, 0, 0, nullptr);
     const FrameLook bare = GetFrameLook(caption);
     EXPECT_EQ(bare.keptAbove, main);
     EXPECT_TRUE(bare.title);
     EXPECT_FALSE(bare.close || bare.minimize || bare.maximize);
+    EXPECT_EQ(bare.kind, "toolbar");
+    // An owned window that asks for either button stays a dialog, so the
+    // window manager may show it.
+    for (DWORD box : {WS_MINIMIZEBOX, WS_MAXIMIZEBOX}) {
+        HWND tool = CreateWindowEx(0, "PlatWnd", "owned, one box", WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | box,
+                                   0, 0, 100, 80, main, 0, 0, nullptr);
+        const FrameLook look = GetFrameLook(tool);
+        EXPECT_EQ(look.keptAbove, main);
+        EXPECT_EQ(look.minimize, box == WS_MINIMIZEBOX);
+        EXPECT_EQ(look.maximize, box == WS_MAXIMIZEBOX);
+        EXPECT_EQ(look.kind, "dialog");
+        DestroyWindow(tool);
+    }
     DestroyWindow(main);
 }
 

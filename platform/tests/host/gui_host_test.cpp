@@ -75,6 +75,7 @@ TEST_F(Gui, BoxIsAnsweredByItsButton)
         EXPECT_EQ(seen.defaultButton, c.def);
         EXPECT_TRUE(seen.appModal) << "no owner: application modal";
         EXPECT_EQ(seen.modalDepth, 1);
+        EXPECT_EQ(seen.kind, "toolbar") << "a kind no window manager gives minimise or maximise buttons";
     }
     EXPECT_EQ(ModalDepth(), 0);
 }

@@ -794,6 +794,12 @@ void ProductionDepartment::dbr_params()
     check_constraint_schedule();
 }
 
+void ProductionDepartment::after_show()
+{
+    if (engine_ != nullptr)
+        engine_->update_link_buttons();
+}
+
 void ProductionDepartment::show_help()
 {
     const bool load = engine_ != nullptr && engine_->show_load != 0;

@@ -122,6 +122,11 @@ TEST(ProductionWindow, ShownProductionShowsItsPanelAndMenus)
     // The Orders link button (301) sits on the panel behind the department.
     HWND orders = GetDlgItem(panel->window()->m_hWnd, 301);
     ASSERT_NE(orders, 0u);
+    // Shown, Production set it from Marketing's red lines.
+    auto* marketing = dynamic_cast<MarketingDepartment*>(s->marketing);
+    ASSERT_NE(marketing, nullptr);
+    EXPECT_EQ(IsWindowVisible(orders) != FALSE, marketing->engine().any_product_in_red_line());
+    s->ShowDepartmentLinkButtons(0, 1);
     EXPECT_FALSE(IsWindowVisible(orders));
     s->ShowDepartmentLinkButtons(1, 1);
     EXPECT_TRUE(IsWindowVisible(orders));
@@ -185,6 +190,34 @@ TEST(ProductionWindow, ScenarioMenuOptionsNarrowThePopups)
 // The window draws the machines the scenario places and the units' states
 // as the plant runs, the check box turns the load view on and off, and the
 // hand cursor shows over a machine.
+// Shown, Production sets the Orders and Materials buttons from the red
+// lines as they stand, in every department's window: a material that went
+// into its red line since the last day's step shows Materials at once.
+TEST(ProductionWindow, ShowingProductionSetsTheLinkButtonsFromTheRedLines)
+{
+    Program p;
+    ASSERT_NE(p.session, nullptr);
+    auto* purchasing = dynamic_cast<PurchasingDepartment*>(p.session->purchasing);
+    ASSERT_NE(purchasing, nullptr);
+    ASSERT_NE(p.session->marketing->window_handle(), 0u);
+    const HWND marketing = p.session->marketing->window_handle();
+    auto materials_shown = [](HWND panel) { return IsWindowVisible(GetDlgItem(panel, 302)) != FALSE; };
+    purchasing->engine().material(1, 0).red_line_status = 2;
+    ASSERT_TRUE(purchasing->engine().any_material_in_red_line());
+    p.session->ShowDepartmentLinkButtons(0, 2);
+    p.view->ExecuteCommand(ID_PRODUCTION);
+    const HWND production = p.session->production->window_handle();
+    ASSERT_NE(production, 0u);
+    EXPECT_TRUE(materials_shown(production));
+    p.view->ExecuteCommand(ID_MARKETING);
+    EXPECT_TRUE(materials_shown(marketing));
+    // Out of its red line: hidden on the next showing of Production.
+    purchasing->engine().material(1, 0).red_line_status = 0;
+    ASSERT_FALSE(purchasing->engine().any_material_in_red_line());
+    p.view->ExecuteCommand(ID_PRODUCTION);
+    EXPECT_FALSE(materials_shown(production));
+}
+
 TEST(ProductionWindow, TheWindowShowsTheMachinesMovingAndTheLoadBox)
 {
     ShownProduction p;

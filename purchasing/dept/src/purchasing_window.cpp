@@ -10,6 +10,7 @@
 #include "plat/window.h"
 #include "purchasing/purchasing_dept.h"
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 using namespace plat;
@@ -27,11 +28,17 @@ void filled_frame(HDC dc, const RECT& r, COLORREF colour)
     FrameRect(dc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
 }
 
-// A figure drawn white over the named background, covering what stood there.
-void figure(HDC dc, int x, int y, long value, COLORREF background)
+// A figure drawn white over the named background, covering what stood there
+// up to the box's inner right edge (a shorter figure leaves no digit of a
+// longer one behind).
+void figure(HDC dc, int x, int y, int right, long value, COLORREF background)
 {
     char b[24];
     std::snprintf(b, sizeof b, "%ld ", value);
+    SIZE extent{};
+    GetTextExtentPoint32(dc, b, static_cast<int>(std::strlen(b)), &extent);
+    if (right > x)
+        dc_fill(dc, RECT{x, y, right, y + extent.cy}, background);
     SetBkMode(dc, OPAQUE);
     SetBkColor(dc, background);
     dc_text(dc, x, y, b, WHITE);
@@ -155,11 +162,12 @@ void PurchasingDepartment::draw_material_figure(HDC dc, int kind, int f, int m) 
             dc_fill(dc, quarter, shown);
             draw_material_code(dc, f, m);
         }
-        figure(dc, box.right - 35, box.bottom - 17, r.stock, colour);
+        figure(dc, box.right - 35, box.bottom - 17, box.right - 1, r.stock, colour);
         return;
     }
     case REDRAW_ON_ORDER:
-        figure(dc, box.right - 35, mid_y - 16, e.on_order[static_cast<size_t>(f)][static_cast<size_t>(m)], colour);
+        figure(dc, box.right - 35, mid_y - 16, box.right - 1, e.on_order[static_cast<size_t>(f)][static_cast<size_t>(m)],
+               colour);
         return;
     case REDRAW_MRP_RED_LINE:
         if (e.policy != POLICY_MRP)

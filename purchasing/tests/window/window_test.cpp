@@ -8,7 +8,9 @@
 #include "plat/controls.h"
 #include "plat/gdi.h"
 #include "plat/help.h"
+#include "plat/loop.h"
 #include "uikit/graph_dialog.h"
+#include "uikit/uikit.h"
 #include "plat/menu.h"
 #include "plat/msg.h"
 #include "plat/testing.h"
@@ -170,6 +172,50 @@ TEST(PurchasingWindow, ShowsItsMenusAndTheMaterialsBoxes)
     // Another department's view hides the window; no redraw reaches it then.
     p.view->ExecuteCommand(ID_MARKETING);
     EXPECT_EQ(p.purchasing->visible(), 0);
+}
+
+// A material reaches its red line while Marketing is on view (the day's
+// production step asks the view for the Materials buttons then): Purchasing's
+// window, shown afterwards for the first time, has its Materials button in
+// the band, on top of everything the department draws or places there.
+TEST(PurchasingWindow, TheMaterialsButtonAskedForBeforeTheViewIsShownIsInItsBand)
+{
+    vorn_test::SampleProgram p("purchasing-work", "links-");
+    ASSERT_NE(p.session, nullptr);
+    ASSERT_EQ(p.session->shown_command, ID_MARKETING);
+    auto* purchasing = dynamic_cast<PurchasingDepartment*>(p.session->purchasing);
+    ASSERT_NE(purchasing, nullptr);
+    purchasing->engine().material(1, 0).red_line_status = 2;
+    ASSERT_TRUE(purchasing->engine().any_material_in_red_line());
+    p.session->ShowDepartmentLinkButtons(1, 2);
+
+    p.view->ExecuteCommand(ID_PURCHASING);
+    const HWND panel = purchasing->window_handle();
+    ASSERT_NE(panel, 0u);
+    UpdateWindow(p.frame->m_hWnd);
+    EXPECT_TRUE(SaveWindowPng(p.frame->m_hWnd, png("purchasing_materials_button.png").c_str()));
+    const HWND button = GetDlgItem(panel, 302);
+    ASSERT_NE(button, 0u);
+    EXPECT_TRUE(IsWindowVisible(button));
+    RECT band{}, r{};
+    GetWindowRect(panel, &band);
+    GetWindowRect(button, &r);
+    EXPECT_GE(r.top, band.top);
+    EXPECT_LE(r.bottom, band.top + 30) << "below the title band";
+    EXPECT_EQ(WindowFromPoint(POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}), button);
+    // Its face is the button's own drawing, not the band's.
+    HDC dc = GetDC(button);
+    EXPECT_EQ(GetPixel(dc, 0, 0), RGB(0, 0, 0)) << "the frame";
+    EXPECT_EQ(GetPixel(dc, 1, 1), RGB(255, 255, 255)) << "the raised edge";
+    ReleaseDC(button, dc);
+
+    // It leads to Purchasing from Marketing too.
+    p.view->ExecuteCommand(ID_MARKETING);
+    const HWND marketing = p.session->marketing->window_handle();
+    ASSERT_NE(marketing, 0u);
+    EXPECT_TRUE(IsWindowVisible(GetDlgItem(marketing, 302)));
+    SendMessage(marketing, WM_BUTTON_PRESSED, 302, 0);
+    EXPECT_EQ(p.session->shown_command, ID_PURCHASING);
 }
 
 TEST(PurchasingWindow, AClickOnABoxOpensItsInformationAndOrdersNothing)
@@ -401,4 +447,70 @@ TEST(PurchasingWindow, PurchasingForecastOverTheChosenHorizon)
         EXPECT_EQ(std::stol(m[4]), std::max(0L, needed - ordered - (stock + wip)));
     }
     EXPECT_GT(std::stol(materials[1][4]), 0) << "XB has nothing in stock or on order";
+}
+
+namespace {
+
+// Every pixel of a window's surface as it stands.
+std::vector<COLORREF> surface_of(HWND w)
+{
+    RECT rc{};
+    GetClientRect(w, &rc);
+    std::vector<COLORREF> pixels;
+    HDC dc = GetDC(w);
+    for (int y = 0; y < rc.bottom; ++y)
+        for (int x = 0; x < rc.right; ++x)
+            pixels.push_back(GetPixel(dc, x, y));
+    ReleaseDC(w, dc);
+    return pixels;
+}
+
+} // namespace
+
+// A month run in the program's own message loop with Purchasing on view:
+// once it pauses, the window shows what a repaint of its own would (the
+// heading, the boxes, their figures without digits of longer ones left
+// behind), with nothing left for a later repaint to mend.
+TEST(PurchasingWindow, AfterAMonthsRunTheWindowShowsWhatARepaintWould)
+{
+    Program p;
+    ASSERT_NE(p.purchasing, nullptr);
+    UpdateWindow(p.frame->m_hWnd);
+    RunChoice month;
+    month.month = true;
+    ASSERT_TRUE(p.session->Run(month));
+    int idles = 0;
+    SetIdleHandler([&](LONG count) {
+        const BOOL more = p.app->OnIdle(count);
+        if (p.session->run_state != RUN_RUNNING || ++idles > 200000)
+            PostQuitMessage(0);
+        return more;
+    });
+    RunMessageLoop();
+    // What is still waiting to be painted is painted: a lost paint is not.
+    SetIdleHandler([](LONG) {
+        PostQuitMessage(0);
+        return FALSE;
+    });
+    RunMessageLoop();
+    SetIdleHandler(nullptr);
+    ASSERT_EQ(p.session->run_state, RUN_STOPPED) << "the month ran to its end (shown as Pause)";
+    ASSERT_EQ(p.session->clock.current.month, 2);
+    EXPECT_TRUE(SaveWindowPng(p.frame->m_hWnd, png("after_month.png").c_str()));
+
+    // The heading's grey ink and each box's colour below the band.
+    const RECT xa = p.purchasing->box_rect(0, 0);
+    EXPECT_EQ(p.pixel(xa.left + 3, xa.bottom - 3), index_to_color(p.engine().families[0].colour));
+    bool heading = false;
+    HDC dc = GetDC(p.panel);
+    for (int y = 34; y < 52 && !heading; ++y)
+        for (int x = 5; x < 90 && !heading; ++x)
+            heading = GetPixel(dc, x, y) == RGB(128, 128, 128);
+    ReleaseDC(p.panel, dc);
+    EXPECT_TRUE(heading) << "the heading \"Materials\"";
+
+    const std::vector<COLORREF> shown = surface_of(p.panel);
+    p.purchasing->Repaint();
+    UpdateWindow(p.panel);
+    EXPECT_TRUE(shown == surface_of(p.panel)) << "the window differed from its own repaint";
 }

@@ -91,9 +91,14 @@ public:
     plat::CWnd* window() const { return m_window.get(); }
 
 private:
+    void apply_link_buttons();
     CVornWindow& m_owner;
     CDepartmentWnd& m_department;
     std::unique_ptr<plat::CWnd> m_window;
+    // The Orders and Materials buttons as the view last asked: the window is
+    // made when the department is first shown, maybe long after.
+    bool m_ordersShown = false;
+    bool m_materialsShown = false;
 };
 
 class CVornWindow : public plat::CView, public ViewUi, public OpenUi, public DialogRegistry {

@@ -406,6 +406,100 @@ TEST_F(VornDialogs, DepartmentWindowsShowTheirLinkButtons)
     EXPECT_TRUE(shown(302));
 }
 
+// A link button shown while another department is on view is there, in the
+// band and on top, in every department's window once that one is shown, the
+// first time too.
+TEST_F(VornDialogs, LinkButtonsShownEarlierAreInTheBandOfEveryDepartmentShownLater)
+{
+    start_session("linkslater");
+    ASSERT_EQ(session->shown_command, ID_MARKETING);
+    session->ShowDepartmentLinkButtons(1, 1);
+    session->ShowDepartmentLinkButtons(1, 2);
+    for (int command : {ID_PURCHASING, ID_PRODUCTION, ID_FINANCE, ID_MARKETING}) {
+        SCOPED_TRACE(command);
+        view->ExecuteCommand(command);
+        ASSERT_EQ(session->shown_command, command);
+        auto* panel = dynamic_cast<CDepartmentPanel*>(session->department_by_command(command)->window());
+        ASSERT_NE(panel, nullptr);
+        const HWND w = panel->handle();
+        ASSERT_NE(w, 0u);
+        UpdateWindow(frame->m_hWnd);
+        if (command == ID_PURCHASING) {
+            EXPECT_TRUE(SaveWindowPng(frame->m_hWnd, png("links_purchasing.png").c_str()));
+        }
+        RECT band{};
+        GetWindowRect(w, &band);
+        band.bottom = band.top + 30;
+        for (int id : {301, 302}) {
+            SCOPED_TRACE(id);
+            const HWND button = GetDlgItem(w, id);
+            ASSERT_NE(button, 0u);
+            EXPECT_TRUE(IsWindowVisible(button));
+            RECT r{};
+            GetWindowRect(button, &r);
+            EXPECT_TRUE(r.left >= band.left && r.right <= band.right && r.top >= band.top && r.bottom <= band.bottom)
+                << "button at " << r.left << "," << r.top << " - " << r.right << "," << r.bottom;
+            EXPECT_EQ(WindowFromPoint(POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}), button)
+                << "something covers the button";
+        }
+    }
+    // Hidden again, it is hidden in every window, the ones not shown too.
+    session->ShowDepartmentLinkButtons(0, 2);
+    for (int command : {ID_PURCHASING, ID_MARKETING}) {
+        view->ExecuteCommand(command);
+        auto* panel = dynamic_cast<CDepartmentPanel*>(session->department_by_command(command)->window());
+        ASSERT_NE(panel, nullptr);
+        EXPECT_FALSE(IsWindowVisible(GetDlgItem(panel->handle(), 302)));
+        EXPECT_TRUE(IsWindowVisible(GetDlgItem(panel->handle(), 301)));
+    }
+}
+
+// The band's buttons: each picture stands apart from its caption, a column
+// of the face's grey between them, and the caption starts at its offset (the
+// "L" of Legend is not taken into the picture).
+TEST_F(VornDialogs, BandButtonPicturesStandApartFromTheirCaptions)
+{
+    start_session("bandfaces");
+    session->ShowDepartmentLinkButtons(1, 1);
+    session->ShowDepartmentLinkButtons(1, 2);
+    auto* panel = dynamic_cast<CDepartmentPanel*>(session->marketing->window());
+    ASSERT_NE(panel, nullptr);
+    const HWND w = panel->handle();
+    UpdateWindow(frame->m_hWnd);
+    EXPECT_TRUE(SaveWindowPng(frame->m_hWnd, png("band_buttons.png").c_str()));
+    const COLORREF face = RGB(192, 192, 192);
+    for (const auto& [id, offset] : {std::pair{102, 15}, std::pair{301, 20}, std::pair{302, 20}}) {
+        SCOPED_TRACE(id);
+        const HWND button = GetDlgItem(w, id);
+        ASSERT_TRUE(IsWindowVisible(button));
+        RECT rc{};
+        GetClientRect(button, &rc);
+        HDC dc = GetDC(button);
+        // Columns with anything but the face's grey, inside the bevel.
+        std::vector<bool> ink(static_cast<size_t>(rc.right), false);
+        for (int x = 3; x < rc.right - 3; ++x)
+            for (int y = 3; y < rc.bottom - 3; ++y)
+                if (GetPixel(dc, x, y) != face)
+                    ink[static_cast<size_t>(x)] = true;
+        ReleaseDC(button, dc);
+        int x = 3;
+        while (x < rc.right && !ink[static_cast<size_t>(x)])
+            ++x;
+        const int pictureLeft = x;
+        while (x < rc.right && ink[static_cast<size_t>(x)])
+            ++x;
+        const int pictureRight = x; // first grey column after the picture
+        while (x < rc.right && !ink[static_cast<size_t>(x)])
+            ++x;
+        const int captionLeft = x;
+        EXPECT_LT(pictureLeft, pictureRight) << "a picture";
+        EXPECT_LT(pictureRight, captionLeft) << "a grey column between picture and caption";
+        EXPECT_LT(captionLeft, rc.right) << "a caption";
+        EXPECT_GE(captionLeft, offset) << "the caption starts at its offset";
+        EXPECT_LE(captionLeft, offset + 1) << "the caption's first letter is all there";
+    }
+}
+
 // Orders leads to Marketing, Materials to Purchasing, 306 to the Red
 // Warnings window; Legend asks the shown department for help.
 TEST_F(VornDialogs, DepartmentButtonsSwitchAndShowRedWarnings)

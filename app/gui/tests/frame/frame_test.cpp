@@ -344,8 +344,12 @@ TEST_F(VornFrame, StoryFollowsTheSessionsWindowsAndOnlyAStoryIsOffered)
     LOGFONT font{};
     DWORD selection = 1;
     int stories = 0;
+    std::string shownStory;
     host.OnDialog(IDD_BACKGROUND, [&](HWND d) {
         ++stories;
+        char story[4096] = {};
+        GetDlgItemText(d, 1198, story, sizeof story);
+        shownStory = story;
         panesShown = visible(view->pane(201)) && visible(view->toolbar().FindButton(ID_RUN));
         menuLoaded = frame->loaded_menu == IDR_SESSION_MENU;
         const HWND edit = GetDlgItem(d, 1198);
@@ -363,6 +367,21 @@ TEST_F(VornFrame, StoryFollowsTheSessionsWindowsAndOnlyAStoryIsOffered)
     EXPECT_GE(font.lfWeight, 700);
     EXPECT_EQ(font_points_of(font), 10);
     EXPECT_EQ(selection, 0u) << "caret at the start, nothing selected";
+    // The bundled story is shown whole, as written (its lines in CR LF; it
+    // fits the reading limit), and its opening words come once.
+    std::string written;
+    {
+        std::ifstream in(folder + "/story.txt", std::ios::binary);
+        for (char c; in.get(c);) {
+            if (c == '\n')
+                written += '\r';
+            written += c;
+        }
+    }
+    ASSERT_FALSE(written.empty());
+    EXPECT_EQ(shownStory, written);
+    const std::string opening = written.substr(0, 24);
+    EXPECT_EQ(shownStory.find(opening, 1), std::string::npos) << "the opening comes again: " << opening;
     auto offers_story = [&](int popup) {
         HMENU p = GetSubMenu(GetMenu(frame->m_hWnd), popup);
         for (int i = 0; i < GetMenuItemCount(p); ++i)

@@ -57,8 +57,15 @@ wait_window() {
   done
   printf '%s' "$w"
 }
+# The window named is gone: not found twice in a row, since a search can
+# also end early while the window manager reframes a window.
+gone() {
+  xdotool search --onlyvisible --name "^$1" >/dev/null 2>&1 && return 1
+  sleep 0.2
+  ! xdotool search --onlyvisible --name "^$1" >/dev/null 2>&1
+}
 wait_gone() {
-  for _ in $(seq 100); do xdotool search --onlyvisible --name "^$1" >/dev/null 2>&1 || return 0; sleep 0.1; done
+  for _ in $(seq 100); do gone "$1" && return 0; sleep 0.1; done
   return 1
 }
 press_in() { # window title, keys...
@@ -75,7 +82,7 @@ press_in() { # window title, keys...
 dismiss() { # window title, key
   for _ in 1 2 3; do
     press_in "$1" "$2"
-    for _ in $(seq 20); do xdotool search --onlyvisible --name "^$1" >/dev/null 2>&1 || return 0; sleep 0.1; done
+    for _ in $(seq 20); do gone "$1" && return 0; sleep 0.1; done
   done
   return 1
 }
@@ -430,6 +437,21 @@ xdotool mousemove --window "$main" 700 500 click 1
 sleep 0.5
 picture run-over-main
 [ "$(xdotool getactivewindow)" = "$run" ] || fail "the main window came above the Run dialog"
+step="the frames the window manager draws"
+# A dialog's styles ask for no minimise or maximise button; the window
+# manager says what it offers (the buttons it draws) in the allowed actions.
+# The main window asks for both.
+actions=$(xprop -id "$run" _NET_WM_ALLOWED_ACTIONS)
+echo "x_smoke: Run dialog $actions"
+case "$actions" in *_NET_WM_ACTION_CLOSE*) ;; *) fail "the Run dialog offers no close ($actions)" ;; esac
+case "$actions" in *MINIMIZE* | *MAXIMIZE*) fail "the Run dialog offers minimise or maximise ($actions)" ;; esac
+main_actions=$(xprop -id "$main" _NET_WM_ALLOWED_ACTIONS)
+case "$main_actions" in *MINIMIZE*MAXIMIZE*) ;; *) fail "the main window lost minimise or maximise ($main_actions)" ;; esac
+# "StartMaximized" (on by default): maximised by the window manager, not
+# stretched over the screen by the program.
+main_state=$(xprop -id "$main" _NET_WM_STATE)
+case "$main_state" in *MAXIMIZED_VERT*MAXIMIZED_HORZ* | *MAXIMIZED_HORZ*MAXIMIZED_VERT*) ;;
+*) fail "the window manager did not maximise the main window ($main_state)" ;; esac
 step="Esc closes the Run dialog"
 dismiss "Run" Escape || fail "Esc left the Run dialog open"
 

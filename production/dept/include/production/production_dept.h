@@ -55,6 +55,9 @@ public:
     void edit_policy(int which) override;
     // Help on the window: the load view's page while it is on.
     void show_help() override;
+    // Once shown, Production sets the view's Orders and Materials buttons
+    // from the red lines as they stand.
+    void after_show() override;
     static constexpr int EXTRA_SLOT_COMMAND = 2113;
     // The Master Production Schedule (Marketing's menu opens it too).
     void show_master_production_schedule() override;
