@@ -102,14 +102,17 @@ float CProductionWnd::get_material_cost_of_product(int16_t family_id, int16_t pr
         return 0.0f;
     std::vector<RouteInfo> route;
     collect_route_info({KIND_PRODUCT, static_cast<uint8_t>(pos), 1}, route, 0, 0, false, nullptr);
+    // Each record costs as many of its item as one unit takes (its quantity
+    // through the route): a job taking two of a material uses two of them.
     float sum = 0.0f;
     for (const RouteInfo& r : route) {
         uint16_t f = NONE16, m = NONE16;
+        const auto per_unit = static_cast<float>(r.item.quantity);
         if (r.item.kind == KIND_RAW) {
             if (r.item.index < Raw_Ms.size())
                 purchasing->find_material_by_code(Raw_Ms[r.item.index].code, f, m);
             if (f != NONE16)
-                sum += purchasing->average_cost(f, m);
+                sum += per_unit * purchasing->average_cost(f, m);
         } else if (r.item.kind == KIND_PRODUCT && r.item.index != pos) {
             const RProduct* part = product(r.item.index);
             if (!part)
@@ -117,13 +120,13 @@ float CProductionWnd::get_material_cost_of_product(int16_t family_id, int16_t pr
             if (is_bought_part(r.item.index)) {
                 purchasing->find_material_by_code(part->code, f, m);
                 if (f != NONE16)
-                    sum += purchasing->average_cost(f, m);
+                    sum += per_unit * purchasing->average_cost(f, m);
             } else if (is_taken_from_stock(r.item.index)) {
                 uint16_t pf = NONE16, pp = NONE16;
                 product_pair_of(r.item.index, pf, pp);
                 // A part Marketing does not sell has no pair of its own to cost it by.
                 if (pf != NONE16 && !(pf == static_cast<uint16_t>(family_id) && pp == static_cast<uint16_t>(product_index)))
-                    sum += get_material_cost_of_product(static_cast<int16_t>(pf), static_cast<int16_t>(pp));
+                    sum += per_unit * get_material_cost_of_product(static_cast<int16_t>(pf), static_cast<int16_t>(pp));
             }
         }
     }
@@ -143,7 +146,11 @@ int16_t CProductionWnd::get_num_materials_in_product_ex(int position, int materi
         return 0;
     std::vector<RouteInfo> route;
     collect_route_info({KIND_PRODUCT, static_cast<uint8_t>(position), 1}, route, 0, 0, true, nullptr);
-    int count = 0;
+    // Units, not uses: the shop floor issues a job's inputs by their
+    // quantities, and what a finished unit takes out of process, what the
+    // finished goods hold and what a forecast needs must be counted the same
+    // way, or the in-process figure drifts with every unit made.
+    int64_t units = 0;
     for (const RouteInfo& r : route) {
         uint16_t f = NONE16, m = NONE16;
         if (r.item.kind == KIND_RAW && r.item.index < Raw_Ms.size())
@@ -151,9 +158,9 @@ int16_t CProductionWnd::get_num_materials_in_product_ex(int position, int materi
         else if (r.item.kind == KIND_PRODUCT && is_bought_part(r.item.index))
             purchasing->find_material_by_code(product(r.item.index)->code, f, m);
         if (f != NONE16 && f == material_family && m == material)
-            ++count;
+            units += r.item.quantity;
     }
-    return static_cast<int16_t>(std::min(count, 32767));
+    return static_cast<int16_t>(std::min<int64_t>(units, 32767));
 }
 
 std::string CProductionWnd::get_product_name(int position) const

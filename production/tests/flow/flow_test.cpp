@@ -58,6 +58,9 @@ TEST(WorkOrderFlow, CustomerOrderThroughTwoMachinesToFinishedGoods)
     EXPECT_EQ(p.references_to(wo), "");
     EXPECT_EQ(s.purchasing.stock[0], 90);
     EXPECT_EQ(s.purchasing.stock[1], 80);
+    // What a finished unit takes back out of process is what the shop floor
+    // issued for it: XB goes only into A1's own job.
+    EXPECT_EQ(100 - s.purchasing.stock[1], p.get_num_materials_in_product(0, 0, 0, 1) * s.marketing.delivered);
     EXPECT_EQ(p.Products[1]->free_stock_at_final_job(p), 30);
     EXPECT_EQ(p.Machines[0]->finished_material, 30);
     EXPECT_EQ(p.Machines[1]->buffer_count, 0);

@@ -43,12 +43,12 @@ TEST(RouteQueries, MaterialCostCountsAndMinutes)
 {
     Sim s;
     s.prod.selection[2] = 1;
-    // XA at 2.5 (J1) and XB at 6.25 (J2), once per record; U1 is taken from stock and has no market pair.
-    EXPECT_FLOAT_EQ(s.prod.get_material_cost_of_product(0, 0), 8.75f);
+    // XA at 2.5 (one in J1) and XB at 6.25 (two in J2); U1 is taken from stock and has no market pair.
+    EXPECT_FLOAT_EQ(s.prod.get_material_cost_of_product(0, 0), 2.5f + 2 * 6.25f);
     EXPECT_EQ(s.prod.selection[2], 0);
-    // Expanded: XA in J1 and in J3 counts twice, whatever the quantities; XB once.
+    // Expanded: one XA in J1 and one in U1's J3; J2 takes two XB.
     EXPECT_EQ(s.prod.get_num_materials_in_product(0, 0, 0, 0), 2);
-    EXPECT_EQ(s.prod.get_num_materials_in_product(0, 0, 0, 1), 1);
+    EXPECT_EQ(s.prod.get_num_materials_in_product(0, 0, 0, 1), 2);
     EXPECT_EQ(s.prod.get_num_materials_in_product(0, 3, 0, 0), 0) << "no such product";
     // A bought U1 is the material of its own code.
     s.prod.Products[1]->buy = 1;

@@ -436,11 +436,11 @@ TEST(PurchasingWindow, PurchasingForecastOverTheChosenHorizon)
     ASSERT_EQ(forecasts, 1);
     ASSERT_FALSE(needs.empty());
     ASSERT_EQ(materials.size(), 3u);
-    // A1 takes two of XA and one of XB; its forecast over sixty days is not 0.
+    // A1 takes two of XA (one through U1) and two of XB; its forecast over sixty days is not 0.
     const long a1 = std::stol(needs[0][0]);
     EXPECT_GT(a1, 0);
     EXPECT_EQ(std::stol(needs[0][1]), 2 * a1);
-    EXPECT_EQ(std::stol(needs[0][2]), a1);
+    EXPECT_EQ(std::stol(needs[0][2]), 2 * a1);
     for (const auto& m : materials) {
         ASSERT_EQ(m.size(), 5u);
         const long needed = std::stol(m[0]), ordered = std::stol(m[1]), stock = std::stol(m[2]), wip = std::stol(m[3]);
