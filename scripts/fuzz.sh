@@ -53,6 +53,8 @@ chmod 700 build-fuzz/fuzz-home/run
 export QT_QPA_PLATFORM=offscreen PLAT_DESKTOP=1024x768 TZ=UTC LC_ALL=C.UTF-8
 export XDG_CONFIG_HOME="$PWD/build-fuzz/fuzz-home/config" XDG_RUNTIME_DIR="$PWD/build-fuzz/fuzz-home/run"
 export PLAT_LINK_DIR="$PWD/build-fuzz/fuzz-home/link"
+# The fuzzers end without their exit handlers, which would remove their temporary folders.
+export TMPDIR="$PWD/build-fuzz/fuzz-home/tmp"
 export ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$PWD/cmake/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 status=0
@@ -66,6 +68,7 @@ for t in $targets; do
     status=1
     continue
   fi
+  rm -rf "$TMPDIR" && mkdir -p "$TMPDIR"
   echo "fuzz: $t for ${seconds}s (seeds $seeds)"
   if ! nice -n 10 "$exe" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=2048 \
       -artifact_prefix="$PWD/build-fuzz/findings/$t-" -print_final_stats=1 "$PWD/$corpus" "$PWD/$seeds" \
@@ -75,4 +78,5 @@ for t in $targets; do
   fi
   grep -E "stat::number_of_executed_units|stat::peak_rss_mb" "build-fuzz/$t.log" | sed "s/^/  /" || true
 done
+rm -rf "$TMPDIR"
 exit $status

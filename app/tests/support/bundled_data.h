@@ -18,8 +18,9 @@ inline const std::string& bundled_data_copy()
         pid_t owner = ::getpid();
         Copy()
         {
-            char name[] = "/tmp/vorn-data-XXXXXX";
-            if (::mkdtemp(name) == nullptr)
+            const char* tmp = std::getenv("TMPDIR");
+            std::string name = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/vorn-data-XXXXXX";
+            if (::mkdtemp(name.data()) == nullptr)
                 throw std::runtime_error("no temp folder for the bundled data");
             dir = name;
             std::filesystem::copy(std::filesystem::path(VORN_BINARY_DIR) / "data", dir,
