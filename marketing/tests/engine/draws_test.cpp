@@ -1,0 +1,73 @@
+// What the day's demand draws from the session's one generator, and where
+// the random tables come from.
+#include "market_bench.h"
+#include <gtest/gtest.h>
+
+using namespace bench;
+
+// A scenario that brings its own random tables never reads the tables file;
+// one without them reads it, once.
+TEST(MarketDraws, TheScenariosOwnTablesLeaveTheTablesFileUnread)
+{
+    MarketText own;
+    Bench with(own);
+    EXPECT_EQ(with.tables_file_reads, 0);
+    ASSERT_EQ(rand_tables_count(), 4);
+    EXPECT_STREQ(rand_table_at(3)->name, "SPARE");
+    MarketText none;
+    none.rand_tables = false;
+    Bench without(none);
+    EXPECT_EQ(without.tables_file_reads, 1);
+}
+
+namespace {
+
+// The generator's first `hits` calls count an order, the rest none.
+std::function<int()> first_hits(int hits)
+{
+    return [n = 0, hits]() mutable { return n++ < hits ? 0 : 32767; };
+}
+
+} // namespace
+
+// Each product in the market draws its 100 trials, then one order-size draw
+// per random order; its fixed orders take the order size and draw nothing;
+// a retired product draws nothing at all.
+TEST(MarketDraws, TrialsForEveryProductInTheMarketSizeDrawsForRandomOrdersOnly)
+{
+    struct Case {
+        const char* name;
+        long a1_fixed;        // A1's fixed yearly demand
+        bool b2_retired;
+        int trials;           // the generator's calls
+        int size_draws;       // "OPEN_ORDER_UNITS" draws
+        int a1_orders;
+    };
+    const Case cases[] = {
+        {"three random orders", 0, false, 400, 3, 3},
+        // 520 a year: two fixed orders a day, besides the three random ones.
+        {"fixed orders besides", 520, false, 400, 3, 5},
+        {"a retired product", 0, true, 300, 3, 3},
+        {"both", 520, true, 300, 3, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MarketText text;
+        text.product(0, 0).annual = 2600;
+        text.product(0, 0).order_size = 4;
+        text.fixed_demands = {c.a1_fixed, 0, 0, 0};
+        Bench b(text);
+        b.product(1, 1).retired = c.b2_retired ? 1 : 0;
+        b.host.next = first_hits(3);
+        ASSERT_TRUE(b.start());
+        EXPECT_EQ(b.host.rand_calls, c.trials);
+        EXPECT_EQ(b.host.draws("OPEN_ORDER_UNITS"), c.size_draws);
+        ASSERT_EQ(static_cast<int>(b.m.open_orders.size()), c.a1_orders);
+        for (const OpenOrder& o : b.m.open_orders) {
+            EXPECT_EQ(o.family, 0);
+            EXPECT_EQ(o.product, 0);
+            // The table's 10 tenths of the order size, and the fixed orders' size.
+            EXPECT_EQ(o.units, 4);
+        }
+    }
+}
