@@ -1,0 +1,223 @@
+// The month's roll: service, delivery performance and the demand it moves,
+// the late value of contract deliveries, the Reputation pane, and the
+// monthly and yearly growth of demand.
+#include "market_bench.h"
+#include <gtest/gtest.h>
+
+using namespace bench;
+
+namespace {
+
+// The roll's day: the month's first working day after a January start.
+SimDateTime february() { return date(1, 2); }
+
+} // namespace
+
+// Service is on-time units over everything sold, cancelled or late this
+// month; a product with none of these stands at 100 percent.
+TEST(MarketMonth, ServiceCountsLateAndCancelledUnitsAndAnIdleProductIsAtAHundred)
+{
+    const struct {
+        const char* name;
+        int sold, on_time, cancelled, late_open;
+        int service;
+    } cases[] = {
+        {"idle", 0, 0, 0, 0, 100},
+        {"all on time", 8, 8, 0, 0, 100},
+        {"six of eight", 8, 6, 0, 0, 75},
+        {"cancelled units", 6, 6, 2, 0, 75},
+        {"late open units", 6, 6, 0, 2, 75},
+        {"only late", 0, 0, 0, 4, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bench b;
+        ASSERT_TRUE(b.start());
+        MarketProduct& a1 = b.product(0, 0);
+        a1.service_pct = 37;
+        a1.sold_month = static_cast<uint16_t>(c.sold);
+        a1.on_time_month = static_cast<uint16_t>(c.on_time);
+        b.m.cancelled_units_month[0][0] = static_cast<uint16_t>(c.cancelled);
+        if (c.late_open > 0) {
+            b.stock(0, 0, 0);
+            b.order_now(0, 0, c.late_open, 1);
+        }
+        ASSERT_TRUE(b.day());
+        EXPECT_EQ(a1.service_pct, c.service);
+    }
+}
+
+// At the month's roll each product's penalty ratio joins its six-month
+// series and the weighted ratio moves the yearly orders and the fixed
+// demand by the DDP table: the interval the ratio falls in gives its
+// percentage, without interpolation; below the first point the first
+// interval's, past the last point the last. A month without revenue or
+// lateness has the ratio 0, which still takes the table's percentage there.
+TEST(MarketMonth, TheWeightedPenaltyRatioMovesTheDemandByTheDdpTable)
+{
+    const struct {
+        const char* name;
+        std::vector<double> x, y;
+        int lost;       // lost sales value of a month with 1000 revenue
+        float factor;
+    } cases[] = {
+        {"ratio 0", {0, 0.05, 0.2, 1}, {10, -2, -10, -30}, 0, 1.10f},
+        {"ratio 0, no revenue", {0, 0.05, 0.2, 1}, {10, -2, -10, -30}, -1, 1.10f},
+        // 350 of 1000 is 0.35, weighted 6 x 0.35 / 21 = 0.1.
+        {"inside an interval", {0, 0.05, 0.2, 1}, {10, -2, -10, -30}, 350, 0.98f},
+        {"weighted 0.5", {0, 0.05, 0.2, 1}, {10, -2, -10, -30}, 1750, 0.90f},
+        {"past the last point", {0, 0.05, 0.2, 1}, {10, -2, -10, -30}, 5250, 0.70f},
+        {"below the first point", {0.1, 0.2, 1}, {5, -10, -30}, 0, 1.05f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MarketText text;
+        text.ddp_x = c.x;
+        text.ddp_y = c.y;
+        text.product(0, 0).annual = 1000;
+        Bench b(text);
+        ASSERT_TRUE(b.start());
+        // Set after the start, so that no order of it ships at the roll.
+        b.m.fixed_demand[0][0] = 260;
+        MarketProduct& a1 = b.product(0, 0);
+        if (c.lost >= 0) {
+            a1.revenue_month = 1000;
+            a1.lost_sales_value = static_cast<uint32_t>(c.lost);
+        }
+        ASSERT_TRUE(b.day_at(february()));
+        EXPECT_FLOAT_EQ(a1.last_penalty, c.lost > 0 ? c.lost / 1000.0f : 0.0f);
+        EXPECT_FLOAT_EQ(a1.annual_orders, 1000 * c.factor);
+        EXPECT_FLOAT_EQ(b.m.fixed_demand[0][0], 260 * c.factor);
+        EXPECT_EQ(a1.lost_sales_value, 0u);
+        EXPECT_EQ(a1.penalty_last_month, static_cast<uint32_t>(std::max(c.lost, 0)));
+    }
+}
+
+// A contract delivery with three lines, A1, A2 and B1, has waited two days
+// at the month's roll. Each product's late value is its own lines' quantity
+// x unit price x days waited, the company's is their sum, and the customer's
+// the delivery's value x days waited. The ratios: per product over its
+// revenue and late units at its price, per customer over what it waits for,
+// the company's over all of it, which the Reputation pane takes. A retired
+// product is left out of the company's figures and keeps its own.
+TEST(MarketMonth, ALateDeliveryOfThreeLinesCountsEachProductsLinesOnce)
+{
+    for (bool b1_retired : {false, true}) {
+        SCOPED_TRACE(b1_retired ? "B1 retired" : "all in the market");
+        MarketText text;
+        CustomerSpec c;
+        ContractSpec k;
+        k.offer = "011295";
+        k.start = "041295";
+        k.end = "291295";
+        k.always_offer = 0;
+        k.items = {ItemSpec{0, 0, 2, 10}, ItemSpec{0, 1, 3, 0}, ItemSpec{1, 0, 4, 20}};
+        c.contracts = {k};
+        text.customers = {c};
+        Bench b(text);
+        ASSERT_TRUE(b.start());
+        const CustomerContract& ct = b.m.customers[0].contracts[0];
+        ASSERT_EQ(ct.items[0].unit_price, 90);
+        ASSERT_EQ(ct.items[1].unit_price, 100);
+        ASSERT_EQ(ct.items[2].unit_price, 80);
+        LoadedContract l;
+        l.due = b.host.now;
+        l.supply = b.host.now;
+        l.days_waited = 1;
+        l.item_count = 3;
+        l.lines = {LoadedLine{0, 0, 2}, LoadedLine{0, 1, 3}, LoadedLine{1, 0, 4}};
+        b.m.loaded.push_back(l);
+        b.stock(0, 0, 0);   // it cannot ship: one more day of waiting at the roll
+        b.product(0, 0).revenue_month = 2300;
+        b.product(1, 0).retired = b1_retired ? 1 : 0;
+        b.product(1, 0).revenue_month = 500;
+        b.product(1, 0).lost_sales_value = 40;
+        ASSERT_TRUE(b.day_at(february()));
+        ASSERT_EQ(b.m.loaded.size(), 1u);
+        ASSERT_EQ(b.m.loaded[0].days_waited, 2);
+        EXPECT_EQ(b.m.get_late_value_for_product(0, 0), 2 * 90 * 2);
+        EXPECT_EQ(b.m.get_late_value_for_product(0, 1), 3 * 100 * 2);
+        EXPECT_EQ(b.m.get_late_value_for_product(1, 0), 4 * 80 * 2);
+        EXPECT_EQ(b.m.get_late_value_total(), b1_retired ? 360u + 600u : 360u + 600u + 640u);
+        EXPECT_EQ(b.m.get_customer_late_value(0), 2 * (180 + 300 + 320));
+        // Late units count at the product's price (100).
+        EXPECT_FLOAT_EQ(b.product(0, 0).last_penalty, 360.0f / (2300 + 200));
+        EXPECT_FLOAT_EQ(b.product(0, 1).last_penalty, 600.0f / 300);
+        EXPECT_EQ(b.m.customers[0].penalty_last_month, 1600u);
+        EXPECT_FLOAT_EQ(b.m.customers[0].last_penalty, 1600.0f / 800);
+        ASSERT_EQ(b.host.reputation_values.size(), 1u);
+        if (b1_retired) {
+            EXPECT_FLOAT_EQ(b.host.reputation_values[0], (360.0f + 600) / (2300 + 200 + 300));
+            // Its month is not rolled.
+            EXPECT_EQ(b.product(1, 0).revenue_month, 500u);
+            EXPECT_EQ(b.product(1, 0).lost_sales_value, 40u);
+            EXPECT_FLOAT_EQ(b.product(1, 0).last_penalty, 0.0f);
+        } else {
+            EXPECT_FLOAT_EQ(b.host.reputation_values[0],
+                            (360.0f + 600 + 640 + 40) / (2300 + 200 + 300 + 500 + 400));
+            EXPECT_FLOAT_EQ(b.product(1, 0).last_penalty, (640.0f + 40) / (500 + 400));
+            EXPECT_EQ(b.product(1, 0).revenue_month, 0u);
+            EXPECT_EQ(b.product(1, 0).revenue_last_month, 500u);
+        }
+        EXPECT_FLOAT_EQ(b.host.reputation, b.host.reputation_values[0]);
+    }
+}
+
+// Entering a month takes that month's percentage of the family's table
+// once: February's 110 lifts family A by a tenth on 1 February and not
+// again that month nor in March; family B has its own table. A market event
+// moves its own product in its own month and year only.
+TEST(MarketMonth, EachMonthsGrowthAndItsEventsApplyOnceOnEnteringIt)
+{
+    MarketText text;
+    text.families[0].monthly[1] = 110;
+    for (int f = 0; f < 2; ++f)
+        for (int p = 0; p < 2; ++p)
+            text.product(f, p).annual = 1000;
+    text.events = {EventSpec{0, 0, 95, 6, 1.2}, EventSpec{0, 1, 96, 6, 1.5}};
+    Bench b(text);
+    b.product(0, 1).retired = 1;
+    ASSERT_TRUE(b.start());
+    const struct {
+        SimDateTime day;
+        float a1, a2, b1;
+    } steps[] = {
+        {date(31, 1), 1000, 1000, 1000},
+        {date(1, 2), 1100, 1000, 1000},
+        {date(2, 2), 1100, 1000, 1000},
+        {date(1, 3), 1100, 1000, 1000},
+        {date(1, 5), 1100, 1000, 1000},
+        {date(1, 6), 1320, 1000, 1000},
+        {date(3, 7), 1320, 1000, 1000},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(day_text(s.day));
+        ASSERT_TRUE(b.day_at(s.day));
+        EXPECT_FLOAT_EQ(b.product(0, 0).annual_orders, s.a1);
+        EXPECT_FLOAT_EQ(b.product(0, 1).annual_orders, s.a2) << "retired";
+        EXPECT_FLOAT_EQ(b.product(1, 0).annual_orders, s.b1);
+    }
+}
+
+// The new year's growth takes the family's yearly percentage at the years
+// elapsed (1 at the first new year): the first entry is the run's first
+// year, and from the fifth new year on nothing grows.
+TEST(MarketMonth, TheYearlyGrowthTakesThePercentageOfTheYearsElapsed)
+{
+    MarketText text;
+    text.families[0].yearly = {101, 105, 110, 120, 130};
+    text.product(0, 0).annual = 1000;
+    text.product(1, 0).annual = 1000;
+    const struct {
+        int years;
+        float a1;
+    } cases[] = {{1, 1050}, {2, 1100}, {3, 1200}, {4, 1300}, {5, 1000}, {6, 1000}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.years);
+        Bench b(text);
+        b.host.years = c.years;
+        b.m.on_new_year();
+        EXPECT_FLOAT_EQ(b.product(0, 0).annual_orders, c.a1);
+        EXPECT_FLOAT_EQ(b.product(1, 0).annual_orders, 1000) << "family B grows by its own table";
+    }
+}
