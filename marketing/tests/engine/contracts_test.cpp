@@ -1,0 +1,188 @@
+// Customer contracts: the offer draw, the numbers of a day's offers, the
+// day's loading of deliveries, and a delivery shipped late.
+#include "market_bench.h"
+#include <gtest/gtest.h>
+
+using namespace bench;
+
+namespace {
+
+// The day's 100 trials of each of the four products.
+constexpr int TRIALS = 400;
+
+ContractSpec offered_today(int quantity = 10)
+{
+    ContractSpec k;
+    k.always_offer = 0;
+    k.offer = "020195";
+    k.items = {ItemSpec{0, 0, quantity, 0}};
+    return k;
+}
+
+} // namespace
+
+// Whether a customer offers its contract on the offer date: the lateness it
+// knows (its own weighted lateness once one of its contracts ran, else the
+// Reputation pane's) above 1 means never, without a draw; otherwise the
+// chance (1 - lateness) x probability x the demand ratio of the contract's
+// products, drawn once unless it is certain. Not offered: ended for good.
+TEST(MarketContracts, TheOfferDrawByLatenessProbabilityAndDemand)
+{
+    const struct {
+        const char* name;
+        float reputation;
+        float own_lateness;   // the customer's six months, all alike
+        bool sibling_ended;   // another of its contracts has run
+        double probability;
+        float demand_ratio;   // A1's yearly orders over the scenario's
+        int first_draw;
+        bool offered;
+        int draws;
+    } cases[] = {
+        {"the pane above 1", 1.5f, 0, false, 1.0, 1, 0, false, 0},
+        {"the pane at 1, the draw 0", 1.0f, 0, false, 1.0, 1, 0, true, 1},
+        {"the pane at 1, the draw 1", 1.0f, 0, false, 1.0, 1, 1, false, 1},
+        {"half a chance, on it", 0.0f, 0, false, 0.5, 1, 16383, true, 1},
+        {"half a chance, past it", 0.0f, 0, false, 0.5, 1, 16384, false, 1},
+        {"certain", 0.0f, 0, false, 1.0, 1, 32767, true, 0},
+        {"demand doubled makes it certain", 0.0f, 0, false, 0.5, 2, 32767, true, 0},
+        {"own lateness above 1", 0.0f, 1.5f, true, 1.0, 1, 0, false, 0},
+        {"own lateness 0 while the pane is above 1", 1.5f, 0, true, 1.0, 1, 32767, true, 0},
+        {"own lateness unused before a contract ran", 0.0f, 1.5f, false, 1.0, 1, 32767, true, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MarketText text;
+        text.product(0, 0).annual = 1000;
+        CustomerSpec cu;
+        cu.probability = c.probability;
+        cu.history.fill(c.own_lateness);
+        ContractSpec earlier = offered_today();
+        earlier.offer = "011295";   // not offered in these days
+        cu.contracts = {offered_today(), earlier};
+        text.customers = {cu};
+        Bench b(text);
+        b.host.reputation = c.reputation;
+        b.product(0, 0).annual_orders = 1000 * c.demand_ratio;
+        if (c.sibling_ended)
+            b.m.customers[0].contracts[1].status = CONTRACT_ENDED;
+        b.host.next = [n = 0, first = c.first_draw]() mutable { return n++ == 0 ? first : 32767; };
+        ASSERT_TRUE(b.start());
+        const CustomerContract& k = b.m.customers[0].contracts[0];
+        EXPECT_EQ(b.host.rand_calls - TRIALS, c.draws);
+        EXPECT_EQ(k.status, c.offered ? CONTRACT_ACTIVE : CONTRACT_ENDED);
+        EXPECT_EQ(b.ui.offered.size(), c.offered ? 1u : 0u);
+    }
+}
+
+// The contracts offered on one day are numbered in the order of their end
+// dates (equal ones in table order), continuing the department's count; the
+// dialog lists them in that order.
+TEST(MarketContracts, ADaysOffersAreNumberedByTheirEndDates)
+{
+    MarketText text;
+    CustomerSpec c1, c2;
+    ContractSpec march = offered_today(), february = offered_today(), also_march = offered_today(),
+                 later = offered_today();
+    march.end = "310395";
+    february.end = "280295";
+    also_march.end = "310395";
+    later.offer = "010295";
+    later.start = "060295";
+    later.end = "300695";
+    c1.contracts = {march, february};
+    c2.name = "C2";
+    c2.contracts = {also_march, later};
+    for (ContractSpec* k : {&c1.contracts[0], &c1.contracts[1], &c2.contracts[0], &c2.contracts[1]})
+        k->always_offer = 1;
+    text.customers = {c1, c2};
+    Bench b(text);
+    ASSERT_TRUE(b.start());
+    ASSERT_EQ(b.ui.offered.size(), 1u);
+    const std::vector<ContractRef>& list = b.ui.offered[0];
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_EQ(list[0].customer, 0);
+    EXPECT_EQ(list[0].contract, 1);   // February's
+    EXPECT_EQ(list[1].customer, 0);
+    EXPECT_EQ(list[1].contract, 0);
+    EXPECT_EQ(list[2].customer, 1);
+    EXPECT_EQ(list[2].contract, 0);
+    EXPECT_EQ(b.m.customers[0].contracts[1].number, 1);
+    EXPECT_EQ(b.m.customers[0].contracts[0].number, 2);
+    EXPECT_EQ(b.m.customers[1].contracts[0].number, 3);
+    ASSERT_TRUE(b.day_at(date(1, 2)));
+    ASSERT_EQ(b.ui.offered.size(), 2u);
+    EXPECT_EQ(b.m.customers[1].contracts[1].number, 4);
+    EXPECT_EQ(b.m.contract_counter, 4);
+}
+
+// Deliveries are loaded once a day: a second daily pass on the same day
+// loads none, though the next one lies within the horizon.
+TEST(MarketContracts, ASecondPassOnTheSameDayLoadsNothing)
+{
+    MarketText text;
+    text.product(0, 0).qlt = 11;   // the horizon reaches ten working days ahead
+    CustomerSpec c;
+    ContractSpec k = offered_today();
+    k.always_offer = 1;
+    c.contracts = {k};
+    text.customers = {c};
+    Bench b(text);
+    ASSERT_TRUE(b.start());
+    const CustomerContract& ct = b.m.customers[0].contracts[0];
+    // The first pass loads every Friday up to Monday 16 January.
+    EXPECT_EQ(ct.deliveries_made, 2);
+    ASSERT_TRUE(b.day_at(date(16, 1)));
+    // Then one a day: Friday 20, while Friday 27 lies within the horizon too.
+    EXPECT_EQ(ct.deliveries_made, 3);
+    const size_t loaded = b.m.loaded.size();
+    ASSERT_TRUE(b.m.daily_step(0));
+    EXPECT_EQ(ct.deliveries_made, 3);
+    EXPECT_EQ(b.m.loaded.size(), loaded);
+    ASSERT_TRUE(b.day());
+    EXPECT_EQ(ct.deliveries_made, 4);
+}
+
+// A delivery that waited for stock ships late: the customer's late value of
+// the month takes days waited x the delivery's value, the product's lost
+// sales value days waited x units x its price, and the units are not on
+// time; the sale itself is booked and paid as any other.
+TEST(MarketContracts, ADeliveryShippedLateCountsItsDaysWaited)
+{
+    MarketText text;
+    CustomerSpec c;
+    ContractSpec k = offered_today();
+    k.always_offer = 1;
+    k.items = {ItemSpec{0, 0, 10, 10}};   // at 90
+    c.contracts = {k};
+    text.customers = {c};
+    Bench b(text);
+    b.stock(0, 0, 0);
+    ASSERT_TRUE(b.start());
+    ASSERT_TRUE(b.day_at(date(5, 1)));   // Friday 6's delivery loaded, due Monday 9
+    ASSERT_EQ(b.m.loaded.size(), 1u);
+    EXPECT_EQ(day_text(b.m.loaded[0].due), "9/1/95");
+    ASSERT_TRUE(b.day_at(date(9, 1)));
+    ASSERT_TRUE(b.day_at(date(10, 1)));
+    ASSERT_EQ(b.m.loaded.size(), 1u);
+    EXPECT_EQ(b.m.loaded[0].days_waited, 2);
+    b.m.update_product_stock(0, 0, 10, 0, -1);
+    b.finance.posted.clear();
+    ASSERT_TRUE(b.day());
+    // Gone; the next Friday's is loaded in its place.
+    ASSERT_EQ(b.m.loaded.size(), 1u);
+    EXPECT_EQ(day_text(b.m.loaded[0].supply), "13/1/95");
+    const Customer& cu = b.m.customers[0];
+    const MarketProduct& a1 = b.product(0, 0);
+    EXPECT_EQ(cu.contract_sales_month, 900u);
+    EXPECT_EQ(cu.late_value_month, 2u * 900);
+    EXPECT_EQ(a1.lost_sales_value, 2u * 10 * 100);
+    EXPECT_EQ(b.m.lost_value_month, 2u * 10 * 100);
+    EXPECT_EQ(a1.on_time_month, 0);
+    EXPECT_EQ(a1.sold_contracts_month, 10);
+    EXPECT_EQ(a1.revenue_month, 900u);
+    EXPECT_EQ(a1.firm_orders, 10);
+    EXPECT_EQ(a1.stock, 0);
+    EXPECT_EQ(b.finance.posted, (std::vector<std::pair<int32_t, int16_t>>{{900, 0}}));
+    EXPECT_EQ(b.finance.receipts, 900);
+}
