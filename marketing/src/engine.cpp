@@ -1492,9 +1492,10 @@ void CMarketingWnd::add_new_product(int n)
     for (AdvertisingCampaign& c : campaigns)
         if (c.active && c.name == "General")
             c.start_demand[e.family][static_cast<size_t>(e.index)] = product(e.family, e.index).annual_orders;
-    // Launched now, not at a later date: its demand starts at once.
-    if (e.pending == 0)
-        e.due = 1;
+    // Accepted with its launch date (the entry's date, which the user may
+    // have moved ahead): it draws no demand until a day's step marks it due.
+    e.pending = 1;
+    e.due = 0;
     finance_->post_cash(-e.cost, 0);
     finance_->add_marketing_expenses(e.cost);
 }
