@@ -1,5 +1,5 @@
 // Test support: a dialog's controls driven and read as the user would see
-// them, a window's surface read whole, and the folder a test's pictures go to.
+// them and where they stand, a window's surface read whole, and the folder a test's pictures go to.
 #pragma once
 #include "plat/controls.h"
 #include "plat/gdi.h"
@@ -28,6 +28,17 @@ inline std::vector<std::string> list_rows(HWND dlg, int id, UINT count_msg = LB_
         rows.emplace_back(row);
     }
     return rows;
+}
+
+// Where a control stands in its dialog's client area.
+inline RECT child_rect(HWND dlg, int id)
+{
+    RECT r{};
+    GetWindowRect(GetDlgItem(dlg, id), &r);
+    POINT tl{r.left, r.top}, br{r.right, r.bottom};
+    ScreenToClient(dlg, &tl);
+    ScreenToClient(dlg, &br);
+    return RECT{tl.x, tl.y, br.x, br.y};
 }
 
 // Every pixel of a window's surface as it stands, row by row: two reads
