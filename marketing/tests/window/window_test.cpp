@@ -14,6 +14,7 @@
 #include "plat/gdi.h"
 #include "plat/menu.h"
 #include "plat/testing.h"
+#include "plat/testing_controls.h"
 #include "plat/trace.h"
 #include "plat/window.h"
 #include "support/sample_program.h"
@@ -495,24 +496,6 @@ TEST(MarketingCommands, ForecastRangeIsKept)
     EXPECT_EQ(p.engine().held_contracts.size(), 1u);
 }
 
-namespace {
-
-// Every pixel of a window's surface as it stands.
-std::vector<COLORREF> surface_of(HWND w)
-{
-    RECT rc{};
-    GetClientRect(w, &rc);
-    std::vector<COLORREF> pixels;
-    HDC dc = GetDC(w);
-    for (int y = 0; y < rc.bottom; ++y)
-        for (int x = 0; x < rc.right; ++x)
-            pixels.push_back(GetPixel(dc, x, y));
-    ReleaseDC(w, dc);
-    return pixels;
-}
-
-} // namespace
-
 // The month's first day gives Marketing's reputation figure a new period:
 // the Reputation pane shows the new average at once, as a repaint of its
 // own would.
@@ -531,10 +514,10 @@ TEST(MarketingWindow, TheReputationPaneShowsTheMonthsNewFigureAtOnce)
     ASSERT_NE(p.session->clock.current.month, month);
     ASSERT_NE(p.session->reputation.displayed, figure) << "the sample's first month moves the figure";
     ASSERT_NE(pane->value_text(), before);
-    const std::vector<COLORREF> shown = surface_of(pane->m_hWnd);
+    const std::vector<COLORREF> shown = testkit::surface_of(pane->m_hWnd);
     EXPECT_TRUE(SaveWindowPng(p.frame->m_hWnd, png("reputation_new_month.png").c_str()));
     pane->InvalidateRect(nullptr, TRUE);
     UpdateWindow(pane->m_hWnd);
-    EXPECT_TRUE(shown == surface_of(pane->m_hWnd)) << "the pane still showed " << before << ", not "
+    EXPECT_TRUE(shown == testkit::surface_of(pane->m_hWnd)) << "the pane still showed " << before << ", not "
                                                      << pane->value_text();
 }

@@ -1,7 +1,8 @@
 // Test support: a dialog's controls driven and read as the user would see
-// them, and the folder a test's pictures go to.
+// them and where they stand, a window's surface read whole, and the folder a test's pictures go to.
 #pragma once
 #include "plat/controls.h"
+#include "plat/gdi.h"
 #include "plat/window.h"
 #include <filesystem>
 #include <string>
@@ -27,6 +28,32 @@ inline std::vector<std::string> list_rows(HWND dlg, int id, UINT count_msg = LB_
         rows.emplace_back(row);
     }
     return rows;
+}
+
+// Where a control stands in its dialog's client area.
+inline RECT child_rect(HWND dlg, int id)
+{
+    RECT r{};
+    GetWindowRect(GetDlgItem(dlg, id), &r);
+    POINT tl{r.left, r.top}, br{r.right, r.bottom};
+    ScreenToClient(dlg, &tl);
+    ScreenToClient(dlg, &br);
+    return RECT{tl.x, tl.y, br.x, br.y};
+}
+
+// Every pixel of a window's surface as it stands, row by row: two reads
+// compare equal only when nothing on the surface changed between them.
+inline std::vector<COLORREF> surface_of(HWND w)
+{
+    RECT rc{};
+    GetClientRect(w, &rc);
+    std::vector<COLORREF> pixels;
+    HDC dc = GetDC(w);
+    for (int y = 0; y < rc.bottom; ++y)
+        for (int x = 0; x < rc.right; ++x)
+            pixels.push_back(GetPixel(dc, x, y));
+    ReleaseDC(w, dc);
+    return pixels;
 }
 
 // A picture's path in `folder`, which is made when missing.

@@ -2,41 +2,20 @@
 // added fields to the Production file, a file of the version before it
 // loads with the fields' defaults, a file of that version reads them, and
 // the session goes on from either.
-#include "app/view.h"
-#include "production/production_dept.h"
 #include "production/production_wnd.h"
-#include "support/bundled_data.h"
 #include "support/driver.h"
 #include "support/older_layouts.h"
+#include "support/program_session.h"
 #include "support/scenario.h"
-#include "vorn/assembly.h"
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
 
+using namespace program_session;
+
 namespace {
 
-const std::string data_dir = bundled_data_copy();
-const std::string sample = data_dir + "/SAMPLE.VNB";
-
-DriverOptions sample_options()
-{
-    DriverOptions o;
-    o.seed = 5;
-    o.workdir = data_dir;
-    o.config.timer_enabled = false;
-    o.script = [](plat::ScriptedHost& h) { h.Answer(plat::IDOK, ""); };
-    o.factory = department_assembly();
-    return o;
-}
-
-CProductionWnd& plant_of(SessionDriver& d)
-{
-    auto* p = dynamic_cast<ProductionDepartment*>(d.view().production);
-    if (p == nullptr)
-        throw std::logic_error("the session's Production is not the Production department");
-    return p->engine();
-}
+DriverOptions sample_options() { return program_options(5); }
 
 // The id just before `id`: "BG_1031" -> "BG_1030".
 std::string before(const std::string& id) { return "BG_" + std::to_string(std::stoi(id.substr(3)) - 1); }

@@ -3,41 +3,25 @@
 // ended must be gone, since a batch on a unit that is not producing is
 // refused) and the second shift of an extra-shift day. Whatever the program
 // saves opens again.
-#include "app/view.h"
-#include "production/production_dept.h"
 #include "production/production_wnd.h"
-#include "support/bundled_data.h"
 #include "support/driver.h"
 #include "support/older_layouts.h"
+#include "support/program_session.h"
 #include "support/scenario.h"
-#include "vorn/assembly.h"
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
+using namespace program_session;
+
 namespace {
 
-const std::string data_dir = bundled_data_copy();
-const std::string sample = data_dir + "/SAMPLE.VNB";
-
+// Twelve days run on through a department's stop.
 DriverOptions sample_options()
 {
-    DriverOptions o;
-    o.seed = 11;
-    o.workdir = data_dir;
-    o.config.timer_enabled = false;
+    DriverOptions o = program_options(11);
     o.continue_on_stop = true;
-    o.script = [](plat::ScriptedHost& h) { h.Answer(plat::IDOK, ""); };
-    o.factory = department_assembly();
     return o;
-}
-
-CProductionWnd& plant_of(SessionDriver& d)
-{
-    auto* p = dynamic_cast<ProductionDepartment*>(d.view().production);
-    if (p == nullptr)
-        throw std::logic_error("the session's Production is not the Production department");
-    return p->engine();
 }
 
 // The units holding a batch while neither producing nor in a break from producing.

@@ -1,45 +1,29 @@
 // The Production reports reached from their menu commands in the windowed
 // program with the sample open: each opens its window, choosers first.
 #include "appgui/vorn_gui.h"
-#include "plat/config.h"
 #include "plat/controls.h"
 #include "plat/testing.h"
-#include "plat/trace.h"
 #include "plat/window.h"
+#include "support/sample_program.h"
 #include "production/production_dept.h"
 #include "production/production_dialogs.h"
 #include "production/production_wnd.h"
 #include "foundation/simdate.h"
 #include "uikit/grid.h"
 #include "uikit/info_tip.h"
-#include "vorn/assembly.h"
 #include <gtest/gtest.h>
 #include <cstdio>
-#include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 using namespace plat;
-namespace fs = std::filesystem;
 
 namespace {
 
 // Marketing's product chooser and its combo box.
 constexpr int MARKETING_GET_PRODUCT = 111;
 constexpr int MARKETING_PRODUCT_COMBO = 1088;
-
-std::string data_folder()
-{
-    const std::string bundled = std::string(VORN_BINARY_DIR) + "/data";
-    const fs::path dir = fs::path(VORN_BINARY_DIR) / "production-work" /
-                         (std::string("reports-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    for (const char* name : {"SAMPLE.VNB", "story.txt", "bgtables.tbl"})
-        if (fs::exists(fs::path(bundled) / name))
-            fs::copy_file(fs::path(bundled) / name, dir / name);
-    return dir.string();
-}
 
 void click(HWND d, int id) { SendMessage(d, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), static_cast<LPARAM>(GetDlgItem(d, id))); }
 
@@ -54,24 +38,11 @@ std::string caption_of(HWND d)
 
 TEST(ProductionReports, EachInformationCommandOpensItsWindow)
 {
-    InitGui();
-    register_vorn_resources();
-    ScriptedHost host;
-    host.OnDialog(IDD_BACKGROUND, [](HWND d) { SendMessage(d, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0); });
-    const std::string folder = data_folder();
-    setenv("VORN_DATA_DIR", folder.c_str(), 1);
-    auto app = std::make_unique<CVornApp>();
-    app->about_at_start = false;
-    app->assembly = assemble_departments;
-    ASSERT_TRUE(app->InitInstance());
-    CVornWindow* view = app->window();
-    host.ChoosePath(folder + "/SAMPLE.VNB");
-    view->ExecuteCommand(ID_OPEN);
-    CVornView* s = view->session();
-    ASSERT_NE(s, nullptr);
-    auto* production = dynamic_cast<ProductionDepartment*>(s->production);
+    vorn_test::SampleProgram p("production-work", "reports-");
+    ASSERT_NE(p.session, nullptr);
+    auto* production = dynamic_cast<ProductionDepartment*>(p.session->production);
     ASSERT_NE(production, nullptr);
-    view->ExecuteCommand(ID_PRODUCTION);
+    p.view->ExecuteCommand(ID_PRODUCTION);
     // The program's one information popup came with the Production window, hidden.
     ASSERT_NE(program_info_tip(), nullptr);
     EXPECT_NE(program_info_tip()->m_hWnd, 0u);
@@ -84,7 +55,7 @@ TEST(ProductionReports, EachInformationCommandOpensItsWindow)
 
     std::map<int, std::string> opened;   // template -> caption
     auto record = [&](int id) {
-        host.OnDialog(id, [&opened, id](HWND d) {
+        p.host.OnDialog(id, [&opened, id](HWND d) {
             opened[id] = caption_of(d);
             click(d, IDCANCEL);
         });
@@ -94,15 +65,15 @@ TEST(ProductionReports, EachInformationCommandOpensItsWindow)
                    IDD_WO_LEAD_TIME_STATISTICS, IDD_ALL_PRODUCTS_ROUTING, IDD_UNASSIGNED_COMMON_PARTS,
                    IDD_RAW_MATERIAL_RELEASE_LIST, IDD_ROUGH_CUT_CAPACITY, 163})
         record(id);
-    host.OnDialog(IDD_WO_DIAGRAM, [&opened](HWND d) {
+    p.host.OnDialog(IDD_WO_DIAGRAM, [&opened](HWND d) {
         opened[IDD_WO_DIAGRAM] = caption_of(d);
         click(d, IDOK);
     });
-    host.OnDialog(IDD_GET_MACHINE_NAME, [](HWND d) {
+    p.host.OnDialog(IDD_GET_MACHINE_NAME, [](HWND d) {
         SetDlgItemText(d, 1112, "M1");
         click(d, IDOK);
     });
-    host.OnDialog(MARKETING_GET_PRODUCT, [](HWND d) {
+    p.host.OnDialog(MARKETING_GET_PRODUCT, [](HWND d) {
         SetDlgItemText(d, MARKETING_PRODUCT_COMBO, "A1");
         click(d, IDOK);
     });
@@ -140,7 +111,7 @@ TEST(ProductionReports, EachInformationCommandOpensItsWindow)
     // The release list opens only while transport jobs wait.
     opened.clear();
     if (plant.transport->Trans_Jobs.empty()) {
-        host.Answer(IDOK, "Raw Material Release List", "No trans orders");
+        p.host.Answer(IDOK, "Raw Material Release List", "No trans orders");
         production->on_menu_command(311);
         EXPECT_TRUE(opened.empty());
     } else {
@@ -150,18 +121,14 @@ TEST(ProductionReports, EachInformationCommandOpensItsWindow)
 
     // The load profile asks for MRP first.
     plant.release_policy = 0;
-    host.Answer(IDOK, "MRP Load Profile", "You must set the Raw Material Release to MRP");
-    const size_t boxes = host.boxes().size();
+    p.host.Answer(IDOK, "MRP Load Profile", "You must set the Raw Material Release to MRP");
+    const size_t boxes = p.host.boxes().size();
     production->on_menu_command(314);
-    ASSERT_GT(host.boxes().size(), boxes);
-    EXPECT_EQ(host.boxes().back().caption, "MRP Load Profile");
+    ASSERT_GT(p.host.boxes().size(), boxes);
+    EXPECT_EQ(p.host.boxes().back().caption, "MRP Load Profile");
 
-    host.Answer(IDYES, "", "Are you sure you want to exit?");
-    s->run_state = RUN_STOPPED;
-    app->frame()->SendMessage(WM_CLOSE, 0, 0);
-    app.reset();
+    vorn_test::close_program(p.host, p.app);
     EXPECT_EQ(program_info_tip(), nullptr) << "the popup goes with the window";
-    ResetWindowsForTest();
 }
 
 // The utilisation's two month boxes name the months whose figures stand
@@ -170,31 +137,18 @@ TEST(ProductionReports, EachInformationCommandOpensItsWindow)
 // before; once the month has counted more, this month and the last.
 TEST(ProductionReports, UtilisationMonthsNameTheFiguresShown)
 {
-    InitGui();
-    register_vorn_resources();
-    ScriptedHost host;
-    host.OnDialog(IDD_BACKGROUND, [](HWND d) { SendMessage(d, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0); });
-    const std::string folder = data_folder();
-    setenv("VORN_DATA_DIR", folder.c_str(), 1);
-    auto app = std::make_unique<CVornApp>();
-    app->about_at_start = false;
-    app->assembly = assemble_departments;
-    ASSERT_TRUE(app->InitInstance());
-    CVornWindow* view = app->window();
-    host.ChoosePath(folder + "/SAMPLE.VNB");
-    view->ExecuteCommand(ID_OPEN);
-    CVornView* s = view->session();
-    ASSERT_NE(s, nullptr);
-    auto* production = dynamic_cast<ProductionDepartment*>(s->production);
+    vorn_test::SampleProgram p("production-work", "reports-");
+    ASSERT_NE(p.session, nullptr);
+    auto* production = dynamic_cast<ProductionDepartment*>(p.session->production);
     ASSERT_NE(production, nullptr);
-    view->ExecuteCommand(ID_PRODUCTION);
+    p.view->ExecuteCommand(ID_PRODUCTION);
     CProductionWnd& plant = production->engine();
     ASSERT_FALSE(plant.Machines.empty());
     const RMachine& m = *plant.Machines.front();
 
     std::vector<std::string> titles;
     std::string first_cell;
-    host.OnDialog(IDD_MACHINES_UTILIZATION, [&](HWND d) {
+    p.host.OnDialog(IDD_MACHINES_UTILIZATION, [&](HWND d) {
         auto* dlg = dynamic_cast<CReportGridDlg*>(CWnd::FromHandle(d));
         ASSERT_NE(dlg, nullptr);
         titles.clear();
@@ -210,10 +164,10 @@ TEST(ProductionReports, UtilisationMonthsNameTheFiguresShown)
     for (const Case& c : {Case{"at the month's start", false}, Case{"an hour in", true}}) {
         if (c.this_month)
             for (int i = 0; i < 60; ++i)
-                s->SimulationTick(RESTART_NONE);
+                p.session->SimulationTick(RESTART_NONE);
         const uint64_t counted = static_cast<uint64_t>(m.minutes[0]) + m.minutes[1] + m.minutes[2] + m.minutes[3];
         ASSERT_EQ(counted > 10, c.this_month) << c.when;
-        const int month = s->clock.current.month;
+        const int month = p.session->clock.current.month;
         const int first = c.this_month ? month : (month > 1 ? month - 1 : 12);
         production->on_menu_command(302);
         EXPECT_EQ(titles, (std::vector<std::string>{month_name(first, 1), month_name(first > 1 ? first - 1 : 12, 1)}))
@@ -224,10 +178,4 @@ TEST(ProductionReports, UtilisationMonthsNameTheFiguresShown)
             EXPECT_EQ(first_cell, stored) << "the first group holds the last stored month";
         }
     }
-
-    host.Answer(IDYES, "", "Are you sure you want to exit?");
-    s->run_state = RUN_STOPPED;
-    app->frame()->SendMessage(WM_CLOSE, 0, 0);
-    app.reset();
-    ResetWindowsForTest();
 }

@@ -6,6 +6,7 @@
 #include "plat/help.h"
 #include "plat/menu.h"
 #include "plat/testing.h"
+#include "plat/testing_controls.h"
 #include "plat/trace.h"
 #include "plat/window.h"
 #include "support/sample_program.h"
@@ -458,20 +459,12 @@ TEST(ProductionWindow, SetUnitManuallyAsksForTheMachineFirst)
         save_picture(d, "set_unit_manually_window.png");
         // The machine is drawn in its frame, whatever the window's scale, and
         // nowhere beside it: not under the unit list nor the waiting list.
-        const auto client_rect = [d](int id) {
-            RECT r{};
-            GetWindowRect(GetDlgItem(d, id), &r);
-            POINT a{r.left, r.top}, b{r.right, r.bottom};
-            ScreenToClient(d, &a);
-            ScreenToClient(d, &b);
-            return RECT{a.x, a.y, b.x, b.y};
-        };
-        const RECT frame = client_rect(1235);
+        const RECT frame = testkit::child_rect(d, 1235);
         RECT client{};
         GetClientRect(d, &client);
         EXPECT_GT(p.session->scale_x, static_cast<float>(frame.right - frame.left) / 230) << "the window draws wider";
         const COLORREF background = pixel(d, frame.right + 4, frame.bottom + 4);
-        const RECT units = client_rect(1164);
+        const RECT units = testkit::child_rect(d, 1164);
         // The outline runs along the frame's top and bottom, the unit's row (yellow while it produces) inside.
         int outline = 0;
         for (int x = frame.left; x < frame.right; ++x)

@@ -14,6 +14,7 @@
 #include "plat/menu.h"
 #include "plat/msg.h"
 #include "plat/testing.h"
+#include "plat/testing_controls.h"
 #include "plat/trace.h"
 #include "plat/window.h"
 #include "purchasing/purchasing_dept.h"
@@ -449,24 +450,6 @@ TEST(PurchasingWindow, PurchasingForecastOverTheChosenHorizon)
     EXPECT_GT(std::stol(materials[1][4]), 0) << "XB has nothing in stock or on order";
 }
 
-namespace {
-
-// Every pixel of a window's surface as it stands.
-std::vector<COLORREF> surface_of(HWND w)
-{
-    RECT rc{};
-    GetClientRect(w, &rc);
-    std::vector<COLORREF> pixels;
-    HDC dc = GetDC(w);
-    for (int y = 0; y < rc.bottom; ++y)
-        for (int x = 0; x < rc.right; ++x)
-            pixels.push_back(GetPixel(dc, x, y));
-    ReleaseDC(w, dc);
-    return pixels;
-}
-
-} // namespace
-
 // A month run in the program's own message loop with Purchasing on view:
 // once it pauses, the window shows what a repaint of its own would (the
 // heading, the boxes, their figures without digits of longer ones left
@@ -509,8 +492,8 @@ TEST(PurchasingWindow, AfterAMonthsRunTheWindowShowsWhatARepaintWould)
     ReleaseDC(p.panel, dc);
     EXPECT_TRUE(heading) << "the heading \"Materials\"";
 
-    const std::vector<COLORREF> shown = surface_of(p.panel);
+    const std::vector<COLORREF> shown = testkit::surface_of(p.panel);
     p.purchasing->Repaint();
     UpdateWindow(p.panel);
-    EXPECT_TRUE(shown == surface_of(p.panel)) << "the window differed from its own repaint";
+    EXPECT_TRUE(shown == testkit::surface_of(p.panel)) << "the window differed from its own repaint";
 }

@@ -10,6 +10,7 @@
 #include "plat/fw/app.h"
 #include "plat/module.h"
 #include "plat/testing.h"
+#include "plat/testing_controls.h"
 #include "plat/trace.h"
 #include "plat/window.h"
 #include "uikit/uikit.h"
@@ -168,16 +169,6 @@ TEST_F(DeptDialogs, SalesSummaryGraphDefinesSetsInOrder)
     EXPECT_EQ(uikit_refusal_count(), refusals + 3);
 }
 
-RECT child_rect(HWND dlg, int id)
-{
-    RECT r{};
-    GetWindowRect(GetDlgItem(dlg, id), &r);
-    POINT tl{r.left, r.top}, br{r.right, r.bottom};
-    ScreenToClient(dlg, &tl);
-    ScreenToClient(dlg, &br);
-    return RECT{tl.x, tl.y, br.x, br.y};
-}
-
 bool overlaps(const RECT& a, const RECT& b)
 {
     return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
@@ -213,9 +204,9 @@ TEST_F(DeptDialogs, SalesSummaryGraphLeavesRoomForButtonsCaptionAndLegend)
         plot = dlg.plot();
         caption = dlg.y_caption_box();
         legend = dlg.legend_box();
-        ok = child_rect(d, IDOK);
-        help = child_rect(d, CGraphDialog::HELP_BUTTON_ID);
-        combo = child_rect(d, 1246);
+        ok = testkit::child_rect(d, IDOK);
+        help = testkit::child_rect(d, CGraphDialog::HELP_BUTTON_ID);
+        combo = testkit::child_rect(d, 1246);
         GetClientRect(d, &client);
         captionText = text_extent(d, 0, "[Units]");
         legendText = text_extent(d, 1, "Consumed units");

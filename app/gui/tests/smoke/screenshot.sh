@@ -3,32 +3,10 @@
 # it under a bare Xvfb) is of the whole screen: it holds what the screen
 # shows, the About box over the main window included.
 # Arguments: vorn, plat_screenshot, the data folder, an output folder.
-set -uo pipefail
-vorn="$1" shot="$2" data="$3" out="$4"
-SKIP=77
-pids=()
-cleanup() {
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null; done
-  for p in "${pids[@]}"; do wait "$p" 2>/dev/null; done
-}
-trap cleanup EXIT
+me=screenshot tools=(Xvfb)
+# shellcheck source=x_start.sh
+source "$(dirname "${BASH_SOURCE[0]}")/x_start.sh" || exit 1
 fail() { echo "screenshot: FAILED: $*"; exit 1; }
-command -v Xvfb >/dev/null || { echo "screenshot: Xvfb is not installed (scripts/setup.sh installs it)"; exit 1; }
-rm -rf "$out" && mkdir -p "$out/home" "$out/data"
-cp -r "$data"/. "$out/data/"
-
-Xvfb -displayfd 9 -screen 0 1280x1024x24 -nolisten tcp 9>"$out/display" >"$out/xvfb.log" 2>&1 &
-pids+=($!)
-display=""
-for _ in $(seq 100); do
-  num=$(tr -dc '0-9' <"$out/display" 2>/dev/null)
-  if [ -n "$num" ]; then display=":$num"; break; fi
-  kill -0 "${pids[-1]}" 2>/dev/null || break
-  sleep 0.1
-done
-[ -n "$display" ] || { echo "screenshot: SKIPPED: Xvfb cannot start here ($(tail -1 "$out/xvfb.log"))"; exit $SKIP; }
-export DISPLAY="$display" QT_QPA_PLATFORM=xcb
-unset PLAT_DESKTOP WAYLAND_DISPLAY
 
 (cd "$out/data" && XDG_CONFIG_HOME="$out/home" VORN_DATA_DIR="$out/data" PLAT_SCREENSHOT="$out/program.png" \
   PLAT_SCREENSHOT_DELAY_MS=1500 exec "$vorn") >"$out/vorn.log" 2>&1 &

@@ -3,43 +3,12 @@
 # a window manager, mouse and keys only. Keeps a picture of the whole screen
 # after each step in the output folder.
 # Arguments: vorn, plat_screenshot, the data folder, an output folder.
-set -uo pipefail
-vorn="$1" shot="$2" data="$3" out="$4"
-SKIP=77
-pids=()
-cleanup() {
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null; done
-  for p in "${pids[@]}"; do wait "$p" 2>/dev/null; done
-}
-trap cleanup EXIT
+me=x_smoke tools=(Xvfb openbox xdotool xprop xwininfo)
+# shellcheck source=x_start.sh
+source "$(dirname "${BASH_SOURCE[0]}")/x_start.sh" || exit 1
 fail() { echo "x_smoke: FAILED at step '$step': $*"; xwininfo -root -tree > "$out/tree.txt" 2>&1; "$shot" "$out/failed.png" 2>/dev/null; exit 1; }
-for tool in Xvfb openbox xdotool xprop xwininfo; do
-  command -v "$tool" >/dev/null || { echo "x_smoke: $tool is not installed (scripts/setup.sh installs it)"; exit 1; }
-done
-rm -rf "$out" && mkdir -p "$out/home" "$out/data"
-cp -r "$data"/. "$out/data/"
 # The last session is the one this run saves.
 rm -f "$out/data"/LASTLRN*
-
-# The server picks a free display itself and names it once it is ready
-# (never another session's server); skipped only when none can start.
-display=""
-Xvfb -displayfd 9 -screen 0 1280x1024x24 -nolisten tcp 9>"$out/display" >"$out/xvfb.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do
-  num=$(tr -dc '0-9' <"$out/display" 2>/dev/null)
-  if [ -n "$num" ]; then display=":$num"; break; fi
-  kill -0 "${pids[-1]}" 2>/dev/null || break
-  sleep 0.1
-done
-if [ -z "$display" ]; then
-  echo "x_smoke: SKIPPED: Xvfb cannot start here ($(tail -1 "$out/xvfb.log"))"
-  exit $SKIP
-fi
-export DISPLAY="$display"
-# The real window system, whatever the other tests run on.
-export QT_QPA_PLATFORM=xcb
-unset PLAT_DESKTOP WAYLAND_DISPLAY
 openbox >"$out/openbox.log" 2>&1 &
 pids+=($!)
 for _ in $(seq 50); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break; sleep 0.1; done
@@ -138,16 +107,23 @@ answer_boxes() {
     sleep 0.1
   done
 }
-# The name of a window of the program other than the main window, if any.
-other_window() {
+# The program's window other than the main window and those given, by its id.
+window_besides() { # window ids
   local name
   for w in $(xdotool search --onlyvisible --pid "$vpid" 2>/dev/null); do
+    case " $* " in *" $w "*) continue ;; esac
     name=$(xdotool getwindowname "$w" 2>/dev/null)
     case "$name" in "" | "VORNS Application"* | vorn) continue ;; esac
-    printf '%s' "$name"
+    printf '%s' "$w"
     return 0
   done
   return 1
+}
+# The name of a window of the program other than the main window, if any.
+other_window() {
+  local w
+  w=$(window_besides) || return 1
+  xdotool getwindowname "$w" 2>/dev/null
 }
 # The main window's title once it reads as given.
 wait_title() {
@@ -166,6 +142,13 @@ popup_height() {
     [ "$h" -gt "$best" ] && best=$h
   done
   echo "$best"
+}
+# The popup's height once one is open (20 pixels or more), or what shows
+# after $1 tenths of a second.
+popup_opened() { # tenths of a second
+  local h=0
+  for _ in $(seq "$1"); do h=$(popup_height); [ "$h" -ge 20 ] && break; sleep 0.1; done
+  echo "$h"
 }
 
 # ---- A year's run, and every department's window and reports at its end ----
@@ -213,27 +196,15 @@ run_to_year_end() {
 # the first of them, chosen again last, its own once more.
 ENTRY_HEIGHT=22
 choose_entry() { # entry number
-  local h=0
+  local h
   xdotool mousemove --window "$main" "${titles[0]}" "$bar_y" click 1
-  for _ in $(seq 20); do h=$(popup_height); [ "$h" -ge 20 ] && break; sleep 0.1; done
+  h=$(popup_opened 20)
   [ "$h" -ge 20 ] || fail "the Information popup did not open"
   for _ in $(seq "$1"); do xdotool key Down; done
   xdotool key Return
 }
 last_picture() { printf '%s/%02d-%s.png' "$out" "$n" "$1"; }
 shown_window() { xdotool search --onlyvisible --pid "$vpid" 2>/dev/null | grep -qx "$1"; }
-# The program's window other than the main window and those given, by its id.
-window_besides() { # window ids
-  local name
-  for w in $(xdotool search --onlyvisible --pid "$vpid" 2>/dev/null); do
-    case " $* " in *" $w "*) continue ;; esac
-    name=$(xdotool getwindowname "$w" 2>/dev/null)
-    case "$name" in "" | "VORNS Application"* | vorn) continue ;; esac
-    printf '%s' "$w"
-    return 0
-  done
-  return 1
-}
 # Closes a report with Enter, or with Esc when Enter leaves it. A window
 # that the key opens (a report asked for, or a further one the report's
 # default button shows) is pictured and closed the same way first. Windows
@@ -274,8 +245,7 @@ year_end_department() { # name:toolbar x
   picture "year-$name"
   left=$(other_window) && fail "'$left' is open over $name's window"
   xdotool mousemove --window "$main" "${titles[0]}" "$bar_y" click 1
-  h=0
-  for _ in $(seq 20); do h=$(popup_height); [ "$h" -ge 20 ] && break; sleep 0.1; done
+  h=$(popup_opened 20)
   xdotool key Escape
   sleep 0.2
   entries=$((h / ENTRY_HEIGHT))
@@ -365,8 +335,7 @@ for dept in Marketing:200 Production:287 Purchasing:373 Finance:460; do
   sleep 0.3
   for i in 0 1 2; do
     xdotool mousemove --window "$main" "${titles[i]}" "$bar_y" click 1
-    h=0
-    for _ in $(seq 20); do h=$(popup_height); [ "$h" -ge 20 ] && break; sleep 0.1; done
+    h=$(popup_opened 20)
     picture "$name-popup-$i"
     echo "x_smoke: $name popup $i is $h pixels high"
     if [ "$name" = Production ] && [ "$h" -lt 20 ]; then
@@ -393,8 +362,7 @@ for dept in Finance:460 Production:287 Marketing:200 Purchasing:373; do
     for key in Return Escape; do
       echo "$name entry $entry $key" >>"$out/steps.log"
       xdotool mousemove --window "$main" "${titles[0]}" "$bar_y" click 1
-      h=0
-      for _ in $(seq 10); do h=$(popup_height); [ "$h" -ge 20 ] && break; sleep 0.1; done
+      h=$(popup_opened 10)
       [ "$h" -ge 20 ] || { xdotool key Escape; break 2; }
       for _ in $(seq "$entry"); do xdotool key Down; done
       xdotool key Return
@@ -418,8 +386,7 @@ step="Purchasing's first action"
 xdotool mousemove --window "$main" 373 33 click 1
 sleep 0.3
 xdotool mousemove --window "$main" "${titles[1]}" "$bar_y" click 1
-h=0
-for _ in $(seq 20); do h=$(popup_height); [ "$h" -ge 20 ] && break; sleep 0.1; done
+h=$(popup_opened 20)
 [ "$h" -ge 20 ] || fail "Purchasing's Actions popup shows no items"
 xdotool key Down Return
 action=""

@@ -29,8 +29,9 @@ inline std::string sample_work_folder(const std::string& area, const std::string
 }
 
 // The exit question answered yes, a running session stopped, the frame
-// closed; then the program and the layer's windows are gone.
-inline void end_program(plat::ScriptedHost& host, std::unique_ptr<CVornApp>& app)
+// closed; then the program is gone. The layer's windows are left as the
+// program left them, for a test of what its closing took down.
+inline void close_program(plat::ScriptedHost& host, std::unique_ptr<CVornApp>& app)
 {
     CVornWindow* view = app != nullptr ? app->window() : nullptr;
     CMainFrame* frame = app != nullptr ? app->frame() : nullptr;
@@ -41,6 +42,12 @@ inline void end_program(plat::ScriptedHost& host, std::unique_ptr<CVornApp>& app
         frame->SendMessage(plat::WM_CLOSE, 0, 0);
     }
     app.reset();
+}
+
+// The program closed, then whatever the layer still holds cleared.
+inline void end_program(plat::ScriptedHost& host, std::unique_ptr<CVornApp>& app)
+{
+    close_program(host, app);
     plat::ResetWindowsForTest();
 }
 
