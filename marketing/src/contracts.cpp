@@ -79,6 +79,16 @@ bool CMarketingWnd::is_contract_active(int c, int k) const
     return ct.renewed != 0 && day_order(ct.end_date, today) > 0;
 }
 
+std::vector<ContractRef> CMarketingWnd::active_contracts() const
+{
+    std::vector<ContractRef> active;
+    for (size_t c = 0; c < customers.size(); ++c)
+        for (size_t k = 0; k < customers[c].contracts.size(); ++k)
+            if (is_contract_active(static_cast<int>(c), static_cast<int>(k)))
+                active.push_back({static_cast<uint16_t>(c), static_cast<uint16_t>(k)});
+    return active;
+}
+
 void CMarketingWnd::find_contract_by_number(uint16_t number, uint16_t& c, uint16_t& k) const
 {
     c = k = NO_INDEX;

@@ -170,11 +170,7 @@ void register_action_dialog_templates()
 
 std::vector<std::string> contract_list_rows(const CMarketingWnd& m, int date_order)
 {
-    std::vector<ContractRef> active;
-    for (size_t c = 0; c < m.customers.size(); ++c)
-        for (size_t k = 0; k < m.customers[c].contracts.size(); ++k)
-            if (m.is_contract_active(static_cast<int>(c), static_cast<int>(k)))
-                active.push_back({static_cast<uint16_t>(c), static_cast<uint16_t>(k)});
+    std::vector<ContractRef> active = m.active_contracts();
     std::stable_sort(active.begin(), active.end(), [&](const ContractRef& a, const ContractRef& b) {
         return before(m.customers[a.customer].contracts[a.contract].end_date,
                       m.customers[b.customer].contracts[b.contract].end_date);

@@ -112,10 +112,8 @@ std::vector<ContractSummary> MarketingDepartment::contracts_for_analysis(bool wi
 {
     const CMarketingWnd& m = *engine_;
     std::vector<ContractSummary> out;
-    for (size_t c = 0; c < m.customers.size(); ++c)
-        for (size_t k = 0; k < m.customers[c].contracts.size(); ++k)
-            if (m.is_contract_active(static_cast<int>(c), static_cast<int>(k)))
-                out.push_back(contract_summary(m, {static_cast<uint16_t>(c), static_cast<uint16_t>(k)}, date_order()));
+    for (const ContractRef& ref : m.active_contracts())
+        out.push_back(contract_summary(m, ref, date_order()));
     if (!with_held)
         return out;
     for (uint16_t number : m.held_contracts) {

@@ -116,6 +116,8 @@ public:
 
     // Contracts.
     bool is_contract_active(int c, int k) const;
+    // The active contracts, customer by customer, each customer's in its order.
+    std::vector<ContractRef> active_contracts() const;
     void find_contract_by_number(uint16_t number, uint16_t& c, uint16_t& k) const;
     int16_t get_contract_max_lead_time(int c, int k) const;
     int32_t get_delivery_value(int loaded) const;
