@@ -420,10 +420,10 @@ void RMachine::draw()
         std::snprintf(title, sizeof title, "%s %s", name, rn);
     else
         std::snprintf(title, sizeof title, "%s   %s   %s%u", name, rn, "Su:", setup_time);
-    const int w = static_cast<int>(230 * plant->ui->scale_x());
-    const int h = static_cast<int>(36 * plant->ui->scale_y());
+    const int w = static_cast<int>(BOX_WIDTH * plant->ui->scale_x());
+    const int h = static_cast<int>(UNIT_ROW_HEIGHT * plant->ui->scale_y());
     const int x = panel_x, y = panel_y;
-    p->rect(x, y, w, 24 + active_units * h, -1, true);
+    p->rect(x, y, w, BOX_TITLE_HEIGHT + active_units * h, -1, true);
     p->rect(x + 1, y + 1, w - 2, 18, panel_colour, false);
     p->rect(x + 1, y + 20, w - 2, active_units * h + 3, panel_colour, false);
     const int rows = plant->show_load ? 1 : active_units;

@@ -32,12 +32,12 @@ struct Box {
     bool holds(int x, int y) const { return x >= left && x < right && y >= top && y < bottom; }
 };
 
-// A machine's box: at its screen position, 230 wide and 20 plus 36 for each
-// unit high, scaled.
+// A machine's box: at its screen position, the machine's box width wide and
+// 20 plus a unit row for each unit high, scaled.
 Box box_of(const RMachine& m, float sx, float sy)
 {
-    const int w = static_cast<int>(230 * sx);
-    const int h = 20 + static_cast<int>(m.active_units * 36 * sy);
+    const int w = static_cast<int>(RMachine::BOX_WIDTH * sx);
+    const int h = 20 + static_cast<int>(m.active_units * RMachine::UNIT_ROW_HEIGHT * sy);
     return Box{m.panel_x, m.panel_y, m.panel_x + w, m.panel_y + h};
 }
 
@@ -204,10 +204,10 @@ void ProductionDepartment::draw_machine_at(HDC dc, int machine, const plat::RECT
     }
     // The window's scale follows the screen; the dialog's frame does not: a
     // machine drawn at the window's scale would run over the controls beside it.
-    constexpr float BOX_WIDTH = 230, TITLE_HEIGHT = 24, UNIT_HEIGHT = 36;
     const float units = static_cast<float>(std::max<int>(1, m.active_units));
-    const float fit_x = static_cast<float>(frame.right - frame.left) / BOX_WIDTH;
-    const float fit_y = (static_cast<float>(frame.bottom - frame.top) - TITLE_HEIGHT) / (UNIT_HEIGHT * units);
+    const float fit_x = static_cast<float>(frame.right - frame.left) / RMachine::BOX_WIDTH;
+    const float fit_y = (static_cast<float>(frame.bottom - frame.top) - RMachine::BOX_TITLE_HEIGHT) /
+                        (RMachine::UNIT_ROW_HEIGHT * units);
     ui_->fit_x = std::max(0.1f, std::min(ui_->scale_x(), fit_x));
     ui_->fit_y = std::max(0.1f, std::min(ui_->scale_y(), fit_y));
     m.panel_x = static_cast<uint16_t>(std::max(0, static_cast<int>(frame.left)));
@@ -237,8 +237,8 @@ void ProductionDepartment::invalidate_machine(int machine)
         return;
     const RMachine& m = *engine_->Machines[static_cast<size_t>(machine)];
     // The outline the machine draws reaches past its box by a few pixels.
-    const int w = static_cast<int>(230 * ui_->scale_x());
-    const int h = 25 + m.active_units * static_cast<int>(36 * ui_->scale_y());
+    const int w = static_cast<int>(RMachine::BOX_WIDTH * ui_->scale_x());
+    const int h = 25 + m.active_units * static_cast<int>(RMachine::UNIT_ROW_HEIGHT * ui_->scale_y());
     invalidate_area(m.panel_x, m.panel_y, w + 1, h);
 }
 

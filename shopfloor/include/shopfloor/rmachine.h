@@ -77,6 +77,9 @@ public:
     bool load_state(ByteReader& r);
     void draw();
     void draw_units(bool full);
+    // The machine's box before scaling: its width, the title band above the
+    // unit rows and each unit row's height.
+    static constexpr int BOX_WIDTH = 230, BOX_TITLE_HEIGHT = 24, UNIT_ROW_HEIGHT = 36;
 
     Plant* plant;
     char name[3] = {0, 0, 0};
