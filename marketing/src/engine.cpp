@@ -295,6 +295,12 @@ bool CMarketingWnd::daily_step(int16_t r)
             build_monthly_forecast();
             ui_.not_implemented("dlg_forecast");
             build_production_plan();
+            // Production nets the new plan against its stock and orders and
+            // spreads it over its slots anew.
+            if (production_ != nullptr) {
+                production_->net_forecast_requirements();
+                production_->spread_forecast(0);
+            }
         } else if (purchasing_->orders_by_mrp()) {
             build_monthly_forecast();
             build_production_plan();
@@ -1391,7 +1397,10 @@ void CMarketingWnd::apply_monthly_growth()
             MarketProduct& pr = product(f, p);
             if (pr.retired)
                 continue;
-            pr.annual_orders *= families[static_cast<size_t>(f)].monthly_pct[static_cast<size_t>(m)] / 100.0f;
+            // A campaign under way keeps the season past its end.
+            const float k = families[static_cast<size_t>(f)].monthly_pct[static_cast<size_t>(m)] / 100.0f;
+            pr.annual_orders *= k;
+            apply_campaign_factor(f, p, k);
             for (const MarketEvent& e : events)
                 if (e.family == f && e.product == p && e.year == today.year && e.month == today.month) {
                     pr.annual_orders *= e.factor;
