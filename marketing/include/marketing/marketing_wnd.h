@@ -341,6 +341,7 @@ private:
     uint16_t blanket_qty(const CustomerContract& k, int item, int shipment) const;
     void run_blanket_shipments();
     bool can_supply_loaded_contract(const LoadedContract& l) const;
+    static int delivery_units_of(const LoadedContract& l, int f, int p);
     void book_sale(int f, int p, int units, int32_t value, bool contract);
     void pay_in(int32_t value);
     void error_box(const char* text) { ui_.message(text, "Error"); }
