@@ -603,7 +603,7 @@ void CMarketingWnd::report_lost_orders()
                           pr.lost_units_today);
             rows.emplace_back(row);
             char code[3] = {family_letter(f), pr.letter, 0};
-            host_.log_decision("OrderLost", code, "", std::to_string(pr.lost_units_today));
+            host_.log_decision("OrderLost", code, std::to_string(pr.lost_units_today), "");
         }
     if (!rows.empty())
         ui_.lost_orders(rows);
@@ -634,7 +634,7 @@ void CMarketingWnd::write_off_expired_inventory()
                 std::snprintf(row, sizeof row, "\t%c%c\t%d", family_letter(f), pr.letter, units);
                 rows.emplace_back(row);
                 char code[3] = {family_letter(f), pr.letter, 0};
-                host_.log_decision("InventoryLost", code, "", std::to_string(units));
+                host_.log_decision("InventoryLost", code, std::to_string(units), "");
                 break;
             }
         }

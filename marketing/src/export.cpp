@@ -514,7 +514,7 @@ void CMarketingWnd::write_off_expired_export_inventory(std::vector<std::string>&
             std::snprintf(row, sizeof row, "\t%c%c\t%d", family_letter(f), pr.letter, units);
             rows.emplace_back(row);
             const char code[3] = {family_letter(f), pr.letter, 0};
-            host_.log_decision("InventoryLost", code, "", std::to_string(units));
+            host_.log_decision("InventoryLost", code, std::to_string(units), "");
             return;
         }
     });

@@ -124,6 +124,8 @@ TEST(MarketInventory, ExpiredLotsAreWrittenOffOneADayAtTheirMaterialCost)
     EXPECT_EQ(b.m.expired_today[0][0], 7);
     EXPECT_EQ(b.product(0, 0).expired_year, 12);
     EXPECT_EQ(b.finance.written_off, 12 + 17);
+    // The run's log: the units written off as the old value, the new one empty.
+    EXPECT_EQ(b.host.decisions, (std::vector<std::string>{"InventoryLost A1 5|", "InventoryLost A1 7|"}));
 
     // Both lots long expired: still one a day.
     Bench late(text);
