@@ -1292,7 +1292,7 @@ double CMarketingWnd::get_demand(const char* name, double x)
         error_box("bug in 'get_demand'");
         return -99;
     }
-    // A scenario without the table: no effect.
+    // The loader refuses a market without the tables the engine reads.
     return 0;
 }
 
