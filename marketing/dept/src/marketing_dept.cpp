@@ -266,6 +266,9 @@ void MarketingDepartment::load_data()
     if (file == nullptr)
         return;
     DataFileMarketData data(*file);
+    // A scenario with a job-shop section is run as a job shop: the loader
+    // then reads the section and forces making to order.
+    view_->job_shop = data.has_section("JOBSHOP") ? 1 : 0;
     engine_->load_market_data(data);
 }
 
