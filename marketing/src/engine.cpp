@@ -696,8 +696,19 @@ void CMarketingWnd::check_red_line()
             if (s != pr.red_status) {
                 pr.red_status = s;
                 ui_.redraw();
+                if (s == 2)
+                    alert_red_line(f, p);
             }
         }
+}
+
+void CMarketingWnd::alert_red_line(int f, int p)
+{
+    if (!host_.management_feature())
+        return;
+    char text[64];
+    std::snprintf(text, sizeof text, "Product '%c%c' entered to red line", family_letter(f), product_letter(f, p));
+    ui_.management_alert(text, 100);
 }
 
 void CMarketingWnd::check_red_line_to_order(int f, int p)
@@ -716,6 +727,8 @@ void CMarketingWnd::check_red_line_to_order(int f, int p)
     if (flag != pr.mto_red) {
         pr.mto_red = flag;
         ui_.redraw();
+        if (flag == 1)
+            alert_red_line(f, p);
     }
 }
 

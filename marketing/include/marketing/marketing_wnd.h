@@ -283,6 +283,8 @@ private:
     void report_lost_orders();
     void write_off_expired_inventory();
     void show_reject_flash();
+    int export_home_allowance(int f, int p) const;
+    void alert_red_line(int f, int p);
     void order_production();
     void order_stock_replenishment();
     void order_to_order_production();

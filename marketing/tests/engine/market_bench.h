@@ -378,7 +378,8 @@ public:
     bool is_new_year() override { return new_year; }
     bool job_shop() const override { return false; }
     bool in_hold() const override { return holds > 0; }
-    bool management_feature() const override { return false; }
+    bool management = false;
+    bool management_feature() const override { return management; }
     bool pause_events() const override { return false; }
     float reputation_ratio() const override { return reputation; }
     void add_reputation_value(float ratio) override
@@ -448,6 +449,8 @@ public:
     void lost_orders(const std::vector<std::string>& rows) override { lost.push_back(rows); }
     void expired_inventory(const std::vector<std::string>& rows) override { expired.push_back(rows); }
     void reject_flash() override { ++flashes; }
+    std::vector<std::string> alerts;  // "code|text"
+    void management_alert(const char* text, int code) override { alerts.push_back(std::to_string(code) + "|" + text); }
 };
 
 struct ProductionOrder {
