@@ -105,6 +105,7 @@ public:
         if (dept_.decides_in_windows())
             dept_.window_popup(209, rows);
     }
+    void reject_flash() override { dept_.flash_rejects(); }
     void message(const char* text, const char* caption) override
     {
         if (dept_.message_hook) {
