@@ -176,6 +176,49 @@ TEST(MarketingWindow, TheBoxShowsTheProductsFigures)
     EXPECT_TRUE(SaveWindowPng(p.panel, png("marketing_figures.png").c_str()));
 }
 
+// A daily-sales graph the chart library cannot make: the box "Fail to
+// create graph" over the Marketing graph window, which stays empty when the
+// check box shows it and while days run; the library is not called for it.
+TEST(MarketingWindow, AGraphThatCannotBeMadeLeavesItsWindowEmpty)
+{
+    struct NoGraph : ChartCalls {
+        int made = 0;
+        uint32_t CreateGraph(HWND) override { return 0; }
+        void AddEmptySet(uint32_t, int, COLORREF, int, int) override { ++made; }
+        void AddPoint(uint32_t, int, double, double) override { ++made; }
+    } calls;
+    struct Restore {
+        ~Restore() { CChartWnd::SetChartCalls(nullptr); }
+    } restore;
+    // The maker runs once the program is up, before the sample opens.
+    vorn_test::SampleProgram p("marketing-work", "nograph-", [&](const std::string& folder) {
+        CChartWnd::SetChartCalls(&calls);
+        p.host.Answer(IDOK, "", "Fail to create graph");
+        return folder + "/SAMPLE.VNB";
+    });
+    auto* marketing = dynamic_cast<MarketingDepartment*>(p.session->marketing);
+    ASSERT_NE(marketing, nullptr);
+    p.view->ExecuteCommand(ID_MARKETING);
+    CChartWnd* graph = marketing->sales_graph_window();
+    ASSERT_NE(graph, nullptr);
+    bool told = false;
+    for (const BoxRecord& b : p.host.boxes())
+        told = told || (b.text == "Fail to create graph" && b.owner == graph->m_hWnd);
+    EXPECT_TRUE(told) << "the box over the Marketing graph window";
+    EXPECT_EQ(graph->GetGraph(), 0u);
+    const HWND box = marketing->graph_box();
+    SimulateMouseDown(box, Button::Left, 5, 5);
+    SimulateMouseUp(box, Button::Left, 5, 5);
+    EXPECT_TRUE(marketing->graph_shown());
+    for (int d = 0; d < 3; ++d) {
+        const int16_t day = p.session->clock.current.day;
+        for (int guard = 0; guard < 5000 && p.session->clock.current.day == day; ++guard)
+            p.session->SimulationTick(RESTART_NONE);
+    }
+    UpdateWindow(graph->m_hWnd);
+    EXPECT_EQ(calls.made, 0);
+}
+
 // The units on order in production stand in the upper right cell in the
 // family's colour on a white ground: in the figure's first 28 pixels the
 // white ground outweighs the family colour, which the digit still shows.
