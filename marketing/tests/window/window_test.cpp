@@ -18,6 +18,7 @@
 #include "plat/testing_controls.h"
 #include "plat/trace.h"
 #include "plat/window.h"
+#include "support/no_graph.h"
 #include "support/sample_program.h"
 #include "uikit/chart_wnd.h"
 #include "vorn/assembly.h"
@@ -181,12 +182,7 @@ TEST(MarketingWindow, TheBoxShowsTheProductsFigures)
 // check box shows it and while days run; the library is not called for it.
 TEST(MarketingWindow, AGraphThatCannotBeMadeLeavesItsWindowEmpty)
 {
-    struct NoGraph : ChartCalls {
-        int made = 0;
-        uint32_t CreateGraph(HWND) override { return 0; }
-        void AddEmptySet(uint32_t, int, COLORREF, int, int) override { ++made; }
-        void AddPoint(uint32_t, int, double, double) override { ++made; }
-    } calls;
+    NoGraphCalls calls;
     struct Restore {
         ~Restore() { CChartWnd::SetChartCalls(nullptr); }
     } restore;
