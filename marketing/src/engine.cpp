@@ -295,6 +295,12 @@ bool CMarketingWnd::daily_step(int16_t r)
             build_monthly_forecast();
             ui_.not_implemented("dlg_forecast");
             build_production_plan();
+            // Production nets the new plan against its stock and orders and
+            // spreads it over its slots anew.
+            if (production_ != nullptr) {
+                production_->net_forecast_requirements();
+                production_->spread_forecast(0);
+            }
         } else if (purchasing_->orders_by_mrp()) {
             build_monthly_forecast();
             build_production_plan();
@@ -597,7 +603,7 @@ void CMarketingWnd::report_lost_orders()
                           pr.lost_units_today);
             rows.emplace_back(row);
             char code[3] = {family_letter(f), pr.letter, 0};
-            host_.log_decision("OrderLost", code, "", std::to_string(pr.lost_units_today));
+            host_.log_decision("OrderLost", code, std::to_string(pr.lost_units_today), "");
         }
     if (!rows.empty())
         ui_.lost_orders(rows);
@@ -628,7 +634,7 @@ void CMarketingWnd::write_off_expired_inventory()
                 std::snprintf(row, sizeof row, "\t%c%c\t%d", family_letter(f), pr.letter, units);
                 rows.emplace_back(row);
                 char code[3] = {family_letter(f), pr.letter, 0};
-                host_.log_decision("InventoryLost", code, "", std::to_string(units));
+                host_.log_decision("InventoryLost", code, std::to_string(units), "");
                 break;
             }
         }
@@ -690,8 +696,19 @@ void CMarketingWnd::check_red_line()
             if (s != pr.red_status) {
                 pr.red_status = s;
                 ui_.redraw();
+                if (s == 2)
+                    alert_red_line(f, p);
             }
         }
+}
+
+void CMarketingWnd::alert_red_line(int f, int p)
+{
+    if (!host_.management_feature())
+        return;
+    char text[64];
+    std::snprintf(text, sizeof text, "Product '%c%c' entered to red line", family_letter(f), product_letter(f, p));
+    ui_.management_alert(text, 100);
 }
 
 void CMarketingWnd::check_red_line_to_order(int f, int p)
@@ -710,6 +727,8 @@ void CMarketingWnd::check_red_line_to_order(int f, int p)
     if (flag != pr.mto_red) {
         pr.mto_red = flag;
         ui_.redraw();
+        if (flag == 1)
+            alert_red_line(f, p);
     }
 }
 
@@ -1286,7 +1305,7 @@ double CMarketingWnd::get_demand(const char* name, double x)
         error_box("bug in 'get_demand'");
         return -99;
     }
-    // A scenario without the table: no effect.
+    // The loader refuses a market without the tables the engine reads.
     return 0;
 }
 
@@ -1391,7 +1410,10 @@ void CMarketingWnd::apply_monthly_growth()
             MarketProduct& pr = product(f, p);
             if (pr.retired)
                 continue;
-            pr.annual_orders *= families[static_cast<size_t>(f)].monthly_pct[static_cast<size_t>(m)] / 100.0f;
+            // A campaign under way keeps the season past its end.
+            const float k = families[static_cast<size_t>(f)].monthly_pct[static_cast<size_t>(m)] / 100.0f;
+            pr.annual_orders *= k;
+            apply_campaign_factor(f, p, k);
             for (const MarketEvent& e : events)
                 if (e.family == f && e.product == p && e.year == today.year && e.month == today.month) {
                     pr.annual_orders *= e.factor;

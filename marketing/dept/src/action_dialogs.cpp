@@ -679,8 +679,19 @@ void CPromotionDlg::OnOK()
         static_cast<int>(plat::SendDlgItemMessage(m_hWnd, IDC_MRK_PROMO_PRODUCTS, LB_GETCURSEL, 0, 0));
     if (chosen < 0 || static_cast<size_t>(chosen) >= m_products.size())
         return;
-    family = m_products[static_cast<size_t>(chosen)].first;
-    product = m_products[static_cast<size_t>(chosen)].second;
+    const auto [f, p] = m_products[static_cast<size_t>(chosen)];
+    // One promotion at a time: a second request would restart the first
+    // with the discounted price as the price to come back to.
+    if (m_market.product(f, p).promotion_state != 0) {
+        lang_message_box(m_hWnd,
+                         format(lang_translate("A promotion of '%s' is already requested or running"),
+                                code_of(m_market, f, p).c_str())
+                             .c_str(),
+                         "Promotion", MB_OK);
+        return;
+    }
+    family = f;
+    product = p;
     level = static_cast<int>(plat::SendDlgItemMessage(m_hWnd, IDC_MRK_REDUCTIONS, CB_GETCURSEL, 0, 0)) + 1;
     if (level < 1 || level > 5)
         level = 1;

@@ -225,6 +225,8 @@ void MarketingDepartment::run_promotion()
     if (dlg.DoModal() != IDOK || !engine_->product_exists(dlg.family, dlg.product))
         return;
     MarketProduct& pr = engine_->product(dlg.family, dlg.product);
+    if (pr.promotion_state != 0)
+        return;
     // The reduction chosen is the one the monthly step applies.
     pr.promotion_level = static_cast<uint16_t>(dlg.level);
     pr.promotion_state = 1;

@@ -105,6 +105,7 @@ public:
         if (dept_.decides_in_windows())
             dept_.window_popup(209, rows);
     }
+    void reject_flash() override { dept_.flash_rejects(); }
     void message(const char* text, const char* caption) override
     {
         if (dept_.message_hook) {
@@ -266,6 +267,9 @@ void MarketingDepartment::load_data()
     if (file == nullptr)
         return;
     DataFileMarketData data(*file);
+    // A scenario with a job-shop section is run as a job shop: the loader
+    // then reads the section and forces making to order.
+    view_->job_shop = data.has_section("JOBSHOP") ? 1 : 0;
     engine_->load_market_data(data);
 }
 

@@ -9,14 +9,17 @@
 #include "marketing/marketing_dept.h"
 #include "box_tabs.h"
 #include "uikit/uikit.h"
+#include "plat/clock.h"
 #include "plat/controls.h"
 #include "plat/gdi.h"
 #include "plat/msg.h"
+#include "plat/uihost.h"
 #include "plat/window.h"
 #include "qxi32/qxi32.h"
 #include "uikit/chart_wnd.h"
 #include <cstdio>
 #include <string>
+#include <vector>
 
 using namespace plat;
 
@@ -556,11 +559,16 @@ void MarketingDepartment::draw_product_box(HDC dc, int f, int p) const
         FillRect(dc, &dot, red);
         DeleteObject(red);
     }
-    // The units in open production orders.
-    if (production_link_ != nullptr)
+    // The units in open production orders: the family's colour on a white
+    // ground, so that the figure stands apart from the box's own gauges.
+    if (production_link_ != nullptr) {
+        SetBkMode(dc, OPAQUE);
+        SetBkColor(dc, white);
         dc_text(dc, X(BOX_W - 40), Y(BOX_H / 3 - 16),
-             format("%5d", production_link_->get_on_order_units(static_cast<int16_t>(f), static_cast<int16_t>(p))),
-             white);
+                format("%5d", production_link_->get_on_order_units(static_cast<int16_t>(f), static_cast<int16_t>(p))),
+                colour);
+        SetBkMode(dc, TRANSPARENT);
+    }
     if (pr.phase_out != 0) {
         SetBkMode(dc, OPAQUE);
         SetBkColor(dc, RGB(192, 192, 192));
@@ -568,4 +576,48 @@ void MarketingDepartment::draw_product_box(HDC dc, int f, int p) const
         dc_text(dc, x, demand_figure_origin(f, p).y, "X", RGB(128, 0, 0));
         SetBkMode(dc, TRANSPARENT);
     }
+}
+
+void MarketingDepartment::draw_reject_marker(HDC dc, int f, int p) const
+{
+    const RECT r = box_rect(f, p);
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    // The lower sixth of the box's left half, inside its frame.
+    const RECT bar{r.left + 1, r.bottom - h / 6, r.left + w / 2, r.bottom - 1};
+    fill(dc, bar.left, bar.top, bar.right, bar.bottom, RGB(255, 0, 0));
+    ScopedFont small(dc, lang_font("Ms Sans Serif"), 8, false);
+    SetBkMode(dc, TRANSPARENT);
+    dc_text(dc, bar.left + 2, bar.top + 1, format(lang_translate("Reject %d"), engine_->product(f, p).rejected_today),
+            RGB(255, 255, 255));
+}
+
+void MarketingDepartment::flash_rejects()
+{
+    if (panel_ == 0 || graph_shown_ || !plat::IsWindowVisible(panel_))
+        return;
+    const CMarketingWnd& m = *engine_;
+    std::vector<std::pair<int, int>> marked;
+    HDC dc = plat::GetDC(panel_);
+    for (int f = 0; f < m.family_count(); ++f)
+        for (int p = 0; p < m.product_count(f); ++p)
+            if (m.product(f, p).rejected_today > 0 && !m.is_product_retired(f, p)) {
+                draw_reject_marker(dc, f, p);
+                marked.emplace_back(f, p);
+            }
+    plat::ReleaseDC(panel_, dc);
+    if (marked.empty())
+        return;
+    plat::MessageBeep(0);
+    // A second for the student to see what was turned away.
+    const DWORD start = plat::GetTickCount();
+    while (plat::GetTickCount() - start < 1000) {
+    }
+    dc = plat::GetDC(panel_);
+    {
+        SetBkMode(dc, TRANSPARENT);
+        ScopedFont code_font(dc, lang_font("Ms Sans Serif"), code_font_points(), false);
+        for (const auto& [f, p] : marked)
+            draw_product_box(dc, f, p);
+    }
+    plat::ReleaseDC(panel_, dc);
 }

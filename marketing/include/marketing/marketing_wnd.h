@@ -283,6 +283,8 @@ private:
     void report_lost_orders();
     void write_off_expired_inventory();
     void show_reject_flash();
+    int export_home_allowance(int f, int p) const;
+    void alert_red_line(int f, int p);
     void order_production();
     void order_stock_replenishment();
     void order_to_order_production();
@@ -341,6 +343,7 @@ private:
     uint16_t blanket_qty(const CustomerContract& k, int item, int shipment) const;
     void run_blanket_shipments();
     bool can_supply_loaded_contract(const LoadedContract& l) const;
+    static int delivery_units_of(const LoadedContract& l, int f, int p);
     void book_sale(int f, int p, int units, int32_t value, bool contract);
     void pay_in(int32_t value);
     void error_box(const char* text) { ui_.message(text, "Error"); }
