@@ -666,6 +666,36 @@ TEST_F(VornDialogs, VersionAndFinishedGoodsBoxes)
     EXPECT_EQ(host.boxes()[1].caption, "VORNS");
 }
 
+// The boxes of the view's commands speak the language file, as every text
+// the user sees does; the Show FG figures stay as they are.
+TEST_F(VornDialogs, TheCommandBoxesSpeakTheLanguageFile)
+{
+    start_session("boxlang");
+    RecordingDepartment marketing, finance;
+    SlotSwap m(session->marketing, &marketing), f(session->finance, &finance);
+    // The first line names the font; the rest are texts and translations.
+    std::ofstream(folder / "vorn.lng", std::ios::binary)
+        << "Font=DejaVu Sans=\nShow ID - ON=Identifiants visibles=\nPause Events ON=Pauses actives=\n"
+           "Writing Langs OFF=Textes lus=\nVORN Version=Version de VORN=\nInv=Stock=\n"
+           "FG Inv with add value:=Stock avec valeur:=\n";
+    ASSERT_EQ(lang_load(0), 1);
+    ScriptedHost host;
+    host.Answer(IDOK, "");
+    // Write Lang twice: on (write mode shows every text as it stands) and
+    // off again, which reads the file for its translations.
+    for (int id : {ID_SHOW_ID, ID_PAUSE_EVENTS, ID_VERSION, ID_SHOW_FG, ID_WRITE_LANG, ID_WRITE_LANG})
+        frame->SendMessage(WM_COMMAND, MAKEWPARAM(id, 0), 0);
+    ASSERT_EQ(host.boxes().size(), 6u);
+    EXPECT_EQ(host.boxes()[0].text, "Identifiants visibles");
+    EXPECT_EQ(host.boxes()[1].text, "Pauses actives");
+    EXPECT_EQ(host.boxes()[2].caption, "Version de VORN");
+    EXPECT_EQ(host.boxes()[3].text.rfind("       Stock    RmCost    AddValue\n", 0), 0u) << host.boxes()[3].text;
+    EXPECT_NE(host.boxes()[3].text.find("\nStock avec valeur: 3100\n"), std::string::npos) << host.boxes()[3].text;
+    EXPECT_EQ(host.boxes()[5].text, "Textes lus");
+    fs::remove(folder / "vorn.lng");
+    lang_load(0);
+}
+
 // The graph switches reach the department that owns the graph, once each.
 TEST_F(VornDialogs, GraphSwitchesReachTheirDepartments)
 {
