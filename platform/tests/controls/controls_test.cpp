@@ -452,3 +452,34 @@ TEST_F(ControlsTest, DisabledOwnerLeavesItsOwnedWindowsWorking)
 }
 
 } // namespace
+
+// A tree narrower than an item's text shows the text as far as it reaches and
+// scrolls for the rest, as a wide one shows it: nothing is cut short with
+// an ellipsis.
+TEST_F(ControlsTest, ANarrowTreeShowsItsTextsUncut)
+{
+    auto tree_of = [&](int width, int y) {
+        HWND t = CreateWindowEx(0, WC_TREEVIEW, "", WS_CHILD | WS_VISIBLE | TVS_HASLINES, 0, y, width, 60, parent,
+                                static_cast<HMENU>(50 + y), 0, nullptr);
+        TVINSERTSTRUCT ins{};
+        ins.hParent = TVI_ROOT;
+        ins.hInsertAfter = TVI_LAST;
+        ins.item.mask = TVIF_TEXT;
+        char text[] = "Marketing-production link policy";
+        ins.item.pszText = text;
+        TreeView_InsertItem(t, &ins);
+        return t;
+    };
+    const HWND wide = tree_of(380, 0), narrow = tree_of(90, 100);
+    PumpEvents(50);
+    int differ = 0, inked = 0;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 88; ++x) {
+            const COLORREF a = GetShownPixel(wide, x, y), b = GetShownPixel(narrow, x, y);
+            ASSERT_NE(a, CLR_INVALID);
+            differ += a != b;
+            inked += a != GetShownPixel(wide, 379, y);
+        }
+    EXPECT_GT(inked, 20) << "the text is drawn";
+    EXPECT_EQ(differ, 0);
+}
