@@ -493,27 +493,31 @@ void MarketingDepartment::draw_product_box(HDC dc, int f, int p) const
     fill(dc, x, y, r.right, r.bottom, colour);
     // Upper-left cell: the red-line status, unless orders drive production.
     static const COLORREF by_status[3] = {RGB(0, 192, 0), RGB(255, 255, 0), RGB(255, 0, 0)};
+    COLORREF cell = colour;
     if (pr.box_side == 1 && pr.exp) {
-        fill(dc, x + 1, y + 1, x + w / 2, y + h / 3, by_status[pr.exp->red_status < 3 ? pr.exp->red_status : 2]);
+        cell = by_status[pr.exp->red_status < 3 ? pr.exp->red_status : 2];
+        fill(dc, x + 1, y + 1, x + w / 2, y + h / 3, cell);
     } else if (m.link_mode() != LINK_MAKE_TO_ORDER) {
-        COLORREF status = colour;
         if (m.red_line_active != 0) {
             if (pr.red_level < 1)
-                status = m.link_mode() == LINK_FORECAST ? by_status[0] : by_status[1];
+                cell = m.link_mode() == LINK_FORECAST ? by_status[0] : by_status[1];
             else
-                status = by_status[pr.red_status < 3 ? pr.red_status : 2];
+                cell = by_status[pr.red_status < 3 ? pr.red_status : 2];
         }
-        fill(dc, x + 1, y + 1, x + w / 2, y + h / 3, status);
+        fill(dc, x + 1, y + 1, x + w / 2, y + h / 3, cell);
     }
     FrameRect(dc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
     dc_line(dc, x, y + h / 3, r.right, y + h / 3, white);
     dc_line(dc, x, y + 2 * h / 3, r.right, y + 2 * h / 3, white);
     dc_line(dc, x + w / 2, y, x + w / 2, r.bottom, white);
 
-    dc_text(dc, X(5), Y(3), format("%c%c", fam.letter, pr.letter), white);
+    // The code and name stand on the status cell: a light status colour
+    // would swallow white letters.
+    const COLORREF on_cell = text_color_on(cell);
+    dc_text(dc, X(5), Y(3), format("%c%c", fam.letter, pr.letter), on_cell);
     const std::string& name = m.product_names[static_cast<size_t>(f)][static_cast<size_t>(p)];
     if (!name.empty())
-        dc_text(dc, X(5), y + (sx == 1.0f ? 17 : 23), name, white);
+        dc_text(dc, X(5), y + (sx == 1.0f ? 17 : 23), name, on_cell);
 
     const ExportLine* e = pr.box_side == 1 && pr.exp ? &*pr.exp : nullptr;
     {

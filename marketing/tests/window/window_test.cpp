@@ -308,6 +308,39 @@ TEST(MarketingWindow, RejectedOrdersFlashOnTheirBox)
     EXPECT_EQ(GetSurfacePixel(p.panel, bar.x, bar.y), family) << "the box drawn again without it";
 }
 
+// The code and name stand on the status cell in letters that read on it:
+// dark on the light green and yellow, white on red.
+TEST(MarketingWindow, TheCodeAndNameReadOnEveryStatusColour)
+{
+    Program p;
+    CMarketingWnd& m = p.engine();
+    ASSERT_NE(m.link_mode(), LINK_MAKE_TO_ORDER);
+    MarketProduct& a1 = m.product(0, 0);
+    a1.red_level = 10;
+    m.red_line_active = 1;
+    const RECT r = p.marketing->box_rect(0, 0);
+    struct Case {
+        int16_t status;
+        COLORREF fill, letters;
+    };
+    const COLORREF black = RGB(0, 0, 0), white = RGB(255, 255, 255);
+    for (const Case c : {Case{0, RGB(0, 192, 0), black}, Case{1, RGB(255, 255, 0), black}, Case{2, RGB(255, 0, 0), white}}) {
+        SCOPED_TRACE(c.status);
+        a1.red_status = c.status;
+        p.marketing->Repaint();
+        UpdateWindow(p.panel);
+        int letters = 0, fill = 0;
+        for (int y = r.top + 2; y < r.top + (r.bottom - r.top) / 3 - 1; ++y)
+            for (int x = r.left + 2; x < (r.left + r.right) / 2 - 1; ++x) {
+                const COLORREF px = pixel(p.panel, x, y);
+                letters += px == c.letters;
+                fill += px == c.fill;
+            }
+        EXPECT_GT(letters, 20) << "the code's and name's letters";
+        EXPECT_GT(fill, letters) << "the cell's status colour";
+    }
+}
+
 // The check box shows the graph over the client area below the band and no
 // box is drawn or clicked while it shows; unticked, the boxes come back.
 TEST(MarketingWindow, TheGraphReplacesTheBoxes)

@@ -497,3 +497,34 @@ TEST(PurchasingWindow, AfterAMonthsRunTheWindowShowsWhatARepaintWould)
     UpdateWindow(p.panel);
     EXPECT_TRUE(shown == testkit::surface_of(p.panel)) << "the window differed from its own repaint";
 }
+
+// The material's code stands on the status quarter in letters that read on
+// it: dark on the light green and yellow, white on red.
+TEST(PurchasingWindow, TheCodeReadsOnEveryStatusColour)
+{
+    Program p;
+    ASSERT_NE(p.purchasing, nullptr);
+    CPurchasingWnd& e = p.engine();
+    ASSERT_EQ(e.policy, POLICY_ORDER_LEVEL);
+    e.levels_shown = 1;
+    const RECT xa = p.purchasing->box_rect(0, 0);
+    const int mid_x = (xa.left + xa.right) / 2, mid_y = (xa.top + xa.bottom) / 2;
+    struct Case {
+        int16_t status;
+        COLORREF fill, letters;
+    };
+    for (const Case c : {Case{0, GREEN, BLACK}, Case{1, YELLOW, BLACK}, Case{2, RED, WHITE}}) {
+        SCOPED_TRACE(c.status);
+        e.material(0, 0).red_line_status = c.status;
+        p.purchasing->redraw_material(REDRAW_STOCK, 0, 0);
+        int letters = 0, fill = 0;
+        for (int y = xa.top + 2; y < mid_y - 1; ++y)
+            for (int x = xa.left + 2; x < mid_x - 1; ++x) {
+                const COLORREF px = p.pixel(x, y);
+                letters += px == c.letters;
+                fill += px == c.fill;
+            }
+        EXPECT_GT(letters, 20) << "the code's letters";
+        EXPECT_GT(fill, letters) << "the quarter's status colour";
+    }
+}

@@ -82,7 +82,7 @@ public:
     std::function<void(int kind, int family, int material)> redraw_hook;
 
 private:
-    void draw_material_code(plat::HDC dc, int family, int material) const;
+    void draw_material_code(plat::HDC dc, int family, int material, plat::COLORREF cell) const;
     void draw_material_figure(plat::HDC dc, int kind, int family, int material) const;
 
     class SessionUi;
