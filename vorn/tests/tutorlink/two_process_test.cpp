@@ -167,7 +167,7 @@ TEST_F(AssembledTwoProcesses, BundledGuidedRunPlaysThrough)
         ASSERT_NE(player, 0u);
         ASSERT_TRUE(pump_until([&] { return view->session() != nullptr && view->session()->current_department != nullptr; }))
             << "the player's OpenFile opened the sample";
-        ASSERT_TRUE(pump_until([&] { return player_text(player).rfind("Type 200", 0) == 0; }))
+        ASSERT_TRUE(pump_until([&] { return player_text(player).rfind("Type 450", 0) == 0; }))
             << player_text(player);
         EXPECT_EQ(view->session()->current_department, view->session()->purchasing) << "ExecMenu 32779 showed Purchasing";
         SendMessage(player, WM_COMMAND, MAKEWPARAM(kPlayerContinue, BN_CLICKED), 0);
@@ -210,7 +210,7 @@ bool dialog_shown(const ScriptedHost& host, int templateId)
 } // namespace
 
 // The Help menu's tutorial, plain and coded, from its welcome to its last
-// text: Continue taken at its two stops, the sample opened and Purchasing
+// text: Continue taken at its three stops, the sample opened and Purchasing
 // shown, Actions' first item chosen through the simulator's menu walk, XB
 // and 25 set in the Order dialog from the player, its silent button clicked
 // and the dialog closed: 25 more units of XB on order, no box on the way.
@@ -229,6 +229,10 @@ TEST_F(AssembledTwoProcesses, RunTutorialOrdersXBThroughTheOrderDialog)
         EXPECT_EQ(view->session()->current_department, view->session()->purchasing);
         const int before = on_order_of(*view, "XB");
         ASSERT_GE(before, 0);
+        SendMessage(player, WM_COMMAND, MAKEWPARAM(kPlayerContinue, BN_CLICKED), 0);
+        ASSERT_TRUE(pump_until([&] { return player_text(player).rfind("XB, 25 units.", 0) == 0; }, 20000))
+            << player_text(player);
+        EXPECT_EQ(on_order_of(*view, "XB"), before) << "nothing is ordered before the student's Continue";
         SendMessage(player, WM_COMMAND, MAKEWPARAM(kPlayerContinue, BN_CLICKED), 0);
         ASSERT_TRUE(pump_until([&] { return player_text(player).rfind("25 units of XB are on order.", 0) == 0; }, 20000))
             << player_text(player);
