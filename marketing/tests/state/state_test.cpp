@@ -77,7 +77,7 @@ struct MidRun {
         m.product(0, 1).promotion_state = 1;
         m.start_campaign(1, 1, 4);
         double_material_levels(d.view());
-        d.runUntil({95, 4, 12, 10, 0});
+        d.runUntil({95, 4, 13, 10, 0});
         if (!d.save(session))
             throw std::runtime_error("the run did not save");
         mrk = state_bytes(session, "MRK");

@@ -207,6 +207,26 @@ bool dialog_shown(const ScriptedHost& host, int templateId)
     return false;
 }
 
+// The student at the tutorial's stop inside the Order dialog: while the
+// dialog runs its own loop, a timer reads the player's text and, at the
+// stop, notes what the simulator shows and presses Continue once.
+struct OrderStop {
+    HWND player = 0;
+    bool pressed = false;
+    bool dialog_open = false;
+    int on_order = -1;
+};
+OrderStop g_stop;
+void continue_at_order_stop(HWND, UINT, uintptr_t, DWORD)
+{
+    if (g_view == nullptr || g_stop.pressed || player_text(g_stop.player).rfind("XB, 25 units.", 0) != 0)
+        return;
+    g_stop.pressed = true;
+    g_stop.dialog_open = g_view->dialogs().top() != 0;
+    g_stop.on_order = on_order_of(*g_view, "XB");
+    PostMessage(g_stop.player, WM_COMMAND, MAKEWPARAM(kPlayerContinue, BN_CLICKED), 0);
+}
+
 } // namespace
 
 // The Help menu's tutorial, plain and coded, from its welcome to its last
@@ -229,13 +249,17 @@ TEST_F(AssembledTwoProcesses, RunTutorialOrdersXBThroughTheOrderDialog)
         EXPECT_EQ(view->session()->current_department, view->session()->purchasing);
         const int before = on_order_of(*view, "XB");
         ASSERT_GE(before, 0);
-        SendMessage(player, WM_COMMAND, MAKEWPARAM(kPlayerContinue, BN_CLICKED), 0);
-        ASSERT_TRUE(pump_until([&] { return player_text(player).rfind("XB, 25 units.", 0) == 0; }, 20000))
-            << player_text(player);
-        EXPECT_EQ(on_order_of(*view, "XB"), before) << "nothing is ordered before the student's Continue";
+        g_view = view;
+        g_stop = OrderStop{player};
+        const UINT_PTR stop = SetTimer(0, 0, 100, continue_at_order_stop);
         SendMessage(player, WM_COMMAND, MAKEWPARAM(kPlayerContinue, BN_CLICKED), 0);
         ASSERT_TRUE(pump_until([&] { return player_text(player).rfind("25 units of XB are on order.", 0) == 0; }, 20000))
             << player_text(player);
+        KillTimer(0, stop);
+        g_view = nullptr;
+        EXPECT_TRUE(g_stop.pressed) << "the tutorial stopped in the Order dialog";
+        EXPECT_TRUE(g_stop.dialog_open) << "with the dialog on the screen";
+        EXPECT_EQ(g_stop.on_order, before) << "nothing is ordered before the student's Continue";
         EXPECT_TRUE(dialog_shown(host, IDD_PRC_ORDER)) << "the menu walk opened the Order dialog";
         EXPECT_TRUE(pump_until([&] { return view->dialogs().all().empty(); })) << "CloseCurrentWindow closed it";
         EXPECT_EQ(on_order_of(*view, "XB"), before + 25);
