@@ -1,7 +1,8 @@
 #!/bin/sh
-# Checks a learn level's lesson: over seeds 1-5 a year of doing nothing ends
-# below the level's profit target in VORN.LRN, and a year with the lesson's
-# decisions (the bench arguments after the level's file) reaches it.
+# Checks a learn level's lesson: over seeds 1-5 a year of doing nothing (the
+# level's own Immediate release, no other decision) ends below the level's
+# profit target in VORN.LRN, and a year with the lesson's decisions (the
+# bench arguments after the level's file) reaches it.
 # Usage: level_check.sh DATA_DIR BENCH LEVEL.VNB LESSON-ARGS...
 data="$1" bench="$2" level="$3"
 shift 3
