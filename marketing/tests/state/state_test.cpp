@@ -55,7 +55,7 @@ std::string lay_over(const std::string& session, const std::string& copy, const 
     return copy;
 }
 
-// The sample on 20 April, its materials kept at twice their levels: A3
+// The sample in mid-April, its materials kept at twice their levels: A3
 // introduced, contracts under way with a delivery loaded, the export line
 // active with its pools and a transfer on the way, the A1 campaign running
 // and a promotion of A2 in its last month.
@@ -77,7 +77,14 @@ struct MidRun {
         m.product(0, 1).promotion_state = 1;
         m.start_campaign(1, 1, 4);
         double_material_levels(d.view());
-        d.runUntil({95, 4, 20, 10, 0});
+        // The first mid-April morning that holds all of it: the day moves
+        // with the market's and the plant's figures.
+        for (int16_t day = 13; day <= 30; ++day) {
+            d.runUntil({95, 4, day, 10, 0});
+            if (!m.open_orders.empty() && !m.loaded.empty() && !m.exp_open_orders.empty() &&
+                !m.exp_transport_orders.empty())
+                break;
+        }
         if (!d.save(session))
             throw std::runtime_error("the run did not save");
         mrk = state_bytes(session, "MRK");

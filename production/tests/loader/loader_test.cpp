@@ -73,8 +73,8 @@ TEST(PlantLoader, SamplePlant)
     EXPECT_STREQ(u1.code, "U1");
     EXPECT_EQ(u1.stock_policy, 1);
     EXPECT_EQ(u1.on_stock, 1);
-    EXPECT_EQ(u1.order_up_to, 40);
-    EXPECT_EQ(u1.reorder_point, 15);
+    EXPECT_EQ(u1.order_up_to, 250);
+    EXPECT_EQ(u1.reorder_point, 120);
     EXPECT_EQ(u1.extra_item, 0);
     EXPECT_EQ(p.Products[0]->stock_policy, 0);
 
@@ -104,7 +104,10 @@ TEST(PlantLoader, SamplePlant)
     EXPECT_EQ(p.min_wo_quantity, 10);
     EXPECT_EQ(p.forecast_horizon_days, 7);
     EXPECT_EQ(p.forecast_range_months, 3);
-    EXPECT_EQ(p.mrp_lead_time_minutes, 480);
+    EXPECT_EQ(p.mrp_lead_time_minutes, 3360);   // seven working days of 480 minutes
+    EXPECT_EQ(p.shipping_buffer_hours, 40);
+    EXPECT_EQ(p.constraint_buffer_hours, 64);
+    EXPECT_EQ(p.assembly_buffer_hours, 40);
     EXPECT_EQ(p.product_priority_on, 0);
 }
 
@@ -123,9 +126,9 @@ TEST(PlantLoader, GoodVariants)
     }
     {
         SCOPED_TRACE("release 6 -> manual, range 60 -> 2");
-        Sim s(with_line("[PRODUCTION]", "^1^1^8^16^8^@", "^6^1^8^16^8^@"));
+        Sim s(with_line("[PRODUCTION]", "^1^1^40^64^40^@", "^6^1^40^64^40^@"));
         EXPECT_EQ(s.prod.release_policy, RELEASE_MANUAL);
-        Sim r(with_line("[PRODUCTION]", "^0^1^1^1^10^0^1^7^3^480^@", "^0^1^1^1^10^0^1^7^60^480^@"));
+        Sim r(with_line("[PRODUCTION]", "^0^1^1^1^10^0^1^7^3^3360^@", "^0^1^1^1^10^0^1^7^60^3360^@"));
         EXPECT_EQ(r.prod.forecast_range_months, 2);
     }
 }
@@ -175,11 +178,11 @@ TEST(PlantLoader, EveryBoundRefusesWithTheItemNamed)
         {"introduced product first", "[RProducts]", "^A1^1^0^0^0^1^480^0^0^@", "^A1^1^0^0^0^1^480^0^0^1^@", "RProducts", 1, 3, 9},   // U1, read after it
         {"transport units 0", "[PRODUCTION]", "^2^@", "^0^@", "PRODUCTION", 1, 1, 1},
         {"planning mode 4", "[PRODUCTION]", "^1^1^@", "^4^1^@", "PRODUCTION", 1, 2, 1},
-        {"release 7", "[PRODUCTION]", "^1^1^8^16^8^@", "^7^1^8^16^8^@", "PRODUCTION", 1, 3, 1},
-        {"constraint machine", "[PRODUCTION]", "^1^1^8^16^8^@", "^1^2^8^16^8^@", "PRODUCTION", 1, 3, 2},
-        {"display 4", "[PRODUCTION]", "^0^1^1^1^10^0^1^7^3^480^@", "^0^4^1^1^10^0^1^7^3^480^@", "PRODUCTION", 1, 4, 2},
-        {"horizon 10", "[PRODUCTION]", "^0^1^1^1^10^0^1^7^3^480^@", "^0^1^1^1^10^0^1^10^3^480^@", "PRODUCTION", 1, 4, 8},
-        {"missing item", "[PRODUCTION]", "^0^1^1^1^10^0^1^7^3^480^@", "^0^1^1^1^10^0^1^7^3^@", "PRODUCTION", 1, 4, 10},
+        {"release 7", "[PRODUCTION]", "^1^1^40^64^40^@", "^7^1^40^64^40^@", "PRODUCTION", 1, 3, 1},
+        {"constraint machine", "[PRODUCTION]", "^1^1^40^64^40^@", "^1^2^40^64^40^@", "PRODUCTION", 1, 3, 2},
+        {"display 4", "[PRODUCTION]", "^0^1^1^1^10^0^1^7^3^3360^@", "^0^4^1^1^10^0^1^7^3^3360^@", "PRODUCTION", 1, 4, 2},
+        {"horizon 10", "[PRODUCTION]", "^0^1^1^1^10^0^1^7^3^3360^@", "^0^1^1^1^10^0^1^10^3^3360^@", "PRODUCTION", 1, 4, 8},
+        {"missing item", "[PRODUCTION]", "^0^1^1^1^10^0^1^7^3^3360^@", "^0^1^1^1^10^0^1^7^3^@", "PRODUCTION", 1, 4, 10},
     };
     for (const Bad& b : cases) {
         SCOPED_TRACE(b.why);

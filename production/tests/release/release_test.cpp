@@ -111,8 +111,11 @@ TEST(ForecastOrders, SpreadSlotsAndReorderPoints)
         EXPECT_EQ(CProductionWnd::forecast_slot(*s.prod.Products[0], 1), 7);
     }
     {
-        SCOPED_TRACE("reorder point 15, up to 40: free 14 orders 26, 15 none, 10 with 5 in work none");
-        for (const auto& [free, in_work, ordered] : {std::tuple{14, 0, 26}, std::tuple{15, 0, 0}, std::tuple{10, 5, 0}}) {
+        // U1's reorder point 120, up to 250: free 119 orders 250 - 119 = 131; 120 is not below the
+        // point; 110 free with 10 in work counts 120, not below either.
+        SCOPED_TRACE("reorder point 120, up to 250: free 119 orders 131, 120 none, 110 with 10 in work none");
+        for (const auto& [free, in_work, ordered] :
+             {std::tuple{119, 0, 131}, std::tuple{120, 0, 0}, std::tuple{110, 10, 0}}) {
             Sim s;
             s.exact_work_orders();
             s.seed_u1(free);
@@ -314,9 +317,19 @@ TEST(MaterialRequirements, WhatIfLeavesThePlantAsItWas)
     }
 }
 
+// The buffers the DBR cases are worked with: shipping 8 h (480 min), constraint
+// 16 h (960 min), assembly 8 h (480 min); the shipped plant's are longer.
+static void small_buffers(Sim& s)
+{
+    s.prod.shipping_buffer_hours = 8;
+    s.prod.constraint_buffer_hours = 16;
+    s.prod.assembly_buffer_hours = 8;
+}
+
 TEST(DbrRelease, ConstraintRoutesAndDrum)
 {
     Sim s;
+    small_buffers(s);
     s.exact_work_orders();
     s.prod.release_policy = RELEASE_DBR_CONSTRAINT;
     s.prod.mark_constraint_routes();
@@ -352,6 +365,7 @@ TEST(DbrRelease, ConstraintRoutesAndDrum)
 TEST(DbrRelease, OrderFactorAndNoConstraint)
 {
     Sim s;
+    small_buffers(s);
     s.exact_work_orders();
     s.prod.mark_constraint_routes();
     s.order_a1(10, ORDER_CUSTOMER, 20);

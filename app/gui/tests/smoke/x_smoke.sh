@@ -184,7 +184,8 @@ run_to_year_end() {
   year_seconds=$((SECONDS - start))
   picture year-end
   echo "x_smoke: the year ran in $year_seconds seconds; $((decisions - before)) decision windows answered"
-  [ "$(strip_pixels 008080)" = 0 ] || fail "the run is over (the Status pane reads Over) before the year's end"
+  # Level 1 is a session of one year: it ends there, and the Status pane reads Over.
+  [ "$(strip_pixels 008080)" != 0 ] || fail "the level's session did not end at the year's end (the Status pane does not read Over)"
 }
 # Shows a department by its toolbar button, then opens each entry of its
 # Information popup in turn (the entries counted from the popup's height on
@@ -438,8 +439,8 @@ picture month-run
 echo "x_smoke: $decisions decision windows answered during the month"
 [ "$decisions" -gt 0 ] || fail "no decision window came up during the month"
 
-# The sample starts on 02/01/95: its first year ends with the run's stop on
-# the first working day of 1996.
+# Level 1 starts on 02/01/95: its session ends with the run's stop on the
+# first working day of 1996.
 run_to_year_end
 for dept in Marketing:200 Production:287 Purchasing:373 Finance:460; do year_end_department "$dept"; done
 
@@ -474,8 +475,8 @@ step="reopen the last session and resume"
 xdotool mousemove --window "$main" 26 33 click 1
 open=$(wait_window "Open Session")
 [ -n "$open" ] || fail "Open offers no session dialog"
-# "Last session" follows the two levels.
-xdotool mousemove --window "$open" 120 90 click 1
+# "Last session" follows the three levels (one every 25 pixels).
+xdotool mousemove --window "$open" 120 115 click 1
 sleep 0.3
 picture reopen-choice
 dismiss "Open Session" Return || fail "Enter left the session dialog open"
