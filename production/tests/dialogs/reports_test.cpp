@@ -470,17 +470,29 @@ TEST_F(ProductionDialogs, RoughCutLoadsTheMachinesWithTheRangesDemand)
     std::snprintf(total, sizeof total, "%5.1f%%", load * 1.3);
     EXPECT_EQ(rc.machines.cells[0][3], total);
 
-    // Without a typed figure: Marketing's plan over the range (10 of 22 days of 40) and the checked held contracts.
-    sim.marketing.plan[0][0] = 44;
+    // Without a typed figure: Marketing's product forecast for the range plus the ticked held
+    // contracts, rounded up to the minimum order of 10. The production plan plays no part:
+    // making to stock it is empty, and a full plan must not change the figure.
+    sim.marketing.plan[0][0] = 0;
+    sim.marketing.forecast_per_day[0] = 2;   // 2 units a working day
     ContractSummary held;
     held.held = true;
     held.lines.push_back(ContractLine{0, 0, 7, 0, "A1-7"});
     rc = rough_cut_capacity(p, 11, {-1, -1}, {held}, {true});
-    EXPECT_EQ(rc.quantities, std::vector<int32_t>{30}) << "22 planned + 7 held, rounded up";
+    EXPECT_EQ(rc.quantities, std::vector<int32_t>{30}) << "2 x 11 = 22 forecast + 7 held = 29, rounded up to 30";
+    EXPECT_EQ(sim.marketing.forecast_days.back(), 11) << "the forecast is asked for the range in days";
+    EXPECT_NE(rc.machines.cells[0][0], "0.0%") << "a make-to-stock plant still loads its machines";
     rc = rough_cut_capacity(p, 11, {-1, -1}, {held}, {false});
-    EXPECT_EQ(rc.quantities, std::vector<int32_t>{30}) << "22 planned, rounded up";
+    EXPECT_EQ(rc.quantities, std::vector<int32_t>{30}) << "22 forecast, rounded up to 30";
     rc = rough_cut_capacity(p, 5, {-1, -1}, {held}, {false});
-    EXPECT_EQ(rc.quantities, std::vector<int32_t>{10}) << "10 planned";
+    EXPECT_EQ(rc.quantities, std::vector<int32_t>{10}) << "2 x 5 = 10 forecast";
+    sim.marketing.plan[0][0] = 400;
+    rc = rough_cut_capacity(p, 5, {-1, -1}, {held}, {false});
+    EXPECT_EQ(rc.quantities, std::vector<int32_t>{10}) << "the plan is not the forecast";
+    sim.marketing.forecast_per_day[0] = 0;
+    rc = rough_cut_capacity(p, 5, {-1, -1}, {held}, {false});
+    EXPECT_EQ(rc.quantities, std::vector<int32_t>{0}) << "no demand, no load";
+    EXPECT_EQ(rc.machines.cells[0][0], "0.0%");
 
     // A unit on its way counts from its delivery on, never below nothing.
     RMachine& machine = *p.Machines[0];

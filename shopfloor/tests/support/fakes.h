@@ -160,8 +160,16 @@ public:
         return forecast_answer;
     }
     bool any_product_in_red_line() override { return in_red_line; }
+    // A steady market: so many units a working day over any horizon.
+    int32_t product_forecast(int, int p, int days) override
+    {
+        forecast_days.push_back(days);
+        return forecast_per_day[p & 3] * days;
+    }
 
     int contract_ahead = 12;
+    int32_t forecast_per_day[4] = {0, 0, 0, 0};
+    std::vector<int> forecast_days;
     int16_t inventory[4] = {5, 5, 5, 5};
     std::vector<int16_t> supply[4] = {{4, 4, 4, 4, 4}, {4, 4, 4, 4, 4}, {4, 4, 4, 4, 4}, {4, 4, 4, 4, 4}};
     int16_t red_level[4] = {10, 10, 10, 10};
