@@ -120,7 +120,7 @@ int utilization_first_month(const CProductionWnd& plant, int month)
 
 ReportGrid machine_total_load(CProductionWnd& plant)
 {
-    plant.refresh_machine_loads();
+    plant.refresh_machine_loads_hidden();
     ReportGrid g;
     g.columns = {lang_translate("Time to finish existing WO"), lang_translate("Time to finish available work")};
     for (size_t i = 0; i < plant.Machines.size(); ++i) {

@@ -84,6 +84,7 @@ public:
     bool shown() const override { return is_shown; }
     Painter* painter() override { return paint; }
     void redraw_machine(int m) override { redraws.push_back(m); }
+    void repaint() override { ++repaints; }
     int schedule_end(int m) override
     {
         schedule_ends.push_back(m);
@@ -104,6 +105,7 @@ public:
     bool is_shown = false;
     Painter* paint = nullptr;
     std::vector<int> redraws;
+    int repaints = 0;
     std::vector<int> schedule_ends;
     int schedule_answer = 1;
     std::vector<std::string> messages;
