@@ -3,7 +3,9 @@
 // bankrupt twin, the refused twins of the FINANCE section and the state file.
 #include "app/commands.h"
 #include "app/view.h"
+#include "finance/finance_analysis.h"
 #include "finance/finance_dept.h"
+#include "marketing/market_reports.h"
 #include "foundation/datafile.h"
 #include "marketing/marketing_dept.h"
 #include "production/production_dept.h"
@@ -713,4 +715,41 @@ TEST(FinanceOlderFiles, EachVersionsFieldsAreAbsentBeforeItAndReadFromIt)
             runs_on_and_reopens(d, options(), dir, "FNC", 2 * 480);
         }
     }
+}
+
+// One material cost of a unit on every screen that shows one: the unit's
+// materials at their average cost, through the whole route, a common part
+// taken from stock costed by the materials it is made of. The sample at its
+// start: XA at $6 (Alpha's price), XB at $9 (Beta's). A1 takes one XA in J1,
+// two XB in J2 and one U1, whose J3 takes one XA: 6 + 18 + 6 = $30. A2 takes
+// one XB in J4 and one U1: 9 + 6 = $15.
+TEST(FinanceSession, EveryScreenShowsOneMaterialCost)
+{
+    SessionDriver d;
+    ASSERT_TRUE(d.start(sample, options()));
+    CFinanceWnd& e = finance_of(d).engine();
+    CMarketingWnd& market = dynamic_cast<MarketingDepartment&>(*d.view().marketing).engine();
+    EXPECT_FLOAT_EQ(market.get_material_cost(0, 0), 30.0f);   // Product Information
+    EXPECT_FLOAT_EQ(market.get_material_cost(0, 1), 15.0f);
+    // Product Cost Analysis: "Standard material consumption:".
+    EXPECT_EQ(cost_analysis_texts(product_analysis(e, 0, 0))[1], "30.00");
+    EXPECT_EQ(cost_analysis_texts(product_analysis(e, 0, 1))[1], "15.00");
+    // Product Throughput Summary: price less material, A1 $80 - 30, A2 $120 - 15.
+    const std::vector<SummaryRow> throughput = product_throughput_rows(e);
+    ASSERT_GE(throughput.size(), 2u);
+    EXPECT_EQ(throughput[0].value, "50.00");
+    EXPECT_EQ(throughput[1].value, "105.00");
+    // Monthly Sales of last month from the scenario's history: A1 $34,000 for 425 units,
+    // 34,000 - 425 x 30 = 21,250; A2 $5,000 for 42 units, 5,000 - 42 x 15 = 4,370.
+    const ReportTable sales = build_report(market, REPORT_MONTHLY_SALES, d.clock().current.month);
+    ASSERT_GE(sales.rows.size(), 2u);
+    ASSERT_EQ(sales.rows[0].cells.size(), 6u);
+    EXPECT_EQ(sales.rows[0].cells[1], "34000");
+    EXPECT_EQ(sales.rows[0].cells[2], "21250");
+    EXPECT_EQ(sales.rows[1].cells[1], "5000");
+    EXPECT_EQ(sales.rows[1].cells[2], "4370");
+    // Show FG: each product's row carries the same figure.
+    const std::string fg = finished_goods_text(d.view());
+    EXPECT_NE(fg.find("A1     " + std::to_string(market.product(0, 0).stock) + "     30.00"), std::string::npos) << fg;
+    EXPECT_NE(fg.find("A2     " + std::to_string(market.product(0, 1).stock) + "     15.00"), std::string::npos) << fg;
 }
