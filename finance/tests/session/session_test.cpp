@@ -717,6 +717,113 @@ TEST(FinanceOlderFiles, EachVersionsFieldsAreAbsentBeforeItAndReadFromIt)
     }
 }
 
+// The statement against its neighbours, minute by minute and day by day:
+// the Sales line is what Marketing sold (its revenue of each day), Raw
+// materials consumed is what Production took from Purchasing's stock at the
+// materials' average cost (each issue booked in whole dollars, so less than a
+// dollar an issue is lost and never more), and the increase in finished goods
+// at material cost is Marketing's stock at the one material cost every screen
+// shows, less the year's opening value.
+TEST(FinanceSession, StatementLinesFollowWhatWasSoldAndIssuedDayByDay)
+{
+    SessionDriver d;
+    ASSERT_TRUE(d.start(sample, options()));
+    CFinanceWnd& e = finance_of(d).engine();
+    CMarketingWnd& market = dynamic_cast<MarketingDepartment&>(*d.view().marketing).engine();
+    CPurchasingWnd& stores = dynamic_cast<PurchasingDepartment&>(*d.view().purchasing).engine();
+    e.with_added_value = 0;
+    const auto text = [](int64_t v) {
+        std::string t = std::to_string(v);
+        insert_thousands_separators(t);
+        return t;
+    };
+    const auto revenue_today = [&] {
+        int64_t sum = 0;
+        for (int f = 0; f < market.family_count(); ++f)
+            for (int p = 0; p < market.product_count(f); ++p)
+                sum += market.revenue_today[static_cast<size_t>(f)][static_cast<size_t>(p)];
+        return sum;
+    };
+    const auto fg_at_material_cost = [&] {
+        double sum = 0;
+        for (int f = 0; f < market.family_count(); ++f)
+            for (int p = 0; p < market.product_count(f); ++p)
+                if (!market.is_product_retired(f, p))
+                    sum += market.product(f, p).stock * static_cast<double>(market.get_material_cost(f, p));
+        return static_cast<int64_t>(sum);
+    };
+    struct Issued {
+        int units;
+        double value;
+    };
+    // Units issued since the session began, per material, from the counters Production's takes raise.
+    std::vector<int64_t> issued_before;
+    const auto issued_now = [&](bool new_month) {
+        Issued out{0, 0};
+        size_t k = 0;
+        for (int f = 0; f < stores.family_count(); ++f)
+            for (int m = 0; m < stores.material_count(f); ++m, ++k) {
+                const RawMaterial& r = stores.material(f, m);
+                // A month roll moved this month's count into last month's.
+                const int64_t before = issued_before[k];
+                const int64_t delta = new_month ? r.issued_last_month - before + r.issued_this_month
+                                                : r.issued_this_month - before;
+                issued_before[k] = r.issued_this_month;
+                out.units += static_cast<int>(delta);
+                out.value += static_cast<double>(delta) * r.average_cost;
+            }
+        return out;
+    };
+    for (int f = 0; f < stores.family_count(); ++f)
+        for (int m = 0; m < stores.material_count(f); ++m)
+            issued_before.push_back(stores.material(f, m).issued_this_month);
+
+    // The session's first tick already ran: its day's sales are in the books.
+    int64_t sold = revenue_today(), sold_before_today = 0;
+    double issued_value = 0;
+    int64_t booked_materials = e.materials.cur;
+    ASSERT_EQ(e.sales_cur, sold);
+    int days = 0, issuing_days = 0;
+    while (compare_dates(d.clock().current, SimDateTime{95, 3, 15, 8, 0}) == 0) {
+        const int64_t booked_before = e.materials.cur;
+        ASSERT_EQ(d.runTicks(1), 1) << "the run stopped";
+        const CClockPane& c = d.clock();
+        ASSERT_EQ(c.current.year, 95);
+        if (c.IsDayStart())
+            sold_before_today = sold;   // the daily step cleared yesterday's revenue
+        sold = sold_before_today + revenue_today();
+        const Issued issued = issued_now(d.view().clock.IsNewMonth() && c.IsDayStart());
+        issued_value += issued.value;
+        const int64_t booked = e.materials.cur - booked_before;
+        booked_materials += booked;
+        // Each issue books its value truncated: never more, and less by under a dollar an issue.
+        ASSERT_LE(booked, issued.value + 1e-3) << c.current.day << "/" << c.current.month;
+        ASSERT_GT(booked, issued.value - std::max(issued.units, 1)) << c.current.day << "/" << c.current.month;
+        ASSERT_EQ(e.sales_cur, sold) << c.current.day << "/" << c.current.month;
+        // At the day's end: the current-year statement's lines.
+        if (c.current.hour == 15 && c.current.minute == 59) {
+            ++days;
+            if (issued_value > 0)
+                ++issuing_days;
+            FinanceReport r;
+            e.compute_report('C', r);
+            e.displayed = r;
+            const std::vector<StatementLine> lines = e.statement_lines();
+            ASSERT_EQ(lines.size(), 20u);
+            EXPECT_EQ(lines[0].label, "Sales");
+            EXPECT_EQ(lines[0].value, text(sold)) << days;
+            EXPECT_EQ(lines[2].label, "Raw materials consumed");
+            EXPECT_EQ(lines[2].value, text(booked_materials)) << days;
+            EXPECT_EQ(lines[7].label, "Increase in FG inv");
+            EXPECT_EQ(lines[7].value, text(fg_at_material_cost() - e.fg_year_start.material)) << days;
+        }
+    }
+    EXPECT_GT(days, 50);
+    EXPECT_GT(sold, 0);
+    EXPECT_GT(issuing_days, 0);
+    EXPECT_GT(issued_value, 0);
+}
+
 // One material cost of a unit on every screen that shows one: the unit's
 // materials at their average cost, through the whole route, a common part
 // taken from stock costed by the materials it is made of. The sample at its
