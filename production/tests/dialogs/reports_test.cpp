@@ -511,12 +511,17 @@ TEST_F(ProductionDialogs, RoughCutLoadsTheMachinesWithTheRangesDemand)
     sim.marketing.retired[0] = false;
 
     // The window: six months at opening; a range outside 1..999 days keeps the figures.
+    // A market forecast of one unit a working day: 6 x 22 = 132 at opening, rounded up to 140;
+    // over 15 days 15, rounded up to 20.
+    sim.marketing.forecast_per_day[0] = 1;
     ScriptedHost host;
     CRoughCutCapacityDlg dlg(p, nullptr);
     int opening = 0, after_zero = 0, after_days = 0;
-    std::string typed_quantity;
+    std::string typed_quantity, opening_quantity, days_quantity, opening_m1;
     host.OnDialog(IDD_ROUGH_CUT_CAPACITY, [&](HWND d) {
         opening = dlg.range_days();
+        opening_quantity = dlg.products_grid().GetCellText(0, 0);
+        opening_m1 = dlg.machines_grid().GetCellText(0, 0);
         SetDlgItemText(d, CRoughCutCapacityDlg::RANGE, "0");
         after_zero = dlg.range_days();
         SetDlgItemText(d, CRoughCutCapacityDlg::RANGE, "1000");
@@ -524,6 +529,7 @@ TEST_F(ProductionDialogs, RoughCutLoadsTheMachinesWithTheRangesDemand)
         click(d, CRoughCutCapacityDlg::DAYS);
         SetDlgItemText(d, CRoughCutCapacityDlg::RANGE, "15");
         after_days = dlg.range_days();
+        days_quantity = dlg.products_grid().GetCellText(0, 0);
         dlg.products_grid().SetCellText(0, 0, "41");
         dlg.recompute();
         typed_quantity = dlg.products_grid().GetCellText(0, 0);
@@ -534,5 +540,10 @@ TEST_F(ProductionDialogs, RoughCutLoadsTheMachinesWithTheRangesDemand)
     EXPECT_EQ(opening, 6 * 22);
     EXPECT_EQ(after_zero, 6 * 22);
     EXPECT_EQ(after_days, 15);
+    EXPECT_EQ(opening_quantity, "140");
+    // M1: 140 x (J1's 5 + U1's J3's 3 minutes) = 1,120 over 132 days of its active units plus
+    // the unit on its way from its delivery a month (22 days) on: 132 - 22 = 110 days more.
+    EXPECT_EQ(opening_m1, pct(140.0 * 8 * 100 / ((132.0 * m1.active_units + 110) * 480)));
+    EXPECT_EQ(days_quantity, "20");
     EXPECT_EQ(typed_quantity, "50") << "41 typed, rounded up to the minimum order";
 }
