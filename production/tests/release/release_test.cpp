@@ -57,6 +57,17 @@ std::string sample_with_a2_and_a3()
            text.substr(production);
 }
 
+// MRP with the common-part option, 480 minutes a job, and no U1 on stock: U1 is made to the need.
+void mrp_with_common_part_orders(Sim& s)
+{
+    s.exact_work_orders();
+    s.prod.release_policy = RELEASE_MRP;
+    s.prod.mrp_option = 1;
+    s.prod.mrp_lead_time_minutes = 480;
+    s.prod.apply_mrp_lead_time();
+    s.prod.Products[1]->on_stock = 0;
+}
+
 std::vector<int16_t> slots(const RProduct& p, int n)
 {
     std::vector<int16_t> v;
@@ -210,12 +221,7 @@ TEST(MrpRelease, CommonPartOrdersUnderTheOption)
     for (const auto& [tick, lead] : {std::pair{0u, int16_t{4}}, std::pair{5000u, int16_t{0}}}) {
         SCOPED_TRACE(lead);
         Sim s;
-        s.exact_work_orders();
-        s.prod.release_policy = RELEASE_MRP;
-        s.prod.mrp_option = 1;
-        s.prod.mrp_lead_time_minutes = 480;
-        s.prod.apply_mrp_lead_time();
-        s.prod.Products[1]->on_stock = 0;
+        mrp_with_common_part_orders(s);
         s.host.ticks = tick;
         s.prod.add_order(0, 0, 10, ORDER_CUSTOMER, KIND_PRODUCT, 5);
         s.prod.prd_orders[0]->due_minute = 2400;   // the need of U1 is 1920
@@ -238,12 +244,7 @@ TEST(MrpRelease, TheCommonPartIsHeldButTheDeliveryShipsAtOnce)
     // A1's delivery into finished goods carries "material" 1 too (its final job) but goes to the
     // product, not to a job: it keeps its release of -1 and ships as soon as the units are made.
     Sim s;
-    s.exact_work_orders();
-    s.prod.release_policy = RELEASE_MRP;
-    s.prod.mrp_option = 1;
-    s.prod.mrp_lead_time_minutes = 480;
-    s.prod.apply_mrp_lead_time();
-    s.prod.Products[1]->on_stock = 0;
+    mrp_with_common_part_orders(s);
     s.prod.add_order(0, 0, 10, ORDER_CUSTOMER, KIND_PRODUCT, 5);
     s.prod.prd_orders[0]->due_minute = 2400;
     s.prod.plan_work_orders(1);

@@ -27,6 +27,15 @@ constexpr int MARKETING_PRODUCT_COMBO = 1088;
 
 void click(HWND d, int id) { SendMessage(d, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), static_cast<LPARAM>(GetDlgItem(d, id))); }
 
+// The sample's Production department, shown.
+ProductionDepartment* shown_production(vorn_test::SampleProgram& p)
+{
+    auto* production = p.session != nullptr ? dynamic_cast<ProductionDepartment*>(p.session->production) : nullptr;
+    if (production != nullptr)
+        p.view->ExecuteCommand(ID_PRODUCTION);
+    return production;
+}
+
 std::string caption_of(HWND d)
 {
     char text[128] = {};
@@ -138,10 +147,8 @@ TEST(ProductionReports, EachInformationCommandOpensItsWindow)
 TEST(ProductionReports, TotalLoadTurnsTheLoadViewOffAndRoutingKeepsItsOption)
 {
     vorn_test::SampleProgram p("production-work", "reports-");
-    ASSERT_NE(p.session, nullptr);
-    auto* production = dynamic_cast<ProductionDepartment*>(p.session->production);
+    ProductionDepartment* production = shown_production(p);
     ASSERT_NE(production, nullptr);
-    p.view->ExecuteCommand(ID_PRODUCTION);
     CProductionWnd& plant = production->engine();
     const HWND box = GetDlgItem(production->window_handle(), 303);
     ASSERT_NE(box, 0u);
@@ -182,10 +189,8 @@ TEST(ProductionReports, TotalLoadTurnsTheLoadViewOffAndRoutingKeepsItsOption)
 TEST(ProductionReports, UtilisationMonthsNameTheFiguresShown)
 {
     vorn_test::SampleProgram p("production-work", "reports-");
-    ASSERT_NE(p.session, nullptr);
-    auto* production = dynamic_cast<ProductionDepartment*>(p.session->production);
+    ProductionDepartment* production = shown_production(p);
     ASSERT_NE(production, nullptr);
-    p.view->ExecuteCommand(ID_PRODUCTION);
     CProductionWnd& plant = production->engine();
     ASSERT_FALSE(plant.Machines.empty());
     const RMachine& m = *plant.Machines.front();
