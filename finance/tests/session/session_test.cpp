@@ -860,3 +860,29 @@ TEST(FinanceSession, EveryScreenShowsOneMaterialCost)
     EXPECT_NE(fg.find("A1     " + std::to_string(market.product(0, 0).stock) + "     30.00"), std::string::npos) << fg;
     EXPECT_NE(fg.find("A2     " + std::to_string(market.product(0, 1).stock) + "     15.00"), std::string::npos) << fg;
 }
+
+// The day-0 statement: before any month closed, the only figures are the
+// first tick's. Planning put work orders on the floor and their materials
+// were issued (raw materials consumed at the average cost, which is still the
+// price); the same materials now stand in process at their price, and the
+// work in process also carries the added value of the units on order. So the
+// year's profit so far is exactly that added value, while the expenses that
+// pay for it come only with the month's closing, and the Profit pane, which
+// shows the profit of the last closed month, still shows none.
+TEST(FinanceSession, TheFirstMorningsProfitIsTheAddedValueInProcess)
+{
+    SessionDriver d;
+    ASSERT_TRUE(d.start(sample, options()));
+    CFinanceWnd& e = finance_of(d).engine();
+    FinanceReport r;
+    e.compute_report('C', r);
+    ASSERT_GT(r.v[1], 0) << "materials went to the floor at the first tick";
+    EXPECT_EQ(r.v[0], 0);
+    EXPECT_EQ(r.v[10], r.v[1]);            // in process at price = consumed at average cost
+    EXPECT_EQ(r.v[9], r.v[10] + r.v[11]);  // with the added value of the units on order
+    EXPECT_GT(r.v[11], 0);
+    const StatementFigures s = statement_figures(r, true);
+    EXPECT_EQ(s.before_taxes, r.v[11]);
+    EXPECT_EQ(e.last_net_profit, 0);
+    EXPECT_EQ(d.view().finance->net_profit('C'), 0);
+}
