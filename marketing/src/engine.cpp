@@ -1276,10 +1276,9 @@ void CMarketingWnd::compute_throughput_history()
     for (int f = 0; f < family_count_; ++f)
         for (int p = 0; p < product_count(f); ++p) {
             MarketProduct& pr = product(f, p);
-            const float cost = production_ != nullptr
-                                   ? static_cast<float>(production_->get_standard_material_cost(static_cast<int16_t>(f),
-                                                                                                static_cast<int16_t>(p)))
-                                   : 0.0f;
+            // The one material cost every screen shows: a unit's materials at their average
+            // cost, the figure the books charge for the units sold.
+            const float cost = get_material_cost(f, p);
             for (size_t m = 0; m < 12; ++m)
                 pr.throughput_series[m] = pr.revenue_series[m] - cost * pr.units_series[m];
         }

@@ -350,6 +350,13 @@ bool MarketingDepartment::is_product_retired(int f, int p)
     return engine_->product_exists(f, p) && engine_->is_product_retired(f, p);
 }
 
+std::string MarketingDepartment::product_name(int f, int p) const
+{
+    if (!engine_->product_exists(f, p))
+        return {};
+    return engine_->product_names[static_cast<size_t>(f)][static_cast<size_t>(p)];
+}
+
 // Contract deliveries due in the horizon and the backlog, the orders expected
 // over it, less the stock, plus the stock the link mode keeps.
 int32_t MarketingDepartment::product_forecast(int f, int p, int days)

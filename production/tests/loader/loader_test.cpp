@@ -2,6 +2,7 @@
 #include "support/sample_builder.h"
 #include "support/sim.h"
 #include <gtest/gtest.h>
+#include <cstdlib>
 
 namespace {
 
@@ -131,6 +132,24 @@ TEST(PlantLoader, GoodVariants)
         Sim r(with_line("[PRODUCTION]", "^0^1^1^1^10^0^1^7^3^3360^@", "^0^1^1^1^10^0^1^7^60^3360^@"));
         EXPECT_EQ(r.prod.forecast_range_months, 2);
     }
+    for (const char* frequency : {"4", "0", "-3"}) {
+        SCOPED_TRACE(std::string("display frequency ") + frequency + " counts as daily");
+        Sim s(with_line("[PRODUCTION]", "^0^1^1^1^10^0^1^7^3^3360^@",
+                        std::string("^0^") + frequency + "^1^1^10^0^1^7^3^3360^@"));
+        EXPECT_EQ(s.prod.display_frequency, std::atoi(frequency) - 1);
+        EXPECT_EQ(s.prod.get_display_frequency(), 0);
+    }
+    for (const char* horizon : {"10", "0", "60"}) {
+        SCOPED_TRACE(std::string("forecast horizon ") + horizon + ": no slots, no forecast orders");
+        Sim s(with_line("[PRODUCTION]", "^0^1^1^1^10^0^1^7^3^3360^@",
+                        std::string("^0^1^1^1^10^0^1^") + horizon + "^3^3360^@"));
+        EXPECT_EQ(s.prod.forecast_horizon_days, std::atoi(horizon));
+        EXPECT_EQ(s.prod.forecast_slot_count(), 0);
+        s.marketing.link = 2;   // forecast; tick 0 is a Monday 08:00 and the month is new
+        s.host.new_month = true;
+        s.prod.make_forecast_orders();
+        EXPECT_TRUE(s.prod.prd_orders.empty());
+    }
 }
 
 TEST(PlantLoader, EveryBoundRefusesWithTheItemNamed)
@@ -180,8 +199,6 @@ TEST(PlantLoader, EveryBoundRefusesWithTheItemNamed)
         {"planning mode 4", "[PRODUCTION]", "^1^1^@", "^4^1^@", "PRODUCTION", 1, 2, 1},
         {"release 7", "[PRODUCTION]", "^1^1^40^64^40^@", "^7^1^40^64^40^@", "PRODUCTION", 1, 3, 1},
         {"constraint machine", "[PRODUCTION]", "^1^1^40^64^40^@", "^1^2^40^64^40^@", "PRODUCTION", 1, 3, 2},
-        {"display 4", "[PRODUCTION]", "^0^1^1^1^10^0^1^7^3^3360^@", "^0^4^1^1^10^0^1^7^3^3360^@", "PRODUCTION", 1, 4, 2},
-        {"horizon 10", "[PRODUCTION]", "^0^1^1^1^10^0^1^7^3^3360^@", "^0^1^1^1^10^0^1^10^3^3360^@", "PRODUCTION", 1, 4, 8},
         {"missing item", "[PRODUCTION]", "^0^1^1^1^10^0^1^7^3^3360^@", "^0^1^1^1^10^0^1^7^3^@", "PRODUCTION", 1, 4, 10},
     };
     for (const Bad& b : cases) {

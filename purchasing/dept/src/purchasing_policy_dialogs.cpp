@@ -181,7 +181,7 @@ void CPurchasingPolicyDlg::OnOK()
     if (mrp) {
         // Days and units are 16-bit and never negative.
         for (int id : {IDC_POLICY_DAYS, IDC_POLICY_MINIMUM}) {
-            const std::optional<long> v = read_number(item_text(m_hWnd, id), 0, 32767);
+            const std::optional<long> v = read_number_or_zero(item_text(m_hWnd, id), 0, 32767);
             if (!v) {
                 box(m_hWnd, "Invalid value!", "Purchasing Policy");
                 plat::SetFocus(plat::GetDlgItem(m_hWnd, id));

@@ -62,6 +62,7 @@ public:
     int dlg_forecast(int kind) override;
     bool any_product_in_red_line() override { return engine_->any_product_in_red_line(); }
     int32_t product_forecast(int family, int product, int days) override;
+    std::string product_name(int family, int product) const override;
     ProductFigures product_figures(int family, int product) override
     {
         return engine_->product_figures(family, product);
