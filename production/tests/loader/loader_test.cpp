@@ -22,8 +22,8 @@ std::string with_line(const std::string& after, const std::string& from, const s
     return edit(sample_plant_text(), after, from, to);
 }
 
-const char* const M1 = "^20^40^7^15^14^0^10^2^100^1^M1^30^1^2^2^50000^3^2^10^@";
-const char* const M2 = "^260^40^7^15^14^0^5^1^100^2^M2^45^1^2^2^80000^4^3^5^-1^@";
+const char* const M1 = "^20^40^7^0^14^0^10^2^100^1^M1^30^1^2^2^50000^3^2^10^@";
+const char* const M2 = "^260^40^7^0^14^0^5^1^100^2^M2^45^1^2^2^80000^4^3^5^-1^@";
 
 } // namespace
 
@@ -112,17 +112,38 @@ TEST(PlantLoader, SamplePlant)
     EXPECT_EQ(p.product_priority_on, 0);
 }
 
+// The sample's machine panels carry their titles in a colour that reads on
+// the panel: brightness apart by at least half the scale (palette colours
+// as 0x00BBGGRR, weighted 299/587/114).
+TEST(PlantLoader, TheSamplesMachineTitlesReadOnTheirPanels)
+{
+    Sim s;
+    ASSERT_FALSE(s.prod.Machines.empty());
+    auto brightness = [](uint32_t c) { return (299 * (c & 0xFF) + 587 * ((c >> 8) & 0xFF) + 114 * (c >> 16)) / 1000; };
+    // The drawing layer's 16 colours by number.
+    const uint32_t palette[16] = {0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080, 0x008080, 0xC0C0C0,
+                                  0x808080, 0xFF0000, 0x00FF00, 0xFFFF00, 0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF};
+    for (const auto& m : s.prod.Machines) {
+        SCOPED_TRACE(m->name);
+        ASSERT_LT(m->panel_colour, 16);
+        ASSERT_LT(m->title_colour, 16);
+        EXPECT_GE(std::abs(static_cast<int>(brightness(palette[m->panel_colour])) -
+                           static_cast<int>(brightness(palette[m->title_colour]))),
+                  128);
+    }
+}
+
 TEST(PlantLoader, GoodVariants)
 {
     {
         SCOPED_TRACE("18 items: planning batch = batch, no buffer limit");
-        Sim s(with_line("", M2, "^260^40^7^15^14^0^5^1^100^2^M2^45^1^2^2^80000^4^3^@"));
+        Sim s(with_line("", M2, "^260^40^7^0^14^0^5^1^100^2^M2^45^1^2^2^80000^4^3^@"));
         EXPECT_EQ(s.prod.Machines[1]->planning_batch, 5);
         EXPECT_EQ(s.prod.Machines[1]->buffer_capacity, NO_LIMIT);
     }
     {
         SCOPED_TRACE("a buffer of 0 or more is the limit");
-        Sim s(with_line("", M2, "^260^40^7^15^14^0^5^1^100^2^M2^45^1^2^2^80000^4^3^5^100^@"));
+        Sim s(with_line("", M2, "^260^40^7^0^14^0^5^1^100^2^M2^45^1^2^2^80000^4^3^5^100^@"));
         EXPECT_EQ(s.prod.Machines[1]->buffer_capacity, 100);
     }
     {
@@ -162,19 +183,19 @@ TEST(PlantLoader, EveryBoundRefusesWithTheItemNamed)
     };
     const Bad cases[] = {
         {"machine count", "", "^2^@", "^256^@", "RMachines", 1, 1, 1},
-        {"colour", "", M1, "^20^40^16^15^14^0^10^2^100^1^M1^30^1^2^2^50000^3^2^10^@", "RMachines", 2, 1, 3},
-        {"batch 0", "", M1, "^20^40^7^15^14^0^0^2^100^1^M1^30^1^2^2^50000^3^2^10^@", "RMachines", 2, 1, 7},
-        {"breakdowns", "", M1, "^20^40^7^15^14^0^10^2521^100^1^M1^30^1^2^2^50000^3^2^10^@", "RMachines", 2, 1, 8},
-        {"no active unit", "", M1, "^20^40^7^15^14^0^10^2^100^0^M1^30^1^2^2^50000^3^2^10^@", "RMachines", 2, 1, 10},
-        {"five units", "", M1, "^20^40^7^15^14^0^10^2^100^5^M1^30^1^2^2^50000^3^2^10^@", "RMachines", 2, 1, 10},
-        {"long name", "", M1, "^20^40^7^15^14^0^10^2^100^1^M1X^30^1^2^2^50000^3^2^10^@", "RMachines", 2, 1, 11},
-        {"rule 6", "", M1, "^20^40^7^15^14^0^10^2^100^1^M1^30^6^2^2^50000^3^2^10^@", "RMachines", 2, 1, 13},
-        {"acceptance 3", "", M1, "^20^40^7^15^14^0^10^2^100^1^M1^30^1^3^2^50000^3^2^10^@", "RMachines", 2, 1, 14},
-        {"schedule option 0", "", M1, "^20^40^7^15^14^0^10^2^100^1^M1^30^1^2^0^50000^3^2^10^@", "RMachines", 2, 1, 15},
-        {"delivery months 0", "", M1, "^20^40^7^15^14^0^10^2^100^1^M1^30^1^2^2^50000^0^2^10^@", "RMachines", 2, 1, 17},
-        {"max below active", "", M2, "^260^40^7^15^14^0^5^1^100^2^M2^45^1^2^2^80000^4^1^5^-1^@", "RMachines", 3, 1, 18},
-        {"max 5", "", M1, "^20^40^7^15^14^0^10^2^100^1^M1^30^1^2^2^50000^3^5^10^@", "RMachines", 2, 1, 18},
-        {"planning batch 0", "", M1, "^20^40^7^15^14^0^10^2^100^1^M1^30^1^2^2^50000^3^2^0^@", "RMachines", 2, 1, 19},
+        {"colour", "", M1, "^20^40^16^0^14^0^10^2^100^1^M1^30^1^2^2^50000^3^2^10^@", "RMachines", 2, 1, 3},
+        {"batch 0", "", M1, "^20^40^7^0^14^0^0^2^100^1^M1^30^1^2^2^50000^3^2^10^@", "RMachines", 2, 1, 7},
+        {"breakdowns", "", M1, "^20^40^7^0^14^0^10^2521^100^1^M1^30^1^2^2^50000^3^2^10^@", "RMachines", 2, 1, 8},
+        {"no active unit", "", M1, "^20^40^7^0^14^0^10^2^100^0^M1^30^1^2^2^50000^3^2^10^@", "RMachines", 2, 1, 10},
+        {"five units", "", M1, "^20^40^7^0^14^0^10^2^100^5^M1^30^1^2^2^50000^3^2^10^@", "RMachines", 2, 1, 10},
+        {"long name", "", M1, "^20^40^7^0^14^0^10^2^100^1^M1X^30^1^2^2^50000^3^2^10^@", "RMachines", 2, 1, 11},
+        {"rule 6", "", M1, "^20^40^7^0^14^0^10^2^100^1^M1^30^6^2^2^50000^3^2^10^@", "RMachines", 2, 1, 13},
+        {"acceptance 3", "", M1, "^20^40^7^0^14^0^10^2^100^1^M1^30^1^3^2^50000^3^2^10^@", "RMachines", 2, 1, 14},
+        {"schedule option 0", "", M1, "^20^40^7^0^14^0^10^2^100^1^M1^30^1^2^0^50000^3^2^10^@", "RMachines", 2, 1, 15},
+        {"delivery months 0", "", M1, "^20^40^7^0^14^0^10^2^100^1^M1^30^1^2^2^50000^0^2^10^@", "RMachines", 2, 1, 17},
+        {"max below active", "", M2, "^260^40^7^0^14^0^5^1^100^2^M2^45^1^2^2^80000^4^1^5^-1^@", "RMachines", 3, 1, 18},
+        {"max 5", "", M1, "^20^40^7^0^14^0^10^2^100^1^M1^30^1^2^2^50000^3^5^10^@", "RMachines", 2, 1, 18},
+        {"planning batch 0", "", M1, "^20^40^7^0^14^0^10^2^100^1^M1^30^1^2^2^50000^3^2^0^@", "RMachines", 2, 1, 19},
         {"table count 0", "", "^3^20000^30000^30^60^120^@", "^0^@", "RMachines", 2, 3, 1},
         {"thresholds descend", "", "^3^20000^30000^30^60^120^@", "^3^30000^20000^30^60^120^@", "RMachines", 2, 3, 3},
         {"threshold too large", "", "^2^16000^30^90^@", "^2^40000^30^90^@", "RMachines", 3, 4, 2},

@@ -37,7 +37,7 @@ inline void build(CProductionWnd& p)
         m->panel_x = r.x;
         m->panel_y = 40;
         m->panel_colour = 7;
-        m->title_colour = 15;
+        m->title_colour = 0;
         m->row_colour = 14;
         m->batch_size = r.batch;
         m->planning_batch = r.planning;
