@@ -457,3 +457,41 @@ TEST(Keys, EscapeClosesAndACancelledChooserEndsTheCommand)
     EXPECT_EQ(p.host.dialogs()[0].second, IDD_GET_MACHINE_NAME);
     EXPECT_TRUE(p.host.boxes().empty()) << p.host.boxes().front().caption;
 }
+
+// Rough Cut Capacity's quantities take a typed figure: once stored by
+// Enter, the next figuring (the range's unit chosen again) loads the
+// machines with it.
+TEST(EditableGrids, RoughCutQuantityTypedLoadsTheMachines)
+{
+    Program p("roughcut-");
+    std::vector<std::string> before, after;
+    std::string quantity;
+    p.host.OnDialog(IDD_ROUGH_CUT_CAPACITY, [&](HWND d) {
+        const CancelLeftOpen guard{d};
+        auto* dialog = dynamic_cast<CRoughCutCapacityDlg*>(CWnd::FromHandle(d));
+        ASSERT_NE(dialog, nullptr);
+        CGrid& machines = dialog->machines_grid();
+        const auto loads = [&machines] {
+            std::vector<std::string> out;
+            for (int r = 0; r < machines.GetRowCount(); ++r)
+                for (int c = 0; c < machines.GetColumnCount(); ++c)
+                    out.push_back(machines.GetCellText(r, c));
+            return out;
+        };
+        before = loads();
+        CGrid* g = editable_grid(d, 0);
+        ASSERT_NE(g, nullptr);
+        const HWND editor = click_cell(d, *g, 0, 0);
+        ASSERT_NE(g->GetEditor(), nullptr);
+        type(editor, "900");
+        key(editor, VK_RETURN);
+        press(d, CRoughCutCapacityDlg::MONTHS);
+        quantity = g->GetCellText(0, 0);
+        after = loads();
+        press(d, IDCANCEL);
+    });
+    p.choose(ID_PRODUCTION, 313);
+    EXPECT_EQ(quantity, "900");
+    ASSERT_FALSE(before.empty());
+    EXPECT_NE(after, before);
+}
