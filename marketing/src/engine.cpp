@@ -208,8 +208,14 @@ void CMarketingWnd::build_supply_days_table()
         for (int p = 0; p < product_count(f); ++p)
             product(f, p).supply_days.assign(static_cast<size_t>(length[static_cast<size_t>(f)][static_cast<size_t>(p)]), 0);
     for (const OpenOrder& o : open_orders) {
-        // Due today gives no negative slot: it is due now, slot 0.
-        const int slot = o.days_late == 0 ? std::max(0, host_.count_work_days(o.due, today)) : 0;
+        // Whole working days from today to the due day: counted from the
+        // same hour, since a walk from later in the day steps past a due
+        // hour and counts one day more (an order due in exactly its quoted
+        // lead time would read one past the table). Due today: slot 0.
+        SimDateTime due = o.due;
+        due.hour = today.hour;
+        due.minute = today.minute;
+        const int slot = o.days_late == 0 ? std::max(0, host_.count_work_days(due, today)) : 0;
         add_to_slot(o.family, o.product, slot, o.units, "open index overflow in supply days table while reset");
     }
     for (const LoadedContract& l : loaded) {

@@ -29,6 +29,7 @@ const Context kContexts[] = {
     // Department windows, by their check box.
     {11, "Marketing window"}, {15, "Marketing window, View graph"},
     {12, "Production window"}, {16, "Production window, View total load"},
+    {13, "Purchasing window"},
     {14, "Finance window"}, {17, "Finance window, Summary graphs"},
     // Marketing dialogs and reports.
     {100, "Product Information"}, {101, "Contract List"}, {103, "Red Line Statistics"},

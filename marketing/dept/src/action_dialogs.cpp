@@ -475,6 +475,7 @@ BOOL CProductParametersDlg::OnInitDialog()
         m_grid.AddRow(code_of(m_market, products[i].first, products[i].second).c_str());
     m_grid.SetColumnWidth(static_cast<int>((client.right - 20 - 50) / static_cast<long>(columns.size())));
     m_grid.Create(GRID_ID, this, 10, 10, client.right - 10, 10 + static_cast<int>(rows) * 22 + 30, 0);
+    AddGrid(&m_grid);
     for (size_t i = 0; i < rows; ++i) {
         const MarketProduct& pr = m_market.product(products[i].first, products[i].second);
         const std::vector<int> v =
@@ -495,6 +496,7 @@ BOOL CProductParametersDlg::OnInitDialog()
         const int top = 10 + static_cast<int>(rows) * 22 + 30 + 10;
         m_exportGrid.Create(GRID_ID + 1, this, 10, top, client.right - 10,
                             top + static_cast<int>(export_lines.size()) * 22 + 30, 0);
+        AddGrid(&m_exportGrid);
         for (size_t i = 0; i < export_lines.size(); ++i) {
             const ExportLine& e = *m_market.product(export_lines[i].first, export_lines[i].second).exp;
             const int v[5] = {e.qlt, e.price, e.max_level, e.order_level, e.red_level};

@@ -246,6 +246,9 @@ public:
     int16_t get_jobshop_units(int f, int p) const;
     // The accept-orders policy command.
     void accept_orders_policy();
+    // Each product's red-line status from what is available against its
+    // levels (not in make to order); a changed status redraws the window.
+    void check_red_line();
 
 private:
     // Loader.
@@ -291,7 +294,6 @@ private:
     void order_contract_product(int f, int p);
     void plan_make_to_order_production();
     void order_shortfall(int f, int p, int target);
-    void check_red_line();
     void check_red_line_to_order(int f, int p);
     void init_red_line_status();
     void shift_supply_days();

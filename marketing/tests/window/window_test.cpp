@@ -13,6 +13,7 @@
 #include "plat/config.h"
 #include "plat/controls.h"
 #include "plat/gdi.h"
+#include "plat/help.h"
 #include "plat/menu.h"
 #include "plat/testing.h"
 #include "plat/testing_controls.h"
@@ -456,10 +457,19 @@ TEST(MarketingCommands, PlaceholdersAndIdsWithoutAnEntry)
         ASSERT_EQ(p.host.boxes().size(), 1u) << c.id;
         EXPECT_EQ(p.host.boxes()[0].caption, c.caption);
     }
+    // Help is no placeholder: it opens the window's page (its Legend).
+    const fs::path here = fs::path(p.folder);
+    fs::copy(fs::path(VORN_BINARY_DIR) / "data" / "vorn.help", here / "vorn.help",
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    const fs::path before = fs::current_path();
+    fs::current_path(here);
     p.host.clear_records();
     p.marketing->show_help();
-    ASSERT_EQ(p.host.boxes().size(), 1u);
-    EXPECT_EQ(p.host.boxes()[0].caption, "dlg_market_legend");
+    const std::string page = HelpViewerPage();
+    WinHelp(0, "vorn.hlp", HELP_QUIT, 0);
+    fs::current_path(before);
+    EXPECT_TRUE(p.host.boxes().empty()) << p.host.boxes().front().caption;
+    EXPECT_EQ(fs::path(page).filename(), "11.html") << page;
 }
 
 // The links command: refused in job-shop mode; otherwise the dialog's

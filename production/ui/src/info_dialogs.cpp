@@ -530,6 +530,7 @@ BOOL CRoughCutCapacityDlg::OnInitDialog()
     const int np = static_cast<int>(std::min<size_t>(first.products.size(), CGrid::MAX_ROWS));
     p.SetColumnWidth(70);
     p.Create(IDD_ROUGH_CUT_CAPACITY, this, 10, 74, 140, 74 + np * 22 + 30, 0);
+    AddGrid(&p);
     CGrid& m = *m_machines;
     m.SetColumnWidth(80);
     for (const std::string& c : first.machines.columns)

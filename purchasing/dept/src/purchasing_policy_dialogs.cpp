@@ -76,6 +76,7 @@ BOOL CMaterialParametersDlg::OnInitDialog()
     g.SetHeaderWidth(60);
     const int bottom = grid_bottom(static_cast<int>(m_materials.size()));
     g.Create(IDC_PARAMETERS_GRID, this, 10, 10, 430, bottom, 0);
+    AddGrid(&g);
     // The buttons stand for a grid of every material there can be.
     shorten_below(m_hWnd, 296, grid_bottom(MAX_RM_FAMILYS * MAX_MATERIALS) - bottom, {IDOK, IDCANCEL, IDC_PRC_DIALOG_HELP});
     for (size_t r = 0; r < m_materials.size(); ++r)
@@ -89,8 +90,6 @@ BOOL CMaterialParametersDlg::OnInitDialog()
     }
     return TRUE;
 }
-
-void CMaterialParametersDlg::OnLButtonDown(UINT, POINT pt) { m_grid->OnLButtonDown(pt); }
 
 void CMaterialParametersDlg::OnPaint()
 {

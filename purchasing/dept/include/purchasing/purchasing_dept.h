@@ -33,6 +33,7 @@ public:
     void read_policies(RecordReader& in) override;
     void apply_loaded_policies() override;
     void on_menu_command(int command_id) override;
+    void show_help() override;
     void edit_policy(int which) override;
 
     // The window: the materials' boxes, a click opens a material's
