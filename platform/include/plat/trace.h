@@ -103,6 +103,11 @@ void SimulateClose(HWND hwnd);
 // title does, puts the item texts the popup shows into *shown ("-" for a
 // separator) and closes it again. FALSE when no popup came up on the screen.
 BOOL OpenMenuBarPopupForTest(HWND frame, int index, std::vector<std::string>* shown);
+// The same click on a bar title, and a key pressed in whatever popup is open
+// delayMs later, as the window system hands them over: queued, reaching the
+// menu outside any call into the layer. FALSE when the frame has no such title.
+BOOL PostMenuBarClickForTest(HWND frame, int index);
+void PostPopupKeyForTest(UINT vk, int delayMs);
 
 // What a top-level window asks of the window manager: the window it stays
 // above (0: none), the parts of its frame, and the window kind it names first

@@ -164,6 +164,10 @@ void StoreException(std::exception_ptr e);
 bool ExceptionPending();
 void RethrowPending();
 void AfterDispatch(bool dispatch);
+// The idle pump, stopped while a modal scope or a handler held it, goes on
+// once nothing holds it any more (a popup closed by a key Qt handled itself
+// ends its scope outside any dispatch).
+void ResumeHeldIdle();
 extern int g_entryDepth;
 
 void DropPosts(HWND hwnd);

@@ -50,6 +50,10 @@ std::function<BOOL(LONG)> g_idle;
 QTimer* g_idleTimer = nullptr;
 LONG g_idleCount = 0;
 bool g_inIdle = false;
+// The pump was stopped because something held it (a modal scope, a handler
+// on the stack), not because the handler had no more to do: it goes on as
+// soon as the hold is gone, whatever ends it.
+bool g_idleHeld = false;
 
 std::map<std::pair<HWND, UINT_PTR>, TimerRec> g_timers;
 UINT_PTR g_nextThreadTimer = 1;
@@ -124,16 +128,21 @@ void arm_idle(bool reset)
 {
     if (reset)
         g_idleCount = 0;
-    if (g_loopRunning && g_idle && g_idleTimer && !g_idleTimer->isActive())
+    if (g_loopRunning && g_idle && g_idleTimer && !g_idleTimer->isActive()) {
+        g_idleHeld = false;
         g_idleTimer->start();
+    }
 }
+
+bool idle_held() { return g_inIdle || g_entryDepth > 0 || ModalDepth() > 0 || !g_modal.empty(); }
 
 void idle_pass()
 {
     // Idle time belongs to the outermost loop alone: not inside an idle call,
     // a modal loop, or a handler that pumps events itself.
-    if (g_inIdle || g_entryDepth > 0 || ModalDepth() > 0 || !g_modal.empty() || !g_idle) {
+    if (idle_held() || !g_idle) {
         g_idleTimer->stop();
+        g_idleHeld = g_idle != nullptr;
         return;
     }
     QtEntry(
@@ -157,6 +166,7 @@ void idle_pass()
                     g_idleTimer->start();
             } else {
                 g_idleTimer->stop();
+                g_idleHeld = false;
             }
         },
         false);
@@ -253,6 +263,14 @@ void AfterDispatch(bool dispatch)
             f->loop->exit(0);
     if (dispatch)
         arm_idle(true);
+    else
+        ResumeHeldIdle();
+}
+
+void ResumeHeldIdle()
+{
+    if (g_idleHeld && !g_exception && !idle_held())
+        arm_idle(false);
 }
 
 void SetPostedFilter(PostedFilter filter) { g_postedFilter = filter; }

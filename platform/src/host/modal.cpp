@@ -1,5 +1,6 @@
 // Modal depth and the flush hook.
 #include "plat/modal.h"
+#include "core/core_p.h"
 
 namespace plat {
 
@@ -16,7 +17,11 @@ ModalScope::ModalScope()
     ++g_depth;
 }
 
-ModalScope::~ModalScope() { --g_depth; }
+ModalScope::~ModalScope()
+{
+    if (--g_depth == 0)
+        core::ResumeHeldIdle();
+}
 
 FlushHandler SetFlushHandler(FlushHandler handler)
 {

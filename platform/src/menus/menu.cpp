@@ -17,6 +17,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QShortcut>
+#include <QTimer>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -666,6 +667,34 @@ BOOL OpenMenuBarPopupForTest(HWND frame, int index, std::vector<std::string>* sh
     QApplication::processEvents();
     core::RethrowPending();
     return onScreen ? TRUE : FALSE;
+}
+
+BOOL PostMenuBarClickForTest(HWND frame, int index)
+{
+    auto it = bars().find(frame);
+    if (it == bars().end() || !it->second.widget)
+        return FALSE;
+    QMenuBar* bar = it->second.widget;
+    const QList<QAction*> titles = bar->actions();
+    if (index < 0 || index >= titles.size())
+        return FALSE;
+    const QPoint at = bar->actionGeometry(titles[index]).center();
+    const QPoint global = bar->mapToGlobal(at);
+    QCoreApplication::postEvent(bar, new QMouseEvent(QEvent::MouseButtonPress, at, global, Qt::LeftButton,
+                                                     Qt::LeftButton, Qt::NoModifier));
+    QCoreApplication::postEvent(bar, new QMouseEvent(QEvent::MouseButtonRelease, at, global, Qt::LeftButton,
+                                                     Qt::NoButton, Qt::NoModifier));
+    return TRUE;
+}
+
+void PostPopupKeyForTest(UINT vk, int delayMs)
+{
+    QTimer::singleShot(std::max(0, delayMs), [vk] {
+        bool keypad = false;
+        const int key = core::QtKeyForVk(vk, &keypad);
+        if (QWidget* popup = QApplication::activePopupWidget())
+            QCoreApplication::postEvent(popup, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier));
+    });
 }
 
 // ---- accelerators ------------------------------------------------------------------
