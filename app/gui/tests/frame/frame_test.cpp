@@ -19,7 +19,9 @@
 #include "plat/window.h"
 #include "support/bundled_data.h"
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -749,3 +751,45 @@ TEST_F(VornFrame, AHelpStoryOpensHelpOverTheDesktopLessAMargin)
     WinHelp(0, "vorn.hlp", HELP_QUIT, 0);
     EXPECT_TRUE(host.boxes().empty());
 }
+
+namespace {
+
+double process_cpu_seconds()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+// A session open and stopped (or held, or over) leaves the processor alone:
+// the program waits for messages. Its Timer pane still counts the seconds
+// down on the screen meanwhile.
+TEST_F(VornFrame, AStoppedSessionWaitsForMessagesWhileItsTimerCounts)
+{
+    ScriptedHost host;
+    CVornView* s = open_sample(host, "stopped-idle");
+    ASSERT_NE(s, nullptr);
+    ASSERT_EQ(s->run_state, RUN_STOPPED);
+    ASSERT_TRUE(s->timer_counts()) << "the sample's timer runs";
+    const int32_t timerBefore = s->timer.remaining;
+    int idleCalls = 0;
+    SetIdleHandler([&](LONG count) {
+        ++idleCalls;
+        return app->OnIdle(count);
+    });
+    const UINT_PTR quitTimer = SetTimer(0, 0, 2000, quit);
+    const auto wallStart = std::chrono::steady_clock::now();
+    const double cpuStart = process_cpu_seconds();
+    RunMessageLoop();
+    const double cpu = process_cpu_seconds() - cpuStart;
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    SetIdleHandler(nullptr);
+    KillTimer(0, quitTimer);
+    EXPECT_GE(wall, 1.9);
+    EXPECT_LT(cpu, 0.05 * wall) << idleCalls << " idle calls in " << wall << " s";
+    EXPECT_LT(s->timer.remaining, timerBefore) << "the Timer pane went on counting";
+    EXPECT_EQ(s->run_state, RUN_STOPPED);
+}
+
+} // namespace
