@@ -157,7 +157,10 @@ void idle_pass()
                 throw;
             }
             g_inIdle = false;
-            FlushSurfaces();
+            // While idle work goes on, what it drew reaches the screen at the
+            // display's pace; the loop about to wait shows it all first.
+            if (!more)
+                FlushSurfaces();
             // A box or dialog opened inside the call stopped the pump on its
             // way; the answer decides.
             if (more) {

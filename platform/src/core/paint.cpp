@@ -7,8 +7,11 @@
 #include "plat/loop.h"
 #include <QPainter>
 #include <QPaintEvent>
+#include <QElapsedTimer>
 #include <QTimer>
+#include <algorithm>
 #include <set>
+#include <vector>
 
 namespace plat {
 
@@ -46,11 +49,33 @@ private:
 };
 
 QTimer* g_paintTimer = nullptr;
+// Windows with something invalid: a paint pass looks at these alone, not at
+// every window there is.
+std::set<HWND> g_pendingPaint;
 // Windows drawn on since their last blit; busy waits flush at every
 // GetTickCount, so an empty flush must cost nothing.
 std::set<HWND> g_dirty;
 bool g_flushing = false;
 int g_paintEventDepth = 0;
+// What is drawn reaches the screen at the display's pace, not at every
+// drawing call: a frame's worth of drawing goes in one flush.
+constexpr int kFlushIntervalMs = 16;
+QTimer* g_flushTimer = nullptr;
+QElapsedTimer g_sinceFlush;
+
+void schedule_flush()
+{
+    if (!g_flushTimer) {
+        g_flushTimer = new QTimer();
+        g_flushTimer->setSingleShot(true);
+        g_flushTimer->setTimerType(Qt::PreciseTimer);
+        QObject::connect(g_flushTimer, &QTimer::timeout, [] { QtEntry([] { FlushSurfaces(); }, false); });
+    }
+    if (g_flushTimer->isActive())
+        return;
+    const qint64 since = g_sinceFlush.isValid() ? g_sinceFlush.elapsed() : kFlushIntervalMs;
+    g_flushTimer->start(static_cast<int>(std::max<qint64>(0, kFlushIntervalMs - since)));
+}
 
 QRegion region_of(HRGN rgn, bool* ok)
 {
@@ -73,6 +98,7 @@ void invalidate(WindowRec& r, const QRegion& rgn, bool erase)
     r.invalid |= add;
     if (erase)
         r.erase = true;
+    g_pendingPaint.insert(r.hwnd);
     SchedulePaint();
 }
 
@@ -151,8 +177,29 @@ void PaintWindow(HWND hwnd)
 
 void ProcessPaints()
 {
-    for (HWND h : AllWindows())
+    if (g_pendingPaint.empty())
+        return;
+    // In creation order, as the classic update goes: a parent before its
+    // children.
+    std::vector<std::pair<uint64_t, HWND>> order;
+    order.reserve(g_pendingPaint.size());
+    for (auto it = g_pendingPaint.begin(); it != g_pendingPaint.end();) {
+        WindowRec* r = Find(*it);
+        if (!r || r->invalid.isEmpty()) {
+            it = g_pendingPaint.erase(it);
+            continue;
+        }
+        order.emplace_back(r->gen, *it);
+        ++it;
+    }
+    std::sort(order.begin(), order.end());
+    for (const auto& [gen, h] : order)
         PaintWindow(h);
+    // A window hidden or busy painting keeps its place until it is painted.
+    std::erase_if(g_pendingPaint, [](HWND h) {
+        const WindowRec* r = Find(h);
+        return !r || r->invalid.isEmpty();
+    });
 }
 
 void NoteDrawn(HWND hwnd, const QRect& rect)
@@ -163,7 +210,7 @@ void NoteDrawn(HWND hwnd, const QRect& rect)
     r->dirty |= rect;
     g_dirty.insert(hwnd);
     if (r->client && !g_flushing)
-        r->client->update(rect);
+        schedule_flush();
 }
 
 void FlushWindow(WindowRec& r)
@@ -236,6 +283,9 @@ void FlushSurfaces()
 {
     if (g_flushing || g_dirty.empty())
         return;
+    if (g_flushTimer)
+        g_flushTimer->stop();
+    g_sinceFlush.start();
     g_flushing = true;
     detail::EndAllPainting();
     const std::set<HWND> dirty = std::move(g_dirty);
@@ -445,8 +495,10 @@ BOOL ScrollWindow(HWND hwnd, int dx, int dy, const RECT* rect, const RECT* clip)
     r->invalid = r->invalid.subtracted(area) | moved;
     const QRegion uncovered = area.subtracted(QRegion(dst));
     invalidate(*r, uncovered, true);
-    if (!r->invalid.isEmpty())
+    if (!r->invalid.isEmpty()) {
+        g_pendingPaint.insert(hwnd);
         SchedulePaint();
+    }
     return TRUE;
 }
 
