@@ -121,8 +121,8 @@ public:
         }
         ::not_implemented(caption);
     }
-    // The window repaints what changed at its next paint; headless nothing.
-    void redraw() override { dept_.Repaint(); }
+    // The window repaints the boxes that changed at its next paint; headless nothing.
+    void redraw() override { dept_.repaint_changed_boxes(); }
     void beep(int count) override
     {
         for (int i = 0; i < count; ++i)
