@@ -202,7 +202,7 @@ long rss_kb()
 int main(int argc, char** argv)
 {
     int days = 120, plant_days = 30;
-    std::string data;
+    std::string data, only;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string k = argv[i], v = argv[i + 1];
         if (k == "--data")
@@ -211,9 +211,11 @@ int main(int argc, char** argv)
             days = std::atoi(v.c_str());
         else if (k == "--plant-days")
             plant_days = std::atoi(v.c_str());
+        else if (k == "--only")
+            only = v;
     }
     if (data.empty() || days < 1 || plant_days < 1) {
-        std::fprintf(stderr, "usage: vorn_window_bench --data DATA_DIR [--days 120] [--plant-days 30]\n");
+        std::fprintf(stderr, "usage: vorn_window_bench --data DATA_DIR [--days 120] [--plant-days 30] [--only NAME]\n");
         return 2;
     }
     // A working folder of the sample alone: Open asks for the file.
@@ -252,6 +254,10 @@ int main(int argc, char** argv)
     const double headless = headless_ns_per_tick(scenario, days);
     std::printf("headless ns_per_tick %.0f (%d working days of the sample)\n", headless, days);
     for (const Shown& s : shown) {
+        // One of them alone (to profile it): its name's start, "plant" for the plant drawn every minute.
+        if (!only.empty() && (only == "plant" ? !s.plant_every_minute
+                                              : s.plant_every_minute || std::string(s.name).rfind(only, 0) != 0))
+            continue;
         CVornView* v = open_sample(host, scenario);
         if (v == nullptr) {
             std::fprintf(stderr, "vorn_window_bench: the sample did not open\n");
