@@ -28,7 +28,7 @@ Xvfb -displayfd 9 -screen 0 1280x1024x24 -nolisten tcp 9>"$out/display" >"$out/x
 pids+=($!)
 display=""
 for _ in $(seq 100); do
-  num=$(tr -dc '0-9' <"$out/display" 2>/dev/null)
+  num=$( { tr -dc "0-9" <"$out/display"; } 2>/dev/null)
   if [ -n "$num" ]; then display=":$num"; break; fi
   sleep 0.1
 done

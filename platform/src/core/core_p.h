@@ -152,6 +152,9 @@ void SchedulePaint();
 void ProcessPaints();
 void PaintWindow(HWND hwnd);
 void NoteDrawn(HWND hwnd, const QRect& rect);
+// Flushes when the last flush is a frame ago; otherwise the flush scheduled
+// by the drawing comes within the frame.
+void FlushSurfacesPaced();
 bool IsShowing(const WindowRec& r);
 
 // ---- queue, timers, loops --------------------------------------------------

@@ -7,6 +7,7 @@
 #include "plat/loop.h"
 #include "plat/modal.h"
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QEventLoop>
 #include <QTimer>
@@ -54,6 +55,9 @@ bool g_inIdle = false;
 // on the stack), not because the handler had no more to do: it goes on as
 // soon as the hold is gone, whatever ends it.
 bool g_idleHeld = false;
+// The longest run of idle calls in one pass of the loop, in ns: input waits
+// at most this long behind a running session.
+constexpr qint64 kIdleSliceNs = 1000000;
 
 std::map<std::pair<HWND, UINT_PTR>, TimerRec> g_timers;
 UINT_PTR g_nextThreadTimer = 1;
@@ -148,15 +152,29 @@ void idle_pass()
     QtEntry(
         [] {
             ProcessPaints();
-            g_inIdle = true;
+            // Idle calls follow each other while nothing else waits: a posted
+            // message, a quit or a hold ends the run of them, and so does the
+            // end of a short slice, after which the window system's input,
+            // timers and paints are looked at before the next call.
+            QElapsedTimer slice;
+            slice.start();
             BOOL more = FALSE;
-            try {
-                more = g_idle(g_idleCount);
-            } catch (...) {
+            for (;;) {
+                g_inIdle = true;
+                try {
+                    more = g_idle(g_idleCount);
+                } catch (...) {
+                    g_inIdle = false;
+                    throw;
+                }
                 g_inIdle = false;
-                throw;
+                if (!more)
+                    break;
+                ++g_idleCount;
+                if (!g_posts.empty() || g_quitPending || idle_held() || !g_idle || ExceptionPending() ||
+                    slice.nsecsElapsed() >= kIdleSliceNs)
+                    break;
             }
-            g_inIdle = false;
             // While idle work goes on, what it drew reaches the screen at the
             // display's pace; the loop about to wait shows it all first.
             if (!more)
@@ -164,7 +182,6 @@ void idle_pass()
             // A box or dialog opened inside the call stopped the pump on its
             // way; the answer decides.
             if (more) {
-                ++g_idleCount;
                 if (!g_idleTimer->isActive())
                     g_idleTimer->start();
             } else {

@@ -195,10 +195,11 @@ void ProcessPaints()
     std::sort(order.begin(), order.end());
     for (const auto& [gen, h] : order)
         PaintWindow(h);
-    // A window hidden or busy painting keeps its place until it is painted.
+    // A window busy painting keeps its place until it is painted; a hidden
+    // one leaves, as showing it (or its parent) invalidates it again.
     std::erase_if(g_pendingPaint, [](HWND h) {
         const WindowRec* r = Find(h);
-        return !r || r->invalid.isEmpty();
+        return !r || r->invalid.isEmpty() || !IsShowing(*r);
     });
 }
 
@@ -221,6 +222,16 @@ void FlushWindow(WindowRec& r)
     r.dirty = QRect();
     if (r.client->isVisible() && g_paintEventDepth == 0)
         r.client->repaint(d);
+}
+
+void FlushSurfacesPaced()
+{
+    if (g_dirty.empty())
+        return;
+    if (!g_sinceFlush.isValid() || g_sinceFlush.elapsed() >= kFlushIntervalMs)
+        FlushSurfaces();
+    else
+        schedule_flush();
 }
 
 void PaintClient(HWND hwnd, QWidget* w, QPaintEvent* e)
@@ -361,12 +372,27 @@ BOOL UpdateWindow(HWND hwnd)
 {
     if (!Find(hwnd))
         return FALSE;
-    // The window, then its children: the classic update reaches them all.
+    // The window, then its descendants in creation order: the classic
+    // update reaches them all. What they drew reaches the screen at the
+    // display's pace.
     PaintWindow(hwnd);
-    for (HWND h : AllWindows())
-        if (IsChild(hwnd, h))
-            PaintWindow(h);
-    FlushSurfaces();
+    std::vector<std::pair<uint64_t, HWND>> below;
+    std::vector<HWND> todo{hwnd};
+    while (!todo.empty()) {
+        const WindowRec* r = Find(todo.back());
+        todo.pop_back();
+        if (!r)
+            continue;
+        for (HWND c : r->children)
+            if (const WindowRec* k = Find(c)) {
+                below.emplace_back(k->gen, c);
+                todo.push_back(c);
+            }
+    }
+    std::sort(below.begin(), below.end());
+    for (const auto& [gen, h] : below)
+        PaintWindow(h);
+    FlushSurfacesPaced();
     return TRUE;
 }
 

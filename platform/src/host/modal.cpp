@@ -7,6 +7,7 @@ namespace plat {
 namespace {
 int g_depth = 0;
 FlushHandler g_flush = nullptr;
+FlushHandler g_pacedFlush = nullptr;
 } // namespace
 
 int ModalDepth() { return g_depth; }
@@ -34,6 +35,21 @@ void FlushNow()
 {
     if (g_flush)
         g_flush();
+}
+
+FlushHandler SetPacedFlushHandler(FlushHandler handler)
+{
+    FlushHandler old = g_pacedFlush;
+    g_pacedFlush = handler;
+    return old;
+}
+
+void FlushPaced()
+{
+    if (g_pacedFlush)
+        g_pacedFlush();
+    else
+        FlushNow();
 }
 
 } // namespace plat
