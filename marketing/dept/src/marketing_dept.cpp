@@ -9,6 +9,7 @@
 #include "foundation/lang.h"
 #include "foundation/msgbox.h"
 #include "foundation/randtables.h"
+#include "plat/gdi.h"
 #include "plat/uihost.h"
 #include "marketing/contract_dialogs.h"
 #include "uikit/chart_wnd.h"
@@ -141,7 +142,14 @@ MarketingDepartment::MarketingDepartment(CVornView& view)
     set_view(&view);
 }
 
-MarketingDepartment::~MarketingDepartment() = default;
+MarketingDepartment::~MarketingDepartment()
+{
+    // A session's close takes the panel down without handing it back to us
+    // (no destroy_controls): the graph's fonts go here.
+    for (plat::HFONT font : {graph_title_font_, graph_axis_font_})
+        if (font != 0)
+            plat::DeleteObject(font);
+}
 
 MarketingUi& MarketingDepartment::ui_port() { return *ui_; }
 MarketHost& MarketingDepartment::host_port() { return *host_; }

@@ -79,6 +79,15 @@ WORD SetNextWindowIdForTest(WORD next);
 // handler: a clean table for the next test.
 void ResetWindowsForTest();
 
+// What the layer holds alive: windows, the windows' surfaces (pixels held)
+// and GDI objects (bitmaps, DCs, pens, brushes, fonts, regions).
+struct LayerCounts {
+    int windows = 0;
+    int surfaces = 0;
+    int gdiObjects = 0;
+};
+LayerCounts GetLayerCountsForTest();
+
 // Synthetic Qt input delivered to the window's client widget at client
 // (x, y), as the window system would. keys: MK_SHIFT, MK_CONTROL.
 enum class Button { Left, Right, Middle };

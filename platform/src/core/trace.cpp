@@ -5,6 +5,7 @@
 #include "core/widgets_p.h"
 #include "frame_kind_p.h"
 #include "gdi/dc_target_p.h"
+#include "gdi/gdi_p.h"
 #include "plat/gdi.h"
 #include "plat/loop.h"
 #include <QAbstractScrollArea>
@@ -201,6 +202,18 @@ BOOL SaveSurfacePng(HWND hwnd, const char* path)
         return FALSE;
     detail::EndPainting(&r->surface);
     return r->surface.save(QString::fromLocal8Bit(path), "PNG") ? TRUE : FALSE;
+}
+
+LayerCounts GetLayerCountsForTest()
+{
+    LayerCounts c;
+    for (HWND h : core::AllWindows()) {
+        ++c.windows;
+        if (const core::WindowRec* r = core::Find(h); r && !r->surface.isNull())
+            ++c.surfaces;
+    }
+    c.gdiObjects = static_cast<int>(gdi::ObjectCount());
+    return c;
 }
 
 BOOL SaveWindowPng(HWND hwnd, const char* path)
