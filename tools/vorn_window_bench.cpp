@@ -5,8 +5,10 @@
 // with its plant drawn every minute, the sample is opened afresh and run at
 // full speed for a number of working days; the line gives the working days a
 // second, the ns a simulated minute and its ratio to the headless tick,
-// which the same process measures over the same days. Then the CPU share of
-// a stopped session over two seconds of the program's loop.
+// which the same process measures over the same days (ratio_to_headless on
+// the wall clock; cpu_ratio on the process's own processor time, which a busy
+// machine disturbs less). Then the CPU share of a stopped session over two
+// seconds of the program's loop.
 //
 // The windows a run raises (the background story, Marketing's decisions,
 // notices) are answered through the layer's scripted host, as the tests of
@@ -117,6 +119,7 @@ struct Timed {
     int days = 0;
     int64_t ticks = 0;
     double wall_s = 0;
+    double cpu_s = 0; // the process's own processor time over the run
 };
 
 // Opens the sample afresh through the program's Open.
@@ -146,9 +149,11 @@ Timed run_shown(int command, int days, double max_s)
     v->run_until = days_ahead(v->clock, days);
     v->SetRunState(RUN_RUNNING);
     const UINT_PTR watch = SetTimer(0, 0, 5, watch_run);
+    const double cpu = cpu_seconds();
     const auto begin = Clock::now();
     g_deadline = begin + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(max_s));
     g_app->Run();
+    t.cpu_s = cpu_seconds() - cpu;
     KillTimer(0, watch);
     t.wall_s = std::chrono::duration<double>(g_stopSeen - begin).count();
     t.ticks = v->tick_count - first;
@@ -157,17 +162,21 @@ Timed run_shown(int command, int days, double max_s)
 }
 
 // The same working days from the scenario's start, headless.
-double headless_ns_per_tick(const std::string& scenario, int days)
+struct Headless {
+    double wall_ns = 0, cpu_ns = 0; // a tick's
+};
+Headless headless_ns_per_tick(const std::string& scenario, int days)
 {
     Configuration config;
     config.timer_enabled = false;
     SessionManager sessions(config, department_assembly());
     if (!sessions.StartSession(scenario, {}))
-        return 0;
+        return {};
     CVornView& v = *sessions.view();
     v.run_until = days_ahead(v.clock, days);
     const int32_t first = v.tick_count;
     v.SetRunState(RUN_RUNNING);
+    const double cpu = cpu_seconds();
     const auto begin = Clock::now();
     for (;;) {
         sessions.IdleStep();
@@ -180,8 +189,11 @@ double headless_ns_per_tick(const std::string& scenario, int days)
         break;
     }
     const double wall = std::chrono::duration<double>(Clock::now() - begin).count();
+    const double used = cpu_seconds() - cpu;
     const int64_t ticks = v.tick_count - first;
-    return ticks > 0 ? wall * 1e9 / static_cast<double>(ticks) : 0;
+    if (ticks <= 0)
+        return {};
+    return {wall * 1e9 / static_cast<double>(ticks), used * 1e9 / static_cast<double>(ticks)};
 }
 
 long rss_kb()
@@ -251,8 +263,15 @@ int main(int argc, char** argv)
         {"Production", ID_PRODUCTION, false}, {"Finance", ID_FINANCE, false},
         {"Production, plant drawn every minute", ID_PRODUCTION, true},
     };
-    const double headless = headless_ns_per_tick(scenario, days);
-    std::printf("headless ns_per_tick %.0f (%d working days of the sample)\n", headless, days);
+    // The headless tick, best of three (a busy machine slows a single run).
+    Headless headless = headless_ns_per_tick(scenario, days);
+    for (int i = 0; i < 2; ++i) {
+        const Headless again = headless_ns_per_tick(scenario, days);
+        if (again.wall_ns > 0 && again.wall_ns < headless.wall_ns)
+            headless = again;
+    }
+    std::printf("headless ns_per_tick %.0f cpu_ns_per_tick %.0f (%d working days of the sample)\n",
+                headless.wall_ns, headless.cpu_ns, days);
     for (const Shown& s : shown) {
         // One of them alone (to profile it): its name's start, "plant" for the plant drawn every minute.
         if (!only.empty() && (only == "plant" ? !s.plant_every_minute
@@ -271,9 +290,11 @@ int main(int argc, char** argv)
         }
         const Timed t = run_shown(s.command, s.plant_every_minute ? plant_days : days, 20.0);
         const double ns = t.ticks > 0 ? t.wall_s * 1e9 / static_cast<double>(t.ticks) : 0;
-        std::printf("%-38s days_per_s %7.1f ns_per_tick %7.0f ratio_to_headless %6.1f (%d days, %.3f s, rss %ld kB)\n",
-                    s.name, t.wall_s > 0 ? t.days / t.wall_s : 0, ns, headless > 0 ? ns / headless : 0, t.days,
-                    t.wall_s, rss_kb());
+        const double cpu_ns = t.ticks > 0 ? t.cpu_s * 1e9 / static_cast<double>(t.ticks) : 0;
+        std::printf("%-38s days_per_s %7.1f ns_per_tick %7.0f ratio_to_headless %6.1f cpu_ratio %6.1f"
+                    " (%d days, %.3f s, rss %ld kB)\n",
+                    s.name, t.wall_s > 0 ? t.days / t.wall_s : 0, ns, headless.wall_ns > 0 ? ns / headless.wall_ns : 0,
+                    headless.cpu_ns > 0 ? cpu_ns / headless.cpu_ns : 0, t.days, t.wall_s, rss_kb());
         std::fflush(stdout);
     }
 

@@ -171,6 +171,9 @@ void AfterDispatch(bool dispatch);
 // once nothing holds it any more (a popup closed by a key Qt handled itself
 // ends its scope outside any dispatch).
 void ResumeHeldIdle();
+// How long a paint asked for now waits: 0, or while idle work runs, until
+// the next frame.
+int PaintDelayMs();
 extern int g_entryDepth;
 
 void DropPosts(HWND hwnd);

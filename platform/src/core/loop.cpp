@@ -58,6 +58,10 @@ bool g_idleHeld = false;
 // The longest run of idle calls in one pass of the loop, in ns: input waits
 // at most this long behind a running session.
 constexpr qint64 kIdleSliceNs = 1000000;
+// While idle work runs, paints wait for the next frame (ms).
+constexpr qint64 kPaintIntervalMs = 16;
+bool g_idleRunning = false;
+QElapsedTimer g_sincePaints;
 
 std::map<std::pair<HWND, UINT_PTR>, TimerRec> g_timers;
 UINT_PTR g_nextThreadTimer = 1;
@@ -151,7 +155,12 @@ void idle_pass()
     }
     QtEntry(
         [] {
-            ProcessPaints();
+            // While idle work runs, windows are painted at the display's
+            // pace; the first pass after a wait paints at once.
+            if (!g_idleRunning || !g_sincePaints.isValid() || g_sincePaints.elapsed() >= kPaintIntervalMs) {
+                g_sincePaints.start();
+                ProcessPaints();
+            }
             // Idle calls follow each other while nothing else waits: a posted
             // message, a quit or a hold ends the run of them, and so does the
             // end of a short slice, after which the window system's input,
@@ -176,9 +185,13 @@ void idle_pass()
                     break;
             }
             // While idle work goes on, what it drew reaches the screen at the
-            // display's pace; the loop about to wait shows it all first.
-            if (!more)
+            // display's pace; the loop about to wait paints and shows it all
+            // first.
+            g_idleRunning = more != FALSE;
+            if (!more) {
+                ProcessPaints();
                 FlushSurfaces();
+            }
             // A box or dialog opened inside the call stopped the pump on its
             // way; the answer decides.
             if (more) {
@@ -190,8 +203,10 @@ void idle_pass()
             }
         },
         false);
-    if (ExceptionPending())
+    if (ExceptionPending()) {
         g_idleTimer->stop();
+        g_idleRunning = false;
+    }
 }
 
 void fire_timer(HWND hwnd, UINT_PTR id)
@@ -285,6 +300,13 @@ void AfterDispatch(bool dispatch)
         arm_idle(true);
     else
         ResumeHeldIdle();
+}
+
+int PaintDelayMs()
+{
+    if (!g_idleRunning || !g_idleTimer || !g_idleTimer->isActive() || !g_sincePaints.isValid())
+        return 0;
+    return static_cast<int>(std::max<qint64>(0, kPaintIntervalMs - g_sincePaints.elapsed()));
 }
 
 void ResumeHeldIdle()
@@ -535,6 +557,7 @@ int RunMessageLoop()
     QTimer::singleShot(0, dispatcher(), [] { ipc::RunLoopStartHook(); });
     const int code = QApplication::exec();
     g_loopRunning = false;
+    g_idleRunning = false;
     g_idleTimer->stop();
     RethrowPending();
     g_quitPending = false;

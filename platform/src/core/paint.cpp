@@ -151,7 +151,7 @@ void SchedulePaint()
         QObject::connect(g_paintTimer, &QTimer::timeout, [] { QtEntry([] { ProcessPaints(); }, false); });
     }
     if (!g_paintTimer->isActive())
-        g_paintTimer->start();
+        g_paintTimer->start(PaintDelayMs());
 }
 
 void PaintWindow(HWND hwnd)
