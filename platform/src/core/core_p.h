@@ -150,6 +150,8 @@ void ResizeSurface(WindowRec& r, const QSize& oldSize);
 void SchedulePaint();
 // Sends WM_PAINT to every visible window with something invalid.
 void ProcessPaints();
+// Since the last paint pass that had a window to paint.
+qint64 MsSincePaints();
 void PaintWindow(HWND hwnd);
 void NoteDrawn(HWND hwnd, const QRect& rect);
 // Flushes when the last flush is a frame ago; otherwise the flush scheduled

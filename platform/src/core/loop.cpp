@@ -61,7 +61,6 @@ constexpr qint64 kIdleSliceNs = 1000000;
 // While idle work runs, paints wait for the next frame (ms).
 constexpr qint64 kPaintIntervalMs = 16;
 bool g_idleRunning = false;
-QElapsedTimer g_sincePaints;
 
 std::map<std::pair<HWND, UINT_PTR>, TimerRec> g_timers;
 UINT_PTR g_nextThreadTimer = 1;
@@ -157,10 +156,8 @@ void idle_pass()
         [] {
             // While idle work runs, windows are painted at the display's
             // pace; the first pass after a wait paints at once.
-            if (!g_idleRunning || !g_sincePaints.isValid() || g_sincePaints.elapsed() >= kPaintIntervalMs) {
-                g_sincePaints.start();
+            if (!g_idleRunning || MsSincePaints() >= kPaintIntervalMs)
                 ProcessPaints();
-            }
             // Idle calls follow each other while nothing else waits: a posted
             // message, a quit or a hold ends the run of them, and so does the
             // end of a short slice, after which the window system's input,
@@ -180,8 +177,9 @@ void idle_pass()
                 if (!more)
                     break;
                 ++g_idleCount;
-                if (!g_posts.empty() || g_quitPending || idle_held() || !g_idle || ExceptionPending() ||
-                    slice.nsecsElapsed() >= kIdleSliceNs)
+                // (This pass is the one call into the layer on the stack.)
+                if (!g_posts.empty() || g_quitPending || ModalDepth() > 0 || !g_modal.empty() || !g_idle ||
+                    ExceptionPending() || slice.nsecsElapsed() >= kIdleSliceNs)
                     break;
             }
             // While idle work goes on, what it drew reaches the screen at the
@@ -304,9 +302,9 @@ void AfterDispatch(bool dispatch)
 
 int PaintDelayMs()
 {
-    if (!g_idleRunning || !g_idleTimer || !g_idleTimer->isActive() || !g_sincePaints.isValid())
+    if (!g_idleRunning || !g_idleTimer || !g_idleTimer->isActive())
         return 0;
-    return static_cast<int>(std::max<qint64>(0, kPaintIntervalMs - g_sincePaints.elapsed()));
+    return static_cast<int>(std::max<qint64>(0, kPaintIntervalMs - std::min<qint64>(kPaintIntervalMs, MsSincePaints())));
 }
 
 void ResumeHeldIdle()

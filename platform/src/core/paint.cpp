@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QTimer>
 #include <algorithm>
+#include <limits>
 #include <set>
 #include <vector>
 
@@ -62,6 +63,7 @@ int g_paintEventDepth = 0;
 constexpr int kFlushIntervalMs = 16;
 QTimer* g_flushTimer = nullptr;
 QElapsedTimer g_sinceFlush;
+QElapsedTimer g_sincePaints;
 
 void schedule_flush()
 {
@@ -148,7 +150,15 @@ void SchedulePaint()
         g_paintTimer = new QTimer();
         g_paintTimer->setSingleShot(true);
         g_paintTimer->setInterval(0);
-        QObject::connect(g_paintTimer, &QTimer::timeout, [] { QtEntry([] { ProcessPaints(); }, false); });
+        QObject::connect(g_paintTimer, &QTimer::timeout, [] {
+            // A paint pass of the idle work may have come first: the next
+            // frame, then.
+            if (const int wait = PaintDelayMs(); wait > 0) {
+                g_paintTimer->start(wait);
+                return;
+            }
+            QtEntry([] { ProcessPaints(); }, false);
+        });
     }
     if (!g_paintTimer->isActive())
         g_paintTimer->start(PaintDelayMs());
@@ -175,10 +185,16 @@ void PaintWindow(HWND hwnd)
     r->beganPaint = false;
 }
 
+qint64 MsSincePaints()
+{
+    return g_sincePaints.isValid() ? g_sincePaints.elapsed() : std::numeric_limits<qint64>::max();
+}
+
 void ProcessPaints()
 {
     if (g_pendingPaint.empty())
         return;
+    g_sincePaints.start();
     // In creation order, as the classic update goes: a parent before its
     // children.
     std::vector<std::pair<uint64_t, HWND>> order;
@@ -237,9 +253,11 @@ void FlushSurfacesPaced()
 void PaintClient(HWND hwnd, QWidget* w, QPaintEvent* e)
 {
     ++g_paintEventDepth;
-    // Only a blit; a WM_PAINT still pending goes first so the picture is
-    // current.
-    QtEntry([&] { PaintWindow(hwnd); }, false);
+    // Only a blit; when the window system asks, a WM_PAINT still pending
+    // goes first so the picture is current. A flush of ours shows what is
+    // drawn; the paints keep their own pace.
+    if (!g_flushing)
+        QtEntry([&] { PaintWindow(hwnd); }, false);
     --g_paintEventDepth;
     WindowRec* r = Find(hwnd);
     QPainter p(w);
