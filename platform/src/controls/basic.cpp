@@ -622,12 +622,20 @@ protected:
         core::WindowRec* rec = core::Find(hwnd_);
         if (!rec)
             return;
-        int flags = Qt::TextSingleLine | ((style & SS_NOPREFIX) ? 0 : Qt::TextShowMnemonic);
+        // A left, centred or right static breaks its text at CR LF and wraps
+        // it at words to its width; a simple one, one kept from wrapping or
+        // one centred on its height stays on one line.
+        const bool oneLine = type == SS_SIMPLE || type == SS_LEFTNOWORDWRAP || (style & SS_CENTERIMAGE);
+        int flags = (oneLine ? Qt::TextSingleLine : Qt::TextWordWrap) |
+                    ((style & SS_NOPREFIX) ? 0 : Qt::TextShowMnemonic);
         flags |= type == SS_CENTER ? Qt::AlignHCenter : type == SS_RIGHT ? Qt::AlignRight : Qt::AlignLeft;
         flags |= (style & SS_CENTERIMAGE) ? Qt::AlignVCenter : Qt::AlignTop;
+        QString text = qstr_from_ansi(rec->text);
+        if (!oneLine)
+            text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         p.setFont(font());
         p.setPen(isEnabled() ? palette().color(QPalette::WindowText) : sys(COLOR_GRAYTEXT));
-        p.drawText(r, flags, qstr_from_ansi(rec->text));
+        p.drawText(r, flags, text);
     }
 private:
     HWND hwnd_;

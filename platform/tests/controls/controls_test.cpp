@@ -452,3 +452,55 @@ TEST_F(ControlsTest, DisabledOwnerLeavesItsOwnedWindowsWorking)
 }
 
 } // namespace
+
+namespace {
+
+// The lines of text a static shows: runs of pixel rows holding dark ink.
+int shown_lines(HWND h, int width, int height)
+{
+    int lines = 0;
+    bool inLine = false;
+    for (int y = 0; y < height; ++y) {
+        bool ink = false;
+        for (int x = 0; x < width && !ink; ++x) {
+            const COLORREF c = GetShownPixel(h, x, y);
+            ink = c != CLR_INVALID && GetRValue(c) + GetGValue(c) + GetBValue(c) < 3 * 0x60;
+        }
+        if (ink && !inLine)
+            ++lines;
+        inLine = ink;
+    }
+    return lines;
+}
+
+// A left, centred or right static breaks its text at CR LF and wraps it at
+// its width; a simple one or one kept from wrapping shows one line.
+TEST_F(ControlsTest, StaticTextBreaksAtCrLfAndWrapsAtItsWidth)
+{
+    struct Case {
+        const char* why;
+        DWORD style;
+        const char* text;
+        int lines; // 0: more than one, as many as the font needs
+    } cases[] = {
+        {"two argument lines", SS_LEFT, "First line\r\nSecond line", 2},
+        {"a long comment", SS_LEFT, "The company made little money this year and its customers waited", 0},
+        {"centred", SS_CENTER, "One\r\nTwo", 2},
+        {"kept from wrapping", SS_LEFTNOWORDWRAP, "The company made little money this year and its customers waited", 1},
+        {"simple", SS_SIMPLE, "First line and more", 1},
+    };
+    int id = 20;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        const HWND s = make("STATIC", c.style | SS_NOPREFIX, id++, c.text, 150, 70);
+        UpdateWindow(parent);
+        PumpEvents(30);
+        if (c.lines > 0)
+            EXPECT_EQ(shown_lines(s, 150, 70), c.lines);
+        else
+            EXPECT_GE(shown_lines(s, 150, 70), 2);
+        DestroyWindow(s);
+    }
+}
+
+} // namespace
