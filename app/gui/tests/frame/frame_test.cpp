@@ -793,3 +793,65 @@ TEST_F(VornFrame, AStoppedSessionWaitsForMessagesWhileItsTimerCounts)
 }
 
 } // namespace
+
+namespace {
+
+// The rows of a window holding dark ink, as runs: the lines of text shown.
+int ink_lines(HWND h, int width, int height, int* lastInkRow)
+{
+    int lines = 0;
+    bool inLine = false;
+    *lastInkRow = -1;
+    for (int y = 0; y < height; ++y) {
+        bool ink = false;
+        for (int x = 0; x < width && !ink; ++x) {
+            const COLORREF c = GetShownPixel(h, x, y);
+            ink = c != CLR_INVALID && GetRValue(c) + GetGValue(c) + GetBValue(c) < 3 * 0x60;
+        }
+        if (ink) {
+            *lastInkRow = y;
+            if (!inLine)
+                ++lines;
+        }
+        inLine = ink;
+    }
+    return lines;
+}
+
+// A learn level's comment holds up to 300 characters: the Simulation Over
+// dialog shows the whole of one, wrapped over its lines, none cut off.
+TEST_F(VornFrame, SimulationOverShowsAWholeLongComment)
+{
+    ScriptedHost host;
+    start(kBundled);
+    std::string comment;
+    while (comment.size() < 300)
+        comment += "Stock ran short while orders waited; ";
+    comment.resize(300);
+    int shown = 0, needed = 0, lastInk = -1, height = 0;
+    host.OnDialog(IDD_SIMULATION_OVER, [&](HWND d) {
+        const HWND text = GetDlgItem(d, 1202);
+        RECT rc{};
+        GetClientRect(text, &rc);
+        height = rc.bottom;
+        PumpEvents(50);
+        shown = ink_lines(text, rc.right, rc.bottom, &lastInk);
+        // The lines the comment takes at the static's width in its font.
+        HDC dc = GetDC(text);
+        const HGDIOBJ old = SelectObject(dc, static_cast<HGDIOBJ>(SendMessage(text, WM_GETFONT, 0, 0)));
+        TEXTMETRIC tm{};
+        GetTextMetrics(dc, &tm);
+        RECT calc{0, 0, rc.right, 0};
+        DrawText(dc, comment.c_str(), -1, &calc, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+        needed = tm.tmHeight > 0 ? (calc.bottom + tm.tmHeight - 1) / tm.tmHeight : 0;
+        SelectObject(dc, old);
+        ReleaseDC(text, dc);
+        click(d, IDOK);
+    });
+    view->show_learn_result(LearnOutcome{"$1,000", "B", comment});
+    ASSERT_GT(needed, 2) << "a comment of 300 characters takes several lines";
+    EXPECT_EQ(shown, needed) << "lines shown of the comment";
+    EXPECT_LT(lastInk, height - 1) << "the last line is cut at the bottom";
+}
+
+} // namespace
