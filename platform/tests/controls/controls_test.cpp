@@ -7,6 +7,7 @@
 #include "plat/gdi.h"
 #include "plat/loop.h"
 #include "plat/testing.h"
+#include "plat/testing_controls.h"
 #include "plat/trace.h"
 #include "plat/window.h"
 #include <gtest/gtest.h>
@@ -455,24 +456,6 @@ TEST_F(ControlsTest, DisabledOwnerLeavesItsOwnedWindowsWorking)
 
 namespace {
 
-// The lines of text a static shows: runs of pixel rows holding dark ink.
-int shown_lines(HWND h, int width, int height)
-{
-    int lines = 0;
-    bool inLine = false;
-    for (int y = 0; y < height; ++y) {
-        bool ink = false;
-        for (int x = 0; x < width && !ink; ++x) {
-            const COLORREF c = GetShownPixel(h, x, y);
-            ink = c != CLR_INVALID && GetRValue(c) + GetGValue(c) + GetBValue(c) < 3 * 0x60;
-        }
-        if (ink && !inLine)
-            ++lines;
-        inLine = ink;
-    }
-    return lines;
-}
-
 // A left, centred or right static breaks its text at CR LF and wraps it at
 // its width; a simple one or one kept from wrapping shows one line.
 TEST_F(ControlsTest, StaticTextBreaksAtCrLfAndWrapsAtItsWidth)
@@ -496,9 +479,9 @@ TEST_F(ControlsTest, StaticTextBreaksAtCrLfAndWrapsAtItsWidth)
         UpdateWindow(parent);
         PumpEvents(30);
         if (c.lines > 0)
-            EXPECT_EQ(shown_lines(s, 150, 70), c.lines);
+            EXPECT_EQ(plat::testkit::shown_text_lines(s, 150, 70), c.lines);
         else
-            EXPECT_GE(shown_lines(s, 150, 70), 2);
+            EXPECT_GE(plat::testkit::shown_text_lines(s, 150, 70), 2);
         DestroyWindow(s);
     }
 }

@@ -11,6 +11,7 @@
 #include "plat/loop.h"
 #include "plat/menu.h"
 #include "plat/testing.h"
+#include "plat/testing_controls.h"
 #include "plat/trace.h"
 #include "uikit/uikit.h"
 #include "foundation/draw.h"
@@ -796,28 +797,6 @@ TEST_F(VornFrame, AStoppedSessionWaitsForMessagesWhileItsTimerCounts)
 
 namespace {
 
-// The rows of a window holding dark ink, as runs: the lines of text shown.
-int ink_lines(HWND h, int width, int height, int* lastInkRow)
-{
-    int lines = 0;
-    bool inLine = false;
-    *lastInkRow = -1;
-    for (int y = 0; y < height; ++y) {
-        bool ink = false;
-        for (int x = 0; x < width && !ink; ++x) {
-            const COLORREF c = GetShownPixel(h, x, y);
-            ink = c != CLR_INVALID && GetRValue(c) + GetGValue(c) + GetBValue(c) < 3 * 0x60;
-        }
-        if (ink) {
-            *lastInkRow = y;
-            if (!inLine)
-                ++lines;
-        }
-        inLine = ink;
-    }
-    return lines;
-}
-
 // A learn level's comment holds up to 300 characters: the Simulation Over
 // dialog shows the whole of one, wrapped over its lines, none cut off.
 TEST_F(VornFrame, SimulationOverShowsAWholeLongComment)
@@ -835,7 +814,7 @@ TEST_F(VornFrame, SimulationOverShowsAWholeLongComment)
         GetClientRect(text, &rc);
         height = rc.bottom;
         PumpEvents(50);
-        shown = ink_lines(text, rc.right, rc.bottom, &lastInk);
+        shown = plat::testkit::shown_text_lines(text, rc.right, rc.bottom, &lastInk);
         // The lines the comment takes at the static's width in its font.
         HDC dc = GetDC(text);
         const HGDIOBJ old = SelectObject(dc, static_cast<HGDIOBJ>(SendMessage(text, WM_GETFONT, 0, 0)));
