@@ -184,6 +184,8 @@ void FlushWindow(WindowRec& r);
 
 // ---- input -----------------------------------------------------------------
 void ForgetInputState(HWND hwnd); // focus, capture, cursor target on destruction
+// No mouse button is down any more as far as the layer knows (a fresh start).
+void ForgetClick();
 
 // A module's cursors live in its resource tables, above the core: the
 // resources module gives the picture and hot spot of (module, id), or false.

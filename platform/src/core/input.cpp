@@ -406,6 +406,12 @@ void ForgetInputState(HWND hwnd)
     }
 }
 
+void ForgetClick()
+{
+    g_pressTop = 0;
+    g_restOfClickGone = false;
+}
+
 void ScrollAction(HWND hwnd, int bar, int action)
 {
     QtEntry([&] {

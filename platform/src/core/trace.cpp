@@ -271,6 +271,7 @@ void ResetWindowsForTest()
         if (core::WindowRec* r = core::Find(h); r && !(r->style & WS_CHILD))
             DestroyWindow(h);
     core::DiscardAllWindows();
+    core::ForgetClick();
     core::KillTimers(0);
     MSG m;
     while (PeekMessage(&m, 0, 0, 0, PM_REMOVE | PM_NOYIELD)) {
