@@ -15,6 +15,20 @@ using namespace plat;
 
 namespace {
 
+// Under AddressSanitizer freed memory waits in quarantine, so the process
+// only grows; there its leak check at exit stands in for the RSS bound.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kRssTellsLeaks = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kRssTellsLeaks = false;
+#else
+constexpr bool kRssTellsLeaks = true;
+#endif
+#else
+constexpr bool kRssTellsLeaks = true;
+#endif
+
 // The chart library's graphs, counted as the chart windows make and end them.
 struct CountedCharts : ChartCalls {
     int live = 0;
@@ -100,7 +114,9 @@ TEST(ProgramSessions, OpenRunCloseAgainAndAgainLeavesNothingBehind)
         EXPECT_EQ(last.layer.surfaces, start.layer.surfaces) << "after the first cycle " << first.layer.surfaces;
         EXPECT_EQ(last.layer.gdiObjects, first.layer.gdiObjects) << "at the start " << start.layer.gdiObjects;
         EXPECT_EQ(last.graphs, start.graphs) << "after the first cycle " << first.graphs;
-        EXPECT_LT(rss_kb() - rssFirst, 5 * 1024) << "kB grown over 19 sessions";
+        if (kRssTellsLeaks) {
+            EXPECT_LT(rss_kb() - rssFirst, 5 * 1024) << "kB grown over 19 sessions";
+        }
     }
     CChartWnd::SetChartCalls(nullptr);
 }
