@@ -189,7 +189,8 @@ BOOL16 CClockPane::IsNewMonth()
 
 BOOL16 CClockPane::IsNewWeek() const
 {
-    return weekday_of(current) == MONDAY && current.hour == 8 && current.minute == 0;
+    // The weekday is worked out only at a day's first minute.
+    return current.hour == 8 && current.minute == 0 && weekday_of(current) == MONDAY;
 }
 
 BOOL16 CClockPane::IsDayStart() const { return current.hour == 8 && current.minute == 0; }

@@ -42,17 +42,25 @@ void CVornView::IdleStep()
         CheckRunUntil();
         SimulationTick(RESTART_NONE);
     }
-    if (!session_open || timer_paused)
+    // The wall clock is read only while the Timer pane counts; its pane is
+    // drawn again only when a second went by.
+    if (!session_open || timer_paused || !config_.timer_enabled)
         return;
-    if (timer.CheckTimer(config_.timer_enabled, wall_now())) {
+    const int32_t before = timer.remaining;
+    if (timer.CheckTimer(true, wall_now())) {
         if (ui_ != nullptr)
             ui_->timer_changed();
         SetRunState(RUN_OVER);
         plat::MessageBeep(plat::BEEP_SIMPLE);
         lang_message_box(0, "Simulation over", "Timer is zero!", plat::MB_OK);
-    } else if (ui_ != nullptr && config_.timer_enabled) {
+    } else if (ui_ != nullptr && timer.remaining != before) {
         ui_->timer_changed();
     }
+}
+
+bool CVornView::timer_counts() const
+{
+    return session_open != 0 && config_.timer_enabled && timer_paused == 0 && timer.remaining >= 1;
 }
 
 void CVornView::SimulationTick(int16_t c)

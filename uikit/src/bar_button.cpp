@@ -108,6 +108,9 @@ CBarButton::~CBarButton()
         delete m_tip;
         m_tip = nullptr;
     }
+    // A button deleted with its window still up goes without its OnDestroy.
+    if (m_tooltip != 0 && plat::IsWindow(m_tooltip))
+        plat::DestroyWindow(m_tooltip);
     delete m_tipText;
     delete m_normal;
     delete m_pressed;
@@ -294,6 +297,10 @@ void CBarButton::OnDestroy()
         delete m_tip;
         m_tip = nullptr;
     }
+    // The tip is a window of its own, owned by the frame: it goes with the
+    // button, not with the frame.
+    if (m_tooltip != 0 && plat::IsWindow(m_tooltip))
+        plat::DestroyWindow(m_tooltip);
     m_tooltip = 0;
     CWnd::OnDestroy();
 }

@@ -51,6 +51,11 @@ void finish_close(CMainFrame& frame, bool inCloseMessage)
         frame.DestroyWindow();
 }
 
+// The frame's beat while the Timer pane counts and nothing else brings idle
+// time: each beat is a message, and idle time follows it.
+constexpr UINT_PTR TIMER_PANE_BEAT = 2;
+constexpr UINT TIMER_PANE_BEAT_MS = 1000;
+
 const char* app_name()
 {
     return AfxGetApp() != nullptr ? AfxGetApp()->m_pszAppName : "VORNS";
@@ -186,6 +191,10 @@ BOOL CMainFrame::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& resu
         result = OnTutorRequest(*this, wParam);
         return TRUE;
     }
+    if (msg == WM_TIMER && wParam == TIMER_PANE_BEAT) {
+        result = 0;
+        return TRUE;
+    }
     if (msg == WM_TIMER && wParam == TUTOR_TIMER) {
         OnTutorTimer(*this);
         result = 0;
@@ -259,9 +268,23 @@ BOOL CVornApp::OnIdle(LONG count)
         waiting = TutorIdle(*w);
     }
     CWinApp::OnIdle(count);
-    // Only an open session, or a start the player waits for, has work for
-    // every idle moment.
-    return w != nullptr && (w->session() != nullptr || waiting) ? TRUE : FALSE;
+    // Only a running session, a request waiting for its moment or a start
+    // the player waits for has work for every idle moment; otherwise the
+    // program waits for messages, with a beat once a second while the Timer
+    // pane counts down.
+    const CVornView* v = w != nullptr ? w->session() : nullptr;
+    const bool running = v != nullptr && v->run_state == RUN_RUNNING;
+    if (CMainFrame* f = frame(); f != nullptr && f->m_hWnd != 0) {
+        const bool beat = v != nullptr && !running && v->timer_counts();
+        if (beat != m_timerBeat) {
+            if (beat)
+                SetTimer(f->m_hWnd, TIMER_PANE_BEAT, TIMER_PANE_BEAT_MS, nullptr);
+            else
+                KillTimer(f->m_hWnd, TIMER_PANE_BEAT);
+            m_timerBeat = beat;
+        }
+    }
+    return running || waiting || (w != nullptr && w->sessions().requests_pending()) ? TRUE : FALSE;
 }
 
 BOOL CVornApp::OnCommand(WPARAM wParam, LPARAM lParam)

@@ -211,7 +211,9 @@ public:
         HBRUSH face = CreateSolidBrush(LIGHT_GREY);
         FillRect(dc, &rc, face);
         DeleteObject(face);
-        draw_title_band(dc, rc.right, lang_translate(m_department.title().c_str()));
+        // A paint of the figures below the band leaves the title alone.
+        if (ps.rcPaint.top < TITLE_BAND_HEIGHT)
+            draw_title_band(dc, rc.right, lang_translate(m_department.title().c_str()));
         CVornView* view = m_department.view();
         if (!detached && (view == nullptr || view->paint_hold == 0)) {
             const int saved = SaveDC(dc);

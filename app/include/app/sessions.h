@@ -29,6 +29,8 @@ public:
     // No tick on the stack and no dialog or modal loop open: a session may
     // close or start now.
     bool may_run_requests() const;
+    // A close or start waits for its moment.
+    bool requests_pending() const { return close_pending_; }
     // The application's idle work: pending requests, then the session's.
     void IdleStep();
 

@@ -198,6 +198,10 @@ public:
     int64_t wall_now() const;
     DataFile* data_file() const { return data_file_; }
     int tick_depth() const { return tick_depth_; }
+    // The Timer pane counts wall-clock seconds down (enabled, not paused,
+    // time left): idle time must come at least once a
+    // second even while the run is stopped.
+    bool timer_counts() const;
     const Configuration& config() const { return config_; }
 
     // Session fields (declaration order of the view where it matters).

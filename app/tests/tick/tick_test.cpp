@@ -477,3 +477,30 @@ TEST(PaneTexts, ValuesAsThePanesShowThem)
     EXPECT_EQ(status_look(RUN_HOLD).colour, 0x0000FFu);
     EXPECT_STREQ(status_look(RUN_STOPPED).text, "Pause");
 }
+
+// The wall clock is read for the Timer pane alone: a run with the timer off
+// never reads it; with the timer on every idle step counts.
+TEST_F(TickFixture, TheWallClockIsReadOnlyWhileTheTimerCounts)
+{
+    for (const bool enabled : {false, true}) {
+        SCOPED_TRACE(enabled ? "timer on" : "timer off");
+        DriverOptions o = options();
+        o.config.timer_enabled = enabled;
+        SessionDriver run; // the configuration is the session manager's
+        ASSERT_TRUE(run.start(scenario(), o));
+        int reads = 0;
+        run.sessions().set_wall_clock([&] {
+            ++reads;
+            return run.wall;
+        });
+        const int32_t before = run.view().timer.remaining;
+        run.runTicks(480);
+        EXPECT_EQ(run.tickCount(), 480);
+        if (enabled) {
+            EXPECT_GE(reads, 480);
+        } else {
+            EXPECT_EQ(reads, 0);
+        }
+        EXPECT_EQ(run.view().timer.remaining, before) << "the simulated wall clock did not move";
+    }
+}

@@ -92,7 +92,16 @@ FinanceDepartment::FinanceDepartment(CVornView& view)
     set_view(&view);
 }
 
-FinanceDepartment::~FinanceDepartment() = default;
+FinanceDepartment::~FinanceDepartment()
+{
+    // The Profit window is a window of its own, owned by the frame rather
+    // than a child of the department's panel: it goes with the department.
+    if (CProfitGraphDlg* profit = profit_graph_.get()) {
+        profit->closed = nullptr;
+        if (profit->m_hWnd != 0 && plat::IsWindow(profit->m_hWnd))
+            profit->DestroyWindow();
+    }
+}
 
 void FinanceDepartment::connect(const DepartmentLinks& links)
 {

@@ -9,6 +9,7 @@
 #include "foundation/lang.h"
 #include "foundation/msgbox.h"
 #include "foundation/randtables.h"
+#include "plat/gdi.h"
 #include "plat/uihost.h"
 #include "marketing/contract_dialogs.h"
 #include "uikit/chart_wnd.h"
@@ -122,8 +123,8 @@ public:
         }
         ::not_implemented(caption);
     }
-    // The window repaints what changed at its next paint; headless nothing.
-    void redraw() override { dept_.Repaint(); }
+    // The window repaints the boxes that changed at its next paint; headless nothing.
+    void redraw() override { dept_.repaint_changed_boxes(); }
     void beep(int count) override
     {
         for (int i = 0; i < count; ++i)
@@ -142,7 +143,14 @@ MarketingDepartment::MarketingDepartment(CVornView& view)
     set_view(&view);
 }
 
-MarketingDepartment::~MarketingDepartment() = default;
+MarketingDepartment::~MarketingDepartment()
+{
+    // A session's close takes the panel down without handing it back to us
+    // (no destroy_controls): the graph's fonts go here.
+    for (plat::HFONT font : {graph_title_font_, graph_axis_font_})
+        if (font != 0)
+            plat::DeleteObject(font);
+}
 
 MarketingUi& MarketingDepartment::ui_port() { return *ui_; }
 MarketHost& MarketingDepartment::host_port() { return *host_; }

@@ -17,6 +17,7 @@
 #include "plat/window.h"
 #include "qxi32/qxi32.h"
 #include "uikit/chart_wnd.h"
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -465,10 +466,88 @@ void MarketingDepartment::paint(HDC dc, float, float)
         ScopedFont heading(dc, lang_font("Ms Sans Serif"), 14, true);
         dc_text(dc, 5, 34, lang_translate("Products"), RGB(128, 128, 128));
     }
+    // A paint of a few changed boxes draws those alone.
+    RECT clip{};
+    const bool clipped = GetClipBox(dc, &clip) != ERROR && clip.right > clip.left && clip.bottom > clip.top;
     ScopedFont code_font(dc, lang_font("Ms Sans Serif"), code_font_points(), false);
     for (int f = 0; f < engine_->family_count(); ++f)
-        for (int p = 0; p < engine_->product_count(f); ++p)
+        for (int p = 0; p < engine_->product_count(f); ++p) {
+            const RECT area = box_area(f, p);
+            if (clipped && (area.right <= clip.left || clip.right <= area.left || area.bottom <= clip.top ||
+                            clip.bottom <= area.top))
+                continue;
             draw_product_box(dc, f, p);
+        }
+}
+
+std::string MarketingDepartment::box_figures(int f, int p) const
+{
+    const CMarketingWnd& m = *engine_;
+    const MarketProduct& pr = m.product(f, p);
+    std::string s = format("%d|%d|%d|%d|%d|%d|%d|%d|", pr.retired, m.families[static_cast<size_t>(f)].colour,
+                           pr.box_side, m.link_mode(), m.red_line_active, pr.red_level, pr.red_status, pr.phase_out);
+    s += m.product_names[static_cast<size_t>(f)][static_cast<size_t>(p)] + "|" + demand_figure_text(f, p) + "|";
+    if (pr.box_side == 1 && pr.exp) {
+        const ExportLine& e = *pr.exp;
+        int stock = 0;
+        for (const InventoryLot& l : e.lots)
+            stock += l.units;
+        s += format("e%d|%d|%d|%d|%.0f|%d|%d", e.red_status, stock, e.open_units, e.service_pct,
+                    static_cast<double>(CReputationPane::ReputationPercent(e.lateness)), e.in_transit, e.to_transfer);
+        return s;
+    }
+    s += format("%d|%d|%d|%.0f|%d|", pr.stock, pr.firm_orders, pr.service_pct,
+                static_cast<double>(CReputationPane::ReputationPercent(pr.weighted_penalty)), pr.mto_red);
+    if (production_link_ != nullptr)
+        s += std::to_string(production_link_->get_on_order_units(static_cast<int16_t>(f), static_cast<int16_t>(p)));
+    return s;
+}
+
+RECT MarketingDepartment::box_area(int f, int p) const
+{
+    const RECT box = box_rect(f, p);
+    const POINT figure = demand_figure_origin(f, p);
+    const float sx = view_ != nullptr ? view_->scale_x : 1.0f;
+    const float sy = view_ != nullptr ? view_->scale_y : 1.0f;
+    // The figure line: the demand figure (six digits at most) and the
+    // phase-out mark at the box's left.
+    RECT area{box.left - 4, box.top - 4, box.right + 5, box.bottom + 5};
+    area.left = std::min<plat::LONG>(area.left, figure.x);
+    area.top = std::min<plat::LONG>(area.top, figure.y);
+    area.right = std::max<plat::LONG>(area.right, figure.x + static_cast<int>(60 * sx));
+    area.bottom = std::max<plat::LONG>(area.bottom, figure.y + static_cast<int>(20 * sy));
+    return area;
+}
+
+void MarketingDepartment::repaint_changed_boxes()
+{
+    if (window_handle() == 0)
+        return;
+    size_t boxes = 0;
+    for (int f = 0; f < engine_->family_count(); ++f)
+        boxes += static_cast<size_t>(std::max(0, engine_->product_count(f)));
+    // Another set of boxes, or the graph over them: the whole window.
+    if (graph_shown_ || boxes != box_looks_.size()) {
+        box_looks_.clear();
+        if (!graph_shown_)
+            for (int f = 0; f < engine_->family_count(); ++f)
+                for (int p = 0; p < engine_->product_count(f); ++p)
+                    box_looks_.push_back({box_figures(f, p), box_area(f, p)});
+        Repaint();
+        return;
+    }
+    size_t i = 0;
+    for (int f = 0; f < engine_->family_count(); ++f)
+        for (int p = 0; p < engine_->product_count(f); ++p, ++i) {
+            BoxLook now{box_figures(f, p), box_area(f, p)};
+            BoxLook& was = box_looks_[i];
+            if (now.figures == was.figures && now.area.left == was.area.left && now.area.top == was.area.top &&
+                now.area.right == was.area.right && now.area.bottom == was.area.bottom)
+                continue;
+            invalidate(&was.area, true);
+            invalidate(&now.area, true);
+            was = std::move(now);
+        }
 }
 
 void MarketingDepartment::draw_product_box(HDC dc, int f, int p) const

@@ -699,3 +699,42 @@ TEST(MarketingWindow, TheReputationPaneShowsTheMonthsNewFigureAtOnce)
     EXPECT_TRUE(shown == testkit::surface_of(pane->m_hWnd)) << "the pane still showed " << before << ", not "
                                                      << pane->value_text();
 }
+
+// The engine asks for a redraw whenever it touched a product (the plant's
+// units reaching stock, orders placed): the window draws again only the box
+// whose figures changed, and nothing when none did.
+TEST(MarketingWindow, ARedrawRepaintsOnlyTheBoxesWhoseFiguresChanged)
+{
+    Program p;
+    CMarketingWnd& m = p.engine();
+    ASSERT_GE(m.family_count(), 1);
+    ASSERT_GE(m.product_count(0), 2) << "the sample's two products";
+    UpdateWindow(p.panel);
+    RECT dirty{};
+    ASSERT_FALSE(GetUpdateRect(p.panel, &dirty, FALSE));
+
+    // Nothing changed: the first redraw learns the boxes, the next ones
+    // leave the window alone.
+    m.draw_on_order_units(0, 0);
+    UpdateWindow(p.panel);
+    for (int i = 0; i < 3; ++i) {
+        m.draw_on_order_units(0, 0);
+        EXPECT_FALSE(GetUpdateRect(p.panel, &dirty, FALSE))
+            << "invalid " << dirty.left << "," << dirty.top << " - " << dirty.right << "," << dirty.bottom;
+        UpdateWindow(p.panel);
+    }
+
+    // Five units of A2 reach its stock: A2's box is drawn again, A1's not.
+    const int before = m.product(0, 1).stock;
+    m.update_product_stock(0, 1, 5, 0, 0);
+    ASSERT_EQ(m.product(0, 1).stock, before + 5);
+    ASSERT_TRUE(GetUpdateRect(p.panel, &dirty, FALSE));
+    const RECT a1 = p.marketing->box_rect(0, 0), a2 = p.marketing->box_rect(0, 1);
+    const auto overlaps = [](const RECT& a, const RECT& b) {
+        return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+    };
+    EXPECT_TRUE(overlaps(dirty, a2));
+    EXPECT_FALSE(overlaps(dirty, a1));
+    UpdateWindow(p.panel);
+    EXPECT_FALSE(GetUpdateRect(p.panel, &dirty, FALSE));
+}

@@ -20,5 +20,11 @@ public:
 using FlushHandler = void (*)();
 FlushHandler SetFlushHandler(FlushHandler handler);
 void FlushNow();
+// The flush of a point that can come many times a second (a busy wait's
+// clock reads, UpdateWindow): at the display's pace, now when the last flush
+// is a frame ago, else by the flush already due within the frame. Without a
+// paced handler it is FlushNow. Returns the previous one.
+FlushHandler SetPacedFlushHandler(FlushHandler handler);
+void FlushPaced();
 
 } // namespace plat

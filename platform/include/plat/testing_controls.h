@@ -1,8 +1,10 @@
 // Test support: a dialog's controls driven and read as the user would see
-// them and where they stand, a window's surface read whole, and the folder a test's pictures go to.
+// them and where they stand, a window's surface read whole, the lines of text it
+// shows, and the folder a test's pictures go to.
 #pragma once
 #include "plat/controls.h"
 #include "plat/gdi.h"
+#include "plat/trace.h"
 #include "plat/window.h"
 #include <filesystem>
 #include <string>
@@ -61,6 +63,32 @@ inline std::string png_in(const std::filesystem::path& folder, const std::string
 {
     std::filesystem::create_directories(folder);
     return (folder / name).string();
+}
+
+// The lines of text a window shows on the screen: runs of pixel rows over
+// its width holding dark ink. *lastInkRow (if given) gets the lowest row with
+// ink, -1 for none.
+inline int shown_text_lines(HWND w, int width, int height, int* lastInkRow = nullptr)
+{
+    int lines = 0;
+    bool inLine = false;
+    if (lastInkRow != nullptr)
+        *lastInkRow = -1;
+    for (int y = 0; y < height; ++y) {
+        bool ink = false;
+        for (int x = 0; x < width && !ink; ++x) {
+            const COLORREF c = GetShownPixel(w, x, y);
+            ink = c != CLR_INVALID && GetRValue(c) + GetGValue(c) + GetBValue(c) < 3 * 0x60;
+        }
+        if (ink) {
+            if (lastInkRow != nullptr)
+                *lastInkRow = y;
+            if (!inLine)
+                ++lines;
+        }
+        inLine = ink;
+    }
+    return lines;
 }
 
 } // namespace plat::testkit

@@ -79,6 +79,15 @@ WORD SetNextWindowIdForTest(WORD next);
 // handler: a clean table for the next test.
 void ResetWindowsForTest();
 
+// What the layer holds alive: windows, the windows' surfaces (pixels held)
+// and GDI objects (bitmaps, DCs, pens, brushes, fonts, regions).
+struct LayerCounts {
+    int windows = 0;
+    int surfaces = 0;
+    int gdiObjects = 0;
+};
+LayerCounts GetLayerCountsForTest();
+
 // Synthetic Qt input delivered to the window's client widget at client
 // (x, y), as the window system would. keys: MK_SHIFT, MK_CONTROL.
 enum class Button { Left, Right, Middle };
@@ -103,6 +112,11 @@ void SimulateClose(HWND hwnd);
 // title does, puts the item texts the popup shows into *shown ("-" for a
 // separator) and closes it again. FALSE when no popup came up on the screen.
 BOOL OpenMenuBarPopupForTest(HWND frame, int index, std::vector<std::string>* shown);
+// The same click on a bar title, and a key pressed in whatever popup is open
+// delayMs later, as the window system hands them over: queued, reaching the
+// menu outside any call into the layer. FALSE when the frame has no such title.
+BOOL PostMenuBarClickForTest(HWND frame, int index);
+void PostPopupKeyForTest(UINT vk, int delayMs);
 
 // What a top-level window asks of the window manager: the window it stays
 // above (0: none), the parts of its frame, and the window kind it names first

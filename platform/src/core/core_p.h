@@ -150,8 +150,13 @@ void ResizeSurface(WindowRec& r, const QSize& oldSize);
 void SchedulePaint();
 // Sends WM_PAINT to every visible window with something invalid.
 void ProcessPaints();
+// Since the last paint pass that had a window to paint.
+qint64 MsSincePaints();
 void PaintWindow(HWND hwnd);
 void NoteDrawn(HWND hwnd, const QRect& rect);
+// Flushes when the last flush is a frame ago; otherwise the flush scheduled
+// by the drawing comes within the frame.
+void FlushSurfacesPaced();
 bool IsShowing(const WindowRec& r);
 
 // ---- queue, timers, loops --------------------------------------------------
@@ -164,6 +169,13 @@ void StoreException(std::exception_ptr e);
 bool ExceptionPending();
 void RethrowPending();
 void AfterDispatch(bool dispatch);
+// The idle pump, stopped while a modal scope or a handler held it, goes on
+// once nothing holds it any more (a popup closed by a key Qt handled itself
+// ends its scope outside any dispatch).
+void ResumeHeldIdle();
+// How long a paint asked for now waits: 0, or while idle work runs, until
+// the next frame.
+int PaintDelayMs();
 extern int g_entryDepth;
 
 void DropPosts(HWND hwnd);
@@ -172,6 +184,8 @@ void FlushWindow(WindowRec& r);
 
 // ---- input -----------------------------------------------------------------
 void ForgetInputState(HWND hwnd); // focus, capture, cursor target on destruction
+// No mouse button is down any more as far as the layer knows (a fresh start).
+void ForgetClick();
 
 // A module's cursors live in its resource tables, above the core: the
 // resources module gives the picture and hot spot of (module, id), or false.

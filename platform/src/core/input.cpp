@@ -34,6 +34,12 @@ FocusHook g_focusHook = nullptr;
 RECT g_clip{};
 bool g_clipped = false;
 QPoint g_lastPos;
+// The top-level window a mouse button went down in, while one is down. When
+// that window goes before the button comes up (a box closed by its button on
+// the press), the rest of the click (the release, and the press the window
+// system makes up for the window now beneath) goes to no window.
+HWND g_pressTop = 0;
+bool g_restOfClickGone = false;
 
 struct CursorInfo {
     UINT id;
@@ -231,6 +237,19 @@ int QtKeyForVk(UINT vk, bool* keypad)
 void MouseEvent(HWND hwnd, QMouseEvent* e, bool doubleClick)
 {
     QtEntry([&] {
+        const bool button = e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick ||
+                            e->type() == QEvent::MouseButtonRelease;
+        const bool allUp = e->buttons() == Qt::NoButton;
+        if (g_restOfClickGone) {
+            if (allUp)
+                g_restOfClickGone = false;
+            if (button)
+                return;
+        }
+        if (allUp)
+            g_pressTop = 0;
+        else if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick)
+            g_pressTop = TopLevelOf(g_capture ? g_capture : hwnd);
         WindowRec* r = Find(hwnd);
         if (!r || r->destroying)
             return;
@@ -381,6 +400,16 @@ void ForgetInputState(HWND hwnd)
         g_active = 0;
     if (g_cursorTarget && within(g_cursorTarget, hwnd))
         g_cursorTarget = 0;
+    if (g_pressTop && within(g_pressTop, hwnd)) {
+        g_pressTop = 0;
+        g_restOfClickGone = true;
+    }
+}
+
+void ForgetClick()
+{
+    g_pressTop = 0;
+    g_restOfClickGone = false;
 }
 
 void ScrollAction(HWND hwnd, int bar, int action)

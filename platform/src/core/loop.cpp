@@ -7,6 +7,7 @@
 #include "plat/loop.h"
 #include "plat/modal.h"
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QEventLoop>
 #include <QTimer>
@@ -50,6 +51,16 @@ std::function<BOOL(LONG)> g_idle;
 QTimer* g_idleTimer = nullptr;
 LONG g_idleCount = 0;
 bool g_inIdle = false;
+// The pump was stopped because something held it (a modal scope, a handler
+// on the stack), not because the handler had no more to do: it goes on as
+// soon as the hold is gone, whatever ends it.
+bool g_idleHeld = false;
+// The longest run of idle calls in one pass of the loop, in ns: input waits
+// at most this long behind a running session.
+constexpr qint64 kIdleSliceNs = 1000000;
+// While idle work runs, paints wait for the next frame (ms).
+constexpr qint64 kPaintIntervalMs = 16;
+bool g_idleRunning = false;
 
 std::map<std::pair<HWND, UINT_PTR>, TimerRec> g_timers;
 UINT_PTR g_nextThreadTimer = 1;
@@ -124,44 +135,76 @@ void arm_idle(bool reset)
 {
     if (reset)
         g_idleCount = 0;
-    if (g_loopRunning && g_idle && g_idleTimer && !g_idleTimer->isActive())
+    if (g_loopRunning && g_idle && g_idleTimer && !g_idleTimer->isActive()) {
+        g_idleHeld = false;
         g_idleTimer->start();
+    }
 }
+
+bool idle_held() { return g_inIdle || g_entryDepth > 0 || ModalDepth() > 0 || !g_modal.empty(); }
 
 void idle_pass()
 {
     // Idle time belongs to the outermost loop alone: not inside an idle call,
     // a modal loop, or a handler that pumps events itself.
-    if (g_inIdle || g_entryDepth > 0 || ModalDepth() > 0 || !g_modal.empty() || !g_idle) {
+    if (idle_held() || !g_idle) {
         g_idleTimer->stop();
+        g_idleHeld = g_idle != nullptr;
         return;
     }
     QtEntry(
         [] {
-            ProcessPaints();
-            g_inIdle = true;
+            // While idle work runs, windows are painted at the display's
+            // pace; the first pass after a wait paints at once.
+            if (!g_idleRunning || MsSincePaints() >= kPaintIntervalMs)
+                ProcessPaints();
+            // Idle calls follow each other while nothing else waits: a posted
+            // message, a quit or a hold ends the run of them, and so does the
+            // end of a short slice, after which the window system's input,
+            // timers and paints are looked at before the next call.
+            QElapsedTimer slice;
+            slice.start();
             BOOL more = FALSE;
-            try {
-                more = g_idle(g_idleCount);
-            } catch (...) {
+            for (;;) {
+                g_inIdle = true;
+                try {
+                    more = g_idle(g_idleCount);
+                } catch (...) {
+                    g_inIdle = false;
+                    throw;
+                }
                 g_inIdle = false;
-                throw;
+                if (!more)
+                    break;
+                ++g_idleCount;
+                // (This pass is the one call into the layer on the stack.)
+                if (!g_posts.empty() || g_quitPending || ModalDepth() > 0 || !g_modal.empty() || !g_idle ||
+                    ExceptionPending() || slice.nsecsElapsed() >= kIdleSliceNs)
+                    break;
             }
-            g_inIdle = false;
-            FlushSurfaces();
+            // While idle work goes on, what it drew reaches the screen at the
+            // display's pace; the loop about to wait paints and shows it all
+            // first.
+            g_idleRunning = more != FALSE;
+            if (!more) {
+                ProcessPaints();
+                FlushSurfaces();
+            }
             // A box or dialog opened inside the call stopped the pump on its
             // way; the answer decides.
             if (more) {
-                ++g_idleCount;
                 if (!g_idleTimer->isActive())
                     g_idleTimer->start();
             } else {
                 g_idleTimer->stop();
+                g_idleHeld = false;
             }
         },
         false);
-    if (ExceptionPending())
+    if (ExceptionPending()) {
         g_idleTimer->stop();
+        g_idleRunning = false;
+    }
 }
 
 void fire_timer(HWND hwnd, UINT_PTR id)
@@ -253,6 +296,21 @@ void AfterDispatch(bool dispatch)
             f->loop->exit(0);
     if (dispatch)
         arm_idle(true);
+    else
+        ResumeHeldIdle();
+}
+
+int PaintDelayMs()
+{
+    if (!g_idleRunning || !g_idleTimer || !g_idleTimer->isActive())
+        return 0;
+    return static_cast<int>(std::max<qint64>(0, kPaintIntervalMs - std::min<qint64>(kPaintIntervalMs, MsSincePaints())));
+}
+
+void ResumeHeldIdle()
+{
+    if (g_idleHeld && !g_exception && !idle_held())
+        arm_idle(false);
 }
 
 void SetPostedFilter(PostedFilter filter) { g_postedFilter = filter; }
@@ -497,6 +555,7 @@ int RunMessageLoop()
     QTimer::singleShot(0, dispatcher(), [] { ipc::RunLoopStartHook(); });
     const int code = QApplication::exec();
     g_loopRunning = false;
+    g_idleRunning = false;
     g_idleTimer->stop();
     RethrowPending();
     g_quitPending = false;

@@ -7,8 +7,12 @@
 #include "plat/loop.h"
 #include <QPainter>
 #include <QPaintEvent>
+#include <QElapsedTimer>
 #include <QTimer>
+#include <algorithm>
+#include <limits>
 #include <set>
+#include <vector>
 
 namespace plat {
 
@@ -46,11 +50,34 @@ private:
 };
 
 QTimer* g_paintTimer = nullptr;
+// Windows with something invalid: a paint pass looks at these alone, not at
+// every window there is.
+std::set<HWND> g_pendingPaint;
 // Windows drawn on since their last blit; busy waits flush at every
 // GetTickCount, so an empty flush must cost nothing.
 std::set<HWND> g_dirty;
 bool g_flushing = false;
 int g_paintEventDepth = 0;
+// What is drawn reaches the screen at the display's pace, not at every
+// drawing call: a frame's worth of drawing goes in one flush.
+constexpr int kFlushIntervalMs = 16;
+QTimer* g_flushTimer = nullptr;
+QElapsedTimer g_sinceFlush;
+QElapsedTimer g_sincePaints;
+
+void schedule_flush()
+{
+    if (!g_flushTimer) {
+        g_flushTimer = new QTimer();
+        g_flushTimer->setSingleShot(true);
+        g_flushTimer->setTimerType(Qt::PreciseTimer);
+        QObject::connect(g_flushTimer, &QTimer::timeout, [] { QtEntry([] { FlushSurfaces(); }, false); });
+    }
+    if (g_flushTimer->isActive())
+        return;
+    const qint64 since = g_sinceFlush.isValid() ? g_sinceFlush.elapsed() : kFlushIntervalMs;
+    g_flushTimer->start(static_cast<int>(std::max<qint64>(0, kFlushIntervalMs - since)));
+}
 
 QRegion region_of(HRGN rgn, bool* ok)
 {
@@ -73,6 +100,7 @@ void invalidate(WindowRec& r, const QRegion& rgn, bool erase)
     r.invalid |= add;
     if (erase)
         r.erase = true;
+    g_pendingPaint.insert(r.hwnd);
     SchedulePaint();
 }
 
@@ -122,10 +150,18 @@ void SchedulePaint()
         g_paintTimer = new QTimer();
         g_paintTimer->setSingleShot(true);
         g_paintTimer->setInterval(0);
-        QObject::connect(g_paintTimer, &QTimer::timeout, [] { QtEntry([] { ProcessPaints(); }, false); });
+        QObject::connect(g_paintTimer, &QTimer::timeout, [] {
+            // A paint pass of the idle work may have come first: the next
+            // frame, then.
+            if (const int wait = PaintDelayMs(); wait > 0) {
+                g_paintTimer->start(wait);
+                return;
+            }
+            QtEntry([] { ProcessPaints(); }, false);
+        });
     }
     if (!g_paintTimer->isActive())
-        g_paintTimer->start();
+        g_paintTimer->start(PaintDelayMs());
 }
 
 void PaintWindow(HWND hwnd)
@@ -149,10 +185,38 @@ void PaintWindow(HWND hwnd)
     r->beganPaint = false;
 }
 
+qint64 MsSincePaints()
+{
+    return g_sincePaints.isValid() ? g_sincePaints.elapsed() : std::numeric_limits<qint64>::max();
+}
+
 void ProcessPaints()
 {
-    for (HWND h : AllWindows())
+    if (g_pendingPaint.empty())
+        return;
+    g_sincePaints.start();
+    // In creation order, as the classic update goes: a parent before its
+    // children.
+    std::vector<std::pair<uint64_t, HWND>> order;
+    order.reserve(g_pendingPaint.size());
+    for (auto it = g_pendingPaint.begin(); it != g_pendingPaint.end();) {
+        WindowRec* r = Find(*it);
+        if (!r || r->invalid.isEmpty()) {
+            it = g_pendingPaint.erase(it);
+            continue;
+        }
+        order.emplace_back(r->gen, *it);
+        ++it;
+    }
+    std::sort(order.begin(), order.end());
+    for (const auto& [gen, h] : order)
         PaintWindow(h);
+    // A window busy painting keeps its place until it is painted; a hidden
+    // one leaves, as showing it (or its parent) invalidates it again.
+    std::erase_if(g_pendingPaint, [](HWND h) {
+        const WindowRec* r = Find(h);
+        return !r || r->invalid.isEmpty() || !IsShowing(*r);
+    });
 }
 
 void NoteDrawn(HWND hwnd, const QRect& rect)
@@ -163,7 +227,7 @@ void NoteDrawn(HWND hwnd, const QRect& rect)
     r->dirty |= rect;
     g_dirty.insert(hwnd);
     if (r->client && !g_flushing)
-        r->client->update(rect);
+        schedule_flush();
 }
 
 void FlushWindow(WindowRec& r)
@@ -176,12 +240,24 @@ void FlushWindow(WindowRec& r)
         r.client->repaint(d);
 }
 
+void FlushSurfacesPaced()
+{
+    if (g_dirty.empty())
+        return;
+    if (!g_sinceFlush.isValid() || g_sinceFlush.elapsed() >= kFlushIntervalMs)
+        FlushSurfaces();
+    else
+        schedule_flush();
+}
+
 void PaintClient(HWND hwnd, QWidget* w, QPaintEvent* e)
 {
     ++g_paintEventDepth;
-    // Only a blit; a WM_PAINT still pending goes first so the picture is
-    // current.
-    QtEntry([&] { PaintWindow(hwnd); }, false);
+    // Only a blit; when the window system asks, a WM_PAINT still pending
+    // goes first so the picture is current. A flush of ours shows what is
+    // drawn; the paints keep their own pace.
+    if (!g_flushing)
+        QtEntry([&] { PaintWindow(hwnd); }, false);
     --g_paintEventDepth;
     WindowRec* r = Find(hwnd);
     QPainter p(w);
@@ -236,6 +312,9 @@ void FlushSurfaces()
 {
     if (g_flushing || g_dirty.empty())
         return;
+    if (g_flushTimer)
+        g_flushTimer->stop();
+    g_sinceFlush.start();
     g_flushing = true;
     detail::EndAllPainting();
     const std::set<HWND> dirty = std::move(g_dirty);
@@ -311,12 +390,27 @@ BOOL UpdateWindow(HWND hwnd)
 {
     if (!Find(hwnd))
         return FALSE;
-    // The window, then its children: the classic update reaches them all.
+    // The window, then its descendants in creation order: the classic
+    // update reaches them all. What they drew reaches the screen at the
+    // display's pace.
     PaintWindow(hwnd);
-    for (HWND h : AllWindows())
-        if (IsChild(hwnd, h))
-            PaintWindow(h);
-    FlushSurfaces();
+    std::vector<std::pair<uint64_t, HWND>> below;
+    std::vector<HWND> todo{hwnd};
+    while (!todo.empty()) {
+        const WindowRec* r = Find(todo.back());
+        todo.pop_back();
+        if (!r)
+            continue;
+        for (HWND c : r->children)
+            if (const WindowRec* k = Find(c)) {
+                below.emplace_back(k->gen, c);
+                todo.push_back(c);
+            }
+    }
+    std::sort(below.begin(), below.end());
+    for (const auto& [gen, h] : below)
+        PaintWindow(h);
+    FlushSurfacesPaced();
     return TRUE;
 }
 
@@ -445,8 +539,10 @@ BOOL ScrollWindow(HWND hwnd, int dx, int dy, const RECT* rect, const RECT* clip)
     r->invalid = r->invalid.subtracted(area) | moved;
     const QRegion uncovered = area.subtracted(QRegion(dst));
     invalidate(*r, uncovered, true);
-    if (!r->invalid.isEmpty())
+    if (!r->invalid.isEmpty()) {
+        g_pendingPaint.insert(hwnd);
         SchedulePaint();
+    }
     return TRUE;
 }
 

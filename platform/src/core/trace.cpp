@@ -5,6 +5,7 @@
 #include "core/widgets_p.h"
 #include "frame_kind_p.h"
 #include "gdi/dc_target_p.h"
+#include "gdi/gdi_p.h"
 #include "plat/gdi.h"
 #include "plat/loop.h"
 #include <QAbstractScrollArea>
@@ -203,6 +204,18 @@ BOOL SaveSurfacePng(HWND hwnd, const char* path)
     return r->surface.save(QString::fromLocal8Bit(path), "PNG") ? TRUE : FALSE;
 }
 
+LayerCounts GetLayerCountsForTest()
+{
+    LayerCounts c;
+    for (HWND h : core::AllWindows()) {
+        ++c.windows;
+        if (const core::WindowRec* r = core::Find(h); r && !r->surface.isNull())
+            ++c.surfaces;
+    }
+    c.gdiObjects = static_cast<int>(gdi::ObjectCount());
+    return c;
+}
+
 BOOL SaveWindowPng(HWND hwnd, const char* path)
 {
     core::WindowRec* r = core::Find(hwnd);
@@ -258,6 +271,7 @@ void ResetWindowsForTest()
         if (core::WindowRec* r = core::Find(h); r && !(r->style & WS_CHILD))
             DestroyWindow(h);
     core::DiscardAllWindows();
+    core::ForgetClick();
     core::KillTimers(0);
     MSG m;
     while (PeekMessage(&m, 0, 0, 0, PM_REMOVE | PM_NOYIELD)) {

@@ -77,6 +77,7 @@ QWidget* widget_for_host(HWND hwnd)
 }
 
 void flush_handler() { FlushSurfaces(); }
+void paced_flush_handler() { FlushSurfacesPaced(); }
 
 ATOM add_class(const WNDCLASS& wc, WidgetFactory factory)
 {
@@ -268,6 +269,7 @@ void EnsureCoreInit()
         InitGui();
     SetWidgetForHwnd(widget_for_host);
     SetFlushHandler(flush_handler);
+    SetPacedFlushHandler(paced_flush_handler);
     register_builtin();
     // The control classes are built in too (their module registers them).
     InitControls();

@@ -127,6 +127,8 @@ std::shared_ptr<T> Find(HGDIOBJ h, Kind k)
 }
 Dc* FindDc(HDC h);
 void RemoveObject(HGDIOBJ h);
+// Live objects in the table (stock objects aside).
+size_t ObjectCount();
 std::shared_ptr<Brush> SysColorBrushObject(int index);
 // Brush handles may also be "COLOR_x + 1".
 std::shared_ptr<Brush> ResolveBrush(HBRUSH h);

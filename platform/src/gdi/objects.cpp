@@ -160,6 +160,8 @@ Dc* FindDc(HDC h)
     return static_cast<Dc*>(it->second.get());
 }
 
+size_t ObjectCount() { return table().objects.size(); }
+
 void RemoveObject(HGDIOBJ h) { table().objects.erase(h); }
 
 std::shared_ptr<Brush> SysColorBrushObject(int index)

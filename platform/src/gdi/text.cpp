@@ -299,10 +299,19 @@ BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const RECT* rc, const char*
     }
     if (length > 0) {
         const auto& rf = ResolveFont(*dc->st.font, dc->st);
-        const TextJob job = make_job(dc->st, rf, FromAnsi(text, static_cast<int>(length)), dx);
         const bool updateCp = dc->st.align & TA_UPDATECP;
         const POINT refL = updateCp ? dc->st.cp : POINT{x, y};
         const POINT ref = ToDevice(dc->st, refL.x, refL.y);
+        // A level line of text wholly above or below what may be drawn on
+        // (a paint of a small area) is not laid out at all: whatever its
+        // alignment, its rows lie within a line's height of the reference.
+        const int line = rf.m.ascent + rf.m.descent;
+        if (!updateCp && dc->st.font->lf.lfEscapement % 3600 == 0 &&
+            (ref.y + s.origin.y() + line < s.clipBounds.top() || ref.y + s.origin.y() - line > s.clipBounds.bottom())) {
+            Touched(s, touched);
+            return TRUE;
+        }
+        const TextJob job = make_job(dc->st, rf, FromAnsi(text, static_cast<int>(length)), dx);
         const bool clipped = rc && (options & ETO_CLIPPED);
         draw_run(s, dc->st, rf, dc->st.font->lf, QPoint(ref.x, ref.y) + s.origin, dc->st.align, job,
                  dc->st.bkMode == OPAQUE, clipped ? &box : nullptr, touched);

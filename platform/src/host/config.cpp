@@ -6,6 +6,7 @@
 #include <QLocale>
 #include <QScreen>
 #include <clocale>
+#include <malloc.h>
 #include <cstdio>
 #include <cstdlib>
 #include <locale>
@@ -71,6 +72,14 @@ void InitGui(int& argc, char** argv)
     if (g_guiReady && GuiAvailable())
         return;
     QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
+#ifdef M_MMAP_THRESHOLD
+    // A window's pixels are large and come and go with the window (and a
+    // session's windows with the session): they stay out of the heap, so
+    // what a closed window held goes back to the system. Left to itself the
+    // C library raises this threshold after the first large block is freed,
+    // and the heap then keeps the pages of every later one.
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
+#endif
     if (!QCoreApplication::instance()) {
         // Never deleted: windows may outlive main's locals at exit.
         new QApplication(argc, argv);

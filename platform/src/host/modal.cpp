@@ -1,11 +1,13 @@
 // Modal depth and the flush hook.
 #include "plat/modal.h"
+#include "core/core_p.h"
 
 namespace plat {
 
 namespace {
 int g_depth = 0;
 FlushHandler g_flush = nullptr;
+FlushHandler g_pacedFlush = nullptr;
 } // namespace
 
 int ModalDepth() { return g_depth; }
@@ -16,7 +18,11 @@ ModalScope::ModalScope()
     ++g_depth;
 }
 
-ModalScope::~ModalScope() { --g_depth; }
+ModalScope::~ModalScope()
+{
+    if (--g_depth == 0)
+        core::ResumeHeldIdle();
+}
 
 FlushHandler SetFlushHandler(FlushHandler handler)
 {
@@ -29,6 +35,21 @@ void FlushNow()
 {
     if (g_flush)
         g_flush();
+}
+
+FlushHandler SetPacedFlushHandler(FlushHandler handler)
+{
+    FlushHandler old = g_pacedFlush;
+    g_pacedFlush = handler;
+    return old;
+}
+
+void FlushPaced()
+{
+    if (g_pacedFlush)
+        g_pacedFlush();
+    else
+        FlushNow();
 }
 
 } // namespace plat

@@ -70,8 +70,9 @@ void system_time(SYSTEMTIME* out, bool local)
 
 DWORD GetTickCount()
 {
-    // A busy wait polls this: what was drawn before it must be visible.
-    FlushNow();
+    // A busy wait polls this: what was drawn before it must be visible, at
+    // the display's pace.
+    FlushPaced();
     if (g_fake.on) {
         const DWORD v = g_fake.tick;
         if (g_fake.step)

@@ -17,6 +17,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QShortcut>
+#include <QTimer>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -635,23 +636,40 @@ BOOL GetMenuItemRect(HWND hwnd, HMENU menu, UINT item, RECT* rect)
     return TRUE;
 }
 
+namespace {
+
+// The press and release of a click on the bar title `index` of the frame's
+// bar, with the bar they go to; false when there is no such title.
+bool bar_title_click(HWND frame, int index, QMenuBar** bar, std::unique_ptr<QMouseEvent>* press,
+                     std::unique_ptr<QMouseEvent>* release)
+{
+    auto it = bars().find(frame);
+    if (it == bars().end() || !it->second.widget)
+        return false;
+    *bar = it->second.widget;
+    const QList<QAction*> titles = (*bar)->actions();
+    if (index < 0 || index >= titles.size())
+        return false;
+    const QPoint at = (*bar)->actionGeometry(titles[index]).center();
+    const QPoint global = (*bar)->mapToGlobal(at);
+    *press = std::make_unique<QMouseEvent>(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton,
+                                           Qt::NoModifier);
+    *release = std::make_unique<QMouseEvent>(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton,
+                                             Qt::NoModifier);
+    return true;
+}
+
+} // namespace
+
 BOOL OpenMenuBarPopupForTest(HWND frame, int index, std::vector<std::string>* shown)
 {
     shown->clear();
-    auto it = bars().find(frame);
-    if (it == bars().end() || !it->second.widget)
+    QMenuBar* bar = nullptr;
+    std::unique_ptr<QMouseEvent> press, release;
+    if (!bar_title_click(frame, index, &bar, &press, &release))
         return FALSE;
-    QMenuBar* bar = it->second.widget;
-    const QList<QAction*> titles = bar->actions();
-    if (index < 0 || index >= titles.size())
-        return FALSE;
-    const QPoint at = bar->actionGeometry(titles[index]).center();
-    QMouseEvent press(QEvent::MouseButtonPress, at, bar->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, bar->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
-                        Qt::NoModifier);
-    QApplication::sendEvent(bar, &press);
-    QApplication::sendEvent(bar, &release);
+    QApplication::sendEvent(bar, press.get());
+    QApplication::sendEvent(bar, release.get());
     QApplication::processEvents();
     auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     if (!popup)
@@ -666,6 +684,27 @@ BOOL OpenMenuBarPopupForTest(HWND frame, int index, std::vector<std::string>* sh
     QApplication::processEvents();
     core::RethrowPending();
     return onScreen ? TRUE : FALSE;
+}
+
+BOOL PostMenuBarClickForTest(HWND frame, int index)
+{
+    QMenuBar* bar = nullptr;
+    std::unique_ptr<QMouseEvent> press, release;
+    if (!bar_title_click(frame, index, &bar, &press, &release))
+        return FALSE;
+    QCoreApplication::postEvent(bar, press.release());
+    QCoreApplication::postEvent(bar, release.release());
+    return TRUE;
+}
+
+void PostPopupKeyForTest(UINT vk, int delayMs)
+{
+    QTimer::singleShot(std::max(0, delayMs), [vk] {
+        bool keypad = false;
+        const int key = core::QtKeyForVk(vk, &keypad);
+        if (QWidget* popup = QApplication::activePopupWidget())
+            QCoreApplication::postEvent(popup, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier));
+    });
 }
 
 // ---- accelerators ------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include "plat/gdi.h"
 #include "plat/loop.h"
 #include "plat/testing.h"
+#include "plat/testing_controls.h"
 #include "plat/trace.h"
 #include "plat/window.h"
 #include <gtest/gtest.h>
@@ -501,6 +502,7 @@ TEST_F(ControlsTest, StaticTextBreaksAtLineEndsAndWrapsAtItsWidth)
         {"wrapped", SS_LEFT, wide, 2, 3},
         {"centred, wrapped", SS_CENTER, wide, 2, 3},
         {"no word wrap", SS_LEFTNOWORDWRAP, "First line\r\nSecond line", 2, 2},
+        {"no word wrap, long", SS_LEFTNOWORDWRAP, wide, 1, 1},
         {"simple", SS_SIMPLE, wide, 1, 1},
     };
     for (const Case& c : cases) {

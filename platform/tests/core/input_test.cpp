@@ -107,6 +107,51 @@ TEST_F(Input, DisabledWindowsHearNothing)
     EXPECT_TRUE(tracer_.entries().empty());
 }
 
+// A click goes to one window. A box whose button closes it on the press
+// takes the rest of the click along: the release, and the press the window
+// system makes up for the window now under the mouse, reach no window; the
+// next click on that window is its own again. The same when the box is only
+// hidden.
+TEST_F(Input, ABoxClosedByItsButtonOnThePressTakesTheRestOfTheClickAlong)
+{
+    for (const bool destroyed : {true, false}) {
+        SCOPED_TRACE(destroyed ? "box destroyed" : "box hidden");
+        const HWND beneath = top(0, 0, 300, 200);
+        const HWND box = top(50, 50, 120, 80, WS_POPUP | WS_VISIBLE);
+        const HWND button = child(box, 1, 10, 10, 60, 24);
+        PumpEvents(10);
+        std::vector<UINT> heardBeneath;
+        g_handler = [&](HWND w, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
+            if (w == beneath && m >= WM_LBUTTONDOWN && m <= WM_MBUTTONDBLCLK)
+                heardBeneath.push_back(m);
+            if (w == button && m == WM_LBUTTONDOWN) {
+                if (destroyed)
+                    DestroyWindow(box);
+                else
+                    ShowWindow(box, SW_HIDE);
+            }
+            return std::nullopt;
+        };
+        SimulateMouseDown(button, Button::Left, 20, 12);
+        ASSERT_FALSE(IsWindowVisible(box));
+        // The rest of the click, as the window system hands it to the window
+        // under the mouse once the box is gone.
+        SimulateMouseDown(beneath, Button::Left, 80, 70);
+        SimulateMouseUp(beneath, Button::Left, 80, 70);
+        EXPECT_TRUE(heardBeneath.empty()) << heardBeneath.size() << " button messages, the first " << std::hex
+                                          << (heardBeneath.empty() ? 0u : heardBeneath.front());
+        // A click of its own.
+        heardBeneath.clear();
+        SimulateMouseDown(beneath, Button::Left, 80, 70);
+        SimulateMouseUp(beneath, Button::Left, 80, 70);
+        EXPECT_EQ(heardBeneath, (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP}));
+        g_handler = nullptr;
+        if (IsWindow(box))
+            DestroyWindow(box);
+        DestroyWindow(beneath);
+    }
+}
+
 TEST_F(Input, KeysBecomeKeyAndCharMessages)
 {
     struct Case {

@@ -135,6 +135,39 @@ TEST_F(Loop, NoIdleInsideAHandlerThatPumpsEvents)
     EXPECT_EQ(callsDuringHandler, 0);
 }
 
+// A running session redraws its windows many times a second; while idle
+// work goes on they are painted at the display's pace (about 60 a second),
+// neither at every idle call nor never.
+TEST_F(Loop, WhileIdleWorkRunsWindowsArePaintedAtTheDisplaysPace)
+{
+    const HWND h = top(0, 0, 50, 50, WS_OVERLAPPED | WS_VISIBLE);
+    PumpEvents(20);
+    int paints = 0;
+    g_handler = [&](HWND w, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
+        if (m != WM_PAINT)
+            return std::nullopt;
+        ++paints;
+        PAINTSTRUCT ps;
+        BeginPaint(w, &ps);
+        EndPaint(w, &ps);
+        return 0;
+    };
+    int calls = 0;
+    SetIdleHandler([&](LONG) -> BOOL {
+        ++calls;
+        InvalidateRect(h, nullptr, FALSE);
+        return TRUE;
+    });
+    const UINT_PTR quit = SetTimer(0, 0, 500, [](HWND, UINT, UINT_PTR, DWORD) { PostQuitMessage(0); });
+    RunMessageLoop();
+    SetIdleHandler(nullptr);
+    KillTimer(0, quit);
+    // Half a second: about 30 frames; a busy machine may give fewer.
+    EXPECT_GE(paints, 3) << calls << " idle calls";
+    EXPECT_LE(paints, 45) << calls << " idle calls";
+    EXPECT_GT(calls, 10 * paints);
+}
+
 bool g_rescued = false;
 
 TEST_F(Loop, BoxInsideATickDoesNotStallThePump)

@@ -1,5 +1,6 @@
 // Surfaces: the paint cycle, drawing outside it, resizing, scrolling.
 #include "core_fixture.h"
+#include "plat/clock.h"
 #include <algorithm>
 #include "plat/uihost.h"
 
@@ -162,27 +163,61 @@ TEST_F(Paint, DirectDrawReachesTheScreenAtFlushPoints)
     const HWND h = top(0, 0, 60, 40);
     PumpEvents(20);
     ASSERT_EQ(GetShownPixel(h, 5, 5), kWhite);
+    // The points a program can pass many times a second (UpdateWindow after
+    // each figure, a busy wait's clock reads) keep the display's pace: at
+    // once when the last flush is a frame (16 ms) ago, else within the frame.
     struct Case {
         const char* why;
         std::function<void()> flush;
+        bool paced;
     } cases[] = {
-        {"UpdateWindow", [&] { UpdateWindow(h); }},
-        {"FlushSurfaces", [] { FlushSurfaces(); }},
-        {"MessageBeep", [] { MessageBeep(0); }},
+        {"UpdateWindow", [&] { UpdateWindow(h); }, true},
+        {"GetTickCount", [] { GetTickCount(); }, true},
+        {"FlushSurfaces", [] { FlushSurfaces(); }, false},
+        {"MessageBeep", [] { MessageBeep(0); }, false},
+        {"Sleep", [] { Sleep(0); }, false},
     };
     COLORREF colour = RGB(10, 20, 30);
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.why);
+    auto draw = [&] {
         const HDC dc = GetDC(h);
         fill(dc, 0, 0, 10, 10, colour);
         ReleaseDC(h, dc);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        if (c.paced)
+            PumpEvents(30); // the last flush a frame ago
+        draw();
         EXPECT_EQ(GetSurfacePixel(h, 5, 5), colour) << "the surface has it at once";
         EXPECT_NE(GetShownPixel(h, 5, 5), colour) << "the screen not yet";
         c.flush();
         EXPECT_EQ(GetShownPixel(h, 5, 5), colour);
         EXPECT_EQ(GetShownPixel(h, 15, 5), kWhite);
         colour += RGB(20, 0, 0);
+        if (!c.paced)
+            continue;
+        // Right after a flush: the next drawing shows within the frame.
+        FlushSurfaces();
+        draw();
+        c.flush();
+        PumpEvents(40);
+        EXPECT_EQ(GetShownPixel(h, 5, 5), colour) << "within the frame";
+        colour += RGB(20, 0, 0);
     }
+}
+
+// Drawn outside any paint and left alone, a window's drawing still reaches
+// the screen within a frame: nothing a program draws stays unseen.
+TEST_F(Paint, DrawingReachesTheScreenWithinAFrameWithoutAFlushPoint)
+{
+    const HWND h = top(0, 0, 60, 40);
+    PumpEvents(20);
+    const HDC dc = GetDC(h);
+    fill(dc, 0, 0, 10, 10, kRed);
+    ReleaseDC(h, dc);
+    EXPECT_NE(GetShownPixel(h, 5, 5), kRed);
+    PumpEvents(40);
+    EXPECT_EQ(GetShownPixel(h, 5, 5), kRed);
 }
 
 TEST_F(Paint, HeldDcFollowsTheSurfaceAcrossResize)

@@ -68,11 +68,13 @@ TEST(Clock, FlushPoints)
 {
     FakeClock clock;
     const FlushHandler old = SetFlushHandler(count_flush);
+    const FlushHandler oldPaced = SetPacedFlushHandler(count_flush);
     g_flushes = 0;
     GetTickCount();
     Sleep(5);
     EXPECT_EQ(g_flushes, 2);
     SetFlushHandler(old);
+    SetPacedFlushHandler(oldPaced);
 }
 
 TEST(Clock, RealClockMoves)

@@ -2,6 +2,7 @@
 // message before a popup shows, and a popup walked by posted keys.
 #include "plat/config.h"
 #include "plat/gdi.h"
+#include "plat/loop.h"
 #include "plat/menu.h"
 #include "plat/modal.h"
 #include "plat/module.h"
@@ -10,6 +11,7 @@
 #include "plat/trace.h"
 #include "plat/window.h"
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -324,6 +326,59 @@ TEST_F(MenuTest, APopupShowsItsItemsAfterTheyChange)
     EXPECT_TRUE(OpenMenuBarPopupForTest(frame, 0, &shown));
     EXPECT_EQ(shown, (std::vector<std::string>{"Raw material release"}));
     EXPECT_EQ(ModalDepth(), 0) << "every popup closed";
+    DestroyWindow(frame);
+}
+
+} // namespace
+
+namespace {
+
+// A run goes on in idle time. A bar popup opened with a click and closed
+// with Esc holds it while it is up; once it is gone the next idle call comes
+// at once, every time, with nothing else arriving to wake the loop.
+TEST_F(MenuTest, IdleWorkGoesOnOnceABarPopupClosesWithEsc)
+{
+    HWND frame = CreateWindowEx(0, "MenuTestFrame", "Frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 400, 300, 0,
+                                0, 0, nullptr);
+    HMENU bar = CreateMenu();
+    HMENU info = CreatePopupMenu();
+    AppendMenu(info, MF_STRING, 301, "Machine information");
+    AppendMenu(bar, MF_POPUP, info, "&Information");
+    ASSERT_TRUE(SetMenu(frame, bar));
+    PumpEvents();
+
+    constexpr int kRounds = 20;
+    constexpr DWORD kOpenMs = 20; // the popup stays up this long
+    constexpr DWORD kLateMs = 50; // the run must be going again within this
+    int calls = 0, rounds = 0, calledInPopup = 0;
+    DWORD last = GetTickCount(), worstGap = 0;
+    SetIdleHandler([&](LONG) -> BOOL {
+        const DWORD now = GetTickCount();
+        if (ModalDepth() > 0)
+            ++calledInPopup;
+        // The gap spanning an opening: the popup's time, then the idle call.
+        if (calls > 0 && calls % 10 == 1)
+            worstGap = std::max(worstGap, now - last);
+        last = now;
+        if (++calls % 10 == 0) {
+            if (rounds++ == kRounds) {
+                PostQuitMessage(0);
+                return FALSE;
+            }
+            EXPECT_TRUE(PostMenuBarClickForTest(frame, 0));
+            PostPopupKeyForTest(VK_ESCAPE, static_cast<int>(kOpenMs));
+        }
+        return TRUE;
+    });
+    // A stalled run would otherwise keep the test waiting for good.
+    const UINT_PTR bound = SetTimer(0, 0, 5000, [](HWND, UINT, UINT_PTR, DWORD) { PostQuitMessage(0); });
+    RunMessageLoop();
+    SetIdleHandler(nullptr);
+    KillTimer(0, bound);
+    EXPECT_EQ(rounds, kRounds + 1) << "the run stalled after a popup closed";
+    EXPECT_LT(worstGap, kOpenMs + kLateMs);
+    EXPECT_EQ(calledInPopup, 0);
+    EXPECT_EQ(ModalDepth(), 0);
     DestroyWindow(frame);
 }
 

@@ -217,6 +217,7 @@ public:
 
 private:
     std::unique_ptr<plat::CSingleDocTemplate> m_template;
+    bool m_timerBeat = false;
 };
 
 // The main window's title: the program's title and "Application", then

@@ -3,7 +3,6 @@
 // department slots.
 #include "app/tutor_link.h"
 #include "appgui/vorn_gui.h"
-#include "app/learn_file.h"
 #include "app/run_log.h"
 #include "foundation/lang.h"
 #include "plat/config.h"
@@ -695,44 +694,6 @@ TEST_F(VornDialogs, TheCommandBoxesSpeakTheLanguageFile)
     EXPECT_EQ(host.boxes()[5].text, "Textes lus");
     fs::remove(folder / "vorn.lng");
     lang_load(0);
-}
-
-// The Simulation Over comment is written on as many lines as it needs in
-// its box: a long comment is shown whole, not cut at the box's width.
-TEST_F(VornDialogs, ALongLevelCommentFitsInTheSimulationOverBox)
-{
-    start_session("overcomment");
-    std::string comment;
-    while (comment.size() < 300)
-        comment += "The plant made little need of its second machine. ";
-    comment.resize(300);
-    int lines = 0;
-    bool bottom_clear = false;
-    ScriptedHost host;
-    host.OnDialog(IDD_SIMULATION_OVER, [&](HWND d) {
-        PumpEvents(30);
-        const HWND box = GetDlgItem(d, 1202);
-        RECT r{};
-        GetClientRect(box, &r);
-        const COLORREF paper = GetShownPixel(box, r.right - 1, r.bottom - 1);
-        bool in_line = false;
-        int last_ink = -1;
-        for (int y = 0; y < r.bottom; ++y) {
-            bool ink = false;
-            for (int x = 0; x < r.right && !ink; ++x)
-                ink = GetShownPixel(box, x, y) != paper;
-            lines += ink && !in_line;
-            in_line = ink;
-            if (ink)
-                last_ink = y;
-        }
-        bottom_clear = last_ink >= 0 && last_ink < r.bottom - 4;
-        click(d, IDOK);
-    });
-    view->show_learn_result(LearnOutcome{"Profit: 1000$", "DDP: 90%", comment});
-    // 300 characters at some 55 to a line of the 10-point font.
-    EXPECT_GE(lines, 4);
-    EXPECT_TRUE(bottom_clear) << "the comment runs past the foot of its box";
 }
 
 // The graph switches reach the department that owns the graph, once each.

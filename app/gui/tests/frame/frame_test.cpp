@@ -11,6 +11,7 @@
 #include "plat/loop.h"
 #include "plat/menu.h"
 #include "plat/testing.h"
+#include "plat/testing_controls.h"
 #include "plat/trace.h"
 #include "uikit/uikit.h"
 #include "foundation/draw.h"
@@ -19,7 +20,9 @@
 #include "plat/window.h"
 #include "support/bundled_data.h"
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -750,3 +753,85 @@ TEST_F(VornFrame, AHelpStoryOpensHelpOverTheDesktopLessAMargin)
     WinHelp(0, "vorn.hlp", HELP_QUIT, 0);
     EXPECT_TRUE(host.boxes().empty());
 }
+
+namespace {
+
+double process_cpu_seconds()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+// A session open and stopped (or held, or over) leaves the processor alone:
+// the program waits for messages. Its Timer pane still counts the seconds
+// down on the screen meanwhile.
+TEST_F(VornFrame, AStoppedSessionWaitsForMessagesWhileItsTimerCounts)
+{
+    ScriptedHost host;
+    CVornView* s = open_sample(host, "stopped-idle");
+    ASSERT_NE(s, nullptr);
+    ASSERT_EQ(s->run_state, RUN_STOPPED);
+    ASSERT_TRUE(s->timer_counts()) << "the sample's timer runs";
+    const int32_t timerBefore = s->timer.remaining;
+    int idleCalls = 0;
+    SetIdleHandler([&](LONG count) {
+        ++idleCalls;
+        return app->OnIdle(count);
+    });
+    const UINT_PTR quitTimer = SetTimer(0, 0, 2000, quit);
+    const auto wallStart = std::chrono::steady_clock::now();
+    const double cpuStart = process_cpu_seconds();
+    RunMessageLoop();
+    const double cpu = process_cpu_seconds() - cpuStart;
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    SetIdleHandler(nullptr);
+    KillTimer(0, quitTimer);
+    EXPECT_GE(wall, 1.9);
+    EXPECT_LT(cpu, 0.05 * wall) << idleCalls << " idle calls in " << wall << " s";
+    EXPECT_LT(s->timer.remaining, timerBefore) << "the Timer pane went on counting";
+    EXPECT_EQ(s->run_state, RUN_STOPPED);
+}
+
+} // namespace
+
+namespace {
+
+// A learn level's comment holds up to 300 characters: the Simulation Over
+// dialog shows the whole of one, wrapped over its lines, none cut off.
+TEST_F(VornFrame, SimulationOverShowsAWholeLongComment)
+{
+    ScriptedHost host;
+    start(kBundled);
+    std::string comment;
+    while (comment.size() < 300)
+        comment += "Stock ran short while orders waited; ";
+    comment.resize(300);
+    int shown = 0, needed = 0, lastInk = -1, height = 0;
+    host.OnDialog(IDD_SIMULATION_OVER, [&](HWND d) {
+        const HWND text = GetDlgItem(d, 1202);
+        RECT rc{};
+        GetClientRect(text, &rc);
+        height = rc.bottom;
+        PumpEvents(50);
+        shown = plat::testkit::shown_text_lines(text, rc.right, rc.bottom, &lastInk);
+        // The lines the comment takes at the static's width in its font.
+        HDC dc = GetDC(text);
+        const HGDIOBJ old = SelectObject(dc, static_cast<HGDIOBJ>(SendMessage(text, WM_GETFONT, 0, 0)));
+        TEXTMETRIC tm{};
+        GetTextMetrics(dc, &tm);
+        RECT calc{0, 0, rc.right, 0};
+        DrawText(dc, comment.c_str(), -1, &calc, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+        needed = tm.tmHeight > 0 ? (calc.bottom + tm.tmHeight - 1) / tm.tmHeight : 0;
+        SelectObject(dc, old);
+        ReleaseDC(text, dc);
+        click(d, IDOK);
+    });
+    view->show_learn_result(LearnOutcome{"$1,000", "B", comment});
+    ASSERT_GT(needed, 2) << "a comment of 300 characters takes several lines";
+    EXPECT_EQ(shown, needed) << "lines shown of the comment";
+    EXPECT_LT(lastInk, height - 1) << "the last line is cut at the bottom";
+}
+
+} // namespace

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class CChartWnd;
 class CMarketPopup;
@@ -189,6 +190,13 @@ private:
     void add_month_end(int covered, int month);
     void draw_product_box(plat::HDC dc, int family, int product) const;
     void draw_reject_marker(plat::HDC dc, int family, int product) const;
+    // What a product box shows, as text, and the area it draws in (the box,
+    // the lines that cross out a retired one, the figure line above it).
+    std::string box_figures(int family, int product) const;
+    plat::RECT box_area(int family, int product) const;
+    // The engine's redraw: only the boxes whose figures changed since the
+    // last one are drawn again.
+    void repaint_changed_boxes();
     int code_font_points() const;
     // The lowest client y of what is written above the box.
     int above_box(int family, int product) const;
@@ -231,6 +239,11 @@ private:
     std::vector<std::pair<int, int>> graph_month_ends_;
     plat::HWND panel_ = 0;
     std::array<std::array<std::unique_ptr<CBoxTabs>, MAX_PRODUCTS>, MAX_FAMILYS> tabs_;
+    struct BoxLook {
+        std::string figures;
+        plat::RECT area{};
+    };
+    std::vector<BoxLook> box_looks_;
 
     class SessionHost;
     class SessionUi;
