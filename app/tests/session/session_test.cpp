@@ -421,6 +421,48 @@ TEST_F(SessionFixture, PoliciesRoundTripAndSizeCheck)
     EXPECT_EQ(decisions.size(), 1u);
 }
 
+// A policies file loads all or nothing: one department's block out of range
+// leaves every department's settings as they were, applies nothing and logs
+// no load, whichever block it is.
+TEST_F(SessionFixture, PoliciesFileWithABlockOutOfRangeLoadsNothing)
+{
+    set.configure = [](RecordingSet& s) {
+        s.marketing->settings = {1, 2, 3};
+        s.purchasing->settings = {4, 5};
+        s.production->settings = {6};
+    };
+    ASSERT_TRUE(driver.start(write(ScenarioBuilder()), options()));
+    CVornView& v = driver.view();
+    std::vector<std::string> decisions;
+    v.decision_hook = [&](const char*, const char* key, const std::string&, const std::string&, const std::string&,
+                          int, int) { decisions.push_back(key); };
+    const std::string plc = dir / "mine.PLC";
+    ASSERT_TRUE(v.SavePolicies(plc));
+    const std::vector<uint8_t> good = read_bytes(plc);
+    // The blocks: Marketing bytes 0-5, Purchasing 6-9, Production 10-11.
+    for (size_t at : {size_t{2}, size_t{8}, size_t{10}}) {
+        SCOPED_TRACE(at);
+        std::vector<uint8_t> bytes = good;
+        bytes[at] = 0xFF;
+        bytes[at + 1] = 0xFF;
+        write_bytes(plc, bytes);
+        set.marketing->settings = {7, 7, 7};
+        set.purchasing->settings = {8, 8};
+        set.production->settings = {9};
+        set.trace.clear();
+        const size_t boxes = driver.prompts().size();
+        driver.host().Answer(plat::IDOK, "Load Policies File", "out of range");
+        EXPECT_FALSE(v.LoadPolicies(plc));
+        EXPECT_THAT(set.marketing->settings, ElementsAre(7, 7, 7));
+        EXPECT_THAT(set.purchasing->settings, ElementsAre(8, 8));
+        EXPECT_THAT(set.production->settings, ElementsAre(9));
+        EXPECT_TRUE(set.trace.lines().empty()) << "nothing read, nothing applied";
+        EXPECT_TRUE(decisions.empty());
+        ASSERT_EQ(driver.prompts().size(), boxes + 1);
+        EXPECT_THAT(driver.prompts().back(), HasSubstr("nothing was loaded"));
+    }
+}
+
 TEST_F(SessionFixture, QueuedStartRunsAfterTheTickAndKeepsTheOldOnFailure)
 {
     std::string next = write(ScenarioBuilder().set("TIME", "^060195^1^1^0^@\n$\n"), "next.vnb");
