@@ -171,10 +171,12 @@ TEST_F(TwoProcesses, KilledPlayerIsForgottenAndTheSessionStays)
 // waits for it: no defunct player stays while the simulator runs on.
 TEST_F(TwoProcesses, EndedPlayersAreWaitedFor)
 {
+    std::ofstream(folder + "/text.cmd") << "[ShowText]\nwaiting\n";
     for (bool byExit : {true, false}) {
         SCOPED_TRACE(byExit ? "Exit" : "quit");
-        const HWND player = start();
+        const HWND player = StartTutorial(frame->m_hWnd, "VORNS Tutorial - text.cmd", "text.cmd");
         ASSERT_NE(player, 0u);
+        ASSERT_TRUE(pump_until([&] { return player_text(player).rfind("waiting", 0) == 0; }));
         const int pid = player_pid(linkDir, player);
         ASSERT_GT(pid, 0);
         if (byExit)
