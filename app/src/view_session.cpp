@@ -298,6 +298,7 @@ void CVornView::BeginSession()
     SwitchDepartment(first_department_command == 0 ? ID_MARKETING : first_department_command);
     clock.session_start = clock.current;
     session_open = 1;
+    kept_tick_count = tick_count;
     if (!story_file.empty() && ui_ != nullptr)
         ui_->show_story(story_file);
     if (logging) {

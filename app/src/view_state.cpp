@@ -469,6 +469,7 @@ bool CVornView::SaveSession(const std::string& q, bool show_message, std::string
         lang_message_box(0, box, "Save Session", plat::MB_OK | plat::MB_ICONSTOP);
         return false;
     }
+    kept_tick_count = tick_count;
     if (show_message && !learn_session) {
         char box[1200];
         std::snprintf(box, sizeof box, "Session was saved successfully as: '%s'", q.c_str());
