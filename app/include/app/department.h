@@ -211,6 +211,9 @@ public:
     // closed from the new-year minute on, else the current year's at its
     // last new month.
     virtual int32_t last_net_profit() { return 0; }
+    // Finance: the session is over; its statement shows the year whose
+    // profit is the session's result.
+    virtual void session_over() {}
     // Marketing: every product's code and lateness figure, in family order.
     virtual void product_marks(std::vector<ProductMark>& out);
     // Marketing: every product of every family for the finished-goods check.
