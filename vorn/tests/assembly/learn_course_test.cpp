@@ -3,6 +3,7 @@
 // books, and the next level opened by it.
 #include "app/commands.h"
 #include "app/learn_file.h"
+#include "../../../app/gui/tests/support/sample_program.h"
 #include "app/sessions.h"
 #include "appgui/vorn_gui.h"
 #include "finance/finance_dept.h"
@@ -185,4 +186,119 @@ TEST(LearnCourse, TheLevelsResultIsLastYearsNetProfit)
     EXPECT_EQ(after.results[0].passed, 1);
     EXPECT_TRUE(learn_level_available(after, 1));
     EXPECT_EQ(levels_offered(folder.dir), (std::vector<bool>{true, true})) << "the second level opens";
+}
+
+namespace {
+
+std::vector<uint8_t> file_bytes(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void click(plat::HWND d, int id)
+{
+    plat::SendMessage(d, plat::WM_COMMAND, plat::MAKEWPARAM(id, plat::BN_CLICKED),
+                      static_cast<plat::LPARAM>(plat::GetDlgItem(d, id)));
+}
+
+} // namespace
+
+// In a learn session Save proposes the last session's file in the learn
+// folder; saved under it, the game is found again: Open offers "Last
+// session" after the levels (none before the save), and it resumes at the
+// saved moment with the cash, the policies and the dispatch rules as they
+// were.
+TEST(LearnCourse, ASavedLearnSessionResumesThroughLastSession)
+{
+    CourseFolder folder;
+    plat::InitGui();
+    register_vorn_resources();
+    setenv("VORN_DATA_DIR", folder.dir.c_str(), 1);
+    plat::ScriptedHost host;
+    host.OnDialog(IDD_BACKGROUND, [](plat::HWND d) { click(d, plat::IDOK); });
+    vorn_test::answer_decision_windows(host);
+    auto app = std::make_unique<CVornApp>();
+    app->about_at_start = false;
+    app->assembly = assemble_departments;
+    ASSERT_TRUE(app->InitInstance());
+    CVornWindow* view = app->window();
+    plat::HWND frame = app->frame()->m_hWnd;
+    auto command = [frame](int id) { plat::SendMessage(frame, plat::WM_COMMAND, plat::MAKEWPARAM(id, 0), 0); };
+
+    // The first level, through the Open Session dialog: no last session yet.
+    int buttons = 0;
+    host.OnDialog(IDD_OPEN_SESSION, [&](plat::HWND d) {
+        buttons = 0;
+        while (plat::GetDlgItem(d, 100 + buttons) != 0)
+            ++buttons;
+        click(d, plat::IDOK);
+    });
+    command(ID_OPEN);
+    CVornView* s = view->session();
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(buttons, 2) << "the two levels only";
+    ASSERT_NE(s->learn_session, 0);
+
+    // New rules through Load policies: the first machine's dispatch rule
+    // (after Marketing's and Purchasing's blocks and Production's six
+    // settings) changed.
+    const fs::path plc = folder.dir / "mine.PLC";
+    ASSERT_TRUE(s->SavePolicies(plc.string()));
+    std::vector<uint8_t> policies = file_bytes(plc);
+    const size_t production_block = static_cast<size_t>(s->marketing->policies_size() + s->purchasing->policies_size());
+    const size_t rule = production_block + 12;
+    ASSERT_LT(rule + 1, policies.size());
+    policies[rule] = static_cast<uint8_t>(policies[rule] == 0 ? 1 : 0);
+    policies[rule + 1] = 0;
+    std::ofstream(plc, std::ios::binary).write(reinterpret_cast<const char*>(policies.data()),
+                                                static_cast<std::streamsize>(policies.size()));
+    host.ChoosePath(plc.string());
+    command(ID_LOAD_POLICIES);
+    // A week's play: Run on day five times, decisions answered in their windows.
+    for (int day = 0; day < 5; ++day) {
+        command(ID_RUN_ON_DAY);
+        for (int i = 0; i < 200000 && s->run_state == RUN_RUNNING; ++i)
+            app->OnIdle(i);
+        ASSERT_EQ(s->run_state, RUN_STOPPED);
+    }
+    const fs::path kept = folder.dir / "kept.PLC";
+    ASSERT_TRUE(s->SavePolicies(kept.string()));
+    const std::vector<uint8_t> played = file_bytes(kept);
+    ASSERT_EQ(played.size(), policies.size());
+    ASSERT_EQ(played[rule], policies[rule]) << "the changed rule was taken and kept";
+    const SimDateTime moment = s->clock.current;
+    const int32_t cash = s->finance->cash();
+    const int32_t ticks = s->tick_count;
+
+    // Save: the proposed name and folder taken as they stand.
+    host.clear_records();
+    host.ChoosePath((folder.dir / LAST_LEARN_SESSION).string());
+    command(ID_SAVE);
+    ASSERT_EQ(host.prompts().size(), 1u);
+    EXPECT_EQ(host.prompts()[0].fileName, "LASTLRN.VNB");
+    EXPECT_EQ(fs::path(host.prompts()[0].initialDir), folder.dir);
+    ASSERT_TRUE(fs::exists(folder.dir / "LASTLRN.MGR"));
+
+    // Open: "Last session" follows the levels and resumes the game.
+    host.OnDialog(IDD_OPEN_SESSION, [&](plat::HWND d) {
+        buttons = 0;
+        while (plat::GetDlgItem(d, 100 + buttons) != 0)
+            ++buttons;
+        plat::SendMessage(plat::GetDlgItem(d, 102), plat::BM_CLICK, 0, 0);
+        click(d, plat::IDOK);
+    });
+    command(ID_OPEN);
+    EXPECT_EQ(buttons, 3) << "two levels and the last session";
+    CVornView* resumed = view->session();
+    ASSERT_NE(resumed, nullptr);
+    ASSERT_NE(resumed, s);
+    EXPECT_EQ(fs::path(resumed->session_path).filename(), "LASTLRN.VNB");
+    EXPECT_EQ(compare_dates(resumed->clock.current, moment), 1);
+    EXPECT_EQ(resumed->tick_count, ticks);
+    EXPECT_EQ(resumed->finance->cash(), cash);
+    const fs::path back = folder.dir / "back.PLC";
+    ASSERT_TRUE(resumed->SavePolicies(back.string()));
+    EXPECT_EQ(file_bytes(back), played) << "policies and rules as they were saved";
+    vorn_test::end_program(host, app);
 }
