@@ -30,6 +30,24 @@ struct SessionFixture : ::testing::Test {
         return o;
     }
     std::string write(const ScenarioBuilder& b, const std::string& name = "s.vnb") { return b.write(dir.path() / name); }
+    // A session whose Marketing, Purchasing and Production hold the policies
+    // (1, 2, 3), (4, 5) and (6); each decision logged goes to `decisions` as
+    // "department|key|item|old|new".
+    CVornView* start_with_policies(std::vector<std::string>& decisions)
+    {
+        set.configure = [](RecordingSet& s) {
+            s.marketing->settings = {1, 2, 3};
+            s.purchasing->settings = {4, 5};
+            s.production->settings = {6};
+        };
+        if (!driver.start(write(ScenarioBuilder()), options()))
+            return nullptr;
+        driver.view().decision_hook = [&decisions](const char* dept, const char* key, const std::string& item,
+                                                   const std::string& o, const std::string& n, int, int) {
+            decisions.push_back(std::string(dept) + "|" + key + "|" + item + "|" + o + "|" + n);
+        };
+        return &driver.view();
+    }
 };
 
 struct SeedUi : ViewUi {
@@ -381,18 +399,10 @@ TEST_F(SessionFixture, MenuOptionsBeyondTheTextsAreRefused)
 
 TEST_F(SessionFixture, PoliciesRoundTripAndSizeCheck)
 {
-    set.configure = [](RecordingSet& s) {
-        s.marketing->settings = {1, 2, 3};
-        s.purchasing->settings = {4, 5};
-        s.production->settings = {6};
-    };
-    ASSERT_TRUE(driver.start(write(ScenarioBuilder()), options()));
-    CVornView& v = driver.view();
     std::vector<std::string> decisions;
-    v.decision_hook = [&](const char* dept, const char* key, const std::string& item, const std::string& o,
-                          const std::string& n, int, int) {
-        decisions.push_back(std::string(dept) + "|" + key + "|" + item + "|" + o + "|" + n);
-    };
+    CVornView* started = start_with_policies(decisions);
+    ASSERT_NE(started, nullptr);
+    CVornView& v = *started;
     std::string plc = dir / "mine.PLC";
     ASSERT_TRUE(v.SavePolicies(plc));
     EXPECT_EQ(hex(read_bytes(plc)), "010002000300" "04000500" "0600");
@@ -426,16 +436,10 @@ TEST_F(SessionFixture, PoliciesRoundTripAndSizeCheck)
 // no load, whichever block it is.
 TEST_F(SessionFixture, PoliciesFileWithABlockOutOfRangeLoadsNothing)
 {
-    set.configure = [](RecordingSet& s) {
-        s.marketing->settings = {1, 2, 3};
-        s.purchasing->settings = {4, 5};
-        s.production->settings = {6};
-    };
-    ASSERT_TRUE(driver.start(write(ScenarioBuilder()), options()));
-    CVornView& v = driver.view();
     std::vector<std::string> decisions;
-    v.decision_hook = [&](const char*, const char* key, const std::string&, const std::string&, const std::string&,
-                          int, int) { decisions.push_back(key); };
+    CVornView* started = start_with_policies(decisions);
+    ASSERT_NE(started, nullptr);
+    CVornView& v = *started;
     const std::string plc = dir / "mine.PLC";
     ASSERT_TRUE(v.SavePolicies(plc));
     const std::vector<uint8_t> good = read_bytes(plc);
