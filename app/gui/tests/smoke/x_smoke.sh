@@ -174,12 +174,11 @@ run_next_year() { # picture name
   [ -z "${1:-}" ] || picture "$1"
   dismiss "Run" Return || fail "Enter left the Run dialog open"
 }
-# Runs the session with the Run dialog's "Next year" until the new year's
-# stop, answering every window it raises; fails past the time bound.
-run_to_year_end() {
-  step="Run to the year's end"
-  run_next_year run-next-year
-  local start=$SECONDS bound=180 quiet=0 before=$decisions
+# Waits until the run has stopped (the Status pane no longer green and no
+# window up), answering every window it raises; fails past 180 seconds.
+# The seconds it took are in $run_seconds.
+wait_run_stopped() { # what the failure says did not stop
+  local start=$SECONDS bound=180 quiet=0
   while :; do
     answer_boxes 1
     if [ -z "$(other_window)" ] && [ "$(strip_pixels 00ff00)" = 0 ]; then
@@ -188,9 +187,18 @@ run_to_year_end() {
     else
       quiet=0
     fi
-    [ $((SECONDS - start)) -lt $bound ] || fail "the run did not stop at the year's end within $bound seconds"
+    [ $((SECONDS - start)) -lt $bound ] || fail "$1 did not stop within $bound seconds"
   done
-  year_seconds=$((SECONDS - start))
+  run_seconds=$((SECONDS - start))
+}
+# Runs the session with the Run dialog's "Next year" until the new year's
+# stop, answering every window it raises.
+run_to_year_end() {
+  step="Run to the year's end"
+  run_next_year run-next-year
+  local before=$decisions
+  wait_run_stopped "the run to the year's end"
+  year_seconds=$run_seconds
   picture year-end
   echo "x_smoke: the year ran in $year_seconds seconds; $((decisions - before)) decision windows answered"
   # Over here only where the level ends with its first year.
@@ -309,23 +317,13 @@ simulation_over=0
 # it is over (the Status pane teal, the Simulation Over dialog answered).
 play_to_session_end() {
   step="Level 1 to its session end"
-  local runs=0 start quiet
+  local runs=0
   while [ "$simulation_over" = 0 ]; do
     [ $runs -lt 6 ] || fail "the session is not over after $runs more runs"
     run_next_year
     runs=$((runs + 1))
-    start=$SECONDS quiet=0
-    while [ "$simulation_over" = 0 ]; do
-      answer_boxes 1
-      if [ -z "$(other_window)" ] && [ "$(strip_pixels 00ff00)" = 0 ]; then
-        quiet=$((quiet + 1))
-        [ $quiet -ge 2 ] && break
-      else
-        quiet=0
-      fi
-      [ $((SECONDS - start)) -lt 180 ] || fail "run $runs did not stop within 180 seconds"
-    done
-    echo "x_smoke: run $runs of the level ended after $((SECONDS - start)) seconds"
+    wait_run_stopped "run $runs of the level"
+    echo "x_smoke: run $runs of the level ended after $run_seconds seconds"
   done
   picture session-over
   [ "$(strip_pixels 008080)" != 0 ] || fail "the Status pane does not read Over"
