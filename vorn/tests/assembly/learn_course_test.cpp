@@ -127,8 +127,8 @@ TEST(LearnCourse, TheLevelsResultIsLastYearsNetProfit)
     plat::ScriptedHost host;
     // The notices of a year's trade are read and closed.
     host.Answer(plat::IDOK, "");
+    SeenResult ui;  // outlives the session, which it is told about to the end
     SessionManager sessions(Configuration{.timer_enabled = false}, department_assembly());
-    SeenResult ui;
     sessions.set_ui(&ui);
     FirstLevel open;
     ASSERT_TRUE(OnOpenSession(sessions, &open, folder.dir.string()));
