@@ -328,6 +328,11 @@ play_to_session_end() {
   picture session-over
   [ "$(strip_pixels 008080)" != 0 ] || fail "the Status pane does not read Over"
 }
+# The Open Session dialog's buttons, one a level and then the last session,
+# 25 pixels apart: the height of button $1 (from 0) in the dialog, and the
+# number of levels the learn file lists.
+choice_y() { echo $((40 + 25 * $1)); }
+learn_levels() { sed -n '/^\[FILE_LIST\]/{n;p;q}' "$out/data/VORN.LRN" | tr -dc '0-9'; }
 # The Open Session dialog, its second button (Level 2) chosen with the
 # mouse: only an enabled level can be chosen, and its file then opens.
 open_level_two() {
@@ -336,7 +341,7 @@ open_level_two() {
   local open
   open=$(wait_window "Open Session")
   [ -n "$open" ] || fail "Open offers no session dialog"
-  xdotool mousemove --window "$open" 120 65 click 1
+  xdotool mousemove --window "$open" 120 "$(choice_y 1)" click 1
   sleep 0.3
   picture level-two-choice
   dismiss "Open Session" Return || fail "Enter left the session dialog open"
@@ -575,8 +580,8 @@ step="reopen the last session and resume"
 xdotool mousemove --window "$main" 26 33 click 1
 open=$(wait_window "Open Session")
 [ -n "$open" ] || fail "Open offers no session dialog"
-# "Last session" follows the two levels.
-xdotool mousemove --window "$open" 120 90 click 1
+# "Last session" follows the levels.
+xdotool mousemove --window "$open" 120 "$(choice_y "$(learn_levels)")" click 1
 sleep 0.3
 picture reopen-choice
 dismiss "Open Session" Return || fail "Enter left the session dialog open"
