@@ -1,6 +1,8 @@
-# Writes the sample parameters file: the core sections, then each
-# department's sections (a department not built yet adds nothing), then the
-# end mark. Run with -DOUT=<file> -DSRC=<scenarios folder>.
+# Writes a scenario file: the core sections, then each department's sections
+# (a department not built yet adds nothing), then the end mark. A learn level
+# names its own file of sections with -DLEVEL=<file>: each of its sections
+# takes the place of the section of the same name, and a section the common
+# files lack is added. Run with -DOUT=<file> -DSRC=<scenarios folder>.
 set(text "")
 foreach(part core purchasing marketing production finance)
   if(EXISTS "${SRC}/${part}.sec")
@@ -8,6 +10,45 @@ foreach(part core purchasing marketing production finance)
     string(APPEND text "${piece}")
   endif()
 endforeach()
+
+# The section that starts at a header: up to the next line that opens a
+# section, or the end of the text.
+function(section_end text start out)
+  string(SUBSTRING "${text}" ${start} -1 rest)
+  string(FIND "${rest}" "\n[" next)
+  if(next EQUAL -1)
+    string(LENGTH "${text}" end)
+  else()
+    math(EXPR end "${start} + ${next} + 1")
+  endif()
+  set(${out} ${end} PARENT_SCOPE)
+endfunction()
+
+if(DEFINED LEVEL AND NOT LEVEL STREQUAL "")
+  file(READ "${LEVEL}" level)
+  set(at 0)
+  string(LENGTH "${level}" level_length)
+  while(at LESS level_length)
+    section_end("${level}" ${at} next)
+    math(EXPR length "${next} - ${at}")
+    string(SUBSTRING "${level}" ${at} ${length} section)
+    set(at ${next})
+    string(FIND "${section}" "\n" eol)
+    string(SUBSTRING "${section}" 0 ${eol} header)
+    if(NOT header MATCHES "^\\[.*\\]$")
+      message(FATAL_ERROR "${LEVEL}: a section header expected, found \"${header}\"")
+    endif()
+    string(FIND "${text}" "${header}\n" start)
+    if(start EQUAL -1)
+      string(APPEND text "${section}")
+    else()
+      section_end("${text}" ${start} end)
+      string(SUBSTRING "${text}" 0 ${start} before)
+      string(SUBSTRING "${text}" ${end} -1 after)
+      set(text "${before}${section}${after}")
+    endif()
+  endwhile()
+endif()
 string(APPEND text "[END OF FILE]\n")
 file(WRITE "${OUT}.tmp" "${text}")
 file(RENAME "${OUT}.tmp" "${OUT}")

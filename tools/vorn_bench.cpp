@@ -11,15 +11,27 @@
 // Release dialog sets it, once the session has started. Each policy's line
 // gives its tick rate, the units the customers' open orders asked for, the
 // units sold (orders and contracts), the units the plant finished, the work
-// orders made and the state hash. The plain lines are the first policy's.
+// orders made, the company's net profit of the last closed year, the DDP grade
+// (the reputation as the Simulation Over dialog shows it) and the
+// state hash. The plain lines are the first policy's.
+//
+// A run may carry a manager's decisions, made once the session has started
+// as the departments' dialogs make them: --order-level XA=600 and
+// --max-level XA=900 set a raw material's levels (repeatable), --mrp-days N
+// the MRP lead time in working days and --mrp-option 1 the dialog's box that
+// gives a stocked common part work orders of its own under MRP.
+// With them a level's lesson is played headless beside doing nothing.
 // The order stream is the same scenario's and seed's, not the same units:
 // the market answers the service it gets, and the one random generator
 // serves the plant too, so the draws part from the first day on.
+#include "app/panes.h"
 #include "app/sessions.h"
 #include "app/state_names.h"
+#include "finance/finance_dept.h"
 #include "marketing/marketing_dept.h"
 #include "production/production_dept.h"
 #include "production/production_wnd.h"
+#include "purchasing/purchasing_dept.h"
 #include "vorn/assembly.h"
 #include "sha256.h"
 #include <algorithm>
@@ -49,6 +61,23 @@ constexpr Release RELEASES[] = {
     {"dbr", RELEASE_DBR_CONSTRAINT},
 };
 
+// A raw material's level as the student types it: "XA=600".
+struct Level {
+    char family = 0, material = 0;
+    int16_t value = 0;
+};
+
+bool parse_level(const std::string& v, Level& out)
+{
+    if (v.size() < 4 || v[2] != '=')
+        return false;
+    int value = std::atoi(v.c_str() + 3);
+    if (value < 0 || value > 32000)
+        return false;
+    out = {v[0], v[1], static_cast<int16_t>(value)};
+    return true;
+}
+
 struct Args {
     std::string scenario;
     int32_t seed = 1;
@@ -57,6 +86,9 @@ struct Args {
     int repeat = 1;
     bool all = true;
     std::vector<Release> releases{std::begin(RELEASES), std::end(RELEASES)};
+    std::vector<Level> order_levels, max_levels;
+    int mrp_days = 0;
+    bool mrp_option = false;
 };
 
 bool parse(int argc, char** argv, Args& a)
@@ -76,7 +108,18 @@ bool parse(int argc, char** argv, Args& a)
             a.months = std::atoi(v.c_str());
         else if (k == "--repeat")
             a.repeat = std::atoi(v.c_str());
-        else if (k == "--departments" && (v == "base" || v == "all"))
+        else if (k == "--order-level" || k == "--max-level") {
+            Level l;
+            if (!parse_level(v, l))
+                return false;
+            (k == "--order-level" ? a.order_levels : a.max_levels).push_back(l);
+        } else if (k == "--mrp-days") {
+            a.mrp_days = std::atoi(v.c_str());
+            if (a.mrp_days < 1 || a.mrp_days > 60)
+                return false;
+        } else if (k == "--mrp-option" && (v == "0" || v == "1")) {
+            a.mrp_option = v == "1";
+        } else if (k == "--departments" && (v == "base" || v == "all"))
             a.all = v == "all";
         else if (k == "--release" && v == "all")
             a.releases.assign(std::begin(RELEASES), std::end(RELEASES));
@@ -137,6 +180,8 @@ struct Result {
     // its stock (what the stock gained plus what was sold; expired units
     // aside), and the plant's work orders.
     int64_t ordered = 0, sold = 0, made = 0, work_orders = 0;
+    int32_t profit = 0;
+    int ddp = 0;
 };
 
 CMarketingWnd* market_of(CVornView& v)
@@ -168,18 +213,50 @@ int64_t ordered_today(const CMarketingWnd& market)
 
 // The release policy as the Raw Material Release dialog leaves it: DBR marks
 // the routes through the constraint first; then the policy's effects.
-bool set_release(CVornView& v, const Release& release)
+bool set_release(CVornView& v, const Release& release, const Args& a)
 {
     auto* production = dynamic_cast<ProductionDepartment*>(v.production);
     if (production == nullptr)
         return false;
     CProductionWnd& plant = production->engine();
     plant.release_policy = release.policy;
-    if (release.policy != RELEASE_MRP)
-        plant.mrp_option = 0;
+    if (a.mrp_days > 0) {
+        plant.mrp_lead_time_minutes = static_cast<int16_t>(a.mrp_days * 480);
+        plant.apply_mrp_lead_time();
+    }
+    plant.mrp_option = release.policy == RELEASE_MRP && a.mrp_option ? 1 : 0;
     if (release.policy == RELEASE_DBR_CONSTRAINT)
         plant.mark_constraint_routes();
     plant.apply_release_policy();
+    return true;
+}
+
+// The raw material's levels set as Edit Material Parameters sets them; false
+// when the scenario has no such material.
+bool set_levels(CVornView& v, const Args& a)
+{
+    if (a.order_levels.empty() && a.max_levels.empty())
+        return true;
+    auto* purchasing = dynamic_cast<PurchasingDepartment*>(v.purchasing);
+    if (purchasing == nullptr)
+        return false;
+    CPurchasingWnd& buyer = purchasing->engine();
+    auto apply = [&](const Level& l, bool order) {
+        for (int f = 0; f < buyer.family_count(); ++f)
+            for (int m = 0; m < buyer.material_count(f); ++m)
+                if (buyer.family_letter(f) == l.family && buyer.material_letter(f, m) == l.material) {
+                    (order ? buyer.material(f, m).order_level : buyer.material(f, m).max_level) = l.value;
+                    return true;
+                }
+        std::fprintf(stderr, "vorn_bench: no raw material %c%c\n", l.family, l.material);
+        return false;
+    };
+    for (const Level& l : a.max_levels)
+        if (!apply(l, false))
+            return false;
+    for (const Level& l : a.order_levels)
+        if (!apply(l, true))
+            return false;
     return true;
 }
 
@@ -195,7 +272,9 @@ bool run_once(const Args& a, const Release* release, Result& r)
     if (!sessions.StartSession(a.scenario, options))
         return false;
     CVornView& v = *sessions.view();
-    if (release != nullptr && !set_release(v, *release)) {
+    if (!set_levels(v, a))
+        return false;
+    if (release != nullptr && !set_release(v, *release, a)) {
         std::fprintf(stderr, "vorn_bench: the session has no Production department to set the release of\n");
         return false;
     }
@@ -239,6 +318,9 @@ bool run_once(const Args& a, const Release* release, Result& r)
     }
     if (auto* production = dynamic_cast<ProductionDepartment*>(v.production); production != nullptr)
         r.work_orders = production->engine().wo_counter - 1;
+    if (auto* finance = dynamic_cast<FinanceDepartment*>(v.finance); finance != nullptr)
+        r.profit = finance->engine().get_net_profit('L', 1);
+    r.ddp = static_cast<int>(CReputationPane::ReputationPercent(v.reputation.displayed) + 0.5);
 
     char pattern[] = "/tmp/vorn-bench-XXXXXX";
     if (::mkdtemp(pattern) == nullptr) {
@@ -294,7 +376,8 @@ int main(int argc, char** argv)
     Args a;
     if (!parse(argc, argv, a)) {
         std::fprintf(stderr, "usage: vorn_bench --scenario FILE --seed N [--years 1] [--months M] [--repeat 3]"
-                             " [--departments all|base] [--release all|immediate|mrp|dbr]\n");
+                             " [--departments all|base] [--release all|immediate|mrp|dbr]"
+                             " [--order-level XA=N] [--max-level XA=N] [--mrp-days N] [--mrp-option 0|1]\n");
         return 2;
     }
     std::error_code ec;
@@ -322,6 +405,10 @@ int main(int argc, char** argv)
     if (a.all) {
         Args session_alone = a;
         session_alone.all = false;
+        session_alone.order_levels.clear();
+        session_alone.max_levels.clear();
+        session_alone.mrp_days = 0;
+        session_alone.mrp_option = false;
         if (int failed = run_repeated(session_alone, nullptr, base); failed != 0)
             return failed;
     }
@@ -341,12 +428,12 @@ int main(int argc, char** argv)
     for (size_t i = 0; i < releases.size() && releases[i] != nullptr; ++i) {
         const Result& p = runs[i].first;
         std::printf("release %s ticks %lld ticks_per_s %.0f ns_per_tick %.0f ordered %lld sold %lld made %lld"
-                    " work_orders %lld"
+                    " work_orders %lld profit %ld ddp %d"
                     " state_sha256 %s\n",
                     releases[i]->name, static_cast<long long>(p.ticks), per_second(p.ticks, runs[i].best),
                     ns_per_tick(p.ticks, runs[i].best), static_cast<long long>(p.ordered),
                     static_cast<long long>(p.sold), static_cast<long long>(p.made),
-                    static_cast<long long>(p.work_orders), p.hash.c_str());
+                    static_cast<long long>(p.work_orders), static_cast<long>(p.profit), p.ddp, p.hash.c_str());
     }
     return 0;
 }

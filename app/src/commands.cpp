@@ -264,11 +264,15 @@ bool load_configuration(const std::string& path, Configuration& out)
 
 std::string finished_goods_text(CVornView& v)
 {
-    std::string text = "       Inv    RmCost    AddValue\n";
+    char line[200];
+    // Each translation is copied before the next: write-langs mode may add
+    // entries to the table that holds them.
+    const std::string inv = lang_translate("Inv"), cost = lang_translate("RmCost"), added = lang_translate("AddValue");
+    std::snprintf(line, sizeof line, "       %s    %s    %s\n", inv.c_str(), cost.c_str(), added.c_str());
+    std::string text = line;
     std::vector<FinishedGoodsRow> rows;
     if (v.marketing != nullptr)
         v.marketing->finished_goods(rows);
-    char line[200];
     for (const FinishedGoodsRow& r : rows) {
         if (r.retired)
             continue;
@@ -279,9 +283,9 @@ std::string finished_goods_text(CVornView& v)
     }
     long with = v.finance != nullptr ? v.finance->fg_value(true) : 0;
     long without = v.finance != nullptr ? v.finance->fg_value(false) : 0;
-    std::snprintf(line, sizeof line, "FG Inv with add value: %ld\n", with);
+    std::snprintf(line, sizeof line, "%s %ld\n", lang_translate("FG Inv with add value:"), with);
     text += line;
-    std::snprintf(line, sizeof line, "FG Inv with no add value: %ld\n", without);
+    std::snprintf(line, sizeof line, "%s %ld\n", lang_translate("FG Inv with no add value:"), without);
     text += line;
     return text;
 }

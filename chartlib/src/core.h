@@ -71,6 +71,9 @@ bool graph_message(GraphRecord& g, plat::UINT msg, plat::WPARAM wp, plat::LPARAM
 void paint_layers(GraphRecord& g, plat::HDC dc, const RECT& client, int mask, bool printer);
 // Draws points first..last (-1: to the last) of set index `set` straight into dc.
 void draw_set(GraphRecord& g, plat::HDC dc, int set, int first, int last, bool printer);
+// The same on the window, within the set's slot and on its scale when the
+// graph has several.
+void draw_set_in_its_slot(GraphRecord& g, plat::HDC dc, int set, int first, int last);
 
 // ---- annotations ----------------------------------------------------------------
 RECT bookmark_strip(const GraphRecord& g);

@@ -245,7 +245,10 @@ public:
 
     static RECT outer(RECT r, int w) { return RECT{r.left - w + 1, r.top - w + 1, r.right + w - 1, r.bottom + w - 1}; }
 
-    void x_axis()
+    // `slot` is the slot being painted: the value rows stand once for the
+    // whole area, below its last slot and above its first, not between
+    // slots, where the slots' own labels are.
+    void x_axis(int slot)
     {
         const Axis& x = g_.ax[0];
         const RECT& a = g_.area;
@@ -274,7 +277,7 @@ public:
                 if (x.tick_pos == pos || (x.tick_pos == 2 && pos != 3))
                     x_tick_row(row, pos);
         if (x.val_visible)
-            x_values(row);
+            x_values(row, slot);
     }
 
     void x_tick_row(const TickRow& row, int pos)
@@ -317,12 +320,15 @@ public:
         return bottom + 2;
     }
 
-    void x_values(const TickRow& ticks)
+    void x_values(const TickRow& ticks, int slot)
     {
         const Axis& x = g_.ax[0];
         const RECT& a = g_.area;
+        const bool slotted = g_.slot_count > 1;
         for (int pos : {0, 1, 3}) {
             if (!(x.val_pos == pos || (x.val_pos == 2 && pos != 3)))
+                continue;
+            if (slotted && ((pos == 0 && slot != g_.slot_count - 1) || (pos == 1 && slot != 0)))
                 continue;
             int top = x_value_top(pos);
             auto put = [&](double v, int p) {
@@ -632,6 +638,24 @@ RECT bookmark_strip(const GraphRecord& g)
 
 namespace {
 
+// Runs `f` with slot i's rectangle and Y view in place, then puts the
+// graph's own back.
+template <typename F>
+void in_slot(GraphRecord& g, int i, F f)
+{
+    RECT area = g.area;
+    Axis keep = g.ax[1];
+    g.area = g.slots[i].rect;
+    slot_view(g, i, g.ax[1].view_min, g.ax[1].view_max, g.ax[1].tick_each);
+    compute_mapping(g);
+    f(i);
+    g.ax[1].view_min = keep.view_min;
+    g.ax[1].view_max = keep.view_max;
+    g.ax[1].tick_each = keep.tick_each;
+    g.area = area;
+    compute_mapping(g);
+}
+
 // Runs `f` once per slot with the slot's rectangle and Y view in place.
 template <typename F>
 void per_slot(GraphRecord& g, F f)
@@ -641,19 +665,8 @@ void per_slot(GraphRecord& g, F f)
         return;
     }
     compute_slot_rects(g);
-    RECT area = g.area;
-    Axis keep = g.ax[1];
-    for (int i = 0; i < g.slot_count; ++i) {
-        g.area = g.slots[i].rect;
-        slot_view(g, i, g.ax[1].view_min, g.ax[1].view_max, g.ax[1].tick_each);
-        compute_mapping(g);
-        f(i);
-        g.ax[1].view_min = keep.view_min;
-        g.ax[1].view_max = keep.view_max;
-        g.ax[1].tick_each = keep.tick_each;
-    }
-    g.area = area;
-    compute_mapping(g);
+    for (int i = 0; i < g.slot_count; ++i)
+        in_slot(g, i, f);
 }
 
 } // namespace
@@ -670,7 +683,7 @@ void paint_layers(GraphRecord& g, HDC dc, const RECT& client, int mask, bool pri
     if (mask & L_BORDER)
         per_slot(g, [&](int) { p.border(); });
     if (mask & L_XAXIS)
-        per_slot(g, [&](int) { p.x_axis(); });
+        per_slot(g, [&](int slot) { p.x_axis(slot); });
     if (mask & L_YAXIS)
         per_slot(g, [&](int) { p.y_axis(); });
     if (mask & L_REFS)
@@ -848,6 +861,23 @@ void draw_set(GraphRecord& g, HDC dc, int index, int first, int last, bool print
     DeleteObject(brush);
     DeleteObject(pen);
     RestoreDC(dc, -1);
+}
+
+void draw_set_in_its_slot(GraphRecord& g, HDC dc, int index, int first, int last)
+{
+    if (index < 0 || index >= int(g.sets.size()))
+        return;
+    if (g.slot_count <= 1) {
+        draw_set(g, dc, index, first, last, false);
+        return;
+    }
+    // A set drawn straight onto the window stands where a full paint puts
+    // it: in its own slot, on that slot's scale; one of no slot shows nowhere.
+    const int slot = g.sets[size_t(index)]->slot;
+    if (slot < 0 || slot >= g.slot_count)
+        return;
+    compute_slot_rects(g);
+    in_slot(g, slot, [&](int) { draw_set(g, dc, index, first, last, false); });
 }
 
 } // namespace qxi

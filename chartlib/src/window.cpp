@@ -48,12 +48,12 @@ void redraw_graph(GraphRecord& g, int mode, int id)
         for (size_t i = 0; i < g.sets.size(); ++i) {
             SetRecord& s = *g.sets[i];
             if (mode == 4)
-                draw_set(g, dc, int(i), 0, -1, false);
+                draw_set_in_its_slot(g, dc, int(i), 0, -1);
             else if (s.id == id) {
                 if (mode == 3)
-                    draw_set(g, dc, int(i), 0, -1, false);
+                    draw_set_in_its_slot(g, dc, int(i), 0, -1);
                 else if (s.count >= 2)
-                    draw_set(g, dc, int(i), s.count - 2, s.count - 1, false);
+                    draw_set_in_its_slot(g, dc, int(i), s.count - 2, s.count - 1);
                 break;
             }
         }
@@ -501,7 +501,7 @@ void add_points(GraphRecord& g, LPARAM lp)
     } else {
         HDC dc = GetDC(g.window);
         if (dc) {
-            draw_set(g, dc, set_position(g, s->id), std::max(0, a - 1), -1, false);
+            draw_set_in_its_slot(g, dc, set_position(g, s->id), std::max(0, a - 1), -1);
             ReleaseDC(g.window, dc);
         }
     }

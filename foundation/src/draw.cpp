@@ -79,6 +79,14 @@ void with_pen(HDC dc, COLORREF color, int width, F f)
 
 COLORREF index_to_color(int index) { return index >= 0 && index < 16 ? kPalette[index] : 0; }
 
+COLORREF text_color_on(COLORREF fill)
+{
+    // Perceived brightness (ITU-R BT.601 weights) of the 0x00BBGGRR colour.
+    const int r = static_cast<int>(fill & 0xFF), g = static_cast<int>((fill >> 8) & 0xFF),
+              b = static_cast<int>((fill >> 16) & 0xFF);
+    return 299 * r + 587 * g + 114 * b > 110000 ? kBlack : kWhite;
+}
+
 int color_to_index(COLORREF color)
 {
     for (int i = 0; i < 16; ++i)

@@ -195,11 +195,25 @@ void CMarketingWnd::load_contracts()
         }
 }
 
+// A delivery may carry one product on several lines: the stock must cover
+// their sum, not each line alone.
+int CMarketingWnd::delivery_units_of(const LoadedContract& l, int f, int p)
+{
+    int units = 0;
+    for (int i = 0; i < l.item_count; ++i) {
+        const LoadedLine& line = l.lines[static_cast<size_t>(i)];
+        if (line.family == f && line.product == p)
+            units += line.quantity;
+    }
+    return units;
+}
+
 bool CMarketingWnd::can_supply_loaded_contract(const LoadedContract& l) const
 {
     for (int i = 0; i < l.item_count; ++i) {
         const LoadedLine& line = l.lines[static_cast<size_t>(i)];
-        if (!product_exists(line.family, line.product) || get_inventory(line.family, line.product) < line.quantity)
+        if (!product_exists(line.family, line.product) ||
+            get_inventory(line.family, line.product) < delivery_units_of(l, line.family, line.product))
             return false;
     }
     return true;
@@ -324,7 +338,8 @@ void CMarketingWnd::supply_contracts()
         }
         for (int j = 0; j < l.item_count; ++j) {
             const LoadedLine& line = l.lines[static_cast<size_t>(j)];
-            if (product_exists(line.family, line.product) && get_inventory(line.family, line.product) < line.quantity)
+            if (product_exists(line.family, line.product) &&
+                get_inventory(line.family, line.product) < delivery_units_of(l, line.family, line.product))
                 product(line.family, line.product).contract_shortage = 1;
         }
     }

@@ -208,8 +208,14 @@ void CMarketingWnd::build_supply_days_table()
         for (int p = 0; p < product_count(f); ++p)
             product(f, p).supply_days.assign(static_cast<size_t>(length[static_cast<size_t>(f)][static_cast<size_t>(p)]), 0);
     for (const OpenOrder& o : open_orders) {
-        // Due today gives no negative slot: it is due now, slot 0.
-        const int slot = o.days_late == 0 ? std::max(0, host_.count_work_days(o.due, today)) : 0;
+        // Whole working days from today to the due day: counted from the
+        // same hour, since a walk from later in the day steps past a due
+        // hour and counts one day more (an order due in exactly its quoted
+        // lead time would read one past the table). Due today: slot 0.
+        SimDateTime due = o.due;
+        due.hour = today.hour;
+        due.minute = today.minute;
+        const int slot = o.days_late == 0 ? std::max(0, host_.count_work_days(due, today)) : 0;
         add_to_slot(o.family, o.product, slot, o.units, "open index overflow in supply days table while reset");
     }
     for (const LoadedContract& l : loaded) {
@@ -295,6 +301,12 @@ bool CMarketingWnd::daily_step(int16_t r)
             build_monthly_forecast();
             ui_.not_implemented("dlg_forecast");
             build_production_plan();
+            // Production nets the new plan against its stock and orders and
+            // spreads it over its slots anew.
+            if (production_ != nullptr) {
+                production_->net_forecast_requirements();
+                production_->spread_forecast(0);
+            }
         } else if (purchasing_->orders_by_mrp()) {
             build_monthly_forecast();
             build_production_plan();
@@ -597,7 +609,7 @@ void CMarketingWnd::report_lost_orders()
                           pr.lost_units_today);
             rows.emplace_back(row);
             char code[3] = {family_letter(f), pr.letter, 0};
-            host_.log_decision("OrderLost", code, "", std::to_string(pr.lost_units_today));
+            host_.log_decision("OrderLost", code, std::to_string(pr.lost_units_today), "");
         }
     if (!rows.empty())
         ui_.lost_orders(rows);
@@ -628,7 +640,7 @@ void CMarketingWnd::write_off_expired_inventory()
                 std::snprintf(row, sizeof row, "\t%c%c\t%d", family_letter(f), pr.letter, units);
                 rows.emplace_back(row);
                 char code[3] = {family_letter(f), pr.letter, 0};
-                host_.log_decision("InventoryLost", code, "", std::to_string(units));
+                host_.log_decision("InventoryLost", code, std::to_string(units), "");
                 break;
             }
         }
@@ -690,8 +702,19 @@ void CMarketingWnd::check_red_line()
             if (s != pr.red_status) {
                 pr.red_status = s;
                 ui_.redraw();
+                if (s == 2)
+                    alert_red_line(f, p);
             }
         }
+}
+
+void CMarketingWnd::alert_red_line(int f, int p)
+{
+    if (!host_.management_feature())
+        return;
+    char text[64];
+    std::snprintf(text, sizeof text, "Product '%c%c' entered to red line", family_letter(f), product_letter(f, p));
+    ui_.management_alert(text, 100);
 }
 
 void CMarketingWnd::check_red_line_to_order(int f, int p)
@@ -710,6 +733,8 @@ void CMarketingWnd::check_red_line_to_order(int f, int p)
     if (flag != pr.mto_red) {
         pr.mto_red = flag;
         ui_.redraw();
+        if (flag == 1)
+            alert_red_line(f, p);
     }
 }
 
@@ -1257,10 +1282,9 @@ void CMarketingWnd::compute_throughput_history()
     for (int f = 0; f < family_count_; ++f)
         for (int p = 0; p < product_count(f); ++p) {
             MarketProduct& pr = product(f, p);
-            const float cost = production_ != nullptr
-                                   ? static_cast<float>(production_->get_standard_material_cost(static_cast<int16_t>(f),
-                                                                                                static_cast<int16_t>(p)))
-                                   : 0.0f;
+            // The one material cost every screen shows: a unit's materials at their average
+            // cost, the figure the books charge for the units sold.
+            const float cost = get_material_cost(f, p);
             for (size_t m = 0; m < 12; ++m)
                 pr.throughput_series[m] = pr.revenue_series[m] - cost * pr.units_series[m];
         }
@@ -1286,7 +1310,7 @@ double CMarketingWnd::get_demand(const char* name, double x)
         error_box("bug in 'get_demand'");
         return -99;
     }
-    // A scenario without the table: no effect.
+    // The loader refuses a market without the tables the engine reads.
     return 0;
 }
 
@@ -1391,7 +1415,10 @@ void CMarketingWnd::apply_monthly_growth()
             MarketProduct& pr = product(f, p);
             if (pr.retired)
                 continue;
-            pr.annual_orders *= families[static_cast<size_t>(f)].monthly_pct[static_cast<size_t>(m)] / 100.0f;
+            // A campaign under way keeps the season past its end.
+            const float k = families[static_cast<size_t>(f)].monthly_pct[static_cast<size_t>(m)] / 100.0f;
+            pr.annual_orders *= k;
+            apply_campaign_factor(f, p, k);
             for (const MarketEvent& e : events)
                 if (e.family == f && e.product == p && e.year == today.year && e.month == today.month) {
                     pr.annual_orders *= e.factor;

@@ -244,14 +244,18 @@ bool CMarketingWnd::send_transfer(int f, int p, int units)
 void CMarketingWnd::prepare_requested_export_lines()
 {
     const SimDateTime today = host_.today();
-    each_line(*this, [&](int f, int p, MarketProduct& pr, ExportLine& e) {
+    each_line(*this, [&](int f, int p, MarketProduct&, ExportLine& e) {
         if (e.state != EXPORT_REQUESTED || day_order(e.preparation, today) > 0)
             return;
         exp_add_export_line(f, p);
         check_export_levels();
         // The first transfer fills the line to its max level, as far as the
-        // home stock may give.
-        send_transfer(f, p, std::min<int>(e.max_level, std::max<int>(0, pr.stock)));
+        // home stock may give by the transfer policy, and only when it
+        // reaches the transfer minimum, as every transfer.
+        const int n = std::clamp<int>(e.max_level, 0, export_home_allowance(f, p));
+        e.shortfall = static_cast<uint16_t>(std::max(0, e.max_level - n));
+        if (n > 0 && n >= exp_transfer_minimum)
+            send_transfer(f, p, n);
         e.state = EXPORT_PREPARED;
         ui_.redraw();
     });
@@ -391,6 +395,22 @@ void CMarketingWnd::draw_export_orders()
     });
 }
 
+// What the home stock may give an export line: made to order, the stock
+// above the product's own orders and contracts; otherwise by the transfer
+// policy, all of it, or what lies above the red line or the order level.
+int CMarketingWnd::export_home_allowance(int f, int p) const
+{
+    const MarketProduct& pr = product(f, p);
+    int home = pr.stock;
+    if (link_mode_ == LINK_MAKE_TO_ORDER)
+        home -= pr.firm_orders + get_loaded_contract_units(f, p);
+    else if (exp_transfer_policy == 1)
+        home -= pr.red_level;
+    else if (exp_transfer_policy == 2)
+        home -= pr.order_level;
+    return std::max(0, home);
+}
+
 void CMarketingWnd::transfer_to_export()
 {
     struct Need {
@@ -398,17 +418,10 @@ void CMarketingWnd::transfer_to_export()
     };
     std::vector<Need> needs;
     int total = 0;
-    each_line(*this, [&](int f, int p, MarketProduct& pr, ExportLine& e) {
+    each_line(*this, [&](int f, int p, MarketProduct&, ExportLine& e) {
         if (e.state != EXPORT_ACTIVE)
             return;
-        int home = pr.stock;
-        if (link_mode_ == LINK_MAKE_TO_ORDER)
-            home -= pr.firm_orders + get_loaded_contract_units(f, p);
-        else if (exp_transfer_policy == 1)
-            home -= pr.red_level;
-        else if (exp_transfer_policy == 2)
-            home -= pr.order_level;
-        const int n = std::clamp<int>(e.to_transfer, 0, std::max(0, home));
+        const int n = std::clamp<int>(e.to_transfer, 0, export_home_allowance(f, p));
         e.shortfall = static_cast<uint16_t>(e.to_transfer - n);
         if (n > 0) {
             needs.push_back({f, p, n});
@@ -514,7 +527,7 @@ void CMarketingWnd::write_off_expired_export_inventory(std::vector<std::string>&
             std::snprintf(row, sizeof row, "\t%c%c\t%d", family_letter(f), pr.letter, units);
             rows.emplace_back(row);
             const char code[3] = {family_letter(f), pr.letter, 0};
-            host_.log_decision("InventoryLost", code, "", std::to_string(units));
+            host_.log_decision("InventoryLost", code, std::to_string(units), "");
             return;
         }
     });

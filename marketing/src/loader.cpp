@@ -4,6 +4,7 @@
 #include "marketing/marketing_wnd.h"
 #include "foundation/randtables.h"
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 using namespace mkt;
@@ -262,6 +263,18 @@ void CMarketingWnd::load_demands(MarketData& d)
         d.get_record(topic, 3);
         for (int16_t i = 0; i < n; ++i)
             table.y[static_cast<size_t>(i)] = finite_float(d, static_cast<int16_t>(i + 1));
+    }
+    // The price and lead-time elasticities and the delivery performance read
+    // these tables; a market without one cannot run.
+    for (const char* name : {"PRICE", "QLT", "DDP"}) {
+        bool found = false;
+        for (const DemandTable& t : demand_tables)
+            found = found || t.name == name;
+        if (!found) {
+            char text[80];
+            std::snprintf(text, sizeof text, "Demand table %s not found - press ENTER to exit", name);
+            d.refuse(text);
+        }
     }
 }
 

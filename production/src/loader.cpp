@@ -257,14 +257,15 @@ void CProductionWnd::load_production_data(PlantDataSource& data)
     contract_factor = 1.0f;
     data.get_record(1, 4);
     mrp_setting = static_cast<int16_t>(in.get(1, -32768, 32767));
-    display_frequency = static_cast<int16_t>(in.get(2, 1, 3) - 1);
+    // A frequency other than 1-3 is kept as read and shown as daily (get_display_frequency).
+    display_frequency = static_cast<int16_t>(in.get(2, -32767, 32767) - 1);
     routing_option = static_cast<int16_t>(in.get(3, -32768, 32767));
     min_wo_demand = static_cast<int16_t>(in.get(4, 0, 32767));
     min_wo_quantity = static_cast<int16_t>(in.get(5, 0, 32767));
     red_level_policy = static_cast<int16_t>(in.get(6, -32768, 32767));
     spare_setting = static_cast<int16_t>(in.get(7, -32767, 32767) - 1);
-    forecast_horizon_days = static_cast<int16_t>(in.get(8, 7, 30));
-    in.require(forecast_horizon_days == 7 || forecast_horizon_days == 14 || forecast_horizon_days == 30);
+    // A horizon other than 7, 14 or 30 days makes no forecast orders and spreads nothing.
+    forecast_horizon_days = static_cast<int16_t>(in.get(8, -32768, 32767));
     forecast_range_months = static_cast<int16_t>(in.get(9, 0, 32767));
     mrp_lead_time_minutes = static_cast<int16_t>(in.get(10, 0, 32767));
     product_priority_on = 0;

@@ -22,15 +22,17 @@ int16_t clamp16(int32_t v)
     return static_cast<int16_t>(std::clamp<int32_t>(v, INT16_MIN, INT16_MAX));
 }
 
-// Release minute of the jobs that carry one material of a work order, optionally only to one job.
+// Release minute of the jobs that carry one material of a work order into a job, optionally only to one job.
+// The delivery into finished goods is never held: its material index is the product's final job, which
+// may equal the position of the very part being released.
 void set_carried_release(RTransport_Manager* transport, const RWork_Order* wo, int16_t kind, int index, int parent,
                          int32_t minute)
 {
     if (!transport)
         return;
     for (auto& tj : transport->Trans_Jobs)
-        if (tj->requesting_wo == wo && tj->material_kind == kind && tj->material_index == index &&
-            (parent < 0 || (tj->dest_kind == KIND_JOB && tj->dest_index == parent)))
+        if (tj->requesting_wo == wo && tj->dest_kind == KIND_JOB && tj->material_kind == kind &&
+            tj->material_index == index && (parent < 0 || tj->dest_index == parent))
             tj->release = minute;
 }
 

@@ -219,7 +219,8 @@ void CProductionWnd::plan_work_orders(int mode)
         return lead.order_type != ORDER_CONTRACT || j.lead_days == lead.lead_days;
     };
 
-    for (size_t i = 0; i < prd_orders.size(); ++i) {
+    for (size_t i = 0, next = 0; i < prd_orders.size(); i = next) {
+        next = i + 1;
         ProductionOrder* leader = prd_orders[i].get();
         if (leader->in_work_order || (mode == 2 && leader->order_type != ORDER_CONTRACT))
             continue;
@@ -279,6 +280,10 @@ void CProductionWnd::plan_work_orders(int mode)
                 break;
         }
         release_orders(members);
+        // A work order served wholly from stock takes its orders out of the list: the order that
+        // slid into the leader's place is the next one to visit.
+        if (i >= prd_orders.size() || prd_orders[i].get() != leader)
+            next = i;
     }
     if (batch_size > 0)
         merge_order_types = kept_merge;

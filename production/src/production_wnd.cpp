@@ -127,6 +127,13 @@ void CProductionWnd::refresh_machine_loads()
             ui->redraw_machine(static_cast<int>(i));
 }
 
+void CProductionWnd::refresh_machine_loads_hidden()
+{
+    show_load = 0;
+    refresh_machine_loads();
+    ui->repaint();
+}
+
 void CProductionWnd::add_order(int16_t family_id, int16_t product_index, int16_t quantity, int16_t order_type,
                                int16_t item_kind, int16_t lead_days, int32_t, int32_t)
 {

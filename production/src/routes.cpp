@@ -124,8 +124,11 @@ float CProductionWnd::get_material_cost_of_product(int16_t family_id, int16_t pr
             } else if (is_taken_from_stock(r.item.index)) {
                 uint16_t pf = NONE16, pp = NONE16;
                 product_pair_of(r.item.index, pf, pp);
-                // A part Marketing does not sell has no pair of its own to cost it by.
-                if (pf != NONE16 && !(pf == static_cast<uint16_t>(family_id) && pp == static_cast<uint16_t>(product_index)))
+                // A common part Marketing does not sell is found by its own position (family -1),
+                // so a part taken from stock costs the materials it is made of.
+                if (pf == NONE16)
+                    sum += per_unit * get_material_cost_of_product(-1, static_cast<int16_t>(r.item.index));
+                else if (!(pf == static_cast<uint16_t>(family_id) && pp == static_cast<uint16_t>(product_index)))
                     sum += per_unit * get_material_cost_of_product(static_cast<int16_t>(pf), static_cast<int16_t>(pp));
             }
         }

@@ -103,7 +103,9 @@ int CPurchasingWnd::find_contract_by_package(int package_id) const
 }
 
 // Every date within the quoted lead time that has not gone yet goes now, so
-// no date is skipped by a renewal, a non-working day or a full table.
+// no date is skipped by a renewal, a non-working day or a full table. A date
+// that waited for room in the table goes with the whole lead time from the day
+// it really goes; the full table is reported once, when dates start to wait.
 void CPurchasingWnd::dispatch_contract_shipments()
 {
     const int slot = day_slot();
@@ -113,17 +115,23 @@ void CPurchasingWnd::dispatch_contract_shipments()
                 material(f, i).daily_dispatched[static_cast<size_t>(slot)] = 0;
     bool refused = false;
     for (PurchaseContract& c : contracts) {
-        const SimDateTime horizon = add_work_days(view_->clock.current, suppliers[static_cast<size_t>(c.supplier)].quoted_lead);
+        const int lead = suppliers[static_cast<size_t>(c.supplier)].quoted_lead;
+        const SimDateTime horizon = add_work_days(view_->clock.current, lead);
+        // What the last working day's dispatch reached: a date up to it should have gone then.
+        const SimDateTime reached_before = add_work_days(view_->clock.current, lead - 1);
+        const bool first = c.first_dispatch != 0;
         c.first_dispatch = 0;
         while (c.next_shipment < static_cast<int>(c.dates.size()) &&
                compare_dates(c.dates[static_cast<size_t>(c.next_shipment)], horizon) != 2) {
             if (static_cast<int>(shipments.size()) + 1 >= MAX_LOADED_CONTRACT_SHIPMENTS) {
-                if (!refused)
-                    ui_->box("Index Overflow MAX_LOADED_CONTRACT_SHIPMENTS", "Application Error");
+                if (!refused && !shipments_full_shown)
+                    ui_->box("Index Overflow MAX_LOADED_CONTRACT_SHIPMENTS", "Error");
                 refused = true;
                 break;
             }
-            shipments.push_back({c.dates[static_cast<size_t>(c.next_shipment)], c.serial});
+            const SimDateTime date = c.dates[static_cast<size_t>(c.next_shipment)];
+            const bool waited = !first && compare_dates(date, reached_before) != 2;
+            shipments.push_back({waited ? horizon : date, c.serial});
             ++c.next_shipment;
             for (int k = 0; k < c.package.count; ++k) {
                 const PackageItem& it = c.package.items[static_cast<size_t>(k)];
@@ -136,6 +144,7 @@ void CPurchasingWnd::dispatch_contract_shipments()
             }
         }
     }
+    shipments_full_shown = refused;
 }
 
 void CPurchasingWnd::receive_contract_shipments()

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -28,6 +29,7 @@ const Context kContexts[] = {
     // Department windows, by their check box.
     {11, "Marketing window"}, {15, "Marketing window, View graph"},
     {12, "Production window"}, {16, "Production window, View total load"},
+    {13, "Purchasing window"},
     {14, "Finance window"}, {17, "Finance window, Summary graphs"},
     // Marketing dialogs and reports.
     {100, "Product Information"}, {101, "Contract List"}, {103, "Red Line Statistics"},
@@ -97,6 +99,70 @@ TEST_F(Help, EveryContextIdOpensItsOwnTopic)
         EXPECT_NE(text.find("href=\"contents.html\""), std::string::npos) << "and leads back to the contents";
         ASSERT_TRUE(WinHelp(0, hlp.c_str(), HELP_CONTEXT, static_cast<uintptr_t>(c.id)));
         EXPECT_EQ(fs::path(HelpViewerPage()).filename(), page.filename());
+    }
+}
+
+// The words a student reads: the page without its tags and its way back.
+std::string text_of(const std::string& page)
+{
+    std::string body = page.substr(std::min(page.find("<body>"), page.size()));
+    body = std::regex_replace(body, std::regex(R"(<a href="contents.html">Contents</a>)"), "");
+    return std::regex_replace(body, std::regex("<[^>]*>"), " ");
+}
+
+size_t words_in(const std::string& text)
+{
+    std::istringstream in(text);
+    return static_cast<size_t>(std::distance(std::istream_iterator<std::string>(in), std::istream_iterator<std::string>()));
+}
+
+// Every topic explains its window in a minute's reading: what it shows, what
+// its figures mean and what the manager weighs, not a sentence.
+TEST_F(Help, EveryTopicExplainsItsWindow)
+{
+    for (const Context& c : kContexts) {
+        SCOPED_TRACE(std::to_string(c.id) + " " + c.what);
+        const std::string page = read(kHelp / (std::to_string(c.id) + ".html"));
+        const std::string text = text_of(page);
+        size_t paragraphs = 0;
+        for (size_t at = page.find("<p>"); at != std::string::npos; at = page.find("<p>", at + 1))
+            ++paragraphs;
+        EXPECT_GE(paragraphs, 3u) << "what it shows, what the figures mean, what to do (and the way back)";
+        EXPECT_GE(words_in(text), 60u) << text;
+        EXPECT_LE(words_in(text), 260u) << "read in a minute";
+    }
+}
+
+// The figures and policies a student meets are named and explained where
+// they are shown: each page below carries the words its window needs.
+TEST_F(Help, FiguresAndPoliciesAreExplainedWhereTheyAreShown)
+{
+    const struct {
+        const char* page;
+        std::vector<std::string> words;
+    } kNeeds[] = {
+        {"contents.html", {"DDP", "DDP grade", "TPP", "TPB", "red line", "bottleneck", "Throughput"}},
+        {"11.html", {"number above a box", "reputation", "on time", "red line", "DDP"}},
+        {"12.html", {"bottleneck", "Su:", "Raw Material Release", "dispatch"}},
+        {"14.html", {"net profit", "Throughput", "Inventory"}},
+        {"401.html", {"TPP", "TPB"}},
+        {"405.html", {"TPP", "TPB"}},
+        {"406.html", {"Top left", "Top right", "Bottom left", "Bottom right", "cyan"}},
+        {"415.html", {"Immediate", "MRP lead time", "drum", "shipping buffer", "constraint buffer", "rope", "trade", "starve"}},
+        {"416.html", {"FIFO", "EDD", "Current job", "Schedule", "PRI", "Partial WO", "Complete WO"}},
+        {"231.html", {"max level", "order level", "red line level", "lead time", "trade-off"}},
+        {"232.html", {"order levels", "MRP", "trade-off"}},
+        {"418.html", {"red line", "trade-off"}},
+        {"417.html", {"setups", "trade-off"}},
+        {"410.html", {"average", "standard deviation", "MRP lead time", "DBR"}},
+        {"402.html", {"bottleneck", "setup", "idle"}},
+        {"113.html", {"price", "quoted lead time", "reputation"}},
+    };
+    for (const auto& need : kNeeds) {
+        SCOPED_TRACE(need.page);
+        const std::string text = text_of(read(kHelp / need.page));
+        for (const std::string& w : need.words)
+            EXPECT_NE(text.find(w), std::string::npos) << "\"" << w << "\" is not explained";
     }
 }
 

@@ -4,6 +4,7 @@
 #include "foundation/draw.h"
 #include "foundation/lang.h"
 #include "plat/controls.h"
+#include "plat/dialog.h"
 #include "plat/gdi.h"
 #include "plat/uihost.h"
 #include "plat/window.h"
@@ -22,11 +23,32 @@ UINT CGridEdit::OnGetDlgCode()
     return static_cast<UINT>(Default()) | static_cast<UINT>(DLGC_WANTTAB);
 }
 
+BOOL CGridEdit::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result)
+{
+    // The dialog manager asks per key: Enter is the editor's, Escape stays
+    // the dialog's Cancel.
+    if (msg == WM_GETDLGCODE && wParam == VK_RETURN) {
+        result = static_cast<LRESULT>(OnGetDlgCode() | DLGC_WANTALLKEYS);
+        return TRUE;
+    }
+    return CEdit::OnMessage(msg, wParam, lParam, result);
+}
+
 void CGridEdit::OnKeyDown(UINT key, UINT, UINT)
 {
     Default();
-    if (key == VK_TAB)
+    if (key == VK_TAB) {
         m_grid->EditNextCell();
+    } else if (key == VK_RETURN) {
+        const HWND dlg = GetParent() != nullptr ? GetParent()->m_hWnd : 0;
+        m_grid->EndEdit();
+        // The focus goes to the default button, so the next Enter confirms.
+        if (dlg != 0) {
+            const int def = GetDialogDefID(dlg);
+            const HWND button = def != 0 ? plat::GetDlgItem(dlg, def) : 0;
+            plat::SetFocus(button != 0 ? button : dlg);
+        }
+    }
 }
 
 // ---- CGrid ----------------------------------------------------------------------
@@ -290,7 +312,8 @@ void CGrid::OnLButtonDown(POINT pt)
     if (m_cellKind != TEXT_CELLS)
         return;
     int row = 0, col = 0;
-    if (HitTest(pt.x, pt.y, &row, &col))
+    // A disabled cell (a grid that takes no input now) is not edited.
+    if (HitTest(pt.x, pt.y, &row, &col) && IsWindowEnabled(cell(row, col)))
         BeginEdit(row, col);
 }
 

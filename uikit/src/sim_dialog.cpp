@@ -1,9 +1,12 @@
 // Dialog bases: font, centring, translation, the view's dialog stack.
 #include "uikit/sim_dialog.h"
 #include "uikit/uikit.h"
+#include "uikit/grid.h"
 #include "foundation/draw.h"
 #include "foundation/lang.h"
 #include "plat/window.h"
+#include "plat/dialog.h"
+#include "plat/uihost.h"
 #include <algorithm>
 
 using namespace plat;
@@ -120,6 +123,12 @@ BOOL CSimDialog::HasActionId(int32_t id) const
     return std::find(m_actionIds, m_actionIds + m_actionIdCount, id) != m_actionIds + m_actionIdCount;
 }
 
+void CSimDialog::AddGrid(CGrid* grid)
+{
+    if (grid != nullptr && std::find(m_grids.begin(), m_grids.end(), grid) == m_grids.end())
+        m_grids.push_back(grid);
+}
+
 void CSimDialog::SelectGraphicsView()
 {
     gfx_select_window(m_hWnd);
@@ -143,6 +152,7 @@ void CSimDialog::OnDestroy()
     if (m_view != nullptr)
         m_view->remove_dialog(m_hWnd);
     gfx_release_window(m_hWnd);
+    m_grids.clear();
     CDialog::OnDestroy();
 }
 
@@ -158,6 +168,28 @@ BOOL CSimDialog::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& resu
             show_control_ids(m_hWnd);
         result = 0;
         return TRUE;
+    }
+    // The grids see the dialog's input first; the dialog's own handlers
+    // still run after them.
+    switch (msg) {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: {
+        const POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        for (CGrid* g : m_grids)
+            g->OnLButtonDown(pt);
+        break;
+    }
+    case WM_KEYDOWN:
+        for (CGrid* g : m_grids)
+            g->OnKeyDown();
+        break;
+    case WM_COMMAND:
+        if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL)
+            for (CGrid* g : m_grids)
+                g->EndEdit();
+        break;
+    default:
+        break;
     }
     return CDialog::OnMessage(msg, wParam, lParam, result);
 }

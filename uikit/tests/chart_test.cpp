@@ -1,3 +1,4 @@
+#include "support/no_graph.h"
 #include "support/ui_support.h"
 #include "uikit/chart_wnd.h"
 #include "plat/testing.h"
@@ -222,12 +223,7 @@ TEST_F(ChartFixture, SlotRangesFallBackToTheDefaults)
 
 TEST(ChartWindow, FailedGraphShowsItsBoxAndStaysQuiet)
 {
-    struct NoGraph : ChartCalls {
-        int made = 0;
-        uint32_t CreateGraph(HWND) override { return 0; }
-        void AddEmptySet(uint32_t, int, COLORREF, int, int) override { ++made; }
-        void AddPoint(uint32_t, int, double, double) override { ++made; }
-    } calls;
+    NoGraphCalls calls;
     CChartWnd::SetChartCalls(&calls);
     ScriptedHost host;
     host.Answer(IDOK, "");

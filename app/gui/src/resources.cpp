@@ -155,8 +155,8 @@ const DlgItemTemplate kOpenSessionItems[] = {
 const DlgItemTemplate kSimulationOverItems[] = {
     {"STATIC", 1140, "", CHILD, 0, 16, 12, 330, 20},
     {"STATIC", 1141, "", CHILD, 0, 16, 36, 330, 20},
-    {"STATIC", 1202, "", CHILD, 0, 16, 62, 330, 90},
-    {"BUTTON", IDOK, "OK", CHILD | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 140, 160, 80, 24},
+    {"STATIC", 1202, "", CHILD, 0, 16, 62, 330, 130},
+    {"BUTTON", IDOK, "OK", CHILD | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 140, 200, 80, 24},
 };
 
 const DlgItemTemplate kOpenScenarioItems[] = {
@@ -249,7 +249,7 @@ const DlgTemplate kDialogs[] = {
     {IDD_RUN, "Run", DLG | DS_CENTER, 0, 0, 320, 148, nullptr, 0, kRunItems},
     {IDD_BACKGROUND, "Background", DLG | DS_CENTER, 0, 0, 520, 354, nullptr, 0, kBackgroundItems},
     {IDD_OPEN_SESSION, "Open Session", DLG | DS_CENTER, 0, 0, 300, 260, nullptr, 0, kOpenSessionItems},
-    {IDD_SIMULATION_OVER, "Simulation Over", DLG | DS_CENTER, 0, 0, 360, 196, nullptr, 0, kSimulationOverItems},
+    {IDD_SIMULATION_OVER, "Simulation Over", DLG | DS_CENTER, 0, 0, 360, 236, nullptr, 0, kSimulationOverItems},
     {IDD_OPEN_SCENARIO, "Open Scenario", DLG | DS_CENTER, 0, 0, 300, 212, nullptr, 0, kOpenScenarioItems},
     {IDD_CHANGE_SEED, "Change Seed Number", DLG | DS_CENTER, 0, 0, 220, 86, nullptr, 0, kChangeSeedItems},
 };

@@ -867,12 +867,12 @@ bool CVornWindow::ExecuteCommand(int id)
         break;
     case ID_SHOW_ID:
         if (v != nullptr)
-            plat::MessageBox(m_hWnd, v->ToggleShowIds() ? "Show ID - ON" : "Show ID - OFF", v->config().title.c_str(),
+            lang_message_box(m_hWnd, v->ToggleShowIds() ? "Show ID - ON" : "Show ID - OFF", v->config().title.c_str(),
                              MB_OK);
         break;
     case ID_PAUSE_EVENTS:
         if (v != nullptr)
-            plat::MessageBox(m_hWnd, v->TogglePauseEvents() ? "Pause Events ON" : "Pause Events OFF",
+            lang_message_box(m_hWnd, v->TogglePauseEvents() ? "Pause Events ON" : "Pause Events OFF",
                              v->config().title.c_str(), MB_OK);
         break;
     case ID_WRITE_LANG:
@@ -883,11 +883,14 @@ bool CVornWindow::ExecuteCommand(int id)
         StartCompare();
         break;
     case ID_SHOW_FG:
-        if (v != nullptr)
-            plat::MessageBox(m_hWnd, finished_goods_text(*v).c_str(), v->config().title.c_str(), MB_OK);
+        // The figures make the text; its words are translated as it is built.
+        if (v != nullptr) {
+            const std::string text = finished_goods_text(*v);
+            plat::MessageBox(m_hWnd, text.c_str(), std::string(lang_translate(v->config().title.c_str())).c_str(), MB_OK);
+        }
         break;
     case ID_VERSION:
-        plat::MessageBox(m_hWnd, VORN_VERSION_TEXT, "VORN Version", MB_OK | MB_ICONINFORMATION);
+        lang_message_box(m_hWnd, VORN_VERSION_TEXT, "VORN Version", MB_OK | MB_ICONINFORMATION);
         break;
     case ID_VIEW_GRAPH:
         if (v != nullptr && v->marketing != nullptr)
@@ -946,7 +949,7 @@ void CVornWindow::ToggleWriteLangs()
     CVornView* v = session();
     v->write_langs = v->write_langs != 0 ? 0 : 1;
     lang_load(v->write_langs);
-    plat::MessageBox(m_hWnd, v->write_langs != 0 ? "Writing Langs ON" : "Writing Langs OFF", v->config().title.c_str(),
+    lang_message_box(m_hWnd, v->write_langs != 0 ? "Writing Langs ON" : "Writing Langs OFF", v->config().title.c_str(),
                      MB_OK);
 }
 

@@ -325,3 +325,93 @@ TEST_F(ChartWindow, TickAndValuePositionsMoveTheAreaOnlyWithAutoLocation)
     QXIGetGraphDisplayRect(graph, &after);
     EXPECT_EQ(after.left, fixed.left);
 }
+
+namespace {
+
+// Three slots as a dashboard stacks them: the X view 0..99, slot k's own Y
+// view 0..100, values under the bottom row at every tick of 10.
+struct ThreeSlots {
+    RECT slot[3]{};
+};
+
+ThreeSlots three_slots(QXGRAPH g)
+{
+    QXISetAutoGraphLocation(g, 0, 0);
+    QXISetGraphDisplaySpace(g, 60, 30, 30, 70, 0);
+    QXISetGraphSlots(g, 3, 0);
+    QXISetGraphSlotSpace(g, 30, 0);
+    QXISetXGridLineVisible(g, 0, 0);
+    QXISetYGridLineVisible(g, 0, 0);
+    QXISetViewXMin(g, 0, 0);
+    QXISetViewXMax(g, 99, 0);
+    QXISetXTickEach(g, 10, 0);
+    QXISetXValScale(g, 1, 0);
+    QXISetXValPos(g, 0, 0);
+    ThreeSlots s;
+    for (int k = 0; k < 3; ++k) {
+        QXISetSlotViewYMin(g, k, 0, 0);
+        QXISetSlotViewYMax(g, k, 100, 0);
+        QXIGetSlotRect(g, k, &s.slot[k]);
+    }
+    return s;
+}
+
+bool inside(const RECT& r, int x, int y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }
+
+} // namespace
+
+// A point added while the run goes on is drawn straight onto the window, as
+// the last segment of its set; it must land where a full paint puts it, in
+// the set's own slot, never across the other slots.
+TEST_F(ChartWindow, ASegmentDrawnStraightOnStaysInItsSlot)
+{
+    const ThreeSlots s = three_slots(graph);
+    ASSERT_GT(s.slot[2].top, s.slot[0].bottom);
+    const COLORREF red = RGB(255, 0, 0);
+    for (int k = 0; k < 3; ++k) {
+        SCOPED_TRACE(k);
+        const int id = 10 + k;
+        QXIAddEmptyGraphSet(graph, id);
+        QXISetGraphSetColor(graph, id, red, 0);
+        QXISetGraphSetPointStyle(graph, id, 0, 0);
+        QXISetGraphSetSlot(graph, id, k, 0);
+        // A steep segment from the bottom of the Y view to its top: on the
+        // graph's scale instead of the slot's it would run through them all.
+        for (double x : {40.0, 41.0}) {
+            double y = x == 40.0 ? 0.0 : 100.0;
+            QXIAddPoint(graph, id, &x, &y);
+        }
+        paint_now();
+        QXIRedrawGraph(graph, 5, id);
+        int in = 0, out = 0;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                if (GetSurfacePixel(window, x, y) == red)
+                    (inside(s.slot[k], x, y) ? in : out) += 1;
+        EXPECT_GT(in, 0);
+        EXPECT_EQ(out, 0);
+        QXIDeleteGraphSet(graph, id, 0);
+    }
+}
+
+// The X value row stands once, under the last slot: between two slots are
+// the next slot's title label and nothing else.
+TEST_F(ChartWindow, XValuesStandUnderTheLastSlotOnly)
+{
+    const ThreeSlots s = three_slots(graph);
+    auto rows = [&](int top, int bottom) {
+        std::vector<COLORREF> px;
+        for (int y = top; y < bottom; ++y)
+            for (int x = 0; x < width; ++x)
+                px.push_back(GetSurfacePixel(window, x, y));
+        return px;
+    };
+    QXISetXValVisible(graph, 0, 0);
+    paint_now();
+    const auto gap_without = rows(s.slot[0].bottom + 1, s.slot[1].top - 1);
+    const auto under_without = rows(s.slot[2].bottom + 1, height);
+    QXISetXValVisible(graph, 1, 0);
+    paint_now();
+    EXPECT_EQ(rows(s.slot[0].bottom + 1, s.slot[1].top - 1), gap_without);
+    EXPECT_NE(rows(s.slot[2].bottom + 1, height), under_without);
+}

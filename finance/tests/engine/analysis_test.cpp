@@ -144,9 +144,17 @@ TEST(GlobalMeasures, FromTheRunsTotals)
     EXPECT_EQ(g.oe, 25210);                           // 20000 + 10.75 - 100.5 + 300 + 5000
 }
 
+// The sample's books without interest (a positive rate of 0), so every figure is whole dollars.
+FinanceScenario without_interest()
+{
+    FinanceScenario s = sample_finance();
+    s.positive_rate = 0;
+    return s;
+}
+
 TEST(EvaMeasurement, NotAvailableBeforeAMonthThenTheCurrentYear)
 {
-    Books b;
+    Books b(without_interest());
     EXPECT_FALSE(eva_measurement(b.engine).available);
 
     b.purchasing.stock = 100;
@@ -158,21 +166,39 @@ TEST(EvaMeasurement, NotAvailableBeforeAMonthThenTheCurrentYear)
     EXPECT_EQ(e.from.day, 2);
     EXPECT_EQ(e.to.month, 2);
     EXPECT_EQ(e.to.day, 28);
-    EXPECT_EQ(e.profit, b.engine.get_net_profit('C', 1));
-    EXPECT_EQ(e.capital, 100000 + 210000 - b.engine.depreciation.acc + 300 + b.engine.cash);
+    // 'C' as March's first morning computed it, before that day's depreciation: two closings
+    // booked labour 2 x 5,000, production 2 x 2,500, marketing 2 x 1,500 and management
+    // 2 x 2,000; depreciation after 42 working days (22 in January, 20 in February):
+    // trunc(41 x 46,000 / 260) = trunc(7253.85) = 7,253. No sales, no stock change:
+    // profit before taxes -(10,000 + 5,000 + 7,253) - 3,000 - 4,000 = -29,253, a loss kept whole.
+    EXPECT_EQ(e.profit, -29253);
+    // Capital: assets 100,000 + machines 210,000 - depreciation after 43 days
+    // trunc(42 x 46,000 / 260) = 7,430 + materials 100 x $3 + cash 300,000 - 2 x 11,000.
+    EXPECT_EQ(e.capital, 100000 + 210000 - 7430 + 300 + 278000);
     EXPECT_DOUBLE_EQ(e.interest, 2 * static_cast<double>(0.10f) / 12.0);   // January and February
-    EXPECT_EQ(e.capital_interest, static_cast<int32_t>(e.capital * e.interest));
-    EXPECT_EQ(e.eva, static_cast<int32_t>(b.engine.last_net_profit - e.capital * e.interest));
-    EXPECT_EQ(e.last_year_eva, b.engine.eva);
+    // 580,870 x 2 x 10 % / 12 = 9,681.17.
+    EXPECT_EQ(e.capital_interest, 9681);
+    // -29,253 - 9,681.17 = -38,934.17, truncated.
+    EXPECT_EQ(e.eva, -38934);
+    EXPECT_EQ(e.last_year_eva, 0);
 }
 
 TEST(EvaMeasurement, JanuaryShowsTheYearJustEnded)
 {
-    Books b;
+    Books b(without_interest());
     b.run_until({95, 12, 29, 8, 0});
     CClockPane& clock = b.host.clock_pane;
     while (!(clock.IsNewYear() && clock.IsDayStart()))
         b.tick();
+    // 'L' as December's closing (Friday 29th) left it: 12 closings of labour 5,000, production
+    // 2,500, marketing 1,500, management 2,000; depreciation after the 260 working days from
+    // Monday 2 January to Friday 29 December: trunc(259 x 46,000 / 260) = 45,823.
+    // Profit before taxes -(60,000 + 30,000 + 45,823) - 18,000 - 24,000 = -177,823: no taxes.
+    EXPECT_EQ(b.engine.get_net_profit('L', 1), -177823);
+    // The year's EVA at the new-year minute: capital 100,000 + 210,000 - 45,823 + no stock
+    // + cash 300,000 - 12 x 11,000 = 432,177; 12 months at 10 %: 43,217.70;
+    // -177,823 - 43,217.70 = -221,040.70, truncated.
+    EXPECT_EQ(b.engine.eva, -221040);
     b.engine.previous_eva = 1234;   // what the roll kept
     EvaFigures e = eva_measurement(b.engine);
     ASSERT_TRUE(e.available);
@@ -181,11 +207,11 @@ TEST(EvaMeasurement, JanuaryShowsTheYearJustEnded)
     EXPECT_EQ(e.to.year, 95);
     EXPECT_EQ(e.to.month, 12);
     EXPECT_EQ(e.to.day, 31);
-    EXPECT_EQ(e.profit, b.engine.get_net_profit('L', 1));
+    EXPECT_EQ(e.profit, -177823);
     EXPECT_DOUBLE_EQ(e.interest, 12 * static_cast<double>(0.10f) / 12.0);
     EXPECT_EQ(e.last_year_eva, 1234);
 
     b.run_ticks(24 * 60);
     e = eva_measurement(b.engine);
-    EXPECT_EQ(e.last_year_eva, b.engine.eva);
+    EXPECT_EQ(e.last_year_eva, -221040);
 }

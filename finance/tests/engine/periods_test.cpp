@@ -73,7 +73,9 @@ void business_day(Books& b)
 
 TEST(YearRoll, EveryYearlyTotalIsLastPlusCurrentAndTheReportsRoll)
 {
-    Books b(sample_finance(), {95, 1, 2, 8, 0}, 0);
+    FinanceScenario quiet = sample_finance();
+    quiet.positive_rate = 0;   // no interest: every total stays whole dollars
+    Books b(quiet, {95, 1, 2, 8, 0}, 0);
     b.marketing.products[0].material_cost = 30;
     b.marketing.products[0].fg_units = 10;
     b.production.minutes = 45;
@@ -102,21 +104,51 @@ TEST(YearRoll, EveryYearlyTotalIsLastPlusCurrentAndTheReportsRoll)
     EXPECT_EQ(b.engine.last, FinanceReport{});   // 'L' zero before the first year end
     run_to({96, 2, 15, 8, 0});
     CFinanceWnd& e = b.engine;
-    const Total* totals[] = {&e.receipts, &e.payments, &e.total_expenses, &e.written_off, &e.marketing_expenses,
-                             &e.production_expenses, &e.direct_labour, &e.management_expenses, &e.materials,
-                             &e.promotion, &e.depreciation};
-    for (const Total* t : totals) {
-        EXPECT_GT(t->cur, 0);
-        EXPECT_GT(t->last, 0);
-        EXPECT_EQ(t->acc, t->last + t->cur);
+    // 1995 has 260 working days, Monday 2 January to Friday 29 December; 1996 to Thursday
+    // 15 February has 34 (23 in January from Monday the 1st: the clock keeps no holidays,
+    // 11 in February), one closing.
+    EXPECT_EQ(days_1995, 260);
+    // The taxes of 1995, from 'L' at December's closing: sales 260 x 2,000 = 520,000;
+    // materials 260 x 240 = 62,400; labour 12 x 5,000; production 12 x 2,500; depreciation
+    // trunc(259 x 46,000 / 260) = 45,823; stock unchanged; marketing 12 x 1,500 + 260 x 11
+    // = 20,860; promotion 260 x 5 = 1,300; management 12 x 2,000; no interest. The finished
+    // goods rose from nothing (the books opened before the 10 units were put in stock) to
+    // 10 x (30 + 45 / (22 x 8 x 60 x 3) x (5,000 + 2,500)) = 10 x 40.65 = 406 with added value.
+    // 520,000 - 198,223 + 406 - 22,160 - 24,000 = 276,023 before taxes; 35 %: 96,608.05.
+    const int32_t taxes_1995 = 96608;
+    struct Expected {
+        const char* name;
+        const Total& total;
+        int32_t last, cur;
+    } expected[] = {
+        {"receipts", e.receipts, 260 * 2000, 34 * 2000},
+        {"payments", e.payments, 260 * 240, 34 * 240},
+        // Finance's four monthly amounts, Marketing's own expenses and the taxes paid at the
+        // new-year minute, before the roll.
+        {"total expenses", e.total_expenses, 12 * 11000 + 260 * 11 + taxes_1995, 11000 + 34 * 11},
+        {"written off", e.written_off, 260 * 3, 34 * 3},
+        {"marketing", e.marketing_expenses, 12 * 1500 + 260 * 11, 1500 + 34 * 11},
+        {"production", e.production_expenses, 12 * 2500, 2500},
+        {"labour", e.direct_labour, 12 * 5000, 5000},
+        {"management", e.management_expenses, 12 * 2000, 2000},
+        {"materials", e.materials, 260 * 240, 34 * 240},
+        {"promotion", e.promotion, 260 * 5, 34 * 5},
+        // 1996: trunc((34 - 1) x 46,000 / 260) = trunc(5838.46).
+        {"depreciation", e.depreciation, 45823, 5838},
+    };
+    for (const Expected& x : expected) {
+        SCOPED_TRACE(x.name);
+        EXPECT_EQ(x.total.last, x.last);
+        EXPECT_EQ(x.total.cur, x.cur);
+        EXPECT_EQ(x.total.acc, x.last + x.cur);
     }
-    EXPECT_NEAR(e.interest_earned.acc, e.interest_earned.last + e.interest_earned.cur, 0.5);
-    EXPECT_EQ(e.sales_last, 2000 * days_1995);
-    EXPECT_EQ(e.last.v[0], e.sales_last);   // January's month start sets last year's sales
+    EXPECT_EQ(e.sales_last, 520000);
+    EXPECT_EQ(e.sales_cur, 68000);
+    EXPECT_EQ(e.last.v[0], 520000);   // January's month start sets last year's sales
     EXPECT_EQ(b.marketing.year_rolls, 1);
     EXPECT_EQ(b.purchasing.year_rolls, 1);
     EXPECT_EQ(b.marketing.campaign_clears, 1);   // the day after the roll
-    EXPECT_GT(e.taxes_acc, 0);
+    EXPECT_EQ(e.taxes_acc, taxes_1995);
     EXPECT_EQ(e.taxes_acc, e.get_net_profit('L', 0));
     EXPECT_EQ(b.ui.switches, 1);   // Finance brought forward at the new year
     // Each new month writes the run log's part sum and the profit graph's point.
@@ -124,28 +156,42 @@ TEST(YearRoll, EveryYearlyTotalIsLastPlusCurrentAndTheReportsRoll)
     EXPECT_EQ(b.host.part_sums, new_months);
     EXPECT_EQ(static_cast<int>(b.ui.months.size()), new_months);
     run_to({97, 2, 15, 8, 0});
-    for (const Total* t : totals)
-        EXPECT_GT(t->acc, t->last + t->cur);
+    for (const Expected& x : expected)
+        EXPECT_GT(x.total.acc, x.total.last + x.total.cur) << x.name;
 }
 
 TEST(Taxes, CashDropIsTheTaxOnLastYearsReport)
 {
-    Books b(sample_finance(), {95, 12, 20, 8, 0}, 0);
+    FinanceScenario quiet = sample_finance();
+    quiet.positive_rate = 0;   // no interest: the year's figures stay whole dollars
+    Books b(quiet, {95, 12, 20, 8, 0}, 0);
     b.run_until({95, 12, 22, 8, 0});
     b.engine.sales_cur = 400000;   // a profitable year
     // December's closing (Friday 29th, the 31st is a Sunday) computes 'L'.
     b.run_until({95, 12, 29, 8, 0});
     b.run_ticks(8 * 60 - 1);
-    const int32_t expected = b.engine.get_net_profit('L', 0);
-    ASSERT_GT(expected, 0);
-    EXPECT_EQ(expected, static_cast<int32_t>(0.35 * statement_figures(b.engine.last, true).before_taxes));
+    // 'L' as December's closing left it: sales 400,000; no materials; labour 5,000 and
+    // production 2,500 booked at the closing; depreciation of the 8 working days counted
+    // since the 20th: trunc((8 - 1) x (210,000 x 0.2 + 100,000 x 0.04) / 260) = trunc(1238.46)
+    // = 1,238; no stock, so no inventory change; marketing 1,500, management 2,000; no interest.
+    // Profit before taxes 400,000 - 8,738 - 1,500 - 2,000 = 387,762; taxes 35 % = 135,716.7.
+    const int32_t expected = 135716;
+    EXPECT_EQ(b.engine.last.v[0], 400000);
+    EXPECT_EQ(b.engine.last.v[2], 5000);
+    EXPECT_EQ(b.engine.last.v[3], 2500);
+    EXPECT_EQ(static_cast<int32_t>(b.engine.last.depreciation()), 1238);
+    EXPECT_EQ(b.engine.last.v[12], 1500);
+    EXPECT_EQ(b.engine.last.v[14], 2000);
+    EXPECT_EQ(b.engine.get_net_profit('L', 0), expected);
     const int32_t cash = b.engine.cash;
+    EXPECT_EQ(cash, 300000 - 1500 - 5000 - 2500 - 2000);
     const int32_t taxes = b.engine.taxes_acc;
     b.tick();
     ASSERT_TRUE(b.host.clock_pane.IsDayStart());
     ASSERT_EQ(b.host.clock_pane.current.year, 96);
     EXPECT_EQ(cash - b.engine.cash, expected);
     EXPECT_EQ(b.engine.taxes_acc - taxes, expected);
+    EXPECT_EQ(b.engine.taxes_last_year_end, expected);
 }
 
 TEST(Reports, TheStatementAddsUpFromItsReport)

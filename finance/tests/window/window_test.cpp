@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 using namespace plat;
 namespace fs = std::filesystem;
@@ -317,6 +318,75 @@ TEST(FinanceWindow, GraphsPlotTheBooksDayByDayAndTheMonthsProfit)
     click(finance->control(102));
     EXPECT_FALSE(visible(graph->m_hWnd));
     EXPECT_FALSE(visible(profit->m_hWnd));
+    finance->hooks = {};
+}
+
+// While the run goes on each day's points are drawn straight onto the
+// summary graphs, with no repaint between (a decision box may hold the run
+// for long): what stands on the screen then is what a repaint draws.
+TEST(FinanceWindow, TheRunDrawsTheSummaryGraphsAsARepaintWould)
+{
+    Program p;
+    ASSERT_NE(p.session, nullptr);
+    auto* finance = dynamic_cast<FinanceDepartment*>(p.session->finance);
+    ASSERT_NE(finance, nullptr);
+    p.view->ExecuteCommand(ID_FINANCE);
+    click(finance->control(102));
+    CSummaryGraphWnd* graph = finance->summary_graph();
+    ASSERT_NE(graph, nullptr);
+    const HWND w = graph->m_hWnd;
+    RECT client{};
+    GetClientRect(w, &client);
+    auto surface = [&] {
+        std::vector<COLORREF> px;
+        for (int y = 0; y < client.bottom; ++y)
+            for (int x = 0; x < client.right; ++x)
+                px.push_back(GetSurfacePixel(w, x, y));
+        return px;
+    };
+    int days = 0;
+    finance->hooks.daily_points = [&](const double*) { ++days; };
+    p.host.Answer(IDOK, "Contract");
+    UpdateWindow(w);
+    // Day by day; a day whose point widens a slot's range repaints the
+    // graph whole and shows nothing of the direct draws, so it is passed.
+    int compared = 0;
+    for (int day = 1; day <= 20; ++day) {
+        SCOPED_TRACE(day);
+        for (int guard = 0; guard < 20000 && days < day; ++guard)
+            p.session->SimulationTick(RESTART_NONE);
+        ASSERT_EQ(days, day);
+        if (GetUpdateRect(w, nullptr, FALSE)) {
+            UpdateWindow(w);
+            continue;
+        }
+        const std::vector<COLORREF> drawn = surface();
+        InvalidateRect(w, nullptr, FALSE);
+        UpdateWindow(w);
+        const std::vector<COLORREF> repainted = surface();
+        // A line's end pixel may fall either way between one segment and a
+        // whole line: a pixel counts when the repaint has its colour nowhere
+        // next to it.
+        const int width = client.right, height = client.bottom;
+        size_t stray = 0;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const COLORREF c = drawn[static_cast<size_t>(y * width + x)];
+                if (c == repainted[static_cast<size_t>(y * width + x)])
+                    continue;
+                bool near = false;
+                for (int dy = -1; dy <= 1 && !near; ++dy)
+                    for (int dx = -1; dx <= 1 && !near; ++dx) {
+                        const int nx = x + dx, ny = y + dy;
+                        near = nx >= 0 && ny >= 0 && nx < width && ny < height &&
+                               repainted[static_cast<size_t>(ny * width + nx)] == c;
+                    }
+                stray += !near;
+            }
+        EXPECT_EQ(stray, 0u);
+        ++compared;
+    }
+    EXPECT_GE(compared, 5) << "too few days drawn without a whole repaint to compare";
     finance->hooks = {};
 }
 

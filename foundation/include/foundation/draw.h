@@ -23,6 +23,8 @@ struct GraphicsView {
 
 plat::COLORREF index_to_color(int index);
 int color_to_index(plat::COLORREF color);
+// Black on a light fill, white on a dark one: the text colour that reads on it.
+plat::COLORREF text_color_on(plat::COLORREF fill);
 
 // The layer's three fonts: 0 bold 8 points, 1 normal 8, 2 normal 6.
 void gfx_create_fonts(const char* face0, const char* face1, const char* face2);

@@ -475,6 +475,7 @@ BOOL CProductParametersDlg::OnInitDialog()
         m_grid.AddRow(code_of(m_market, products[i].first, products[i].second).c_str());
     m_grid.SetColumnWidth(static_cast<int>((client.right - 20 - 50) / static_cast<long>(columns.size())));
     m_grid.Create(GRID_ID, this, 10, 10, client.right - 10, 10 + static_cast<int>(rows) * 22 + 30, 0);
+    AddGrid(&m_grid);
     for (size_t i = 0; i < rows; ++i) {
         const MarketProduct& pr = m_market.product(products[i].first, products[i].second);
         const std::vector<int> v =
@@ -495,6 +496,7 @@ BOOL CProductParametersDlg::OnInitDialog()
         const int top = 10 + static_cast<int>(rows) * 22 + 30 + 10;
         m_exportGrid.Create(GRID_ID + 1, this, 10, top, client.right - 10,
                             top + static_cast<int>(export_lines.size()) * 22 + 30, 0);
+        AddGrid(&m_exportGrid);
         for (size_t i = 0; i < export_lines.size(); ++i) {
             const ExportLine& e = *m_market.product(export_lines[i].first, export_lines[i].second).exp;
             const int v[5] = {e.qlt, e.price, e.max_level, e.order_level, e.red_level};
@@ -679,8 +681,19 @@ void CPromotionDlg::OnOK()
         static_cast<int>(plat::SendDlgItemMessage(m_hWnd, IDC_MRK_PROMO_PRODUCTS, LB_GETCURSEL, 0, 0));
     if (chosen < 0 || static_cast<size_t>(chosen) >= m_products.size())
         return;
-    family = m_products[static_cast<size_t>(chosen)].first;
-    product = m_products[static_cast<size_t>(chosen)].second;
+    const auto [f, p] = m_products[static_cast<size_t>(chosen)];
+    // One promotion at a time: a second request would restart the first
+    // with the discounted price as the price to come back to.
+    if (m_market.product(f, p).promotion_state != 0) {
+        lang_message_box(m_hWnd,
+                         format(lang_translate("A promotion of '%s' is already requested or running"),
+                                code_of(m_market, f, p).c_str())
+                             .c_str(),
+                         "Promotion", MB_OK);
+        return;
+    }
+    family = f;
+    product = p;
     level = static_cast<int>(plat::SendDlgItemMessage(m_hWnd, IDC_MRK_REDUCTIONS, CB_GETCURSEL, 0, 0)) + 1;
     if (level < 1 || level > 5)
         level = 1;

@@ -27,7 +27,10 @@ const MarketHost& MarketingDepartment::market_host() const
 
 int MarketingDepartment::date_order() const { return view_ != nullptr ? view_->clock.date_order : 0; }
 
-bool MarketingDepartment::decides_in_windows() const { return decisions_in_windows && window_handle() != 0; }
+// The windowed program asks from the first day, whichever department is
+// shown: the panel may not have been made yet, and a box without an owner
+// still holds the run.
+bool MarketingDepartment::decides_in_windows() const { return decisions_in_windows && window() != nullptr; }
 
 int MarketingDepartment::window_new_contracts(const std::vector<ContractRef>& list, std::vector<bool>& accepted)
 {
@@ -192,6 +195,9 @@ void MarketingDepartment::run_product_parameters()
         e.order_level = static_cast<uint16_t>(v[3]);
         e.red_level = static_cast<uint16_t>(v[4]);
     }
+    // New levels show their red-line status at once, not at the next day.
+    if (engine_->red_line_active != 0)
+        engine_->check_red_line();
     engine_->build_supply_days_table();
     Repaint();
 }
@@ -225,6 +231,8 @@ void MarketingDepartment::run_promotion()
     if (dlg.DoModal() != IDOK || !engine_->product_exists(dlg.family, dlg.product))
         return;
     MarketProduct& pr = engine_->product(dlg.family, dlg.product);
+    if (pr.promotion_state != 0)
+        return;
     // The reduction chosen is the one the monthly step applies.
     pr.promotion_level = static_cast<uint16_t>(dlg.level);
     pr.promotion_state = 1;

@@ -8,6 +8,8 @@
 #include "marketing/marketing_dept.h"
 #include "marketing/forecast_dialog.h"
 #include "marketing/marketing_dialogs.h"
+#include "plat/controls.h"
+#include "plat/help.h"
 #include "plat/uihost.h"
 #include "plat/window.h"
 #include <cstdio>
@@ -78,7 +80,12 @@ void MarketingDepartment::on_menu_command(int id)
     }
 }
 
-void MarketingDepartment::show_help() { ui_port().not_implemented("dlg_market_legend"); }
+void MarketingDepartment::show_help()
+{
+    // The help of what the window shows: the graph or the product boxes.
+    const bool graph = graph_box_ != 0 && plat::SendMessage(graph_box_, BM_GETCHECK, 0, 0) == BST_CHECKED;
+    plat::WinHelp(window_handle(), "vorn.hlp", plat::HELP_CONTEXT, graph ? 15 : 11);
+}
 
 void MarketingDepartment::edit_policy(int which)
 {

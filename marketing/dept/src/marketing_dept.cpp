@@ -105,6 +105,7 @@ public:
         if (dept_.decides_in_windows())
             dept_.window_popup(209, rows);
     }
+    void reject_flash() override { dept_.flash_rejects(); }
     void message(const char* text, const char* caption) override
     {
         if (dept_.message_hook) {
@@ -274,6 +275,9 @@ void MarketingDepartment::load_data()
     if (file == nullptr)
         return;
     DataFileMarketData data(*file);
+    // A scenario with a job-shop section is run as a job shop: the loader
+    // then reads the section and forces making to order.
+    view_->job_shop = data.has_section("JOBSHOP") ? 1 : 0;
     engine_->load_market_data(data);
 }
 
@@ -352,6 +356,13 @@ int16_t MarketingDepartment::get_quoted_lead_time(int f, int p)
 bool MarketingDepartment::is_product_retired(int f, int p)
 {
     return engine_->product_exists(f, p) && engine_->is_product_retired(f, p);
+}
+
+std::string MarketingDepartment::product_name(int f, int p) const
+{
+    if (!engine_->product_exists(f, p))
+        return {};
+    return engine_->product_names[static_cast<size_t>(f)][static_cast<size_t>(p)];
 }
 
 // Contract deliveries due in the horizon and the backlog, the orders expected

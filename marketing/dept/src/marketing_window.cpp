@@ -9,14 +9,17 @@
 #include "marketing/marketing_dept.h"
 #include "box_tabs.h"
 #include "uikit/uikit.h"
+#include "plat/clock.h"
 #include "plat/controls.h"
 #include "plat/gdi.h"
 #include "plat/msg.h"
+#include "plat/uihost.h"
 #include "plat/window.h"
 #include "qxi32/qxi32.h"
 #include "uikit/chart_wnd.h"
 #include <cstdio>
 #include <string>
+#include <vector>
 
 using namespace plat;
 
@@ -490,27 +493,31 @@ void MarketingDepartment::draw_product_box(HDC dc, int f, int p) const
     fill(dc, x, y, r.right, r.bottom, colour);
     // Upper-left cell: the red-line status, unless orders drive production.
     static const COLORREF by_status[3] = {RGB(0, 192, 0), RGB(255, 255, 0), RGB(255, 0, 0)};
+    COLORREF cell = colour;
     if (pr.box_side == 1 && pr.exp) {
-        fill(dc, x + 1, y + 1, x + w / 2, y + h / 3, by_status[pr.exp->red_status < 3 ? pr.exp->red_status : 2]);
+        cell = by_status[pr.exp->red_status < 3 ? pr.exp->red_status : 2];
+        fill(dc, x + 1, y + 1, x + w / 2, y + h / 3, cell);
     } else if (m.link_mode() != LINK_MAKE_TO_ORDER) {
-        COLORREF status = colour;
         if (m.red_line_active != 0) {
             if (pr.red_level < 1)
-                status = m.link_mode() == LINK_FORECAST ? by_status[0] : by_status[1];
+                cell = m.link_mode() == LINK_FORECAST ? by_status[0] : by_status[1];
             else
-                status = by_status[pr.red_status < 3 ? pr.red_status : 2];
+                cell = by_status[pr.red_status < 3 ? pr.red_status : 2];
         }
-        fill(dc, x + 1, y + 1, x + w / 2, y + h / 3, status);
+        fill(dc, x + 1, y + 1, x + w / 2, y + h / 3, cell);
     }
     FrameRect(dc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
     dc_line(dc, x, y + h / 3, r.right, y + h / 3, white);
     dc_line(dc, x, y + 2 * h / 3, r.right, y + 2 * h / 3, white);
     dc_line(dc, x + w / 2, y, x + w / 2, r.bottom, white);
 
-    dc_text(dc, X(5), Y(3), format("%c%c", fam.letter, pr.letter), white);
+    // The code and name stand on the status cell: a light status colour
+    // would swallow white letters.
+    const COLORREF on_cell = text_color_on(cell);
+    dc_text(dc, X(5), Y(3), format("%c%c", fam.letter, pr.letter), on_cell);
     const std::string& name = m.product_names[static_cast<size_t>(f)][static_cast<size_t>(p)];
     if (!name.empty())
-        dc_text(dc, X(5), y + (sx == 1.0f ? 17 : 23), name, white);
+        dc_text(dc, X(5), y + (sx == 1.0f ? 17 : 23), name, on_cell);
 
     const ExportLine* e = pr.box_side == 1 && pr.exp ? &*pr.exp : nullptr;
     {
@@ -556,11 +563,16 @@ void MarketingDepartment::draw_product_box(HDC dc, int f, int p) const
         FillRect(dc, &dot, red);
         DeleteObject(red);
     }
-    // The units in open production orders.
-    if (production_link_ != nullptr)
+    // The units in open production orders: the family's colour on a white
+    // ground, so that the figure stands apart from the box's own gauges.
+    if (production_link_ != nullptr) {
+        SetBkMode(dc, OPAQUE);
+        SetBkColor(dc, white);
         dc_text(dc, X(BOX_W - 40), Y(BOX_H / 3 - 16),
-             format("%5d", production_link_->get_on_order_units(static_cast<int16_t>(f), static_cast<int16_t>(p))),
-             white);
+                format("%5d", production_link_->get_on_order_units(static_cast<int16_t>(f), static_cast<int16_t>(p))),
+                colour);
+        SetBkMode(dc, TRANSPARENT);
+    }
     if (pr.phase_out != 0) {
         SetBkMode(dc, OPAQUE);
         SetBkColor(dc, RGB(192, 192, 192));
@@ -568,4 +580,48 @@ void MarketingDepartment::draw_product_box(HDC dc, int f, int p) const
         dc_text(dc, x, demand_figure_origin(f, p).y, "X", RGB(128, 0, 0));
         SetBkMode(dc, TRANSPARENT);
     }
+}
+
+void MarketingDepartment::draw_reject_marker(HDC dc, int f, int p) const
+{
+    const RECT r = box_rect(f, p);
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    // The lower sixth of the box's left half, inside its frame.
+    const RECT bar{r.left + 1, r.bottom - h / 6, r.left + w / 2, r.bottom - 1};
+    fill(dc, bar.left, bar.top, bar.right, bar.bottom, RGB(255, 0, 0));
+    ScopedFont small(dc, lang_font("Ms Sans Serif"), 8, false);
+    SetBkMode(dc, TRANSPARENT);
+    dc_text(dc, bar.left + 2, bar.top + 1, format(lang_translate("Reject %d"), engine_->product(f, p).rejected_today),
+            RGB(255, 255, 255));
+}
+
+void MarketingDepartment::flash_rejects()
+{
+    if (panel_ == 0 || graph_shown_ || !plat::IsWindowVisible(panel_))
+        return;
+    const CMarketingWnd& m = *engine_;
+    std::vector<std::pair<int, int>> marked;
+    HDC dc = plat::GetDC(panel_);
+    for (int f = 0; f < m.family_count(); ++f)
+        for (int p = 0; p < m.product_count(f); ++p)
+            if (m.product(f, p).rejected_today > 0 && !m.is_product_retired(f, p)) {
+                draw_reject_marker(dc, f, p);
+                marked.emplace_back(f, p);
+            }
+    plat::ReleaseDC(panel_, dc);
+    if (marked.empty())
+        return;
+    plat::MessageBeep(0);
+    // A second for the student to see what was turned away.
+    const DWORD start = plat::GetTickCount();
+    while (plat::GetTickCount() - start < 1000) {
+    }
+    dc = plat::GetDC(panel_);
+    {
+        SetBkMode(dc, TRANSPARENT);
+        ScopedFont code_font(dc, lang_font("Ms Sans Serif"), code_font_points(), false);
+        for (const auto& [f, p] : marked)
+            draw_product_box(dc, f, p);
+    }
+    plat::ReleaseDC(panel_, dc);
 }

@@ -91,4 +91,7 @@ public:
     virtual void lost_orders(const std::vector<std::string>& rows) { (void)rows; }
     virtual void expired_inventory(const std::vector<std::string>& rows) { (void)rows; }
     virtual void reject_flash() {}
+    // An alert for the Management department (with its feature on): the
+    // text and its code. The department has no alert list yet.
+    virtual void management_alert(const char* text, int code) { (void)text; (void)code; }
 };

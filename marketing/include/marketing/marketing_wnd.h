@@ -247,6 +247,9 @@ public:
     int16_t get_jobshop_units(int f, int p) const;
     // The accept-orders policy command.
     void accept_orders_policy();
+    // Each product's red-line status from what is available against its
+    // levels (not in make to order); a changed status redraws the window.
+    void check_red_line();
 
 private:
     // Loader.
@@ -284,13 +287,14 @@ private:
     void report_lost_orders();
     void write_off_expired_inventory();
     void show_reject_flash();
+    int export_home_allowance(int f, int p) const;
+    void alert_red_line(int f, int p);
     void order_production();
     void order_stock_replenishment();
     void order_to_order_production();
     void order_contract_product(int f, int p);
     void plan_make_to_order_production();
     void order_shortfall(int f, int p, int target);
-    void check_red_line();
     void check_red_line_to_order(int f, int p);
     void init_red_line_status();
     void shift_supply_days();
@@ -342,6 +346,7 @@ private:
     uint16_t blanket_qty(const CustomerContract& k, int item, int shipment) const;
     void run_blanket_shipments();
     bool can_supply_loaded_contract(const LoadedContract& l) const;
+    static int delivery_units_of(const LoadedContract& l, int f, int p);
     void book_sale(int f, int p, int units, int32_t value, bool contract);
     void pay_in(int32_t value);
     void error_box(const char* text) { ui_.message(text, "Error"); }

@@ -2,6 +2,8 @@
 // day's loading of deliveries, and a delivery shipped late.
 #include "market_bench.h"
 #include <gtest/gtest.h>
+#include <utility>
+#include <vector>
 
 using namespace bench;
 
@@ -17,6 +19,20 @@ ContractSpec offered_today(int quantity = 10)
     k.offer = "020195";
     k.items = {ItemSpec{0, 0, quantity, 0}};
     return k;
+}
+
+// One customer with a weekly contract of these lines, offered and accepted
+// at the start: its Friday deliveries from 6 January.
+MarketText weekly_contract(std::vector<ItemSpec> items)
+{
+    MarketText text;
+    CustomerSpec c;
+    ContractSpec k = offered_today();
+    k.always_offer = 1;
+    k.items = std::move(items);
+    c.contracts = {k};
+    text.customers = {c};
+    return text;
 }
 
 } // namespace
@@ -120,13 +136,8 @@ TEST(MarketContracts, ADaysOffersAreNumberedByTheirEndDates)
 // loads none, though the next one lies within the horizon.
 TEST(MarketContracts, ASecondPassOnTheSameDayLoadsNothing)
 {
-    MarketText text;
+    MarketText text = weekly_contract({ItemSpec{}});
     text.product(0, 0).qlt = 11;   // the horizon reaches ten working days ahead
-    CustomerSpec c;
-    ContractSpec k = offered_today();
-    k.always_offer = 1;
-    c.contracts = {k};
-    text.customers = {c};
     Bench b(text);
     ASSERT_TRUE(b.start());
     const CustomerContract& ct = b.m.customers[0].contracts[0];
@@ -149,14 +160,7 @@ TEST(MarketContracts, ASecondPassOnTheSameDayLoadsNothing)
 // time; the sale itself is booked and paid as any other.
 TEST(MarketContracts, ADeliveryShippedLateCountsItsDaysWaited)
 {
-    MarketText text;
-    CustomerSpec c;
-    ContractSpec k = offered_today();
-    k.always_offer = 1;
-    k.items = {ItemSpec{0, 0, 10, 10}};   // at 90
-    c.contracts = {k};
-    text.customers = {c};
-    Bench b(text);
+    Bench b(weekly_contract({ItemSpec{0, 0, 10, 10}}));   // at 90
     b.stock(0, 0, 0);
     ASSERT_TRUE(b.start());
     ASSERT_TRUE(b.day_at(date(5, 1)));   // Friday 6's delivery loaded, due Monday 9
@@ -185,4 +189,32 @@ TEST(MarketContracts, ADeliveryShippedLateCountsItsDaysWaited)
     EXPECT_EQ(a1.stock, 0);
     EXPECT_EQ(b.finance.posted, (std::vector<std::pair<int32_t, int16_t>>{{900, 0}}));
     EXPECT_EQ(b.finance.receipts, 900);
+}
+
+// A delivery with two lines of A1, 6 and 5 units, needs 11 of the stock at
+// once: with 8 in stock it waits (each line alone would fit), A1 is marked
+// short for the day, and nothing leaves the stock; once 11 are in it ships
+// whole and leaves 0, never below.
+TEST(MarketContracts, TwoLinesOfOneProductWaitForTheirSumInStock)
+{
+    Bench b(weekly_contract({ItemSpec{0, 0, 6, 0}, ItemSpec{0, 0, 5, 0}}));
+    b.stock(0, 0, 8);
+    ASSERT_TRUE(b.start());
+    ASSERT_TRUE(b.day_at(date(5, 1)));   // Friday 6's delivery loaded, due Monday 9
+    ASSERT_EQ(b.m.loaded.size(), 1u);
+    b.order_now(0, 0, 2);                 // a customer's 2, shippable from Friday 6
+    ASSERT_TRUE(b.day_at(date(9, 1)));
+    ASSERT_EQ(b.m.loaded.size(), 1u);
+    EXPECT_EQ(b.m.loaded[0].days_waited, 1);
+    EXPECT_EQ(b.product(0, 0).stock, 8);
+    EXPECT_EQ(b.product(0, 0).sold_contracts_month, 0);
+    EXPECT_EQ(b.open_units(0, 0), 2) << "the short delivery holds A1's open orders";
+    // 3 more: 11, the delivery's sum.
+    b.m.update_product_stock(0, 0, 3, 0, -1);
+    ASSERT_TRUE(b.day());
+    EXPECT_EQ(b.product(0, 0).stock, 0);
+    EXPECT_EQ(b.product(0, 0).sold_contracts_month, 11);
+    EXPECT_EQ(b.product(0, 0).revenue_month, 11u * 100);
+    for (const LoadedContract& l : b.m.loaded)
+        EXPECT_NE(day_text(l.supply), "6/1/95") << "the late delivery is gone";
 }

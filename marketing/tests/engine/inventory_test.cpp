@@ -124,6 +124,8 @@ TEST(MarketInventory, ExpiredLotsAreWrittenOffOneADayAtTheirMaterialCost)
     EXPECT_EQ(b.m.expired_today[0][0], 7);
     EXPECT_EQ(b.product(0, 0).expired_year, 12);
     EXPECT_EQ(b.finance.written_off, 12 + 17);
+    // The run's log: the units written off as the old value, the new one empty.
+    EXPECT_EQ(b.host.decisions, (std::vector<std::string>{"InventoryLost A1 5|", "InventoryLost A1 7|"}));
 
     // Both lots long expired: still one a day.
     Bench late(text);
@@ -188,5 +190,45 @@ TEST(MarketInventory, UnitCostsWithoutMachinesOrWorkingTimeAreZero)
         b.finance.production_expenses = 10560;
         EXPECT_FLOAT_EQ(b.m.get_direct_labor_cost(0, 0), c.labour);
         EXPECT_FLOAT_EQ(b.m.get_indirect_cost(0, 0), c.indirect);
+    }
+}
+
+// The first transfer to an export line on its preparation day fills it up
+// to its max level (60) as far as the home stock (50) may give by the
+// transfer policy, and only when it reaches the transfer minimum; what the
+// stock cannot give is the line's shortfall. A1: red line level 10, order
+// level 40.
+//   policy 0: all 50 go, 60 - 50 = 10 short;
+//   policy 1: 50 - 10 = 40 go, 20 short;
+//   policy 2: 50 - 40 = 10 go, 50 short;
+//   policy 2 with a minimum of 20: 10 is below it, nothing goes;
+//   policy 0 with a minimum of 50: all 50 go.
+TEST(MarketInventory, TheFirstExportTransferTakesWhatThePolicyAndMinimumAllow)
+{
+    const struct {
+        int policy, minimum;
+        int sent, shortfall;
+    } cases[] = {{0, 0, 50, 10}, {1, 0, 40, 20}, {2, 0, 10, 50}, {2, 20, 0, 50}, {0, 50, 50, 10}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("policy " + std::to_string(c.policy) + " minimum " + std::to_string(c.minimum));
+        MarketText text;
+        text.product(0, 0).order_level = 40;
+        text.product(0, 0).red_level = 10;
+        text.export_lines = {ExportSpec{}};
+        text.transfer_minimum = c.minimum;
+        Bench b(text);
+        b.m.exp_transfer_policy = static_cast<uint16_t>(c.policy);
+        b.stock(0, 0, 50);
+        ASSERT_TRUE(b.start());
+        ASSERT_TRUE(b.m.request_export_line(0, 0, date(4, 1)));
+        ASSERT_TRUE(b.day_at(date(3, 1)));
+        const ExportLine& e = *b.product(0, 0).exp;
+        EXPECT_EQ(e.state, EXPORT_REQUESTED);
+        ASSERT_TRUE(b.day_at(date(4, 1)));
+        EXPECT_EQ(e.state, EXPORT_PREPARED);
+        EXPECT_EQ(e.in_transit, c.sent);
+        EXPECT_EQ(b.product(0, 0).stock, 50 - c.sent);
+        EXPECT_EQ(e.shortfall, c.shortfall);
+        EXPECT_EQ(b.m.exp_transport_orders.size(), c.sent > 0 ? 1u : 0u);
     }
 }

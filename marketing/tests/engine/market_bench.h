@@ -96,6 +96,21 @@ struct NewProductSpec {
     int order_size = 1, shelf_life = 0, cost = 20000, yearly = 520;
 };
 
+struct CampaignSpec {
+    std::string name = "General";
+    double value = 20;  // percent of the lift that remains
+    int monthly_cost = 1000;
+    std::vector<int> levels{5, 10, 20};
+};
+
+// One export line of MARKET_EXPORT; no preparation days, so a request's
+// preparation is its start date.
+struct ExportSpec {
+    int family = 0, product = 0;
+    int max_level = 60, order_level = 30, red_level = 10;
+    int transit_days = 3;
+};
+
 struct EventSpec {
     int family = 0, product = 0, year = 95, month = 6;
     double factor = 1.2;
@@ -125,6 +140,9 @@ struct MarketText {
     std::vector<CustomerSpec> customers;
     std::vector<NewProductSpec> new_products;
     std::vector<EventSpec> events;
+    std::vector<CampaignSpec> campaigns;  // empty: no section
+    std::vector<ExportSpec> export_lines;  // empty: no section
+    int transfer_minimum = 0;
     std::vector<long> fixed_demands;  // by product in table order; empty: no section
     bool rand_tables = true;
 
@@ -237,6 +255,34 @@ struct MarketText {
                  num(ev.factor) + "^@\n";
         s["MARKET_EVENTS"] = e + "$\n";
 
+        if (!export_lines.empty()) {
+            std::string x = "^" + num(export_lines.size()) + "^" + num(transfer_minimum) + "^@\n";
+            for (const ExportSpec& e : export_lines)
+                x += "^" + num(e.family) + "^" + num(e.product) + "^@\n";
+            x += "$\n^header^@\n";
+            for (const ExportSpec& e : export_lines)
+                x += "^North^5^" + num(e.transit_days) + "^95^" + num(e.max_level) + "^" + num(e.order_level) + "^" +
+                     num(e.red_level) + "^0^2^0^0^40^2^0^0^0^0^0^@\n";
+            x += "$\n^header^@\n";
+            for (size_t i = 0; i < export_lines.size(); ++i)
+                x += "^0^0^0^0^0^0^@\n";
+            x += "$\n^header^@\n";
+            for (size_t i = 0; i < export_lines.size(); ++i)
+                x += "^100^100^100^100^100^100^100^100^100^100^100^100^@\n";
+            s["MARKET_EXPORT"] = x + "$\n";
+        }
+
+        if (!campaigns.empty()) {
+            std::string a = "^" + num(campaigns.size()) + "^@\n$\n";
+            for (const CampaignSpec& c : campaigns) {
+                a += "^" + c.name + "^" + num(c.value) + "^" + num(c.monthly_cost) + "^" + num(c.levels.size()) + "^@\n";
+                for (int l : c.levels)
+                    a += "^" + num(l);
+                a += "^@\n$\n";
+            }
+            s["MARKET_ADVERTISING"] = a;
+        }
+
         if (!fixed_demands.empty()) {
             std::string fd;
             for (long v : fixed_demands)
@@ -332,7 +378,8 @@ public:
     bool is_new_year() override { return new_year; }
     bool job_shop() const override { return false; }
     bool in_hold() const override { return holds > 0; }
-    bool management_feature() const override { return false; }
+    bool management = false;
+    bool management_feature() const override { return management; }
     bool pause_events() const override { return false; }
     float reputation_ratio() const override { return reputation; }
     void add_reputation_value(float ratio) override
@@ -353,9 +400,11 @@ public:
     void enter_hold() override { ++holds; }
     bool version_at_least(std::string_view) const override { return true; }
     bool oldest_version() const override { return false; }
-    void log_decision(const char* key, const std::string& item, const std::string&, const std::string& new_value) override
+    // "key item old|new"
+    void log_decision(const char* key, const std::string& item, const std::string& old_value,
+                      const std::string& new_value) override
     {
-        decisions.push_back(std::string(key) + " " + item + " " + new_value);
+        decisions.push_back(std::string(key) + " " + item + " " + old_value + "|" + new_value);
     }
     int draws(const char* table) const
     {
@@ -400,6 +449,8 @@ public:
     void lost_orders(const std::vector<std::string>& rows) override { lost.push_back(rows); }
     void expired_inventory(const std::vector<std::string>& rows) override { expired.push_back(rows); }
     void reject_flash() override { ++flashes; }
+    std::vector<std::string> alerts;  // "code|text"
+    void management_alert(const char* text, int code) override { alerts.push_back(std::to_string(code) + "|" + text); }
 };
 
 struct ProductionOrder {
@@ -460,8 +511,10 @@ public:
     void on_product_retired(int, int) override {}
     int32_t get_process_minutes_per_unit(int16_t, int16_t) override { return minutes_per_unit; }
     void on_link_mode_changed() override {}
-    void net_forecast_requirements() override {}
-    void spread_forecast(int) override {}
+    // The forecast calls in turn: "net", "spread <raise-only>".
+    std::vector<std::string> forecast_calls;
+    void net_forecast_requirements() override { forecast_calls.emplace_back("net"); }
+    void spread_forecast(int raise_only) override { forecast_calls.push_back("spread " + std::to_string(raise_only)); }
     void get_material_requirements(std::vector<MaterialRequirement>&) override {}
     int16_t extra_shift_days() override { return 0; }
 };

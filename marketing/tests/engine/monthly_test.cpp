@@ -199,6 +199,95 @@ TEST(MarketMonth, EachMonthsGrowthAndItsEventsApplyOnceOnEnteringIt)
     }
 }
 
+// A General campaign of level 2 (10 %) for three months, started on
+// 2 January, with family A's February at 110 %. The month's step runs the
+// campaigns first, then the growth; the growth also scales the campaign's
+// starting demand, so the season outlives the campaign.
+//   2 Jan: start 2600, orders 2600 x 1.10 = 2860.
+//   1 Feb: orders 1.10 x 2600 = 2860, then x 1.10 = 3146; start 2600 x 1.10 = 2860.
+//   1 Mar: orders 1.10 x 2860 = 3146.
+//   3 Apr: the last month: orders 3146, then the end: the start plus the
+//          lasting 20 % of the lift, 2860 + 2860 x (0.20 x 10) / 100 = 2917.2,
+//          above the 2860 of the same months without a campaign.
+// Family B (February at 100 %): 1000, 1100, 1100, 1100, 1020.
+TEST(MarketMonth, ACampaignUnderWayKeepsTheSeasonPastItsEnd)
+{
+    MarketText text;
+    text.families[0].monthly[1] = 110;
+    text.product(0, 0).annual = 2600;
+    text.product(1, 0).annual = 1000;
+    text.campaigns = {CampaignSpec{}};
+    Bench b(text);
+    ASSERT_TRUE(b.start());
+    b.m.start_campaign(0, 1, 3);
+    EXPECT_FLOAT_EQ(b.product(0, 0).annual_orders, 2860);
+    EXPECT_FLOAT_EQ(b.product(1, 0).annual_orders, 1100);
+    const struct {
+        SimDateTime day;
+        float a1, b1;
+        int active;
+    } steps[] = {
+        {date(1, 2), 3146, 1100, 1},
+        {date(1, 3), 3146, 1100, 1},
+        {date(3, 4), 2917.2f, 1020, 0},
+        {date(1, 5), 2917.2f, 1020, 0},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(day_text(s.day));
+        ASSERT_TRUE(b.day_at(s.day));
+        EXPECT_NEAR(b.product(0, 0).annual_orders, s.a1, 0.01);
+        EXPECT_NEAR(b.product(1, 0).annual_orders, s.b1, 0.01);
+        EXPECT_EQ(b.m.campaigns[0].active, s.active);
+    }
+}
+
+// In the forecast link mode the first step of a session and the first step
+// of every month build the forecast and the plan, then have Production net
+// the plan and spread it with raise-only off; the days between do not.
+// A1: estimate 220 a month of 22 working days (no smoothing moves it), lead
+// time 3, growth 100 %.
+//   2 Jan (no month change): slot 0 over the working days left until
+//     31 January, 21 steps: 220 / 22 x 21 = 210; slots 1 to 6 from each
+//     month's 1st over 22 days, whole months, the first 3 days uncounted:
+//     (22 - 3) x 10 = 190. Plan: 210 + 190 = 400, then 190 a month.
+//   1 Feb (month change): slot 0 over 22 days, 190; plan 380, 190, ...
+// In make to stock without MRP purchasing nothing is netted or spread.
+TEST(MarketMonth, TheForecastModeNetsAndSpreadsThePlanAtTheStartAndEachMonth)
+{
+    for (int link_code : {3, 1}) {
+        SCOPED_TRACE(link_code);
+        MarketText text;
+        text.link_code = link_code;
+        text.product(0, 0).estimate = 220;
+        text.smoothing = 0;
+        Bench b(text);
+        const std::vector<std::string>& calls = b.production.forecast_calls;
+        ASSERT_TRUE(b.start());
+        if (link_code == 1) {
+            ASSERT_TRUE(b.day_at(date(1, 2)));
+            EXPECT_TRUE(calls.empty());
+            continue;
+        }
+        ASSERT_EQ(b.m.link_mode(), LINK_FORECAST);
+        const MarketProduct& a1 = b.product(0, 0);
+        EXPECT_EQ(calls, (std::vector<std::string>{"net", "spread 0"}));
+        EXPECT_EQ(a1.forecast[0], 210);
+        for (size_t k = 1; k <= 6; ++k)
+            EXPECT_EQ(a1.forecast[k], 190) << k;
+        EXPECT_EQ(a1.plan[0], 400);
+        for (size_t k = 1; k <= 5; ++k)
+            EXPECT_EQ(a1.plan[k], 190) << k;
+        ASSERT_TRUE(b.day_at(date(3, 1)));
+        ASSERT_TRUE(b.day_at(date(31, 1)));
+        EXPECT_EQ(calls.size(), 2u) << "no month change";
+        ASSERT_TRUE(b.day_at(date(1, 2)));
+        EXPECT_EQ(calls, (std::vector<std::string>{"net", "spread 0", "net", "spread 0"}));
+        EXPECT_EQ(a1.forecast[0], 190);
+        EXPECT_EQ(a1.plan[0], 380);
+        EXPECT_EQ(a1.plan[1], 190);
+    }
+}
+
 // The new year's growth takes the family's yearly percentage at the years
 // elapsed (1 at the first new year): the first entry is the run's first
 // year, and from the fifth new year on nothing grows.

@@ -190,6 +190,33 @@ TEST(MarketOrdering, TheRedLineStatusByModeAndLevels)
     }
 }
 
+// Entering the red line (status 2) hands "Product 'A1' entered to red line"
+// with code 100 to Management when its feature is on; staying there or
+// falling back to yellow does not, entering again does. Order level 40, red
+// line level 10: stock 9 and 5 are red, 30 yellow.
+TEST(MarketOrdering, EnteringTheRedLineAlertsManagement)
+{
+    for (bool management : {true, false}) {
+        SCOPED_TRACE(management);
+        MarketText text;
+        text.product(0, 0).red_level = 10;
+        text.product(0, 0).order_level = 40;
+        Bench b(text);
+        b.host.management = management;
+        const struct {
+            int stock, status, alerts;
+        } steps[] = {{50, 0, 0}, {9, 2, 1}, {5, 2, 1}, {30, 1, 1}, {5, 2, 2}};
+        for (const auto& s : steps) {
+            SCOPED_TRACE(s.stock);
+            b.stock(0, 0, s.stock);
+            b.m.update_product_stock(0, 0, 0, 0, -1);
+            ASSERT_EQ(b.product(0, 0).red_status, s.status);
+            EXPECT_EQ(b.ui.alerts, std::vector<std::string>(management ? static_cast<size_t>(s.alerts) : 0u,
+                                                            "100|Product 'A1' entered to red line"));
+        }
+    }
+}
+
 // Make to order watches what falls due within the red line time against the
 // stock; a red line time of 0 never raises the flag.
 TEST(MarketOrdering, TheMakeToOrderRedLineCountsTheRedLineTimesSlots)

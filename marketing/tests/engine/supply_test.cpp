@@ -164,5 +164,7 @@ TEST(MarketSupply, AnOrderWaitingPastTheMaximumPeriodIsLostAndTakenOffProduction
         EXPECT_EQ(b.production.reduced[0][0], 6);
         ASSERT_EQ(b.ui.lost.size(), 1u);
         EXPECT_EQ(b.ui.lost[0], (std::vector<std::string>{"\tA1\t1\t6"}));
+        // The run's log: the 6 lost units as the old value, the new one empty.
+        EXPECT_EQ(b.host.decisions, (std::vector<std::string>{"OrderLost A1 6|"}));
     }
 }

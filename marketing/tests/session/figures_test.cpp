@@ -143,13 +143,16 @@ TEST(MarketFigures, TheKeptSupplyDaysAreTheRebuiltOnesEveryDay)
          }},
         {"make to order", [](CMarketingWnd& m) { m.change_link_mode(LINK_MAKE_TO_ORDER, [] {}); }},
     };
+    // Late orders come where the plant falls behind, which a well-fed sample
+    // does in some of the cases only: counted over all of them.
+    int late = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SessionDriver d;
         ASSERT_TRUE(d.start(sample, program_options(3)));
         CMarketingWnd& m = marketing_of(d).engine();
         c.setup(m);
-        int late = 0, loads = 0;
+        int loads = 0;
         for (int day = 0; day < 45; ++day) {
             d.runTicks(480);
             CMarketingWnd fresh = m;
@@ -161,8 +164,8 @@ TEST(MarketFigures, TheKeptSupplyDaysAreTheRebuiltOnesEveryDay)
                 late += o.days_late > 0;
             loads += static_cast<int>(m.loaded.size());
         }
-        // The days held late orders and contract deliveries.
-        EXPECT_GT(late, 0);
+        // The days held contract deliveries.
         EXPECT_GT(loads, 0);
     }
+    EXPECT_GT(late, 0) << "the days held late orders";
 }

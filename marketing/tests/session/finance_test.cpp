@@ -73,7 +73,9 @@ TEST(MarketingFinance, FinanceReadsTheMarketsStockBacklogAndThroughput)
 
 // A running campaign is charged at the month's closing as (level + 1) x its
 // monthly cost, on top of what the same run without it spends; a promotion
-// books its cost as promotion expenses.
+// books its cost as promotion expenses. The sample's General campaign costs
+// 1000 a month a level step: level 2, started at February's step, is charged
+// once by 10 March, (1 + 1) x 1000 = 2000; A1's promotion costs 500.
 TEST(MarketingFinance, CampaignsAndPromotionsAreBookedByFinance)
 {
     SessionDriver plain, advertised;
@@ -86,14 +88,14 @@ TEST(MarketingFinance, CampaignsAndPromotionsAreBookedByFinance)
     MarketProduct& a1 = m.product(0, 0);
     a1.promotion_state = 1;
     a1.promotion_level = 2;
-    ASSERT_GT(a1.promotion_cost, 0);
-    const int16_t promotion_cost = a1.promotion_cost;
+    ASSERT_EQ(general.monthly_cost, 1000);
+    ASSERT_EQ(a1.promotion_cost, 500);
 
     plain.runUntil(on(10, 3, 95));
     advertised.runUntil(on(10, 3, 95));
     const CFinanceWnd& without = finance_of(plain).engine();
     const CFinanceWnd& with = finance_of(advertised).engine();
-    const int32_t charge = (general.level_index + 1) * general.monthly_cost;
+    const int32_t charge = 2000, promotion_cost = 500;
     ASSERT_EQ(general.active, 1);
     EXPECT_EQ(general.accumulated, charge);
     EXPECT_EQ(with.marketing_expenses.acc - without.marketing_expenses.acc, charge);

@@ -30,15 +30,15 @@ struct JobShopRun {
     std::vector<std::string> boxes;
 };
 
-// The view's job-shop flag set before the scenario loads, as a job-shop scenario would.
-bool start_jobshop(JobShopRun& run, const std::string& record, int32_t seed, bool job_shop = true)
+// The sample with the job-shop section, which makes the run a job shop;
+// without a record, the sample as it is.
+bool start_jobshop(JobShopRun& run, const std::string& record, int32_t seed)
 {
     const std::string path = run.dir / "js.vnb";
-    std::ofstream(path, std::ios::binary) << sample_with_jobshop(record);
+    std::ofstream(path, std::ios::binary) << (record.empty() ? sample_text() : sample_with_jobshop(record));
     DriverOptions o = market_options(seed);
     const DepartmentFactory inner = o.factory;
-    o.factory = [inner, job_shop, &run](CVornView& view) {
-        view.job_shop = job_shop ? 1 : 0;
+    o.factory = [inner, &run](CVornView& view) {
         Departments d = inner(view);
         dynamic_cast<MarketingDepartment&>(*d.marketing).message_hook =
             [&run](std::string_view text, std::string_view caption) {
@@ -186,7 +186,8 @@ TEST(JobShop, AnOrderOutsideTheWindowIsRejectedOrLeftPending)
 TEST(JobShop, ValueOneOfZeroMakesEveryOrderOneUnit)
 {
     JobShopRun ordinary, single;
-    ASSERT_TRUE(start_jobshop(ordinary, "^1^100^@", 7, false));
+    ASSERT_TRUE(start_jobshop(ordinary, "", 7));
+    ASSERT_EQ(ordinary.d.view().job_shop, 0) << "no job-shop section";
     ASSERT_TRUE(start_jobshop(single, "^0^100^@", 7));
     const CMarketingWnd& a = marketing_of(ordinary.d).engine();
     const CMarketingWnd& b = marketing_of(single.d).engine();
@@ -194,4 +195,76 @@ TEST(JobShop, ValueOneOfZeroMakesEveryOrderOneUnit)
     for (const OpenOrder& o : b.js_orders)
         EXPECT_EQ(o.units, 1);
     EXPECT_EQ(b.js_orders.size(), a.open_orders.size());
+}
+
+namespace {
+
+// Production as Marketing reaches it, keeping each order Marketing places.
+class OrderBook : public CountingProduction {
+public:
+    struct Order {
+        int16_t family, product, units, type, kind, lead;
+        int32_t factor;
+        bool operator==(const Order&) const = default;
+    };
+    std::vector<Order> orders;
+    void add_order(int16_t f, int16_t p, int16_t q, int16_t type, int16_t kind, int16_t lead, int32_t a,
+                   int32_t b) override
+    {
+        orders.push_back({f, p, q, type, kind, lead, a});
+        CountingProduction::add_order(f, p, q, type, kind, lead, a, b);
+    }
+};
+
+} // namespace
+
+// A scenario with a job-shop section runs as a job shop without anything
+// else set: made to order, and a year long every day's customer orders are
+// the job-shop orders, each at factor 100 (accepted: 20100) and the full
+// price, each passed to Production as its own order of type 0 for finished
+// units, with the product's quoted lead time and the factor; the books agree
+// every day and what was ordered ships.
+TEST(JobShop, AScenarioWithTheSectionRunsAYearAsAJobShop)
+{
+    TempDir dir;
+    const std::string path = dir / "js.vnb";
+    std::ofstream(path, std::ios::binary) << sample_with_jobshop("^1^100^@");
+    auto book = std::make_shared<OrderBook>();
+    SessionDriver d;
+    ASSERT_TRUE(d.start(path, counted_options(5, std::static_pointer_cast<CountingProduction>(book))));
+    EXPECT_EQ(d.view().job_shop, 1);
+    CMarketingWnd& m = marketing_of(d).engine();
+    EXPECT_EQ(m.link_mode(), LINK_MAKE_TO_ORDER);
+    EXPECT_EQ(m.js_value1, 1);
+    EXPECT_EQ(m.js_fixed_factor, 100);
+    EXPECT_EQ(m.js_accept_on, 1);
+    int orders = 0, days = 0;
+    size_t seen = 0;
+    const SimDateTime start = d.view().clock.current;
+    auto check_day = [&] {
+        std::vector<OrderBook::Order> expected;
+        for (size_t i = 0; i < m.js_orders.size(); ++i) {
+            const OpenOrder& o = m.js_orders[i];
+            ASSERT_EQ(m.js_factors[i], 20100);
+            ASSERT_EQ(o.price, m.product(o.family, o.product).price);
+            expected.push_back({o.family, o.product, o.units, 0, 2, static_cast<int16_t>(m.product(o.family, o.product).qlt), 100});
+        }
+        const std::vector<OrderBook::Order> placed(book->orders.begin() + static_cast<std::ptrdiff_t>(seen), book->orders.end());
+        ASSERT_EQ(placed, expected) << "day " << days;
+        seen = book->orders.size();
+        orders += static_cast<int>(expected.size());
+        expect_books_agree(m, "day " + std::to_string(days));
+    };
+    check_day();
+    while (d.view().clock.current.year == start.year) {
+        d.runTicks(480);
+        ++days;
+        check_day();
+        if (HasFatalFailure())
+            return;
+    }
+    EXPECT_GE(days, 250);
+    EXPECT_GT(orders, days) << "most days bring orders";
+    for (int p = 0; p < 2; ++p)
+        EXPECT_GT(m.product(0, p).shipped_run, 0) << p;
 }

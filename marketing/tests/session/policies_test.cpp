@@ -48,9 +48,15 @@ TEST(MarketingPolicies, SavedAndLoadedAtOnceChangesNothing)
     EXPECT_EQ(settings_of(m), before);
 }
 
-// A file with a higher price for A1 rescales A1's demand once by the PRICE
-// table and rebuilds the supply days from the new lead time; a file with a
-// value out of range changes nothing.
+// A file with a higher price and a longer lead time for A1 rescales A1's
+// demand once by the PRICE and QLT tables and rebuilds the supply days from
+// the new lead time. The sample's A1: base price 80, base lead time 3, 2600
+// orders a year and a fixed 130, unchanged in January.
+//   Price 120: x = (120 - 80) / 80 x 100 = 50, at the table's last point:
+//     -40 %, so 0.60 against 1.00 at 80 (x = 0, the point 0).
+//   Lead time 5: x = (5 - 3) / 3 x 100 = 66.67, between the points 0 (0 %)
+//     and 100 (-20 %): -20 x 66.67 / 100 = -13.33 %, so 0.8667 against 1.00.
+//   Orders: 2600 x 0.60 x 0.8667 = 1352; fixed: 130 x 0.52 = 67.6.
 TEST(MarketingPolicies, ALoadedPriceAndLeadTimeMoveTheDemandOnce)
 {
     TempDir dir;
@@ -60,8 +66,13 @@ TEST(MarketingPolicies, ALoadedPriceAndLeadTimeMoveTheDemandOnce)
     CMarketingWnd& m = marketing_of(d).engine();
     MarketProduct& a1 = m.product(0, 0);
     const std::string path = dir / "p.plc";
+    ASSERT_EQ(a1.base_price, 80);
+    ASSERT_EQ(a1.price, 80);
+    ASSERT_EQ(a1.base_qlt, 3);
+    ASSERT_EQ(a1.qlt, 3);
+    ASSERT_FLOAT_EQ(a1.annual_orders, 2600);
+    ASSERT_FLOAT_EQ(m.fixed_demand[0][0], 130);
     const uint16_t price = a1.price, qlt = a1.qlt;
-    const float demand = a1.annual_orders;
     // Written with A1 at the base price plus half and a lead time two days longer.
     a1.price = static_cast<uint16_t>(a1.base_price + a1.base_price / 2);
     a1.qlt = static_cast<uint16_t>(qlt + 2);
@@ -73,16 +84,10 @@ TEST(MarketingPolicies, ALoadedPriceAndLeadTimeMoveTheDemandOnce)
         due_before.push_back(v);
 
     ASSERT_TRUE(d.view().LoadPolicies(path));
-    EXPECT_EQ(a1.price, a1.base_price + a1.base_price / 2);
-    EXPECT_EQ(a1.qlt, qlt + 2);
-    const double base = a1.base_price;
-    const double by_price = (100.0 + m.get_demand("PRICE", (a1.price - base) / base * 100.0)) /
-                            (100.0 + m.get_demand("PRICE", (price - base) / base * 100.0));
-    const double bq = a1.base_qlt == 0 ? 1.0 : a1.base_qlt;
-    const double by_qlt = (100.0 + m.get_demand("QLT", (a1.qlt - bq) / bq * 100.0)) /
-                          (100.0 + m.get_demand("QLT", (qlt - bq) / bq * 100.0));
-    EXPECT_NEAR(a1.annual_orders, demand * by_price * by_qlt, demand * 1e-5);
-    EXPECT_LT(a1.annual_orders, demand);
+    EXPECT_EQ(a1.price, 120);
+    EXPECT_EQ(a1.qlt, 5);
+    EXPECT_NEAR(a1.annual_orders, 1352.0, 0.01);
+    EXPECT_NEAR(m.fixed_demand[0][0], 67.6, 0.001);
     // The units due stay the same; the table was rebuilt as a new load computes it.
     int due = 0, was = 0;
     for (uint16_t v : a1.supply_days)

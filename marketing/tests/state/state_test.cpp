@@ -77,7 +77,14 @@ struct MidRun {
         m.product(0, 1).promotion_state = 1;
         m.start_campaign(1, 1, 4);
         double_material_levels(d.view());
-        d.runUntil({95, 4, 12, 10, 0});
+        // The first mid-April morning that holds all of it: the day moves
+        // with the market's and the plant's figures.
+        for (int16_t day = 13; day <= 30; ++day) {
+            d.runUntil({95, 4, day, 10, 0});
+            if (!m.open_orders.empty() && !m.loaded.empty() && !m.exp_open_orders.empty() &&
+                !m.exp_transport_orders.empty())
+                break;
+        }
         if (!d.save(session))
             throw std::runtime_error("the run did not save");
         mrk = state_bytes(session, "MRK");
@@ -135,6 +142,39 @@ TEST(MarketingStateFile, MidRunFileIsTheKeptBytesAndOpensToThem)
     ASSERT_TRUE(resumed.save(dir / "again.vnb"));
     const std::vector<uint8_t> again = state_bytes(dir / "again.vnb", "MRK");
     EXPECT_TRUE(again == kept) << first_difference(again, kept);
+}
+
+// The kept file read by the layout's own offsets: the open orders (a count
+// and 42 bytes each), then family A's product count, 3 once A3 came in, then
+// A1's record from the scenario's line "^1-Alpha^20^60^0^3^60^120^60^20^25^80
+// ^2600^2^...": id 0, letter '1', two reserved 0s, scenario item 4 (0), the
+// lead time 3, the levels 120, 60, 20, material cost 25, price 80 (A1 has no
+// promotion), then after the yearly orders (a float) the order size 2 and
+// neither phasing out nor retired.
+TEST(MarketingStateFile, TheKeptFileHoldsAOnesFieldsWhereTheLayoutPutsThem)
+{
+    const std::vector<uint8_t> kept = read_bytes(golden_file.string());
+    ASSERT_GT(kept.size(), 64u);
+    auto u16 = [&](size_t at) { return static_cast<int>(kept[at] | (kept[at + 1] << 8)); };
+    const size_t orders = static_cast<size_t>(u16(0));
+    const size_t family = 2 + 42 * orders;
+    ASSERT_LT(family + 31, kept.size());
+    EXPECT_EQ(u16(family), 3);
+    const size_t a1 = family + 2;
+    EXPECT_EQ(u16(a1), 0) << "id";
+    EXPECT_EQ(kept[a1 + 2], '1') << "letter";
+    EXPECT_EQ(u16(a1 + 3), 0);
+    EXPECT_EQ(u16(a1 + 5), 0);
+    EXPECT_EQ(u16(a1 + 7), 0) << "scenario item 4";
+    EXPECT_EQ(u16(a1 + 9), 3) << "quoted lead time";
+    EXPECT_EQ(u16(a1 + 11), 120) << "max level";
+    EXPECT_EQ(u16(a1 + 13), 60) << "order level";
+    EXPECT_EQ(u16(a1 + 15), 20) << "red line level";
+    EXPECT_EQ(u16(a1 + 17), 25) << "material cost";
+    EXPECT_EQ(u16(a1 + 19), 80) << "price";
+    EXPECT_EQ(u16(a1 + 25), 2) << "order size";
+    EXPECT_EQ(u16(a1 + 27), 0) << "phasing out";
+    EXPECT_EQ(u16(a1 + 29), 0) << "retired";
 }
 
 // Each kept input laid over a saved session of the sample: "loads-*" open,

@@ -254,6 +254,57 @@ TEST(MarketingActions, PromotionRequestsTheChosenReduction)
     EXPECT_EQ(m.product(0, 0).promotion_level, 3);
 }
 
+// A second request for a product whose promotion is requested or running is
+// refused with the box, the dialog staying; the first promotion goes on as
+// asked. Level 1 of A1 at 80: the first month's step sells at 80 - 10 % =
+// 72; the next gives the 80 back. Had the second request restarted it, that
+// step would have saved 72 as the price to return to and sold at 72 - 30 %.
+TEST(MarketingActions, ASecondPromotionWhileOneRunsIsRefused)
+{
+    Sample s;
+    CMarketingWnd& m = s.m();
+    const MarketProduct& a1 = m.product(0, 0);
+    const uint16_t price = a1.price;
+    ASSERT_EQ(price, 80);
+    auto request = [&](int reduction, bool& stayed) {
+        s.host.OnDialog(IDD_MRK_PROMOTION, [&, reduction](HWND d) {
+            SendDlgItemMessage(d, IDC_MRK_REDUCTIONS, CB_SETCURSEL, reduction, 0);
+            click(d, IDOK);
+            stayed = IsWindow(d) && IsWindowVisible(d);
+            if (stayed)
+                click(d, IDCANCEL);
+        });
+        s.marketing->on_menu_command(401);
+    };
+    auto next_month = [&] {
+        const int16_t month = s.session->clock.current.month;
+        for (int guard = 0; guard < 40 && s.session->clock.current.month == month; ++guard)
+            s.run_days(1);
+    };
+    s.host.Answer(IDOK, "Promotion", "");
+    s.host.Answer(IDOK, "");   // the run's own boxes on the way
+    bool stayed = false;
+    request(0, stayed);
+    EXPECT_FALSE(stayed);
+    ASSERT_EQ(a1.promotion_state, 1);
+    request(2, stayed);   // requested, not yet run
+    EXPECT_TRUE(stayed);
+    next_month();
+    EXPECT_EQ(a1.promotion_state, 2);
+    EXPECT_EQ(a1.price, 72);
+    request(2, stayed);   // running
+    EXPECT_TRUE(stayed);
+    std::vector<std::string> refused;
+    for (const auto& box : s.host.boxes())
+        if (box.caption == "Promotion")
+            refused.push_back(box.text);
+    EXPECT_EQ(refused, std::vector<std::string>(2, "A promotion of 'A1' is already requested or running"));
+    EXPECT_EQ(a1.promotion_level, 1);
+    next_month();
+    EXPECT_EQ(a1.promotion_state, 3);
+    EXPECT_EQ(a1.price, price);
+}
+
 // Due Shipments: open orders by their due day or late, contract
 // deliveries by their supply day; the grid follows the chosen product.
 TEST(MarketingActions, DueShipmentsByDay)

@@ -499,10 +499,11 @@ TEST(MarketingExport, ExpiredExportStockIsWrittenOff)
     ExportLine& e = s.active_line();
     ASSERT_EQ(e.state, EXPORT_ACTIVE);
     std::vector<std::string> logged;
-    s.session->decision_hook = [&](const char*, const char* key, const std::string& item, const std::string&,
-                                   const std::string& units, int, int) {
+    // The lost units are the record's old value; its new value is empty.
+    s.session->decision_hook = [&](const char*, const char* key, const std::string& item, const std::string& units,
+                                   const std::string& after, int, int) {
         if (std::string(key) == "InventoryLost")
-            logged.push_back(item + ":" + units);
+            logged.push_back(item + ":" + units + "|" + after);
     };
     // Two old lots: one goes today, the other at the next day's step. No
     // order waits, so nothing ships from them first.
@@ -529,8 +530,8 @@ TEST(MarketingExport, ExpiredExportStockIsWrittenOff)
     EXPECT_EQ(e.year_counter, counted + 40 + second);
     for (const InventoryLot& l : e.lots)
         EXPECT_LT(days_between(s.session->clock.current, l.date), shelf) << "no lot past its shelf life is left";
-    EXPECT_NE(std::find(logged.begin(), logged.end(), "A1:40"), logged.end());
-    EXPECT_NE(std::find(logged.begin(), logged.end(), "A1:" + std::to_string(second)), logged.end());
+    EXPECT_NE(std::find(logged.begin(), logged.end(), "A1:40|"), logged.end());
+    EXPECT_NE(std::find(logged.begin(), logged.end(), "A1:" + std::to_string(second) + "|"), logged.end());
 }
 
 // The sales summary graph gives the export customers their own line on

@@ -9,19 +9,24 @@
 #include "marketing/marketing_dept.h"
 #include "marketing/marketing_dialogs.h"
 #include "marketing/marketing_wnd.h"
+#include "plat/clock.h"
 #include "plat/config.h"
 #include "plat/controls.h"
 #include "plat/gdi.h"
+#include "plat/help.h"
 #include "plat/menu.h"
 #include "plat/testing.h"
 #include "plat/testing_controls.h"
 #include "plat/trace.h"
 #include "plat/window.h"
+#include "support/no_graph.h"
 #include "support/sample_program.h"
 #include "uikit/chart_wnd.h"
 #include "vorn/assembly.h"
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -173,6 +178,170 @@ TEST(MarketingWindow, TheBoxShowsTheProductsFigures)
     EXPECT_TRUE(SaveWindowPng(p.panel, png("marketing_figures.png").c_str()));
 }
 
+// A daily-sales graph the chart library cannot make: the box "Fail to
+// create graph" over the Marketing graph window, which stays empty when the
+// check box shows it and while days run; the library is not called for it.
+TEST(MarketingWindow, AGraphThatCannotBeMadeLeavesItsWindowEmpty)
+{
+    NoGraphCalls calls;
+    struct Restore {
+        ~Restore() { CChartWnd::SetChartCalls(nullptr); }
+    } restore;
+    // The maker runs once the program is up, before the sample opens.
+    vorn_test::SampleProgram p("marketing-work", "nograph-", [&](const std::string& folder) {
+        CChartWnd::SetChartCalls(&calls);
+        p.host.Answer(IDOK, "", "Fail to create graph");
+        return folder + "/SAMPLE.VNB";
+    });
+    auto* marketing = dynamic_cast<MarketingDepartment*>(p.session->marketing);
+    ASSERT_NE(marketing, nullptr);
+    p.view->ExecuteCommand(ID_MARKETING);
+    CChartWnd* graph = marketing->sales_graph_window();
+    ASSERT_NE(graph, nullptr);
+    bool told = false;
+    for (const BoxRecord& b : p.host.boxes())
+        told = told || (b.text == "Fail to create graph" && b.owner == graph->m_hWnd);
+    EXPECT_TRUE(told) << "the box over the Marketing graph window";
+    EXPECT_EQ(graph->GetGraph(), 0u);
+    const HWND box = marketing->graph_box();
+    SimulateMouseDown(box, Button::Left, 5, 5);
+    SimulateMouseUp(box, Button::Left, 5, 5);
+    EXPECT_TRUE(marketing->graph_shown());
+    for (int d = 0; d < 3; ++d) {
+        const int16_t day = p.session->clock.current.day;
+        for (int guard = 0; guard < 5000 && p.session->clock.current.day == day; ++guard)
+            p.session->SimulationTick(RESTART_NONE);
+    }
+    UpdateWindow(graph->m_hWnd);
+    EXPECT_EQ(calls.made, 0);
+}
+
+// The units on order in production stand in the upper right cell in the
+// family's colour on a white ground: in the figure's first 28 pixels the
+// white ground outweighs the family colour, which the digit still shows.
+TEST(MarketingWindow, TheOnOrderFigureIsInTheFamilyColour)
+{
+    Program p;
+    UpdateWindow(p.panel);
+    const COLORREF family = index_to_color(p.engine().families[0].colour);
+    const RECT r = p.marketing->box_rect(0, 0);
+    const int x0 = r.left + static_cast<int>((120 - 40) * p.session->scale_x);
+    const int y0 = r.top + static_cast<int>((90 / 3 - 16) * p.session->scale_y);
+    int white = 0, coloured = 0;
+    for (int x = x0 + 1; x < x0 + 28; ++x)
+        for (int y = y0 + 2; y < y0 + 10; ++y) {
+            const COLORREF c = pixel(p.panel, x, y);
+            white += c == RGB(255, 255, 255);
+            coloured += c == family;
+        }
+    EXPECT_GT(white, coloured) << "white " << white << ", family " << coloured;
+    EXPECT_GT(coloured, 0);
+    EXPECT_TRUE(SaveWindowPng(p.panel, png("marketing_on_order.png").c_str()));
+}
+
+namespace {
+
+// The test host in the program's place while a day runs: it answers as the
+// program's own and looks at the window when the program beeps.
+struct BeepWatch : ScriptedHost {
+    std::function<void()> on_beep;
+    std::vector<UINT> beep_types;
+    BeepWatch()
+    {
+        Answer(IDOK, "");
+        vorn_test::answer_decision_windows(*this);
+    }
+    void Beep(UINT type, DWORD freq, DWORD ms) override
+    {
+        beep_types.push_back(type);
+        if (on_beep)
+            on_beep();
+        ScriptedHost::Beep(type, freq, ms);
+    }
+};
+
+} // namespace
+
+// Orders turned away flash on their box: while the day's beep sounds, the
+// lower sixth of the box's left half is red with "Reject n" in white on it;
+// a second later the box is drawn again without it. A1 made to stock with no
+// lead time and nothing in stock turns the day's orders away.
+TEST(MarketingWindow, RejectedOrdersFlashOnTheirBox)
+{
+    Program p;
+    CMarketingWnd& m = p.engine();
+    MarketProduct& a1 = m.product(0, 0);
+    ASSERT_EQ(m.link_mode(), LINK_MAKE_TO_STOCK);
+    a1.qlt = 0;
+    a1.lots.clear();
+    a1.stock = 0;
+    UpdateWindow(p.panel);
+    const COLORREF family = index_to_color(m.families[0].colour);
+    const RECT r = p.marketing->box_rect(0, 0);
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    // The bar's right end, past its text.
+    const POINT bar{r.left + w / 2 - 3, r.bottom - 3};
+    COLORREF during = CLR_INVALID;
+    int text = -1, seen = 0;
+    FakeClock clock(0, 0);
+    clock.step_on_read(50);
+    {
+        BeepWatch watch;
+        watch.on_beep = [&] {
+            if (seen++ > 0)
+                return;
+            during = GetSurfacePixel(p.panel, bar.x, bar.y);
+            text = 0;
+            for (int x = r.left + 2; x < r.left + w / 2 - 1; ++x)
+                for (int y = r.bottom - h / 6; y < r.bottom - 1; ++y)
+                    text += GetSurfacePixel(p.panel, x, y) == RGB(255, 255, 255);
+        };
+        const int16_t day = p.session->clock.current.day;
+        for (int guard = 0; guard < 5000 && p.session->clock.current.day == day; ++guard)
+            p.session->SimulationTick(RESTART_NONE);
+        for (int guard = 0; guard < 5000 && a1.rejected_today == 0; ++guard)
+            p.session->SimulationTick(RESTART_NONE);
+        ASSERT_GT(a1.rejected_today, 0) << "the day's orders of A1 were turned away";
+        EXPECT_NE(std::find(watch.beep_types.begin(), watch.beep_types.end(), 0u), watch.beep_types.end());
+    }
+    EXPECT_EQ(during, RGB(255, 0, 0)) << "the marker while the beep sounds";
+    EXPECT_GT(text, 10) << "its text in white";
+    EXPECT_EQ(GetSurfacePixel(p.panel, bar.x, bar.y), family) << "the box drawn again without it";
+}
+
+// The code and name stand on the status cell in letters that read on it:
+// dark on the light green and yellow, white on red.
+TEST(MarketingWindow, TheCodeAndNameReadOnEveryStatusColour)
+{
+    Program p;
+    CMarketingWnd& m = p.engine();
+    ASSERT_NE(m.link_mode(), LINK_MAKE_TO_ORDER);
+    MarketProduct& a1 = m.product(0, 0);
+    a1.red_level = 10;
+    m.red_line_active = 1;
+    const RECT r = p.marketing->box_rect(0, 0);
+    struct Case {
+        int16_t status;
+        COLORREF fill, letters;
+    };
+    const COLORREF black = RGB(0, 0, 0), white = RGB(255, 255, 255);
+    for (const Case c : {Case{0, RGB(0, 192, 0), black}, Case{1, RGB(255, 255, 0), black}, Case{2, RGB(255, 0, 0), white}}) {
+        SCOPED_TRACE(c.status);
+        a1.red_status = c.status;
+        p.marketing->Repaint();
+        UpdateWindow(p.panel);
+        int letters = 0, fill = 0;
+        for (int y = r.top + 2; y < r.top + (r.bottom - r.top) / 3 - 1; ++y)
+            for (int x = r.left + 2; x < (r.left + r.right) / 2 - 1; ++x) {
+                const COLORREF px = pixel(p.panel, x, y);
+                letters += px == c.letters;
+                fill += px == c.fill;
+            }
+        EXPECT_GT(letters, 20) << "the code's and name's letters";
+        EXPECT_GT(fill, letters) << "the cell's status colour";
+    }
+}
+
 // The check box shows the graph over the client area below the band and no
 // box is drawn or clicked while it shows; unticked, the boxes come back.
 TEST(MarketingWindow, TheGraphReplacesTheBoxes)
@@ -288,10 +457,19 @@ TEST(MarketingCommands, PlaceholdersAndIdsWithoutAnEntry)
         ASSERT_EQ(p.host.boxes().size(), 1u) << c.id;
         EXPECT_EQ(p.host.boxes()[0].caption, c.caption);
     }
+    // Help is no placeholder: it opens the window's page (its Legend).
+    const fs::path here = fs::path(p.folder);
+    fs::copy(fs::path(VORN_BINARY_DIR) / "data" / "vorn.help", here / "vorn.help",
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    const fs::path before = fs::current_path();
+    fs::current_path(here);
     p.host.clear_records();
     p.marketing->show_help();
-    ASSERT_EQ(p.host.boxes().size(), 1u);
-    EXPECT_EQ(p.host.boxes()[0].caption, "dlg_market_legend");
+    const std::string page = HelpViewerPage();
+    WinHelp(0, "vorn.hlp", HELP_QUIT, 0);
+    fs::current_path(before);
+    EXPECT_TRUE(p.host.boxes().empty()) << p.host.boxes().front().caption;
+    EXPECT_EQ(fs::path(page).filename(), "11.html") << page;
 }
 
 // The links command: refused in job-shop mode; otherwise the dialog's

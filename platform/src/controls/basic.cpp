@@ -622,12 +622,22 @@ protected:
         core::WindowRec* rec = core::Find(hwnd_);
         if (!rec)
             return;
-        int flags = Qt::TextSingleLine | ((style & SS_NOPREFIX) ? 0 : Qt::TextShowMnemonic);
+        // Left, centred and right texts wrap at the control's width and break
+        // at each line end; a simple static and a vertically centred one
+        // stand on one line, and a left one without word wrap only breaks
+        // where its text does.
+        const bool one_line = type == SS_SIMPLE || (style & SS_CENTERIMAGE);
+        const bool wraps = !one_line && type != SS_LEFTNOWORDWRAP;
+        int flags = (style & SS_NOPREFIX) ? 0 : Qt::TextShowMnemonic;
+        flags |= one_line ? Qt::TextSingleLine : wraps ? Qt::TextWordWrap : 0;
         flags |= type == SS_CENTER ? Qt::AlignHCenter : type == SS_RIGHT ? Qt::AlignRight : Qt::AlignLeft;
         flags |= (style & SS_CENTERIMAGE) ? Qt::AlignVCenter : Qt::AlignTop;
+        QString text = qstr_from_ansi(rec->text);
+        if (!one_line)
+            text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QChar('\r'), QChar('\n'));
         p.setFont(font());
         p.setPen(isEnabled() ? palette().color(QPalette::WindowText) : sys(COLOR_GRAYTEXT));
-        p.drawText(r, flags, qstr_from_ansi(rec->text));
+        p.drawText(r, flags, text);
     }
 private:
     HWND hwnd_;

@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QCoreApplication>
 #include <QMouseEvent>
+#include <QHeaderView>
 #include <QTreeWidget>
 #include <cstring>
 #include <map>
@@ -206,6 +207,11 @@ QWidget* MakeTree(HWND hwnd, QWidget* parent)
     auto* t = new Tree(hwnd, parent);
     t->setHeaderHidden(true);
     t->setColumnCount(1);
+    // A text wider than the view runs on and the view scrolls sideways to
+    // it, as a tree view does; nothing is cut short with an ellipsis.
+    t->setTextElideMode(Qt::ElideNone);
+    t->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    t->header()->setStretchLastSection(false);
     t->setFrameShape(QFrame::NoFrame);
     t->setRootIsDecorated(style & TVS_LINESATROOT);
     t->setItemsExpandable(style & TVS_HASBUTTONS);

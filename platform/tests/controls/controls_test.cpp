@@ -452,3 +452,74 @@ TEST_F(ControlsTest, DisabledOwnerLeavesItsOwnedWindowsWorking)
 }
 
 } // namespace
+
+// A tree narrower than an item's text shows the text as far as it reaches and
+// scrolls for the rest, as a wide one shows it: nothing is cut short with
+// an ellipsis.
+TEST_F(ControlsTest, ANarrowTreeShowsItsTextsUncut)
+{
+    auto tree_of = [&](int width, int y) {
+        HWND t = CreateWindowEx(0, WC_TREEVIEW, "", WS_CHILD | WS_VISIBLE | TVS_HASLINES, 0, y, width, 60, parent,
+                                static_cast<HMENU>(50 + y), 0, nullptr);
+        TVINSERTSTRUCT ins{};
+        ins.hParent = TVI_ROOT;
+        ins.hInsertAfter = TVI_LAST;
+        ins.item.mask = TVIF_TEXT;
+        char text[] = "Marketing-production link policy";
+        ins.item.pszText = text;
+        TreeView_InsertItem(t, &ins);
+        return t;
+    };
+    const HWND wide = tree_of(380, 0), narrow = tree_of(90, 100);
+    PumpEvents(50);
+    int differ = 0, inked = 0;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 88; ++x) {
+            const COLORREF a = GetShownPixel(wide, x, y), b = GetShownPixel(narrow, x, y);
+            ASSERT_NE(a, CLR_INVALID);
+            differ += a != b;
+            inked += a != GetShownPixel(wide, 379, y);
+        }
+    EXPECT_GT(inked, 20) << "the text is drawn";
+    EXPECT_EQ(differ, 0);
+}
+
+// A left, centred or right static writes on as many lines as its text needs:
+// it breaks at CR LF and wraps at its width. A simple one stays on one line.
+TEST_F(ControlsTest, StaticTextBreaksAtLineEndsAndWrapsAtItsWidth)
+{
+    struct Case {
+        const char* what;
+        DWORD style;
+        const char* text;
+        int fewest, most;
+    };
+    // Wrapped lines depend on the font's widths: two or three here.
+    const char* const wide = "a text a good deal wider than this control";
+    const Case cases[] = {
+        {"two lines", SS_LEFT, "First line\r\nSecond line", 2, 2},
+        {"wrapped", SS_LEFT, wide, 2, 3},
+        {"centred, wrapped", SS_CENTER, wide, 2, 3},
+        {"no word wrap", SS_LEFTNOWORDWRAP, "First line\r\nSecond line", 2, 2},
+        {"simple", SS_SIMPLE, wide, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const HWND label = make("STATIC", c.style, 70, c.text, 140, 60);
+        PumpEvents(30);
+        // Rows with ink, grouped into the text lines they make.
+        const COLORREF paper = GetShownPixel(label, 139, 59);
+        int lines = 0;
+        bool in_line = false;
+        for (int y = 0; y < 60; ++y) {
+            bool ink = false;
+            for (int x = 0; x < 140 && !ink; ++x)
+                ink = GetShownPixel(label, x, y) != paper;
+            lines += ink && !in_line;
+            in_line = ink;
+        }
+        EXPECT_GE(lines, c.fewest);
+        EXPECT_LE(lines, c.most);
+        DestroyWindow(label);
+    }
+}

@@ -7,6 +7,7 @@
 #include "foundation/lang.h"
 #include "foundation/msgbox.h"
 #include "foundation/simdate.h"
+#include "plat/fw/app.h"
 #include "plat/help.h"
 #include "plat/msg.h"
 #include "plat/uihost.h"
@@ -236,10 +237,12 @@ void ProductionDepartment::on_menu_command(int id)
             not_implemented("dlg_set_MRP_lead_time");
         break;
     case 411: {
+        // No machine chosen (the chooser cancelled) ends the command.
         const int machine = ask_machine("Unit Shutdown");
+        if (machine < 0)
+            break;
         not_implemented("dlg_unit_shutdown");
-        if (machine >= 0)
-            invalidate_machine(machine);
+        invalidate_machine(machine);
         break;
     }
     case 412:
@@ -355,8 +358,11 @@ void ProductionDepartment::routing_diagram()
 
 void ProductionDepartment::show_master_production_schedule()
 {
-    if (!has_dialogs() || view_ == nullptr)
+    // Marketing opens it too, before Production's window (which registers
+    // the department's dialogs) was ever made.
+    if (engine_ == nullptr || window() == nullptr || view_ == nullptr)
         return;
+    register_production_templates(plat::AfxGetResourceHandle());
     CMasterScheduleDlg dlg(*engine_, view_->clock.date_order, [this](int wo) { wo_diagram(wo); }, nullptr);
     dlg.DoModal();
 }

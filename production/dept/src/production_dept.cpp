@@ -122,7 +122,8 @@ bool ProductionDepartment::load_state(BinFile& file)
     if (engine_->load_state_bytes(bytes, error, &used))
         // The file's tail follows the plant part.
         return file.SeekTo(start + static_cast<int32_t>(used));
-    ui_->message(error, "Application Error", static_cast<int>(plat::MB_ICONSTOP));
+    // The session's refusal is the one box the student sees: a stop-captioned
+    // box before it would read as the program's end.
     return false;
 }
 

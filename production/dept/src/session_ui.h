@@ -22,6 +22,7 @@ public:
         return dept_.window_handle() != 0 ? &marks_ : nullptr;
     }
     void redraw_machine(int m) override { dept_.invalidate_machine(m); }
+    void repaint() override { dept_.Repaint(); }
     int schedule_end(int machine) override;
     void message(std::string_view text, std::string_view caption, int icon) override;
     [[noreturn]] void fatal(std::string_view text) override;

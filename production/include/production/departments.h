@@ -56,6 +56,12 @@ public:
     virtual char family_letter(int family) const = 0;
     virtual int product_count(int family) const = 0;
     virtual char product_letter(int family, int product) const = 0;
+    // The product's name text from the scenario; empty when it has none.
+    virtual std::string product_name(int family, int product) const
+    {
+        (void)family, (void)product;
+        return {};
+    }
     // 65535/65535 when the code names no Marketing product.
     virtual void find_product_by_code(const char* code, uint16_t& family, uint16_t& product) = 0;
     // Marketing's product chooser with its prompt and caption: false when

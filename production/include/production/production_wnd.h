@@ -50,6 +50,8 @@ public:
     // The stored factor; past 2.0 (no stored value) this month's production share, 0.75 without one.
     float get_utilization_factor() const;
     void refresh_machine_loads();
+    // For a report of the loads: the window stops showing them, and repaints without.
+    void refresh_machine_loads_hidden();
 
     // Production orders.
     void add_order(int16_t family_id, int16_t product_index, int16_t quantity, int16_t order_type, int16_t item_kind,

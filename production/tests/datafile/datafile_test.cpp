@@ -39,7 +39,7 @@ TEST(DataFileReader, ReadsTheSamplePlantAsTheTestReaderDoes)
 TEST(DataFileReaderDeathTest, BoundErrorEndsWithTheDataLoadingBox)
 {
     std::string text = sample_plant_text();
-    text.replace(text.find("^1^1^8^16^8^@"), 13, "^9^1^8^16^8^@");
+    text.replace(text.find("^1^1^40^64^40^@"), 15, "^9^1^40^64^40^@");
     const std::string path = write_temp(text, "production_bad_plant.dat");
     EXPECT_EXIT(
         {

@@ -470,17 +470,29 @@ TEST_F(ProductionDialogs, RoughCutLoadsTheMachinesWithTheRangesDemand)
     std::snprintf(total, sizeof total, "%5.1f%%", load * 1.3);
     EXPECT_EQ(rc.machines.cells[0][3], total);
 
-    // Without a typed figure: Marketing's plan over the range (10 of 22 days of 40) and the checked held contracts.
-    sim.marketing.plan[0][0] = 44;
+    // Without a typed figure: Marketing's product forecast for the range plus the ticked held
+    // contracts, rounded up to the minimum order of 10. The production plan plays no part:
+    // making to stock it is empty, and a full plan must not change the figure.
+    sim.marketing.plan[0][0] = 0;
+    sim.marketing.forecast_per_day[0] = 2;   // 2 units a working day
     ContractSummary held;
     held.held = true;
     held.lines.push_back(ContractLine{0, 0, 7, 0, "A1-7"});
     rc = rough_cut_capacity(p, 11, {-1, -1}, {held}, {true});
-    EXPECT_EQ(rc.quantities, std::vector<int32_t>{30}) << "22 planned + 7 held, rounded up";
+    EXPECT_EQ(rc.quantities, std::vector<int32_t>{30}) << "2 x 11 = 22 forecast + 7 held = 29, rounded up to 30";
+    EXPECT_EQ(sim.marketing.forecast_days.back(), 11) << "the forecast is asked for the range in days";
+    EXPECT_NE(rc.machines.cells[0][0], "0.0%") << "a make-to-stock plant still loads its machines";
     rc = rough_cut_capacity(p, 11, {-1, -1}, {held}, {false});
-    EXPECT_EQ(rc.quantities, std::vector<int32_t>{30}) << "22 planned, rounded up";
+    EXPECT_EQ(rc.quantities, std::vector<int32_t>{30}) << "22 forecast, rounded up to 30";
     rc = rough_cut_capacity(p, 5, {-1, -1}, {held}, {false});
-    EXPECT_EQ(rc.quantities, std::vector<int32_t>{10}) << "10 planned";
+    EXPECT_EQ(rc.quantities, std::vector<int32_t>{10}) << "2 x 5 = 10 forecast";
+    sim.marketing.plan[0][0] = 400;
+    rc = rough_cut_capacity(p, 5, {-1, -1}, {held}, {false});
+    EXPECT_EQ(rc.quantities, std::vector<int32_t>{10}) << "the plan is not the forecast";
+    sim.marketing.forecast_per_day[0] = 0;
+    rc = rough_cut_capacity(p, 5, {-1, -1}, {held}, {false});
+    EXPECT_EQ(rc.quantities, std::vector<int32_t>{0}) << "no demand, no load";
+    EXPECT_EQ(rc.machines.cells[0][0], "0.0%");
 
     // A unit on its way counts from its delivery on, never below nothing.
     RMachine& machine = *p.Machines[0];
@@ -499,12 +511,17 @@ TEST_F(ProductionDialogs, RoughCutLoadsTheMachinesWithTheRangesDemand)
     sim.marketing.retired[0] = false;
 
     // The window: six months at opening; a range outside 1..999 days keeps the figures.
+    // A market forecast of one unit a working day: 6 x 22 = 132 at opening, rounded up to 140;
+    // over 15 days 15, rounded up to 20.
+    sim.marketing.forecast_per_day[0] = 1;
     ScriptedHost host;
     CRoughCutCapacityDlg dlg(p, nullptr);
     int opening = 0, after_zero = 0, after_days = 0;
-    std::string typed_quantity;
+    std::string typed_quantity, opening_quantity, days_quantity, opening_m1;
     host.OnDialog(IDD_ROUGH_CUT_CAPACITY, [&](HWND d) {
         opening = dlg.range_days();
+        opening_quantity = dlg.products_grid().GetCellText(0, 0);
+        opening_m1 = dlg.machines_grid().GetCellText(0, 0);
         SetDlgItemText(d, CRoughCutCapacityDlg::RANGE, "0");
         after_zero = dlg.range_days();
         SetDlgItemText(d, CRoughCutCapacityDlg::RANGE, "1000");
@@ -512,6 +529,7 @@ TEST_F(ProductionDialogs, RoughCutLoadsTheMachinesWithTheRangesDemand)
         click(d, CRoughCutCapacityDlg::DAYS);
         SetDlgItemText(d, CRoughCutCapacityDlg::RANGE, "15");
         after_days = dlg.range_days();
+        days_quantity = dlg.products_grid().GetCellText(0, 0);
         dlg.products_grid().SetCellText(0, 0, "41");
         dlg.recompute();
         typed_quantity = dlg.products_grid().GetCellText(0, 0);
@@ -522,5 +540,10 @@ TEST_F(ProductionDialogs, RoughCutLoadsTheMachinesWithTheRangesDemand)
     EXPECT_EQ(opening, 6 * 22);
     EXPECT_EQ(after_zero, 6 * 22);
     EXPECT_EQ(after_days, 15);
+    EXPECT_EQ(opening_quantity, "140");
+    // M1: 140 x (J1's 5 + U1's J3's 3 minutes) = 1,120 over 132 days of its active units plus
+    // the unit on its way from its delivery a month (22 days) on: 132 - 22 = 110 days more.
+    EXPECT_EQ(opening_m1, pct(140.0 * 8 * 100 / ((132.0 * m1.active_units + 110) * 480)));
+    EXPECT_EQ(days_quantity, "20");
     EXPECT_EQ(typed_quantity, "50") << "41 typed, rounded up to the minimum order";
 }

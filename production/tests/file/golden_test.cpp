@@ -87,6 +87,48 @@ TEST(GoldenFile, MidRunPlantSavesTheKeptBytes)
     EXPECT_FALSE(fresh.prod.Work_Orders.empty());
 }
 
+// The kept bytes hold what the mid-run plant was made of, worked out from its
+// steps rather than read back from a save: the golden file alone only shows
+// that the layout did not change.
+TEST(GoldenFile, TheKeptFileHoldsTheMidRunPlant)
+{
+    Sim fresh;
+    std::string error;
+    ASSERT_TRUE(fresh.prod.load_state_bytes(read_all(kGolden), error)) << error;
+    const CProductionWnd& p = fresh.prod;
+    // The settings changed after the run: weekly planning on Friday (6), MRP lead 960 minutes,
+    // buffers 12 and 20 hours, minimum work order 7, batch 25, contract factor 1.5.
+    EXPECT_EQ(p.wo_planning_mode, 1);
+    EXPECT_EQ(p.wo_planning_parameter, 6);
+    EXPECT_EQ(p.wo_planning_countdown, 6);
+    EXPECT_EQ(p.mrp_lead_time_minutes, 960);
+    EXPECT_EQ(p.shipping_buffer_hours, 12);
+    EXPECT_EQ(p.constraint_buffer_hours, 20);
+    EXPECT_EQ(p.min_wo_quantity, 7);
+    EXPECT_EQ(p.batch_size, 25);
+    EXPECT_FLOAT_EQ(p.contract_factor, 1.5f);
+    EXPECT_EQ(p.extra_shift_start.day, 2);
+    EXPECT_EQ(p.extra_shift_end.day, 5);
+    EXPECT_EQ(p.extra_shift_end.hour, 16);
+    // Two customer orders of A1, 12 and 30, planned together at the morning's planning into one
+    // work order of 42; the stock order of 3 placed after it waits free, lead 4 days.
+    ASSERT_EQ(p.Work_Orders.size(), 1u);
+    EXPECT_EQ(p.Work_Orders[0]->item, 0);
+    EXPECT_EQ(p.Work_Orders[0]->quantity, 42u);
+    ASSERT_EQ(p.prd_orders.size(), 3u);
+    EXPECT_EQ(p.prd_orders[0]->quantity, 12);
+    EXPECT_EQ(p.prd_orders[1]->quantity, 30);
+    EXPECT_EQ(p.prd_orders[2]->quantity, 3);
+    EXPECT_EQ(p.prd_orders[2]->in_work_order, 0);
+    EXPECT_EQ(p.prd_orders[2]->lead_days, 4);
+    // On order: 12 + 30 + 3 = 45, of which the customers' 42; the units finished in the 150
+    // minutes left both counts alike, and the free 3 stay on order.
+    const int finished = 45 - p.Products[0]->on_order;
+    EXPECT_GT(finished, 0);
+    EXPECT_LT(finished, 42);
+    EXPECT_EQ(p.Products[0]->on_customer_orders, 42 - finished);
+}
+
 TEST(GoldenFile, KeptFuzzInputsAreReadAsNamed)
 {
     int loads = 0, refused = 0;

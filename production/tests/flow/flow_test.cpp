@@ -189,6 +189,25 @@ TEST(WorkOrderFlow, ManualOrderWhollyFromStockLeavesNoWorkOrder)
     EXPECT_EQ(s.marketing.delivered, 0);
 }
 
+TEST(WorkOrderFlow, TheOrderAfterOneServedFromStockIsPlannedInTheSamePass)
+{
+    // Two manual orders: A1 4 units, wholly served by the 6 A1 at its final job, so its work order
+    // ends at once and leaves the list; then U1 10 units. One pass plans every group, so the U1
+    // order becomes a work order of 10 the same day, not on the next planning day.
+    Sim s;
+    s.exact_work_orders();
+    s.prod.Jobs[1]->add_material_to_output(nullptr, 0, 0, 6);
+    s.prod.add_order(0, 0, 4, ORDER_MANUAL, KIND_PRODUCT, 0);
+    s.prod.add_order(-1, 1, 10, ORDER_MANUAL, KIND_PRODUCT, 0);
+    s.prod.daily_step(0);
+    ASSERT_EQ(s.prod.Work_Orders.size(), 1u);
+    EXPECT_EQ(s.prod.Work_Orders[0]->item, 1);
+    EXPECT_EQ(s.prod.Work_Orders[0]->quantity, 10u);
+    ASSERT_EQ(s.prod.prd_orders.size(), 1u);
+    EXPECT_EQ(s.prod.prd_orders[0]->in_work_order, 1);
+    EXPECT_EQ(s.prod.Jobs[1]->get_output_qty(nullptr, 0, 0), 6);   // 4 taken and given back: 6 - 4 + 4
+}
+
 TEST(WorkOrderFlow, ReorderWorkOrderEndsAtItsLastBatch)
 {
     Sim s;

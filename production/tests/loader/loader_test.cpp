@@ -2,6 +2,7 @@
 #include "support/sample_builder.h"
 #include "support/sim.h"
 #include <gtest/gtest.h>
+#include <cstdlib>
 
 namespace {
 
@@ -21,8 +22,8 @@ std::string with_line(const std::string& after, const std::string& from, const s
     return edit(sample_plant_text(), after, from, to);
 }
 
-const char* const M1 = "^20^40^7^15^14^0^10^2^100^1^M1^30^1^2^2^50000^3^2^10^@";
-const char* const M2 = "^260^40^7^15^14^0^5^1^100^2^M2^45^1^2^2^80000^4^3^5^-1^@";
+const char* const M1 = "^20^40^7^0^14^0^10^2^100^1^M1^30^1^2^2^50000^3^2^10^@";
+const char* const M2 = "^260^40^7^0^14^0^5^1^100^2^M2^45^1^2^2^80000^4^3^5^-1^@";
 
 } // namespace
 
@@ -73,8 +74,8 @@ TEST(PlantLoader, SamplePlant)
     EXPECT_STREQ(u1.code, "U1");
     EXPECT_EQ(u1.stock_policy, 1);
     EXPECT_EQ(u1.on_stock, 1);
-    EXPECT_EQ(u1.order_up_to, 40);
-    EXPECT_EQ(u1.reorder_point, 15);
+    EXPECT_EQ(u1.order_up_to, 250);
+    EXPECT_EQ(u1.reorder_point, 120);
     EXPECT_EQ(u1.extra_item, 0);
     EXPECT_EQ(p.Products[0]->stock_policy, 0);
 
@@ -104,29 +105,71 @@ TEST(PlantLoader, SamplePlant)
     EXPECT_EQ(p.min_wo_quantity, 10);
     EXPECT_EQ(p.forecast_horizon_days, 7);
     EXPECT_EQ(p.forecast_range_months, 3);
-    EXPECT_EQ(p.mrp_lead_time_minutes, 480);
+    EXPECT_EQ(p.mrp_lead_time_minutes, 3360);   // seven working days of 480 minutes
+    EXPECT_EQ(p.shipping_buffer_hours, 40);
+    EXPECT_EQ(p.constraint_buffer_hours, 64);
+    EXPECT_EQ(p.assembly_buffer_hours, 40);
     EXPECT_EQ(p.product_priority_on, 0);
+}
+
+// The sample's machine panels carry their titles in a colour that reads on
+// the panel: brightness apart by at least half the scale (palette colours
+// as 0x00BBGGRR, weighted 299/587/114).
+TEST(PlantLoader, TheSamplesMachineTitlesReadOnTheirPanels)
+{
+    Sim s;
+    ASSERT_FALSE(s.prod.Machines.empty());
+    auto brightness = [](uint32_t c) { return (299 * (c & 0xFF) + 587 * ((c >> 8) & 0xFF) + 114 * (c >> 16)) / 1000; };
+    // The drawing layer's 16 colours by number.
+    const uint32_t palette[16] = {0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080, 0x008080, 0xC0C0C0,
+                                  0x808080, 0xFF0000, 0x00FF00, 0xFFFF00, 0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF};
+    for (const auto& m : s.prod.Machines) {
+        SCOPED_TRACE(m->name);
+        ASSERT_LT(m->panel_colour, 16);
+        ASSERT_LT(m->title_colour, 16);
+        EXPECT_GE(std::abs(static_cast<int>(brightness(palette[m->panel_colour])) -
+                           static_cast<int>(brightness(palette[m->title_colour]))),
+                  128);
+    }
 }
 
 TEST(PlantLoader, GoodVariants)
 {
     {
         SCOPED_TRACE("18 items: planning batch = batch, no buffer limit");
-        Sim s(with_line("", M2, "^260^40^7^15^14^0^5^1^100^2^M2^45^1^2^2^80000^4^3^@"));
+        Sim s(with_line("", M2, "^260^40^7^0^14^0^5^1^100^2^M2^45^1^2^2^80000^4^3^@"));
         EXPECT_EQ(s.prod.Machines[1]->planning_batch, 5);
         EXPECT_EQ(s.prod.Machines[1]->buffer_capacity, NO_LIMIT);
     }
     {
         SCOPED_TRACE("a buffer of 0 or more is the limit");
-        Sim s(with_line("", M2, "^260^40^7^15^14^0^5^1^100^2^M2^45^1^2^2^80000^4^3^5^100^@"));
+        Sim s(with_line("", M2, "^260^40^7^0^14^0^5^1^100^2^M2^45^1^2^2^80000^4^3^5^100^@"));
         EXPECT_EQ(s.prod.Machines[1]->buffer_capacity, 100);
     }
     {
         SCOPED_TRACE("release 6 -> manual, range 60 -> 2");
-        Sim s(with_line("[PRODUCTION]", "^1^1^8^16^8^@", "^6^1^8^16^8^@"));
+        Sim s(with_line("[PRODUCTION]", "^1^1^40^64^40^@", "^6^1^40^64^40^@"));
         EXPECT_EQ(s.prod.release_policy, RELEASE_MANUAL);
-        Sim r(with_line("[PRODUCTION]", "^0^1^1^1^10^0^1^7^3^480^@", "^0^1^1^1^10^0^1^7^60^480^@"));
+        Sim r(with_line("[PRODUCTION]", "^0^1^1^1^10^0^1^7^3^3360^@", "^0^1^1^1^10^0^1^7^60^3360^@"));
         EXPECT_EQ(r.prod.forecast_range_months, 2);
+    }
+    for (const char* frequency : {"4", "0", "-3"}) {
+        SCOPED_TRACE(std::string("display frequency ") + frequency + " counts as daily");
+        Sim s(with_line("[PRODUCTION]", "^0^1^1^1^10^0^1^7^3^3360^@",
+                        std::string("^0^") + frequency + "^1^1^10^0^1^7^3^3360^@"));
+        EXPECT_EQ(s.prod.display_frequency, std::atoi(frequency) - 1);
+        EXPECT_EQ(s.prod.get_display_frequency(), 0);
+    }
+    for (const char* horizon : {"10", "0", "60"}) {
+        SCOPED_TRACE(std::string("forecast horizon ") + horizon + ": no slots, no forecast orders");
+        Sim s(with_line("[PRODUCTION]", "^0^1^1^1^10^0^1^7^3^3360^@",
+                        std::string("^0^1^1^1^10^0^1^") + horizon + "^3^3360^@"));
+        EXPECT_EQ(s.prod.forecast_horizon_days, std::atoi(horizon));
+        EXPECT_EQ(s.prod.forecast_slot_count(), 0);
+        s.marketing.link = 2;   // forecast; tick 0 is a Monday 08:00 and the month is new
+        s.host.new_month = true;
+        s.prod.make_forecast_orders();
+        EXPECT_TRUE(s.prod.prd_orders.empty());
     }
 }
 
@@ -140,19 +183,19 @@ TEST(PlantLoader, EveryBoundRefusesWithTheItemNamed)
     };
     const Bad cases[] = {
         {"machine count", "", "^2^@", "^256^@", "RMachines", 1, 1, 1},
-        {"colour", "", M1, "^20^40^16^15^14^0^10^2^100^1^M1^30^1^2^2^50000^3^2^10^@", "RMachines", 2, 1, 3},
-        {"batch 0", "", M1, "^20^40^7^15^14^0^0^2^100^1^M1^30^1^2^2^50000^3^2^10^@", "RMachines", 2, 1, 7},
-        {"breakdowns", "", M1, "^20^40^7^15^14^0^10^2521^100^1^M1^30^1^2^2^50000^3^2^10^@", "RMachines", 2, 1, 8},
-        {"no active unit", "", M1, "^20^40^7^15^14^0^10^2^100^0^M1^30^1^2^2^50000^3^2^10^@", "RMachines", 2, 1, 10},
-        {"five units", "", M1, "^20^40^7^15^14^0^10^2^100^5^M1^30^1^2^2^50000^3^2^10^@", "RMachines", 2, 1, 10},
-        {"long name", "", M1, "^20^40^7^15^14^0^10^2^100^1^M1X^30^1^2^2^50000^3^2^10^@", "RMachines", 2, 1, 11},
-        {"rule 6", "", M1, "^20^40^7^15^14^0^10^2^100^1^M1^30^6^2^2^50000^3^2^10^@", "RMachines", 2, 1, 13},
-        {"acceptance 3", "", M1, "^20^40^7^15^14^0^10^2^100^1^M1^30^1^3^2^50000^3^2^10^@", "RMachines", 2, 1, 14},
-        {"schedule option 0", "", M1, "^20^40^7^15^14^0^10^2^100^1^M1^30^1^2^0^50000^3^2^10^@", "RMachines", 2, 1, 15},
-        {"delivery months 0", "", M1, "^20^40^7^15^14^0^10^2^100^1^M1^30^1^2^2^50000^0^2^10^@", "RMachines", 2, 1, 17},
-        {"max below active", "", M2, "^260^40^7^15^14^0^5^1^100^2^M2^45^1^2^2^80000^4^1^5^-1^@", "RMachines", 3, 1, 18},
-        {"max 5", "", M1, "^20^40^7^15^14^0^10^2^100^1^M1^30^1^2^2^50000^3^5^10^@", "RMachines", 2, 1, 18},
-        {"planning batch 0", "", M1, "^20^40^7^15^14^0^10^2^100^1^M1^30^1^2^2^50000^3^2^0^@", "RMachines", 2, 1, 19},
+        {"colour", "", M1, "^20^40^16^0^14^0^10^2^100^1^M1^30^1^2^2^50000^3^2^10^@", "RMachines", 2, 1, 3},
+        {"batch 0", "", M1, "^20^40^7^0^14^0^0^2^100^1^M1^30^1^2^2^50000^3^2^10^@", "RMachines", 2, 1, 7},
+        {"breakdowns", "", M1, "^20^40^7^0^14^0^10^2521^100^1^M1^30^1^2^2^50000^3^2^10^@", "RMachines", 2, 1, 8},
+        {"no active unit", "", M1, "^20^40^7^0^14^0^10^2^100^0^M1^30^1^2^2^50000^3^2^10^@", "RMachines", 2, 1, 10},
+        {"five units", "", M1, "^20^40^7^0^14^0^10^2^100^5^M1^30^1^2^2^50000^3^2^10^@", "RMachines", 2, 1, 10},
+        {"long name", "", M1, "^20^40^7^0^14^0^10^2^100^1^M1X^30^1^2^2^50000^3^2^10^@", "RMachines", 2, 1, 11},
+        {"rule 6", "", M1, "^20^40^7^0^14^0^10^2^100^1^M1^30^6^2^2^50000^3^2^10^@", "RMachines", 2, 1, 13},
+        {"acceptance 3", "", M1, "^20^40^7^0^14^0^10^2^100^1^M1^30^1^3^2^50000^3^2^10^@", "RMachines", 2, 1, 14},
+        {"schedule option 0", "", M1, "^20^40^7^0^14^0^10^2^100^1^M1^30^1^2^0^50000^3^2^10^@", "RMachines", 2, 1, 15},
+        {"delivery months 0", "", M1, "^20^40^7^0^14^0^10^2^100^1^M1^30^1^2^2^50000^0^2^10^@", "RMachines", 2, 1, 17},
+        {"max below active", "", M2, "^260^40^7^0^14^0^5^1^100^2^M2^45^1^2^2^80000^4^1^5^-1^@", "RMachines", 3, 1, 18},
+        {"max 5", "", M1, "^20^40^7^0^14^0^10^2^100^1^M1^30^1^2^2^50000^3^5^10^@", "RMachines", 2, 1, 18},
+        {"planning batch 0", "", M1, "^20^40^7^0^14^0^10^2^100^1^M1^30^1^2^2^50000^3^2^0^@", "RMachines", 2, 1, 19},
         {"table count 0", "", "^3^20000^30000^30^60^120^@", "^0^@", "RMachines", 2, 3, 1},
         {"thresholds descend", "", "^3^20000^30000^30^60^120^@", "^3^30000^20000^30^60^120^@", "RMachines", 2, 3, 3},
         {"threshold too large", "", "^2^16000^30^90^@", "^2^40000^30^90^@", "RMachines", 3, 4, 2},
@@ -175,11 +218,9 @@ TEST(PlantLoader, EveryBoundRefusesWithTheItemNamed)
         {"introduced product first", "[RProducts]", "^A1^1^0^0^0^1^480^0^0^@", "^A1^1^0^0^0^1^480^0^0^1^@", "RProducts", 1, 3, 9},   // U1, read after it
         {"transport units 0", "[PRODUCTION]", "^2^@", "^0^@", "PRODUCTION", 1, 1, 1},
         {"planning mode 4", "[PRODUCTION]", "^1^1^@", "^4^1^@", "PRODUCTION", 1, 2, 1},
-        {"release 7", "[PRODUCTION]", "^1^1^8^16^8^@", "^7^1^8^16^8^@", "PRODUCTION", 1, 3, 1},
-        {"constraint machine", "[PRODUCTION]", "^1^1^8^16^8^@", "^1^2^8^16^8^@", "PRODUCTION", 1, 3, 2},
-        {"display 4", "[PRODUCTION]", "^0^1^1^1^10^0^1^7^3^480^@", "^0^4^1^1^10^0^1^7^3^480^@", "PRODUCTION", 1, 4, 2},
-        {"horizon 10", "[PRODUCTION]", "^0^1^1^1^10^0^1^7^3^480^@", "^0^1^1^1^10^0^1^10^3^480^@", "PRODUCTION", 1, 4, 8},
-        {"missing item", "[PRODUCTION]", "^0^1^1^1^10^0^1^7^3^480^@", "^0^1^1^1^10^0^1^7^3^@", "PRODUCTION", 1, 4, 10},
+        {"release 7", "[PRODUCTION]", "^1^1^40^64^40^@", "^7^1^40^64^40^@", "PRODUCTION", 1, 3, 1},
+        {"constraint machine", "[PRODUCTION]", "^1^1^40^64^40^@", "^1^2^40^64^40^@", "PRODUCTION", 1, 3, 2},
+        {"missing item", "[PRODUCTION]", "^0^1^1^1^10^0^1^7^3^3360^@", "^0^1^1^1^10^0^1^7^3^@", "PRODUCTION", 1, 4, 10},
     };
     for (const Bad& b : cases) {
         SCOPED_TRACE(b.why);

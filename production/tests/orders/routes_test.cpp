@@ -43,8 +43,10 @@ TEST(RouteQueries, MaterialCostCountsAndMinutes)
 {
     Sim s;
     s.prod.selection[2] = 1;
-    // XA at 2.5 (one in J1) and XB at 6.25 (two in J2); U1 is taken from stock and has no market pair.
-    EXPECT_FLOAT_EQ(s.prod.get_material_cost_of_product(0, 0), 2.5f + 2 * 6.25f);
+    // XA at 2.5 (one in J1) and XB at 6.25 (two in J2); U1 is taken from stock and, with no
+    // market pair, costed by its own position: one XA in J3. 2.5 + 12.5 + 2.5 = 17.5.
+    EXPECT_FLOAT_EQ(s.prod.get_material_cost_of_product(0, 0), 2.5f + 2 * 6.25f + 2.5f);
+    EXPECT_FLOAT_EQ(s.prod.get_material_cost_of_product(-1, 1), 2.5f) << "U1 itself";
     EXPECT_EQ(s.prod.selection[2], 0);
     // Expanded: one XA in J1 and one in U1's J3; J2 takes two XB.
     EXPECT_EQ(s.prod.get_num_materials_in_product(0, 0, 0, 0), 2);

@@ -57,6 +57,17 @@ std::string sample_with_a2_and_a3()
            text.substr(production);
 }
 
+// MRP with the common-part option, 480 minutes a job, and no U1 on stock: U1 is made to the need.
+void mrp_with_common_part_orders(Sim& s)
+{
+    s.exact_work_orders();
+    s.prod.release_policy = RELEASE_MRP;
+    s.prod.mrp_option = 1;
+    s.prod.mrp_lead_time_minutes = 480;
+    s.prod.apply_mrp_lead_time();
+    s.prod.Products[1]->on_stock = 0;
+}
+
 std::vector<int16_t> slots(const RProduct& p, int n)
 {
     std::vector<int16_t> v;
@@ -111,8 +122,11 @@ TEST(ForecastOrders, SpreadSlotsAndReorderPoints)
         EXPECT_EQ(CProductionWnd::forecast_slot(*s.prod.Products[0], 1), 7);
     }
     {
-        SCOPED_TRACE("reorder point 15, up to 40: free 14 orders 26, 15 none, 10 with 5 in work none");
-        for (const auto& [free, in_work, ordered] : {std::tuple{14, 0, 26}, std::tuple{15, 0, 0}, std::tuple{10, 5, 0}}) {
+        // U1's reorder point 120, up to 250: free 119 orders 250 - 119 = 131; 120 is not below the
+        // point; 110 free with 10 in work counts 120, not below either.
+        SCOPED_TRACE("reorder point 120, up to 250: free 119 orders 131, 120 none, 110 with 10 in work none");
+        for (const auto& [free, in_work, ordered] :
+             {std::tuple{119, 0, 131}, std::tuple{120, 0, 0}, std::tuple{110, 10, 0}}) {
             Sim s;
             s.exact_work_orders();
             s.seed_u1(free);
@@ -210,12 +224,7 @@ TEST(MrpRelease, CommonPartOrdersUnderTheOption)
     for (const auto& [tick, lead] : {std::pair{0u, int16_t{4}}, std::pair{5000u, int16_t{0}}}) {
         SCOPED_TRACE(lead);
         Sim s;
-        s.exact_work_orders();
-        s.prod.release_policy = RELEASE_MRP;
-        s.prod.mrp_option = 1;
-        s.prod.mrp_lead_time_minutes = 480;
-        s.prod.apply_mrp_lead_time();
-        s.prod.Products[1]->on_stock = 0;
+        mrp_with_common_part_orders(s);
         s.host.ticks = tick;
         s.prod.add_order(0, 0, 10, ORDER_CUSTOMER, KIND_PRODUCT, 5);
         s.prod.prd_orders[0]->due_minute = 2400;   // the need of U1 is 1920
@@ -229,6 +238,30 @@ TEST(MrpRelease, CommonPartOrdersUnderTheOption)
         EXPECT_EQ(s.prod.Work_Orders.size(), 2u);
         EXPECT_EQ(s.prod.Work_Orders[0]->mrp_planned, 1);
     }
+}
+
+TEST(MrpRelease, TheCommonPartIsHeldButTheDeliveryShipsAtOnce)
+{
+    // A1 (final job J2 = position 1) takes U1 (product position 1). With the common-part option and
+    // no U1 on stock, MRP holds U1's move into J2 until its need: due 2400 - J2's lead 480 = 1920.
+    // A1's delivery into finished goods carries "material" 1 too (its final job) but goes to the
+    // product, not to a job: it keeps its release of -1 and ships as soon as the units are made.
+    Sim s;
+    mrp_with_common_part_orders(s);
+    s.prod.add_order(0, 0, 10, ORDER_CUSTOMER, KIND_PRODUCT, 5);
+    s.prod.prd_orders[0]->due_minute = 2400;
+    s.prod.plan_work_orders(1);
+    ASSERT_FALSE(s.prod.Work_Orders.empty());
+    const RWork_Order* a1 = s.prod.Work_Orders[0].get();
+    ASSERT_EQ(a1->item, 0);
+    EXPECT_EQ(releases(s.prod, a1, KIND_PRODUCT, 1, 1), (std::vector<int32_t>{1920}));
+    int deliveries = 0;
+    for (const auto& tj : s.prod.transport->Trans_Jobs)
+        if (tj->requesting_wo == a1 && tj->dest_kind == KIND_PRODUCT) {
+            ++deliveries;
+            EXPECT_EQ(tj->release, -1);
+        }
+    EXPECT_EQ(deliveries, 1);
 }
 
 TEST(MrpRelease, ScheduleFollowsPlannedStarts)
@@ -314,9 +347,19 @@ TEST(MaterialRequirements, WhatIfLeavesThePlantAsItWas)
     }
 }
 
+// The buffers the DBR cases are worked with: shipping 8 h (480 min), constraint
+// 16 h (960 min), assembly 8 h (480 min); the shipped plant's are longer.
+static void small_buffers(Sim& s)
+{
+    s.prod.shipping_buffer_hours = 8;
+    s.prod.constraint_buffer_hours = 16;
+    s.prod.assembly_buffer_hours = 8;
+}
+
 TEST(DbrRelease, ConstraintRoutesAndDrum)
 {
     Sim s;
+    small_buffers(s);
     s.exact_work_orders();
     s.prod.release_policy = RELEASE_DBR_CONSTRAINT;
     s.prod.mark_constraint_routes();
@@ -326,25 +369,30 @@ TEST(DbrRelease, ConstraintRoutesAndDrum)
     EXPECT_EQ(s.prod.Products[1]->spare, 0);
     EXPECT_EQ(s.prod.Jobs[1]->inputs[0].constraint_path, NONE16);
 
+    // The sample: shipping buffer 8 h, constraint buffer 16 h; J2 on M2 takes 40 minutes a batch
+    // of M2's planning batch 5 (8 a part), and both M2 units last ran J2 (no setup).
+    // A stock order of 10 A1 due in 20 days at tick 0: due 20 x 480 = 9600.
     s.order_a1(10, ORDER_STOCK, 20);
     s.prod.plan_work_orders(1);
     s.prod.Products[1]->code[0] = 'U';
     RWork_Order* wo = s.prod.Work_Orders[0].get();
+    ASSERT_EQ(wo->due_minute, 9600);
     s.prod.do_DBR_constrain();
     Waiting_WO_Data* drum = record_of(s.prod, 1, wo);
     ASSERT_NE(drum, nullptr);
-    ASSERT_NE(drum->drum_start, -1);
-    EXPECT_LE(drum->drum_start, wo->due_minute - 480);
-    const int32_t release = drum->drum_start - 960 < 0 ? -1 : drum->drum_start - 960;
-    EXPECT_EQ(releases(s.prod, wo, KIND_RAW, 0, 0), (std::vector<int32_t>{release}));
-    EXPECT_EQ(releases(s.prod, wo, KIND_RAW, 1, 1), (std::vector<int32_t>{release}));
+    // Backwards from 9600 - 8 x 60 = 9120 by 10 x 8 = 80 minutes: the drum starts at 9040;
+    // the rope releases the materials 16 x 60 = 960 minutes ahead, at 8080.
+    EXPECT_EQ(drum->drum_start, 9040);
+    EXPECT_EQ(releases(s.prod, wo, KIND_RAW, 0, 0), (std::vector<int32_t>{8080}));
+    EXPECT_EQ(releases(s.prod, wo, KIND_RAW, 1, 1), (std::vector<int32_t>{8080}));
     EXPECT_EQ(s.prod.Machines[1]->Schedules, (std::vector<Waiting_WO_Data*>{drum}));
     for (const auto& tj : s.prod.transport->Trans_Jobs)
         EXPECT_NE(tj->release, -2);
 
-    // Hourly: past the red line without the inputs for one part, the priority rises by days.
+    // Hourly, red line 1 h: the red-line minute is 9040 - 60 = 8980. At 10060, with no input
+    // delivered for a part, the priority is (10060 - 8980) / 480 = 2 whole days past it.
     s.prod.red_line_hours = 1;
-    s.host.ticks = static_cast<uint32_t>(drum->drum_start + 60 + 960);
+    s.host.ticks = 10060;
     EXPECT_EQ(s.prod.dbr_hourly_release(), 1);
     EXPECT_EQ(wo->priority, 2);
 }
@@ -352,6 +400,7 @@ TEST(DbrRelease, ConstraintRoutesAndDrum)
 TEST(DbrRelease, OrderFactorAndNoConstraint)
 {
     Sim s;
+    small_buffers(s);
     s.exact_work_orders();
     s.prod.mark_constraint_routes();
     s.order_a1(10, ORDER_CUSTOMER, 20);
@@ -392,27 +441,43 @@ TEST(DbrRelease, OrderFactorAndNoConstraint)
 TEST(DbrRelease, ManualListReleasesByPhase)
 {
     Sim s;
+    small_buffers(s);
     s.exact_work_orders();
     s.prod.release_policy = RELEASE_MANUAL;
     s.prod.mark_constraint_routes();
     s.prod.set_raw_releases_according_to_list({});
     EXPECT_EQ(s.ui.notices, (std::vector<std::string>{"No work orders for constrain"}));
-    for (int i = 0; i < 3; ++i) {
-        s.order_a1(10, ORDER_STOCK, 20);
+    // Four stock work orders of 130 A1: each 130 x 8 = 1040 minutes on M2 (two units, both last
+    // ran J2: no setup). The constraint buffer is 16 h: half is 480, the whole 960.
+    for (int i = 0; i < 4; ++i) {
+        s.order_a1(130, ORDER_STOCK, 20);
         s.prod.plan_work_orders(1);
     }
+    ASSERT_EQ(s.prod.Work_Orders.size(), 4u);
     for (const auto& tj : s.prod.transport->Trans_Jobs) {
         if (tj->material_kind == KIND_RAW) {
             EXPECT_EQ(tj->release, -2);
         }
     }
+    s.host.ticks = 100;
     std::vector<Waiting_WO_Data*> list;
     for (const auto& e : s.prod.Machines[1]->Waiting_WOs_Data)
         list.push_back(e.get());
+    ASSERT_EQ(list.size(), 4u);
     s.prod.set_raw_releases_according_to_list(list);
-    // The first entry lacks its inputs: it alone goes at once; the table is not yet full, so the rest too.
+    // First phase: W1 goes at once (unit 1: 0-1040) and, lacking its inputs, ends the phase.
+    // Second phase: unit 2 is empty, so not full: W2 goes at once (unit 2: 0-1040). Now both
+    // units hold 1040 >= 960: full. W3 starts at 1040 on unit 1: released at now + 1040 - 960
+    // = 100 + 80 = 180; W4 likewise at 1040 on unit 2: 180.
+    const std::vector<int32_t> expected = {-1, -1, 180, 180};
+    for (size_t w = 0; w < 4; ++w) {
+        SCOPED_TRACE(w);
+        const RWork_Order* wo = list[w]->request->wo;
+        EXPECT_EQ(releases(s.prod, wo, KIND_RAW, 0, 0), (std::vector<int32_t>{expected[w]}));
+        EXPECT_EQ(releases(s.prod, wo, KIND_RAW, 1, 1), (std::vector<int32_t>{expected[w]}));
+    }
     for (const auto& tj : s.prod.transport->Trans_Jobs)
-        EXPECT_EQ(tj->release, -1);
+        EXPECT_NE(tj->release, -2);
 }
 
 TEST(ReleasePolicies, SampleRunsAMonthUnderEachPolicy)
@@ -421,6 +486,9 @@ TEST(ReleasePolicies, SampleRunsAMonthUnderEachPolicy)
         SCOPED_TRACE(policy);
         Sim s;
         s.clock_hours = true;
+        // Enough U1 for the month: its reorders (up to 40, 7 days' lead) would otherwise set
+        // the pace under every policy that holds their material.
+        s.seed_u1(400);
         s.prod.release_policy = policy;
         s.prod.mrp_lead_time_minutes = 480;
         s.prod.apply_mrp_lead_time();
@@ -449,8 +517,18 @@ TEST(ReleasePolicies, SampleRunsAMonthUnderEachPolicy)
                 held = held || tj->release == -2;
             EXPECT_TRUE(held);
         } else {
+            // Orders of day d (tick 480 d, 5 days' lead) fall due at 480 d + 2400; the month ends
+            // at 21 x 480 = 10080. Every order due by then (d <= 16) is delivered by its due
+            // date: at least 17 x 10 = 170; no more than the 21 x 10 = 210 ordered. Released at
+            // once, day d's order is planned the next morning and its 10 x 5 + 10 x 8 minutes of
+            // machine time are done that day: days 0 to 19, exactly 200.
             EXPECT_FALSE(held_after_morning);
-            EXPECT_GT(s.marketing.delivered, 0);
+            if (policy == RELEASE_IMMEDIATE) {
+                EXPECT_EQ(s.marketing.delivered, 200);
+            } else {
+                EXPECT_GE(s.marketing.delivered, 170);
+                EXPECT_LE(s.marketing.delivered, 210);
+            }
         }
         if (policy == RELEASE_DBR_CONSTRAINT) {
             EXPECT_FALSE(s.prod.Machines[1]->Schedules.empty() && !s.prod.Machines[1]->Waiting_WOs_Data.empty());
@@ -472,6 +550,7 @@ TEST(ReleasePolicies, SampleWithA2AndA3RunsAMonthUnderEachPolicy)
         ASSERT_EQ(s.prod.New_Products.size(), 1u);
         EXPECT_STREQ(s.prod.New_Products[0]->code, "A3");
         s.clock_hours = true;
+        s.seed_u1(400);   // 21 x (10 + 6) = 336 taken at most
         s.prod.release_policy = policy;
         s.prod.mrp_lead_time_minutes = 480;
         s.prod.apply_mrp_lead_time();
@@ -503,7 +582,7 @@ TEST(ReleasePolicies, SampleWithA2AndA3RunsAMonthUnderEachPolicy)
         }
         int delivered[3] = {0, 0, 0};
         for (const auto& u : s.marketing.stock_updates)
-            if (u.product >= 0 && u.product < 3)
+            if (u.family == 0 && u.product >= 0 && u.product < 3)   // not U1's free stock
                 delivered[u.product] += u.units;
         EXPECT_EQ(planned, policy == RELEASE_MRP || policy == RELEASE_MRP_SCHEDULE);
         EXPECT_EQ(drum_both, policy == RELEASE_DBR_CONSTRAINT);
@@ -511,9 +590,14 @@ TEST(ReleasePolicies, SampleWithA2AndA3RunsAMonthUnderEachPolicy)
         if (policy == RELEASE_MANUAL) {
             EXPECT_EQ(delivered[0] + delivered[1], 0);
         } else {
+            // As above: every work order due by the month's end (days 0-16) arrives, never more
+            // than the 21 days' work orders. A2's 6 a day are topped up to the sample's minimum
+            // work order of 10, so both products: 17 x 10 = 170 to 21 x 10 = 210.
             EXPECT_FALSE(held_after_morning);
-            EXPECT_GT(delivered[0], 0);
-            EXPECT_GT(delivered[1], 0);
+            EXPECT_GE(delivered[0], 170);
+            EXPECT_LE(delivered[0], 210);
+            EXPECT_GE(delivered[1], 170);
+            EXPECT_LE(delivered[1], 210);
         }
     }
 }

@@ -80,7 +80,12 @@ TEST(ProductionSavedMoments, SetupStartsAndTheExtraShiftsSecondShiftReopen)
 
     int from_production = 0, from_idle = 0, in_second_shift = 0;
     std::vector<int16_t> before = unit_states(p);
-    for (int tick = 0; tick < 12 * 480; ++tick) {
+    // Twelve days hold the extra shift; the run goes on (up to eight weeks)
+    // until a unit has also started a setup from idle, which a well-fed
+    // plant does less often.
+    for (int tick = 0; tick < 40 * 480; ++tick) {
+        if (tick >= 12 * 480 && from_production > 0 && from_idle > 0)
+            break;
         ASSERT_EQ(d.runTicks(1), 1);
         ASSERT_EQ(units_holding_batches_while_not_producing(p), "") << "tick " << tick;
         const std::vector<int16_t> now = unit_states(p);

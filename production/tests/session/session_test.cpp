@@ -380,18 +380,12 @@ TEST(ProductionSession, DamagedPlantStateIsRefusedWithItsMessage)
 
     SessionDriver d;
     DriverOptions o = production_options(5);
-    o.script = [](plat::ScriptedHost& h) {
-        h.Answer(plat::IDOK, "Application Error");
-        h.Answer(plat::IDOK, "Open Session");
-    };
+    o.script = [](plat::ScriptedHost& h) { h.Answer(plat::IDOK, "Open Session"); };
     EXPECT_FALSE(d.start(session, o));
-    bool named = false, refused = false;
-    for (const std::string& box : d.prompts()) {
-        named = named || box == "Application Error|bad production 1 data";
-        refused = refused || box.find("Damaged session state file") != std::string::npos;
-    }
-    EXPECT_TRUE(named);
-    EXPECT_TRUE(refused);
+    // One box, the session's refusal, and nothing captioned as a fatal end.
+    const std::vector<std::string> boxes = d.prompts();
+    ASSERT_EQ(boxes.size(), 1u) << testing::PrintToString(boxes);
+    EXPECT_NE(boxes[0].find("Damaged session state file"), std::string::npos) << boxes[0];
 }
 
 TEST(ProductionSession, AWorkOrderCounterOutsideItsRangeIsRefused)

@@ -25,7 +25,7 @@ inline void build(CProductionWnd& p)
     p.wo_planning_countdown = 0;
     p.min_wo_demand = 1;
     p.min_wo_quantity = 10;
-    p.mrp_lead_time_minutes = 480;
+    p.mrp_lead_time_minutes = 3360;
     const MachineRow rows[] = {
         {"M1", 20, 10, 30, 10, 2, 1, 0, 2, 50000, NO_LIMIT, 3, {20000, 30000}, {30, 60, 120}, {8000, 24000}, {90, 100, 115}, 5, 3, 20},
         {"M2", 260, 5, 45, 5, 1, 2, 1, 3, 80000, NO_LIMIT, 4, {16000}, {30, 90}, {}, {100}, 4, 2, 25},
@@ -37,7 +37,7 @@ inline void build(CProductionWnd& p)
         m->panel_x = r.x;
         m->panel_y = 40;
         m->panel_colour = 7;
-        m->title_colour = 15;
+        m->title_colour = 0;
         m->row_colour = 14;
         m->batch_size = r.batch;
         m->planning_batch = r.planning;
@@ -115,7 +115,7 @@ inline void build(CProductionWnd& p)
         int16_t policy;
         uint16_t on_stock;
     };
-    const ProductRow products[] = {{"A1", 1, 0, 0, 0, 0, 0}, {"U1", 2, 40, 15, 10, 1, 1}, {"A2", 3, 0, 0, 0, 0, 0},
+    const ProductRow products[] = {{"A1", 1, 0, 0, 0, 0, 0}, {"U1", 2, 250, 120, 10, 1, 1}, {"A2", 3, 0, 0, 0, 0, 0},
                                    {"A3", introduced_job, 0, 0, 0, 0, 0}};
     for (const ProductRow& r : products) {
         auto pr = std::make_unique<RProduct>();

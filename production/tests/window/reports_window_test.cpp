@@ -27,6 +27,15 @@ constexpr int MARKETING_PRODUCT_COMBO = 1088;
 
 void click(HWND d, int id) { SendMessage(d, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), static_cast<LPARAM>(GetDlgItem(d, id))); }
 
+// The sample's Production department, shown.
+ProductionDepartment* shown_production(vorn_test::SampleProgram& p)
+{
+    auto* production = p.session != nullptr ? dynamic_cast<ProductionDepartment*>(p.session->production) : nullptr;
+    if (production != nullptr)
+        p.view->ExecuteCommand(ID_PRODUCTION);
+    return production;
+}
+
 std::string caption_of(HWND d)
 {
     char text[128] = {};
@@ -131,6 +140,48 @@ TEST(ProductionReports, EachInformationCommandOpensItsWindow)
     EXPECT_EQ(program_info_tip(), nullptr) << "the popup goes with the window";
 }
 
+// Machine Total Load reads the loads with the window's load view turned off
+// (the window repaints without the figures, its box stays as the user left
+// it); only All Products Routing sets the routing option aside, and only
+// while it is open: the plain Routing Diagram leaves it alone.
+TEST(ProductionReports, TotalLoadTurnsTheLoadViewOffAndRoutingKeepsItsOption)
+{
+    vorn_test::SampleProgram p("production-work", "reports-");
+    ProductionDepartment* production = shown_production(p);
+    ASSERT_NE(production, nullptr);
+    CProductionWnd& plant = production->engine();
+    const HWND box = GetDlgItem(production->window_handle(), 303);
+    ASSERT_NE(box, 0u);
+    SendMessage(box, BM_CLICK, 0, 0);   // "View total load"
+    ASSERT_EQ(plant.show_load, 1);
+
+    int16_t option_while_open = -1;
+    p.host.OnDialog(IDD_MACHINE_TOTAL_LOAD, [](HWND d) { click(d, IDCANCEL); });
+    production->on_menu_command(305);
+    EXPECT_EQ(plant.show_load, 0);
+
+    plant.routing_option = 3;
+    p.host.OnDialog(IDD_ROUTING_DIAGRAM, [&](HWND d) {
+        option_while_open = plant.routing_option;
+        click(d, IDCANCEL);
+    });
+    p.host.OnDialog(MARKETING_GET_PRODUCT, [](HWND d) {
+        SetDlgItemText(d, MARKETING_PRODUCT_COMBO, "A1");
+        click(d, IDOK);
+    });
+    production->on_menu_command(309);
+    EXPECT_EQ(option_while_open, 3);
+    EXPECT_EQ(plant.routing_option, 3);
+    p.host.OnDialog(IDD_ALL_PRODUCTS_ROUTING, [&](HWND d) {
+        option_while_open = plant.routing_option;
+        click(d, IDCANCEL);
+    });
+    production->on_menu_command(316);
+    EXPECT_EQ(option_while_open, 0);
+    EXPECT_EQ(plant.routing_option, 3);
+    vorn_test::close_program(p.host, p.app);
+}
+
 // The utilisation's two month boxes name the months whose figures stand
 // under them: at a month's start (ten minutes or fewer counted) the first
 // group holds the last stored month, so the boxes name it and the month
@@ -138,10 +189,8 @@ TEST(ProductionReports, EachInformationCommandOpensItsWindow)
 TEST(ProductionReports, UtilisationMonthsNameTheFiguresShown)
 {
     vorn_test::SampleProgram p("production-work", "reports-");
-    ASSERT_NE(p.session, nullptr);
-    auto* production = dynamic_cast<ProductionDepartment*>(p.session->production);
+    ProductionDepartment* production = shown_production(p);
     ASSERT_NE(production, nullptr);
-    p.view->ExecuteCommand(ID_PRODUCTION);
     CProductionWnd& plant = production->engine();
     ASSERT_FALSE(plant.Machines.empty());
     const RMachine& m = *plant.Machines.front();

@@ -95,6 +95,7 @@ TEST(ProductionWindow, ShownProductionShowsItsPanelAndMenus)
     register_vorn_resources();
     ScriptedHost host;
     host.OnDialog(IDD_BACKGROUND, [](HWND d) { SendMessage(d, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0); });
+    vorn_test::answer_decision_windows(host);
     const std::string folder = data_folder();
     setenv("VORN_DATA_DIR", folder.c_str(), 1);
     auto app = std::make_unique<CVornApp>();

@@ -120,7 +120,7 @@ int utilization_first_month(const CProductionWnd& plant, int month)
 
 ReportGrid machine_total_load(CProductionWnd& plant)
 {
-    plant.refresh_machine_loads();
+    plant.refresh_machine_loads_hidden();
     ReportGrid g;
     g.columns = {lang_translate("Time to finish existing WO"), lang_translate("Time to finish available work")};
     for (size_t i = 0; i < plant.Machines.size(); ++i) {
@@ -437,20 +437,15 @@ RoughCut rough_cut_capacity(CProductionWnd& plant, int range_days, const std::ve
         if (i < typed.size() && typed[i] >= 0) {
             quantity = typed[i];
         } else {
-            // The plan month by month over the range, the last month in part.
-            double planned = 0;
-            int left = range_days;
-            for (int m = 0; m < 6 && left > 0; ++m) {
-                const int days = std::min(left, month_days);
-                planned += static_cast<double>(market.production_plan(family, product, m)) * days / month_days;
-                left -= days;
-            }
+            // What the market is forecast to need over the range, whatever the link mode (a plan
+            // is empty when making to stock), and the offered contracts the user keeps ticked.
+            int64_t planned = market.product_forecast(family, product, range_days);
             for (size_t c = 0; c < held.size(); ++c)
                 if (c < checked.size() && checked[c])
                     for (const ContractLine& line : held[c].lines)
                         if (line.family == family && line.product == product)
                             planned += line.quantity;
-            quantity = static_cast<int64_t>(planned);
+            quantity = planned;
         }
         const int64_t step = plant.batch_size >= 1 ? plant.batch_size : plant.min_wo_quantity;
         if (step > 0 && quantity % step != 0)
@@ -535,6 +530,7 @@ BOOL CRoughCutCapacityDlg::OnInitDialog()
     const int np = static_cast<int>(std::min<size_t>(first.products.size(), CGrid::MAX_ROWS));
     p.SetColumnWidth(70);
     p.Create(IDD_ROUGH_CUT_CAPACITY, this, 10, 74, 140, 74 + np * 22 + 30, 0);
+    AddGrid(&p);
     CGrid& m = *m_machines;
     m.SetColumnWidth(80);
     for (const std::string& c : first.machines.columns)

@@ -290,6 +290,7 @@ BOOL CSetMachinePolicyDlg::OnInitDialog()
     const int width = frame.right - frame.left + 10;
     const int height = static_cast<int>(rows.size()) * 20 + 43;
     g.Create(IDD_SET_MACHINE_POLICY, this, 10, 13, 10 + width, 13 + height, 0);
+    AddGrid(&g);
     for (size_t i = 0; i < rows.size() && static_cast<int>(i) < g.GetRowCount(); ++i) {
         g.SetComboSel(static_cast<int>(i), 0, rows[i].rule);
         g.SetComboSel(static_cast<int>(i), 1, rows[i].acceptance);
@@ -345,6 +346,7 @@ BOOL CRedLinePolicyDlg::OnInitDialog()
     const RECT frame = frame_rect(m_hWnd);
     g.Create(IDD_RED_LINE_LEVEL_POLICY, this, frame.left, frame.top, frame.right,
              frame.top + static_cast<int>(rows.size()) * 22 + 20, 0);
+    AddGrid(&g);
     for (size_t i = 0; i < rows.size() && static_cast<int>(i) < g.GetRowCount(); ++i)
         g.SetCellInt(static_cast<int>(i), 0, rows[i].value);
     return TRUE;
@@ -568,6 +570,7 @@ BOOL CProductPriorityDlg::OnInitDialog()
     GetClientRect(&client);
     g.Create(IDD_PRODUCT_PRIORITY, this, 10, 40, client.right - 10,
              40 + static_cast<int>(products.size()) * 22 + 60, 0);
+    AddGrid(&g);
     for (size_t i = 0; i < products.size() && static_cast<int>(i) < g.GetRowCount(); ++i)
         g.SetCellInt(static_cast<int>(i), 0, products[i].second);
     g.EnableCells(enabled != 0 ? TRUE : FALSE);
@@ -576,8 +579,12 @@ BOOL CProductPriorityDlg::OnInitDialog()
 
 BOOL CProductPriorityDlg::OnCommand(WPARAM wParam, LPARAM lParam)
 {
-    if (LOWORD(wParam) == 1241 && HIWORD(wParam) == BN_CLICKED)
-        m_grid->EnableCells(plat::IsDlgButtonChecked(m_hWnd, 1241) == BST_CHECKED ? TRUE : FALSE);
+    if (LOWORD(wParam) == 1241 && HIWORD(wParam) == BN_CLICKED) {
+        const bool on = plat::IsDlgButtonChecked(m_hWnd, 1241) == BST_CHECKED;
+        if (!on)
+            m_grid->EndEdit();
+        m_grid->EnableCells(on ? TRUE : FALSE);
+    }
     return CSimDialog::OnCommand(wParam, lParam);
 }
 

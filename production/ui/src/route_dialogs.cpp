@@ -88,7 +88,6 @@ BOOL CRouteDiagramDlg::OnInitDialog()
         }
         plat::SendDlgItemMessage(m_hWnd, WO_LIST, CB_SETCURSEL, static_cast<WPARAM>(m_wo), 0);
     }
-    m_plant.routing_option = 0;
     // The work order's progress figures sit above and below its job boxes:
     // the boxes take their short form there (the display switch at 1).
     m_plant.selection[2] = m_wo >= 0 ? 1 : 0;

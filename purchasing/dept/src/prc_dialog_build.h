@@ -111,6 +111,14 @@ inline std::optional<long> read_number(const std::string& text, long low, long h
     return v;
 }
 
+// The same, where a field left empty (or blank) means 0.
+inline std::optional<long> read_number_or_zero(const std::string& text, long low, long high)
+{
+    if (text.find_first_not_of(" \t") == std::string::npos)
+        return 0 >= low && 0 <= high ? std::optional<long>(0) : std::nullopt;
+    return read_number(text, low, high);
+}
+
 inline std::string item_text(plat::HWND dlg, int id)
 {
     char text[64] = {};

@@ -137,7 +137,7 @@ void COrderPackageDlg::OnOK()
     std::vector<int32_t> quantities;
     for (int k = 0; k < pk.count && k < PACKAGE_ROWS; ++k) {
         const std::string text = item_text(m_hWnd, IDC_PACKAGE_QTY + k);
-        const std::optional<long> q = read_number(text, 0, 32767);
+        const std::optional<long> q = read_number_or_zero(text, 0, 32767);
         if (!q) {
             refuse(m_hWnd, "Invalid quantity:", text, "Order Package");
             plat::SetFocus(plat::GetDlgItem(m_hWnd, IDC_PACKAGE_QTY + k));

@@ -5,6 +5,7 @@
 #include "foundation/binfile.h"
 #include "foundation/lang.h"
 #include "foundation/msgbox.h"
+#include "plat/help.h"
 #include "plat/uihost.h"
 #include <iterator>
 
@@ -127,6 +128,12 @@ void PurchasingDepartment::on_menu_command(int command_id)
     if (run_information_command(command_id))
         return;
     run_purchasing_dialog_command(*this, command_id);
+}
+
+// The Legend opens the window's own page, as every department's does.
+void PurchasingDepartment::show_help()
+{
+    plat::WinHelp(window_handle(), "vorn.hlp", plat::HELP_CONTEXT, 13);
 }
 
 void PurchasingDepartment::edit_policy(int which)

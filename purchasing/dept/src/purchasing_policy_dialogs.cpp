@@ -76,6 +76,7 @@ BOOL CMaterialParametersDlg::OnInitDialog()
     g.SetHeaderWidth(60);
     const int bottom = grid_bottom(static_cast<int>(m_materials.size()));
     g.Create(IDC_PARAMETERS_GRID, this, 10, 10, 430, bottom, 0);
+    AddGrid(&g);
     // The buttons stand for a grid of every material there can be.
     shorten_below(m_hWnd, 296, grid_bottom(MAX_RM_FAMILYS * MAX_MATERIALS) - bottom, {IDOK, IDCANCEL, IDC_PRC_DIALOG_HELP});
     for (size_t r = 0; r < m_materials.size(); ++r)
@@ -89,8 +90,6 @@ BOOL CMaterialParametersDlg::OnInitDialog()
     }
     return TRUE;
 }
-
-void CMaterialParametersDlg::OnLButtonDown(UINT, POINT pt) { m_grid->OnLButtonDown(pt); }
 
 void CMaterialParametersDlg::OnPaint()
 {
@@ -181,7 +180,7 @@ void CPurchasingPolicyDlg::OnOK()
     if (mrp) {
         // Days and units are 16-bit and never negative.
         for (int id : {IDC_POLICY_DAYS, IDC_POLICY_MINIMUM}) {
-            const std::optional<long> v = read_number(item_text(m_hWnd, id), 0, 32767);
+            const std::optional<long> v = read_number_or_zero(item_text(m_hWnd, id), 0, 32767);
             if (!v) {
                 box(m_hWnd, "Invalid value!", "Purchasing Policy");
                 plat::SetFocus(plat::GetDlgItem(m_hWnd, id));

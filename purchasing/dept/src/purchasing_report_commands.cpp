@@ -39,8 +39,9 @@ bool PurchasingDepartment::run_information_command(int id)
     CWnd* owner = window_handle() != 0 ? CWnd::FromHandle(window_handle()) : nullptr;
     CPurchasingWnd& e = *engine_;
     const int order = view_ != nullptr ? view_->clock.date_order : 0;
-    // Help contexts follow the menu: 301 -> 201.
-    const int help = id - 100;
+    // These reports have no help context of their own: their Help does nothing
+    // (only the consumed-units graph has its page).
+    const int help = NO_HELP_CONTEXT;
     auto grid = [&](int template_id, PrcGridFigures figures) {
         CPrcGridReportDlg dlg(template_id, help, {{"", std::move(figures)}}, owner);
         dlg.DoModal();
@@ -142,6 +143,6 @@ void PurchasingDepartment::show_purchasing_forecast()
                                                                          static_cast<int16_t>(p), mf, m)
                                     : 0;
         });
-    CPrcGridReportDlg dlg(IDD_PRC_FORECAST, 206, {{"", figures.products}, {"", figures.materials}}, owner);
+    CPrcGridReportDlg dlg(IDD_PRC_FORECAST, NO_HELP_CONTEXT, {{"", figures.products}, {"", figures.materials}}, owner);
     dlg.DoModal();
 }

@@ -103,9 +103,13 @@ MaterialInfoFigures material_information(CPurchasingWnd& e, int f, int m)
             for (int p = 0; p < e.marketing->product_count(pf); ++p) {
                 const int units = e.production->get_num_materials_in_product(static_cast<int16_t>(pf),
                                                                              static_cast<int16_t>(p), f, m);
-                if (units > 0)
-                    v.uses.push_back(format("%c%c\t%d", e.marketing->family_letter(pf),
-                                            e.marketing->product_letter(pf, p), units));
+                if (units <= 0)
+                    continue;
+                // The product's name; a product the scenario names not is shown by its code.
+                std::string name = e.marketing->product_name(pf, p);
+                if (name.empty())
+                    name = format("%c%c", e.marketing->family_letter(pf), e.marketing->product_letter(pf, p));
+                v.uses.push_back(name + format("\t%d", units));
             }
     v.grade_current = format("%0.2f", static_cast<double>(r.red_line_share));
     v.grade_last = format("%0.2f", static_cast<double>(r.red_line_share_last_month));

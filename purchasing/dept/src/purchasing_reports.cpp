@@ -406,7 +406,7 @@ BOOL CMaterialInfoDlg::OnCommand(WPARAM wParam, LPARAM lParam)
         return TRUE;
     }
     if (LOWORD(wParam) == IDC_PRC_HELP) {
-        help(m_hWnd, 201);
+        help(m_hWnd, NO_HELP_CONTEXT);
         return TRUE;
     }
     return CSimDialog::OnCommand(wParam, lParam);

@@ -122,7 +122,7 @@ void PurchasingDepartment::paint(HDC dc, float, float)
             const int mid_x = (r.left + r.right) / 2, mid_y = (r.top + r.bottom) / 2;
             dc_line(dc, r.left, mid_y, r.right, mid_y, WHITE);
             dc_line(dc, mid_x, r.top, mid_x, mid_y, WHITE);
-            draw_material_code(dc, f, m);
+            draw_material_code(dc, f, m, colour);
             {
                 ScopedFont small(dc, lang_font("Ms Sans Serif"), 8, false);
                 dc_text(dc, mid_x + 3, r.top + 3, lang_translate("On Order"), WHITE);
@@ -133,14 +133,16 @@ void PurchasingDepartment::paint(HDC dc, float, float)
         }
 }
 
-void PurchasingDepartment::draw_material_code(HDC dc, int f, int m) const
+void PurchasingDepartment::draw_material_code(HDC dc, int f, int m, COLORREF cell) const
 {
     const RECT r = box_rect(f, m);
     char code[8];
     std::snprintf(code, sizeof code, " %c%c", engine_->family_letter(f), engine_->material_letter(f, m));
     ScopedFont bold(dc, lang_font("Ms Sans Serif"), 14, true);
     SetBkMode(dc, TRANSPARENT);
-    dc_text(dc, r.left + 5, r.top + 3, code, WHITE);
+    // The code stands on the status quarter: a light status colour would
+    // swallow white letters.
+    dc_text(dc, r.left + 5, r.top + 3, code, text_color_on(cell));
 }
 
 void PurchasingDepartment::draw_material_figure(HDC dc, int kind, int f, int m) const
@@ -160,7 +162,7 @@ void PurchasingDepartment::draw_material_figure(HDC dc, int kind, int f, int m) 
         const COLORREF shown = e.levels_shown == 0 ? colour : by_status[status];
         if (e.policy == POLICY_ORDER_LEVEL) {
             dc_fill(dc, quarter, shown);
-            draw_material_code(dc, f, m);
+            draw_material_code(dc, f, m, shown);
         }
         figure(dc, box.right - 35, box.bottom - 17, box.right - 1, r.stock, colour);
         return;
@@ -169,12 +171,15 @@ void PurchasingDepartment::draw_material_figure(HDC dc, int kind, int f, int m) 
         figure(dc, box.right - 35, mid_y - 16, box.right - 1, e.on_order[static_cast<size_t>(f)][static_cast<size_t>(m)],
                colour);
         return;
-    case REDRAW_MRP_RED_LINE:
+    case REDRAW_MRP_RED_LINE: {
         if (e.policy != POLICY_MRP)
             return;
-        dc_fill(dc, quarter, e.mrp_red_line[static_cast<size_t>(f)][static_cast<size_t>(m)] != 0 ? by_status[2] : by_status[0]);
-        draw_material_code(dc, f, m);
+        const COLORREF shown =
+            e.mrp_red_line[static_cast<size_t>(f)][static_cast<size_t>(m)] != 0 ? by_status[2] : by_status[0];
+        dc_fill(dc, quarter, shown);
+        draw_material_code(dc, f, m, shown);
         return;
+    }
     default: return;
     }
 }

@@ -277,6 +277,8 @@ public:
     int16_t supplier_count = 0;
     std::vector<PurchaseContract> contracts;
     std::vector<ContractShipment> shipments;
+    // The full shipment table was reported and dates still wait: not again until there is room.
+    bool shipments_full_shown = false;
     // Never below 0; saturated into the file's 16 bits.
     PerMaterial<int32_t> on_order{};
     int32_t shipping_total = 0, shipping_this_year = 0, shipping_last_year = 0;

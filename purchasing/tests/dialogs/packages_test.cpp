@@ -90,7 +90,8 @@ TEST_F(PurchasingDialogs, OrderPackageRefusesQuantitiesAContractCannotRun)
         {10, {"-1", "20"}, "Order Package|Invalid quantity: -1", {}},
         {10, {"20", "40000"}, "Order Package|Invalid quantity: 40000", {}},
         {10, {"2x", "20"}, "Order Package|Invalid quantity: 2x", {}},
-        {10, {"", "20"}, "Order Package|Invalid quantity: ", {}},
+        {10, {"", "20"}, "Order Package|Order Recieved", {0, 20}},   // empty is 0: 0 + 20 >= 10
+        {10, {" ", "5"}, "Order Package|Requested quantites are less than the minimum", {}},   // 0 + 5 < 10
         {10, {"6", "4"}, "Order Package|Order Recieved", {6, 4}},
         {0, {"0", "1"}, "Order Package|Order Recieved", {0, 1}},
     };

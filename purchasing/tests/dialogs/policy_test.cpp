@@ -157,12 +157,20 @@ TEST_F(PurchasingDialogs, PolicySwitchesClearTheLevelsAndRecordEachChange)
     EXPECT_EQ(d.decisions.back(), (Decision{"PrcPolicy", "", "1", "1,0,2,20"}));
     EXPECT_EQ(d.decisions.size(), 2u);
 
+    // A field left empty counts as 0: only a negative figure is refused.
+    run([](HWND w) { SetDlgItemText(w, IDC_POLICY_MINIMUM, ""); });
+    EXPECT_TRUE(box_texts(host).empty());
+    EXPECT_EQ(d.p.minimum_to_order, 0);
+    EXPECT_EQ(d.decisions.back(), (Decision{"PrcPolicy", "", "1", "1,0,2,0"}));
+    run([](HWND w) { SetDlgItemText(w, IDC_POLICY_MINIMUM, "20"); });
+    EXPECT_EQ(d.decisions.size(), 4u);
+
     d.xa().red_line_level = 0;
     run([](HWND w) { press(w, IDC_POLICY_STOCK); });
     EXPECT_EQ(d.p.policy, POLICY_ORDER_LEVEL);
     EXPECT_EQ(d.xb().red_line_level, 0);
     EXPECT_EQ(d.decisions.back(), (Decision{"PrcPolicy", "", "1", "0,0,2,20"}));
-    EXPECT_EQ(d.decisions.size(), 3u);
+    EXPECT_EQ(d.decisions.size(), 5u);
 }
 
 // After OK the policy is applied: the levels-shown flag follows it, MRP

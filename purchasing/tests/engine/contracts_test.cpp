@@ -152,7 +152,7 @@ TEST(Dispatch, ATenthShipmentWaitsForRoom)
     fx.p.dispatch_contract_shipments();
     EXPECT_EQ(fx.p.shipments.size(), 9u);
     ASSERT_EQ(fx.ui.boxes.size(), 1u);
-    EXPECT_EQ(fx.ui.boxes[0], "Application Error|Index Overflow MAX_LOADED_CONTRACT_SHIPMENTS");
+    EXPECT_EQ(fx.ui.boxes[0], "Error|Index Overflow MAX_LOADED_CONTRACT_SHIPMENTS");
     EXPECT_EQ(fx.p.contracts[0].next_shipment, 9);
     // The first arrives today; the next step has room for one more.
     fx.p.receive_contract_shipments();
@@ -160,6 +160,38 @@ TEST(Dispatch, ATenthShipmentWaitsForRoom)
     fx.p.dispatch_contract_shipments();
     EXPECT_EQ(fx.p.shipments.size(), 9u);
     EXPECT_EQ(fx.p.contracts[0].next_shipment, 10);
+}
+
+// The table stays full for days: one box when the dates start to wait, not one
+// a day, and a date that waited travels the whole quoted lead from the day it goes.
+TEST(Dispatch, AFullTableIsReportedOnceAndAWaitingDateKeepsItsLead)
+{
+    Fixture fx;   // Monday 4 March 1996
+    fx.p.suppliers[0].lead_base = 0;
+    fx.p.suppliers[0].quoted_lead = 60;   // 12 weeks of working days
+    ASSERT_EQ(fx.p.create_contract(0, 0, {10, 0}), "");
+    // Day 0: the Mondays 4 March .. 27 May (13 dates) are within the lead; the
+    // table takes 9 (4 March .. 29 April) and 4 March arrives at once: 8 left.
+    fx.step();
+    EXPECT_EQ(fx.p.contracts[0].next_shipment, 9);
+    EXPECT_EQ(fx.p.shipments.size(), 8u);
+    // Tuesday 5 March: 6 May, which should have gone yesterday, goes now and
+    // arrives 60 working days later, on Tuesday 28 May, not on 6 May.
+    fx.next_day();
+    ASSERT_EQ(fx.p.shipments.size(), 9u);
+    EXPECT_EQ(compare_dates(fx.p.shipments.back().arrival, at(1996, 5, 28)), 1);
+    // Wednesday .. Monday 11 March (its arrival makes room after the dispatch) ..
+    // Tuesday 12 March: 13 May goes, arriving Tuesday 4 June.
+    for (int day = 0; day < 5; ++day)
+        fx.next_day();
+    ASSERT_EQ(fx.p.contracts[0].next_shipment, 11);
+    EXPECT_EQ(compare_dates(fx.p.shipments.back().arrival, at(1996, 6, 4)), 1);
+    EXPECT_EQ(fx.ui.boxes, std::vector<std::string>{"Error|Index Overflow MAX_LOADED_CONTRACT_SHIPMENTS"});
+    // The run goes on, the dates taking their turn, with no further box.
+    for (int day = 0; day < 80; ++day)
+        fx.next_day();
+    EXPECT_GT(fx.p.contracts[0].next_shipment, 20);
+    EXPECT_EQ(fx.ui.boxes.size(), 1u);
 }
 
 TEST(Identity, ShipmentsKeepTheirContractWhenAnEarlierOneEnds)

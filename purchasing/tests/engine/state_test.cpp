@@ -170,6 +170,9 @@ TEST(Policies, BlockOfTheSampleShapeRoundTrips)
     EXPECT_EQ(third.p.policy, POLICY_ORDER_LEVEL);
 }
 
+// The kept inputs are state files the department wrote: each must be taken
+// (a reader that refused them all would otherwise pass), saved again to the
+// same bytes and run on.
 TEST(FuzzCorpus, KeptStateInputsReadCleanly)
 {
     int files = 0;
@@ -177,10 +180,11 @@ TEST(FuzzCorpus, KeptStateInputsReadCleanly)
         SCOPED_TRACE(entry.path().string());
         std::ifstream in(entry.path(), std::ios::binary);
         const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        fuzz_prc_state(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+        EXPECT_TRUE(fuzz_prc_state(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()))
+            << "a kept state file is refused";
         ++files;
     }
-    EXPECT_GE(files, 2);
+    EXPECT_GE(files, 3);
 }
 
 } // namespace

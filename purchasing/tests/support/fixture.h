@@ -89,4 +89,5 @@ struct Fixture {
 
 // The state-file reader over any bytes: what it accepts it saves and reads
 // again to the same bytes, and the department then runs days on it.
-void fuzz_prc_state(const uint8_t* data, size_t size);
+// Whether the reader accepted the bytes.
+bool fuzz_prc_state(const uint8_t* data, size_t size);

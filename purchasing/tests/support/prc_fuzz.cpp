@@ -2,13 +2,13 @@
 #include "plat/testing.h"
 #include <cstdlib>
 
-void fuzz_prc_state(const uint8_t* data, size_t size)
+bool fuzz_prc_state(const uint8_t* data, size_t size)
 {
     plat::ScriptedHost host;
     Fixture fx;
     const std::vector<uint8_t> bytes(data, data + size);
     if (!fx.p.load_state_bytes(bytes))
-        return;
+        return false;
     const std::vector<uint8_t> saved = fx.p.save_state_bytes();
     Fixture again;
     if (!again.p.load_state_bytes(saved) || again.p.save_state_bytes() != saved)
@@ -19,4 +19,5 @@ void fuzz_prc_state(const uint8_t* data, size_t size)
         if (fx.p.day_index >= DAYS_KEPT)
             fx.p.on_new_month();
     }
+    return true;
 }

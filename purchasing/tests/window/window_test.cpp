@@ -298,6 +298,10 @@ TEST(PurchasingWindow, EveryReportOfTheInformationMenuOpens)
              EXPECT_EQ(item_text(d, IDC_PRC_INFO_SUPPLIER), "Alpha Metals");
              EXPECT_FALSE(IsWindowVisible(GetDlgItem(d, IDC_PRC_INFO_MRP))) << "Total MRP under MRP only";
              EXPECT_TRUE(IsWindowVisible(GetDlgItem(d, IDC_PRC_INFO_LEVEL1 + 2)));
+             // Uses: each product by its name and its records of XA (J1's and U1's J3's in A1,
+             // U1's J3's in A2).
+             EXPECT_EQ(list_lines(GetDlgItem(d, IDC_PRC_INFO_USES)),
+                       (std::vector<std::string>{"Alpha\t2", "Beta\t1"}));
              // Another material chosen in the combo box.
              SendDlgItemMessage(d, IDC_PRC_INFO_MATERIAL, CB_SETCURSEL, 2, 0);
              SendMessage(d, WM_COMMAND, MAKEWPARAM(IDC_PRC_INFO_MATERIAL, CBN_SELCHANGE),
@@ -331,7 +335,8 @@ TEST(PurchasingWindow, EveryReportOfTheInformationMenuOpens)
         {310, IDD_PRC_MRP_LIST, [&](HWND d) { EXPECT_TRUE(list_lines(GetDlgItem(d, IDC_PRC_LIST)).empty()); }},
         {311, IDD_PRC_DAILY_UNSUPPLIED, {}},
         {312, IDD_PRC_UNSUPPLIED_HISTORY, {}}};
-    // Help opens the page of the menu entry's context (301 -> 201).
+    // The reports have no help context: Help leaves the viewer closed. Only the
+    // consumed-units graph opens its page, 204.
     fs::copy(fs::path(VORN_BINARY_DIR) / "data" / "vorn.help", fs::path(p.folder) / "vorn.help",
              fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     const fs::path before = fs::current_path();
@@ -346,6 +351,7 @@ TEST(PurchasingWindow, EveryReportOfTheInformationMenuOpens)
             SaveWindowPng(d, png("report_" + std::to_string(c.command) + ".png").c_str());
             if (c.check)
                 c.check(d);
+            WinHelp(0, "vorn.hlp", HELP_QUIT, 0);
             const int help = c.dialog == IDD_SALES_SUMMARY_GRAPH ? CGraphDialog::HELP_BUTTON_ID : IDC_PRC_HELP;
             SendMessage(d, WM_COMMAND, MAKEWPARAM(help, BN_CLICKED), static_cast<LPARAM>(GetDlgItem(d, help)));
             page = HelpViewerPage();
@@ -353,7 +359,7 @@ TEST(PurchasingWindow, EveryReportOfTheInformationMenuOpens)
         });
         p.purchasing->on_menu_command(c.command);
         EXPECT_EQ(opened, 1);
-        EXPECT_EQ(page, "vorn.help/" + std::to_string(c.command - 100) + ".html");
+        EXPECT_EQ(page, c.command == 304 ? "vorn.help/204.html" : "");
     }
     WinHelp(0, "vorn.hlp", HELP_QUIT, 0);
     fs::current_path(before);
@@ -496,4 +502,35 @@ TEST(PurchasingWindow, AfterAMonthsRunTheWindowShowsWhatARepaintWould)
     p.purchasing->Repaint();
     UpdateWindow(p.panel);
     EXPECT_TRUE(shown == testkit::surface_of(p.panel)) << "the window differed from its own repaint";
+}
+
+// The material's code stands on the status quarter in letters that read on
+// it: dark on the light green and yellow, white on red.
+TEST(PurchasingWindow, TheCodeReadsOnEveryStatusColour)
+{
+    Program p;
+    ASSERT_NE(p.purchasing, nullptr);
+    CPurchasingWnd& e = p.engine();
+    ASSERT_EQ(e.policy, POLICY_ORDER_LEVEL);
+    e.levels_shown = 1;
+    const RECT xa = p.purchasing->box_rect(0, 0);
+    const int mid_x = (xa.left + xa.right) / 2, mid_y = (xa.top + xa.bottom) / 2;
+    struct Case {
+        int16_t status;
+        COLORREF fill, letters;
+    };
+    for (const Case c : {Case{0, GREEN, BLACK}, Case{1, YELLOW, BLACK}, Case{2, RED, WHITE}}) {
+        SCOPED_TRACE(c.status);
+        e.material(0, 0).red_line_status = c.status;
+        p.purchasing->redraw_material(REDRAW_STOCK, 0, 0);
+        int letters = 0, fill = 0;
+        for (int y = xa.top + 2; y < mid_y - 1; ++y)
+            for (int x = xa.left + 2; x < mid_x - 1; ++x) {
+                const COLORREF px = p.pixel(x, y);
+                letters += px == c.letters;
+                fill += px == c.fill;
+            }
+        EXPECT_GT(letters, 20) << "the code's letters";
+        EXPECT_GT(fill, letters) << "the quarter's status colour";
+    }
 }

@@ -20,6 +20,7 @@ struct ProductionUi {
     virtual bool shown() const = 0;           // the Production window is the one shown
     virtual Painter* painter() = 0;           // null: nothing is drawn, last-drawn cache kept
     virtual void redraw_machine(int m) = 0;
+    virtual void repaint() = 0;               // the whole Production window
     virtual int schedule_end(int m) = 0;      // 0 machine policy, 1 schedule by hand, 2 pause
     virtual void message(std::string_view text, std::string_view caption, int icon) = 0;
     [[noreturn]] virtual void fatal(std::string_view text) = 0;

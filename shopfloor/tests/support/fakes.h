@@ -84,6 +84,7 @@ public:
     bool shown() const override { return is_shown; }
     Painter* painter() override { return paint; }
     void redraw_machine(int m) override { redraws.push_back(m); }
+    void repaint() override { ++repaints; }
     int schedule_end(int m) override
     {
         schedule_ends.push_back(m);
@@ -104,6 +105,7 @@ public:
     bool is_shown = false;
     Painter* paint = nullptr;
     std::vector<int> redraws;
+    int repaints = 0;
     std::vector<int> schedule_ends;
     int schedule_answer = 1;
     std::vector<std::string> messages;
@@ -160,8 +162,16 @@ public:
         return forecast_answer;
     }
     bool any_product_in_red_line() override { return in_red_line; }
+    // A steady market: so many units a working day over any horizon.
+    int32_t product_forecast(int, int p, int days) override
+    {
+        forecast_days.push_back(days);
+        return forecast_per_day[p & 3] * days;
+    }
 
     int contract_ahead = 12;
+    int32_t forecast_per_day[4] = {0, 0, 0, 0};
+    std::vector<int> forecast_days;
     int16_t inventory[4] = {5, 5, 5, 5};
     std::vector<int16_t> supply[4] = {{4, 4, 4, 4, 4}, {4, 4, 4, 4, 4}, {4, 4, 4, 4, 4}, {4, 4, 4, 4, 4}};
     int16_t red_level[4] = {10, 10, 10, 10};

@@ -8,12 +8,15 @@
 
 class CGrid;
 
-// The in-place editor: keeps Tab for itself to move to the next cell.
+// The in-place editor: keeps Tab for itself to move to the next cell, and
+// Enter to store the figure typed and close (a second Enter, with no editor
+// open, is the dialog's default button as usual).
 class CGridEdit : public plat::CEdit {
 public:
     explicit CGridEdit(CGrid* grid) : m_grid(grid) {}
     const char* GetRuntimeClassName() const override { return "CGridEdit"; }
     plat::UINT OnGetDlgCode() override;
+    plat::BOOL OnMessage(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam, plat::LRESULT& result) override;
     void OnKeyDown(plat::UINT key, plat::UINT repeat, plat::UINT flags) override;
 
 private:

@@ -36,6 +36,8 @@ private:
 void set_dialog_registry_source(DialogRegistry* (*source)());
 DialogRegistry* current_dialog_registry();
 
+class CGrid;
+
 // Top-left corner of a w x h window centred on the desktop, or in the part
 // right of the indicator panes while a session is open.
 plat::POINT sim_dialog_position(const plat::RECT& desktop, int w, int h, bool sessionOpen);
@@ -54,6 +56,12 @@ public:
     void AddActionId(int32_t id);
     plat::BOOL HasActionId(int32_t id) const;
     void SelectGraphicsView();
+    // A grid on the dialog's face that takes input: the dialog hands it its
+    // clicks and keys, and ends an edit in progress before OK and Cancel so
+    // the figure typed is in the cell when it is read back. Report grids
+    // are not added: their figures are only shown.
+    void AddGrid(CGrid* grid);
+    const std::vector<CGrid*>& editable_grids() const { return m_grids; }
     DialogRegistry* view() const { return m_view; }
     plat::HFONT dialog_font() const { return m_font; }
     int text_id_count() const { return m_textIdCount; }
@@ -71,6 +79,9 @@ protected:
     int32_t m_actionIds[MAX_IDS] = {};
     int32_t m_actionIdCount = 0;
     DialogRegistry* m_view;
+
+private:
+    std::vector<CGrid*> m_grids;
 };
 
 // Created in its constructor; destroys its window on Cancel and deletes

@@ -4,6 +4,7 @@
 // through against the departments' windows. This test process is the
 // simulator (the link's host) in a copy of the data folder.
 #include "../../../app/gui/tests/tutorlink/two_process.h"
+#include "../../../app/gui/tests/support/sample_program.h"
 #include "appgui/tutor.h"
 #include "appgui/vorn_gui.h"
 #include "plat/commctl.h"
@@ -56,6 +57,8 @@ protected:
         dataCopy = dir;
         fs::copy(fs::path(VORN_BINARY_DIR) / "data", dataCopy, fs::copy_options::recursive);
         ASSERT_NO_FATAL_FAILURE(start_in(dataCopy, assemble_departments));
+        // The sample's first day offers contracts, asked in their window.
+        vorn_test::answer_decision_windows(host);
     }
     void TearDown() override
     {
@@ -194,7 +197,7 @@ TEST_F(AssembledTwoProcesses, BundledGuidedRunPlaysThrough)
         ASSERT_NE(player, 0u);
         ASSERT_TRUE(pump_until([&] { return view->session() != nullptr && view->session()->current_department != nullptr; }))
             << "the player's OpenFile opened the sample";
-        ASSERT_TRUE(pump_until([&] { return player_text(player).rfind("Type 200", 0) == 0; }))
+        ASSERT_TRUE(pump_until([&] { return player_text(player).rfind("Type 450", 0) == 0; }))
             << player_text(player);
         EXPECT_EQ(view->session()->current_department, view->session()->purchasing) << "ExecMenu 32779 showed Purchasing";
         SendMessage(player, WM_COMMAND, MAKEWPARAM(kPlayerContinue, BN_CLICKED), 0);
@@ -234,10 +237,30 @@ bool dialog_shown(const ScriptedHost& host, int templateId)
     return false;
 }
 
+// The student at the tutorial's stop inside the Order dialog: while the
+// dialog runs its own loop, a timer reads the player's text and, at the
+// stop, notes what the simulator shows and presses Continue once.
+struct OrderStop {
+    HWND player = 0;
+    bool pressed = false;
+    bool dialog_open = false;
+    int on_order = -1;
+};
+OrderStop g_stop;
+void continue_at_order_stop(HWND, UINT, uintptr_t, DWORD)
+{
+    if (g_view == nullptr || g_stop.pressed || player_text(g_stop.player).rfind("XB, 25 units.", 0) != 0)
+        return;
+    g_stop.pressed = true;
+    g_stop.dialog_open = g_view->dialogs().top() != 0;
+    g_stop.on_order = on_order_of(*g_view, "XB");
+    PostMessage(g_stop.player, WM_COMMAND, MAKEWPARAM(kPlayerContinue, BN_CLICKED), 0);
+}
+
 } // namespace
 
 // The Help menu's tutorial, plain and coded, from its welcome to its last
-// text: Continue taken at its two stops, the sample opened and Purchasing
+// text: Continue taken at its three stops, the sample opened and Purchasing
 // shown, Actions' first item chosen through the simulator's menu walk, XB
 // and 25 set in the Order dialog from the player, its silent button clicked
 // and the dialog closed: 25 more units of XB on order, no box on the way.
@@ -256,9 +279,17 @@ TEST_F(AssembledTwoProcesses, RunTutorialOrdersXBThroughTheOrderDialog)
         EXPECT_EQ(view->session()->current_department, view->session()->purchasing);
         const int before = on_order_of(*view, "XB");
         ASSERT_GE(before, 0);
+        g_view = view;
+        g_stop = OrderStop{player};
+        const UINT_PTR stop = SetTimer(0, 0, 100, continue_at_order_stop);
         SendMessage(player, WM_COMMAND, MAKEWPARAM(kPlayerContinue, BN_CLICKED), 0);
         ASSERT_TRUE(pump_until([&] { return player_text(player).rfind("25 units of XB are on order.", 0) == 0; }, 20000))
             << player_text(player);
+        KillTimer(0, stop);
+        g_view = nullptr;
+        EXPECT_TRUE(g_stop.pressed) << "the tutorial stopped in the Order dialog";
+        EXPECT_TRUE(g_stop.dialog_open) << "with the dialog on the screen";
+        EXPECT_EQ(g_stop.on_order, before) << "nothing is ordered before the student's Continue";
         EXPECT_TRUE(dialog_shown(host, IDD_PRC_ORDER)) << "the menu walk opened the Order dialog";
         EXPECT_TRUE(pump_until([&] { return view->dialogs().all().empty(); })) << "CloseCurrentWindow closed it";
         EXPECT_EQ(on_order_of(*view, "XB"), before + 25);

@@ -3,6 +3,7 @@
 // department slots.
 #include "app/tutor_link.h"
 #include "appgui/vorn_gui.h"
+#include "app/learn_file.h"
 #include "app/run_log.h"
 #include "foundation/lang.h"
 #include "plat/config.h"
@@ -665,6 +666,74 @@ TEST_F(VornDialogs, VersionAndFinishedGoodsBoxes)
               "FG Inv with add value: 3100\n"
               "FG Inv with no add value: 1500\n");
     EXPECT_EQ(host.boxes()[1].caption, "VORNS");
+}
+
+// The boxes of the view's commands speak the language file, as every text
+// the user sees does; the Show FG figures stay as they are.
+TEST_F(VornDialogs, TheCommandBoxesSpeakTheLanguageFile)
+{
+    start_session("boxlang");
+    RecordingDepartment marketing, finance;
+    SlotSwap m(session->marketing, &marketing), f(session->finance, &finance);
+    // The first line names the font; the rest are texts and translations.
+    std::ofstream(folder / "vorn.lng", std::ios::binary)
+        << "Font=DejaVu Sans=\nShow ID - ON=Identifiants visibles=\nPause Events ON=Pauses actives=\n"
+           "Writing Langs OFF=Textes lus=\nVORN Version=Version de VORN=\nInv=Stock=\n"
+           "FG Inv with add value:=Stock avec valeur:=\n";
+    ASSERT_EQ(lang_load(0), 1);
+    ScriptedHost host;
+    host.Answer(IDOK, "");
+    // Write Lang twice: on (write mode shows every text as it stands) and
+    // off again, which reads the file for its translations.
+    for (int id : {ID_SHOW_ID, ID_PAUSE_EVENTS, ID_VERSION, ID_SHOW_FG, ID_WRITE_LANG, ID_WRITE_LANG})
+        frame->SendMessage(WM_COMMAND, MAKEWPARAM(id, 0), 0);
+    ASSERT_EQ(host.boxes().size(), 6u);
+    EXPECT_EQ(host.boxes()[0].text, "Identifiants visibles");
+    EXPECT_EQ(host.boxes()[1].text, "Pauses actives");
+    EXPECT_EQ(host.boxes()[2].caption, "Version de VORN");
+    EXPECT_EQ(host.boxes()[3].text.rfind("       Stock    RmCost    AddValue\n", 0), 0u) << host.boxes()[3].text;
+    EXPECT_NE(host.boxes()[3].text.find("\nStock avec valeur: 3100\n"), std::string::npos) << host.boxes()[3].text;
+    EXPECT_EQ(host.boxes()[5].text, "Textes lus");
+    fs::remove(folder / "vorn.lng");
+    lang_load(0);
+}
+
+// The Simulation Over comment is written on as many lines as it needs in
+// its box: a long comment is shown whole, not cut at the box's width.
+TEST_F(VornDialogs, ALongLevelCommentFitsInTheSimulationOverBox)
+{
+    start_session("overcomment");
+    std::string comment;
+    while (comment.size() < 300)
+        comment += "The plant made little need of its second machine. ";
+    comment.resize(300);
+    int lines = 0;
+    bool bottom_clear = false;
+    ScriptedHost host;
+    host.OnDialog(IDD_SIMULATION_OVER, [&](HWND d) {
+        PumpEvents(30);
+        const HWND box = GetDlgItem(d, 1202);
+        RECT r{};
+        GetClientRect(box, &r);
+        const COLORREF paper = GetShownPixel(box, r.right - 1, r.bottom - 1);
+        bool in_line = false;
+        int last_ink = -1;
+        for (int y = 0; y < r.bottom; ++y) {
+            bool ink = false;
+            for (int x = 0; x < r.right && !ink; ++x)
+                ink = GetShownPixel(box, x, y) != paper;
+            lines += ink && !in_line;
+            in_line = ink;
+            if (ink)
+                last_ink = y;
+        }
+        bottom_clear = last_ink >= 0 && last_ink < r.bottom - 4;
+        click(d, IDOK);
+    });
+    view->show_learn_result(LearnOutcome{"Profit: 1000$", "DDP: 90%", comment});
+    // 300 characters at some 55 to a line of the 10-point font.
+    EXPECT_GE(lines, 4);
+    EXPECT_TRUE(bottom_clear) << "the comment runs past the foot of its box";
 }
 
 // The graph switches reach the department that owns the graph, once each.

@@ -215,7 +215,8 @@ TEST_F(VornFrame, OpenOffersTheLearnLevelsOfTheBundledScenario)
     for (int id : {ID_RUN, ID_STOP, ID_MARKETING, ID_PRODUCTION, ID_PURCHASING, ID_FINANCE})
         EXPECT_TRUE(visible(view->toolbar().FindButton(id))) << id;
     EXPECT_FALSE(visible(view->toolbar().FindButton(ID_RESTORE_HOLD)));
-    EXPECT_EQ(view->toolbar().FindButton(ID_MARKETING)->GetState(), CBarButton::DOWN) << "first department";
+    // Level 1 is about materials: it opens on Purchasing.
+    EXPECT_EQ(view->toolbar().FindButton(ID_PURCHASING)->GetState(), CBarButton::DOWN) << "first department";
     // The bundled configuration turns the timer off: no Timer pane or
     // field, and the panes below it move up by 50 pixels.
     for (int id = 201; id <= 207; ++id)

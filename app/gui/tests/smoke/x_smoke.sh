@@ -112,6 +112,24 @@ answer_boxes() {
     sleep 0.1
   done
 }
+# The questions the session's first daily step asks (the first new
+# contracts), answered until the window named comes up.
+answer_decisions_until() { # window name
+  local name w
+  for _ in $(seq 100); do
+    xdotool search --onlyvisible --name "^$1" >/dev/null 2>&1 && return 0
+    for w in $(xdotool search --onlyvisible --pid "$vpid" 2>/dev/null); do
+      name=$(xdotool getwindowname "$w" 2>/dev/null)
+      case "$name" in
+      "Select New Contracts" | "Contract End" | "New Product")
+        "$shot" "$out/opening-$(echo "$name" | tr -c 'A-Za-z0-9\n' '_').png" 2>/dev/null
+        answer_window "$w" "$name"
+        sleep 0.3 ;;
+      esac
+    done
+    sleep 0.1
+  done
+}
 # The program's window other than the main window and those given, by its id.
 window_besides() { # window ids
   local name
@@ -345,6 +363,7 @@ open_level_two() {
   sleep 0.3
   picture level-two-choice
   dismiss "Open Session" Return || fail "Enter left the session dialog open"
+  answer_decisions_until "Background"
   [ -n "$(wait_window "Background")" ] || fail "no background story for Level 2"
   dismiss "Background" Return || fail "the story stays"
   wait_title "VORNS Application - LEVEL2.VNB" || fail "Level 2 did not open (title '$(xdotool getwindowname "$main")')"
@@ -408,6 +427,7 @@ step="Open, Level 1"
 picture open-session
 dismiss "Open Session" Return || fail "Enter left the session dialog open"
 step="the story"
+answer_decisions_until "Background"
 [ -n "$(wait_window "Background")" ] || fail "no background story"
 picture story
 dismiss "Background" Return || fail "the story stays"
@@ -524,6 +544,79 @@ case "$main_state" in *MAXIMIZED_VERT*MAXIMIZED_HORZ* | *MAXIMIZED_HORZ*MAXIMIZE
 step="Esc closes the Run dialog"
 dismiss "Run" Escape || fail "Esc left the Run dialog open"
 
+# ---- The student's levers: figures typed into the grids ----
+# Marketing > Policies > Product parameters: a click on A1's price, a new
+# price typed, Enter to store it, Enter again for OK; Product Information
+# (Marketing > Information, first entry) then reads it. Purchasing >
+# Policies > Edit Material Parameters takes a new order level for XA the
+# same way. The window ends on Production, so the month's decisions that
+# follow are answered while another department is shown.
+# The grids' cells, in the dialogs' client pixels: Product parameters' grid
+# from (10, 10), headers 50 wide and 20 high, five columns of 110 and two
+# rows of 27; Material parameters' from (10, 10), headers 60 wide, three
+# columns of 120 and three rows of 22.
+grid_figure() { # dialog title, x, y, figure
+  local d
+  d=$(wait_window "$1")
+  [ -n "$d" ] || fail "no '$1' dialog"
+  timeout 5 xdotool windowactivate --sync "$d" >/dev/null 2>&1
+  sleep 0.3
+  xdotool mousemove --window "$d" "$2" "$3" click 1
+  sleep 0.3
+  xdotool type --delay 30 "$4"
+  xdotool key Return
+  sleep 0.3
+}
+policy_entry() { # department toolbar x, entry number
+  xdotool mousemove --window "$main" "$1" 33 click 1
+  sleep 0.3
+  xdotool mousemove --window "$main" "${titles[2]}" "$bar_y" click 1
+  h=$(popup_opened 20)
+  [ "$h" -ge 20 ] || fail "the Policies popup shows no items"
+  for _ in $(seq "$2"); do xdotool key Down; done
+  xdotool key Return
+}
+product_information() { # picture name
+  xdotool mousemove --window "$main" 200 33 click 1
+  sleep 0.3
+  choose_entry 1
+  local info=""
+  for _ in $(seq 30); do info=$(window_besides none) && break; sleep 0.1; done
+  [ -n "$info" ] || fail "Product Information did not open"
+  sleep 0.5
+  picture "$1"
+  dismiss "$(xdotool getwindowname "$info")" Escape || fail "Esc left Product Information open"
+}
+student_levers() {
+  step="Product Information before the price changes"
+  product_information product-information-before
+  step="A1's price through Product parameters"
+  policy_entry 200 1
+  grid_figure "Edit Product Parameters" 225 43 4321
+  picture product-parameters-typed
+  dismiss "Edit Product Parameters" Return || fail "Enter on OK left Product parameters open"
+  step="the new price in Product Information"
+  product_information product-information-after
+  cmp -s "$(printf '%s/%02d-%s.png' "$out" $((n - 2)) product-information-before)" "$(last_picture product-information-after)" &&
+    fail "Product Information reads as before the price changed"
+  step="Product parameters closes with Esc"
+  policy_entry 200 1
+  [ -n "$(wait_window "Edit Product Parameters")" ] || fail "no Product parameters"
+  dismiss "Edit Product Parameters" Escape || fail "Esc left Product parameters open"
+  step="XA's order level through Purchasing's grid"
+  policy_entry 373 1
+  grid_figure "Edit Material Parameters" 250 41 360
+  picture material-parameters-typed
+  dismiss "Edit Material Parameters" Return || fail "Enter on OK left Material parameters open"
+  sleep 0.3
+  picture purchasing-after-levels
+  # The month's run that follows answers Marketing's questions on Production.
+  xdotool mousemove --window "$main" 287 33 click 1
+  sleep 0.3
+}
+
+student_levers
+
 step="Run a month"
 xdotool mousemove --window "$main" 85 33 click 1
 [ -n "$(wait_window "Run")" ] || fail "no Run dialog"
@@ -540,8 +633,8 @@ picture month-run
 echo "x_smoke: $decisions decision windows answered during the month"
 [ "$decisions" -gt 0 ] || fail "no decision window came up during the month"
 
-# The sample starts on 02/01/95: its first year ends with the run's stop on
-# the first working day of 1996.
+# Level 1 starts on 02/01/95: its session ends with the run's stop on the
+# first working day of 1996.
 run_to_year_end
 for dept in Marketing:200 Production:287 Purchasing:373 Finance:460; do year_end_department "$dept"; done
 

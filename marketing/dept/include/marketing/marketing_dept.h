@@ -62,6 +62,7 @@ public:
     int dlg_forecast(int kind) override;
     bool any_product_in_red_line() override { return engine_->any_product_in_red_line(); }
     int32_t product_forecast(int family, int product, int days) override;
+    std::string product_name(int family, int product) const override;
     ProductFigures product_figures(int family, int product) override
     {
         return engine_->product_figures(family, product);
@@ -147,6 +148,9 @@ public:
     std::string demand_figure_text(int family, int product) const;
     plat::RECT demand_figure_rect(int family, int product) const;
     bool graph_shown() const { return graph_shown_; }
+    // The day's rejected orders shown on the boxes: a red marker with the
+    // units turned away, a beep, a second to see it, then the boxes again.
+    void flash_rejects();
     // The month ends of the run's days so far, from the calendar: the days
     // before each month's first and the month that ended there.
     std::vector<std::pair<int, int>> month_ends() const;
@@ -185,6 +189,7 @@ private:
     void sync_graph();
     void add_month_end(int covered, int month);
     void draw_product_box(plat::HDC dc, int family, int product) const;
+    void draw_reject_marker(plat::HDC dc, int family, int product) const;
     int code_font_points() const;
     // The lowest client y of what is written above the box.
     int above_box(int family, int product) const;

@@ -34,6 +34,7 @@ public:
     bool policies_acceptable(RecordReader& in) override;
     void apply_loaded_policies() override;
     void on_menu_command(int command_id) override;
+    void show_help() override;
     void edit_policy(int which) override;
 
     // The window: the materials' boxes, a click opens a material's
@@ -83,7 +84,7 @@ public:
     std::function<void(int kind, int family, int material)> redraw_hook;
 
 private:
-    void draw_material_code(plat::HDC dc, int family, int material) const;
+    void draw_material_code(plat::HDC dc, int family, int material, plat::COLORREF cell) const;
     void draw_material_figure(plat::HDC dc, int kind, int family, int material) const;
 
     class SessionUi;

@@ -159,7 +159,6 @@ public:
     ~CMaterialParametersDlg() override;
     const char* GetRuntimeClassName() const override { return "CMaterialParametersDlg"; }
     plat::BOOL OnInitDialog() override;
-    void OnLButtonDown(plat::UINT flags, plat::POINT pt) override;
     void OnPaint() override;
     void OnOK() override;
     CGrid& grid() { return *m_grid; }

@@ -12,6 +12,8 @@
 #include <vector>
 
 // Template ids of the reports.
+// A report given no help context: its Help button does nothing.
+inline constexpr int NO_HELP_CONTEXT = 0;
 inline constexpr int IDD_PRC_MRP_LIST = 130;
 inline constexpr int IDD_PRC_MATERIAL_INFO = 131;
 inline constexpr int IDD_PRC_OPEN_ORDERS = 134;
