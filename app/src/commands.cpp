@@ -1,5 +1,6 @@
 // The view's file commands and small rules.
 #include "app/commands.h"
+#include "app/learn_file.h"
 #include "app/sessions.h"
 #include "app/state_names.h"
 #include "foundation/datafile.h"
@@ -63,7 +64,7 @@ bool OnOpenSession(SessionManager& sessions, OpenUi* ui, const std::string& data
             return false;
         }
         std::string path = learn_choice_path(learn, *choice);
-        if (path.empty())
+        if (path.empty() || !MayCloseSession(sessions.view(), "Open Session"))
             return false;
         StartOptions options;
         options.learn = true;
@@ -90,7 +91,7 @@ bool OnOpenSession(SessionManager& sessions, OpenUi* ui, const std::string& data
             return false;
         path = prompt.fileName;
     }
-    if (!check_file_opens(path))
+    if (!check_file_opens(path) || !MayCloseSession(sessions.view(), "Open Session"))
         return false;
     return sessions.StartSession(path, {});
 }
@@ -106,6 +107,12 @@ bool SaveSessionAs(CVornView& view)
     prompt.title = lang_translate("Save Session");
     prompt.filters = {kSessionFilter};
     prompt.initialDir = folder_part(view.session_path);
+    // A learn session's Open offers only the levels and the last session:
+    // saved under that name in the learn folder, the game is found again.
+    if (view.learn_session != 0 && view.learn_record) {
+        prompt.initialDir = view.learn_record->folder;
+        prompt.fileName = LAST_LEARN_SESSION;
+    }
     prompt.flags = OFN_OVERWRITEPROMPT;
     if (!plat::PromptFileName(prompt))
         return false;
@@ -119,6 +126,20 @@ bool SaveSessionAs(CVornView& view)
         return false;
     }
     return view.SaveSession(name, true);
+}
+
+bool MayCloseSession(CVornView* view, const char* caption)
+{
+    if (view == nullptr || !view->RunSinceKept())
+        return true;
+    const int answer = lang_message_box(0, "The session has run since it was last saved.\nSave it before it is closed?",
+                                        caption, plat::MB_YESNOCANCEL | plat::MB_ICONQUESTION);
+    if (answer == plat::IDNO) {
+        // Let go once: what the command does next does not ask again.
+        view->kept_tick_count = view->tick_count;
+        return true;
+    }
+    return answer == plat::IDYES && SaveSessionAs(*view);
 }
 
 static plat::FilePrompt policies_prompt(const CVornView& view, bool save)

@@ -54,6 +54,11 @@ int32_t CDepartmentWnd::unit_added_value(int16_t, int16_t) { return 0; }
 int32_t CDepartmentWnd::fg_value(bool) { return 0; }
 void CDepartmentWnd::write_policies(RecordWriter&) {}
 void CDepartmentWnd::read_policies(RecordReader&) {}
+bool CDepartmentWnd::policies_acceptable(RecordReader& in)
+{
+    in.skip(policies_size());
+    return !in.failed();
+}
 
 void CDepartmentWnd::set_names(const std::string& name, const std::string& title)
 {

@@ -139,7 +139,7 @@ std::string learn_choice_path(LearnRecord& r, int choice)
     std::string name;
     bool last = choice == static_cast<int>(r.levels.size());
     if (last)
-        name = exists(r.folder + "/LASTLRN.VNB") ? "LASTLRN.VNB" : "LASTLRN";
+        name = exists(r.folder + "/" + LAST_LEARN_SESSION) ? LAST_LEARN_SESSION : "LASTLRN";
     else if (choice >= 0 && choice < static_cast<int>(r.levels.size()))
         name = r.levels[static_cast<size_t>(choice)].file;
     else

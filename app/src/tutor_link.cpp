@@ -85,12 +85,18 @@ plat::HWND StartTutorial(plat::HWND mainWindow, const char* title, const char* c
     std::string line = TUTOR_PROGRAM;
     if (commandFile != nullptr)
         line = line + " " + commandFile;
+    // One player at a time: the one running quits once another has started,
+    // so no hand-over of the old one lands in the new one's session; a start
+    // that fails leaves it running. A player that is gone is forgotten
+    // first, and the new player may be given a gone one's handle: a quit for
+    // that handle would end the new player.
+    const plat::HWND previous = GetTutorWindow();
     if (launch(line.c_str()) < 32)
         return 0;
-    // One player at a time: the one running quits once another has started,
-    // so no hand-over of the old one lands in the new one's session.
-    CloseTutorial();
-    g_player = plat::FindWindow(nullptr, TUTOR_WINDOW_TITLE);
+    const plat::HWND found = plat::FindWindow(nullptr, TUTOR_WINDOW_TITLE);
+    if (previous != 0 && previous != found)
+        CloseTutorial();
+    SetTutorWindow(found);
     if (g_player == 0)
         return 0;
     plat::SetWindowText(g_player, title);

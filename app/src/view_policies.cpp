@@ -61,6 +61,19 @@ bool CVornView::LoadPolicies(const std::string& path)
         return false;
     }
 
+    // Every block is looked at before any is taken: a block out of range leaves
+    // the settings of all departments as they were.
+    RecordReader check(bytes.data(), bytes.size());
+    for (CDepartmentWnd* d : {marketing, purchasing, production}) {
+        if (d != nullptr && !d->policies_acceptable(check)) {
+            char box[1200];
+            std::snprintf(box, sizeof box, "The policies file holds settings out of range; nothing was loaded: %s",
+                          path.c_str());
+            lang_message_box(0, box, "Load Policies File", plat::MB_OK | plat::MB_ICONSTOP);
+            return false;
+        }
+    }
+
     RecordReader in(bytes.data(), bytes.size());
     for (CDepartmentWnd* d : {marketing, purchasing, production})
         if (d != nullptr)

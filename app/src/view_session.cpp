@@ -2,6 +2,7 @@
 // seed, the resume offer and the first tick; closing.
 #include "app/tutor_link.h"
 #include "app/view.h"
+#include "app/commands.h"
 #include "app/run_log.h"
 #include "app/state_names.h"
 #include "foundation/datafile.h"
@@ -104,12 +105,6 @@ static bool file_exists(const std::string& name)
     return !resolved.empty() && ::stat(resolved.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-// The layer starts "compare.exe" as the program of that name beside ours.
-static bool comparer_installed()
-{
-    const std::string path = plat::ExecutableDir() + "/" + plat::ModuleFileNameFor("compare.exe");
-    return ::access(path.c_str(), X_OK) == 0;
-}
 
 namespace {
 // GetView answers the session being loaded while its loaders run.
@@ -303,13 +298,15 @@ void CVornView::BeginSession()
     SwitchDepartment(first_department_command == 0 ? ID_MARKETING : first_department_command);
     clock.session_start = clock.current;
     session_open = 1;
+    kept_tick_count = tick_count;
     if (!story_file.empty() && ui_ != nullptr)
         ui_->show_story(story_file);
     if (logging) {
         run_log = std::make_unique<RunLog>();
         run_log->open(*this);
     }
-    compare_available = file_exists("compare.exe") || comparer_installed() ? 1 : 0;
+    // Offered when Compare would find the program it starts.
+    compare_available = plat::FindProgram(COMPARE_PROGRAM).empty() ? 0 : 1;
     WriteDecisionMenu(*this);
 }
 

@@ -194,9 +194,9 @@ bool CVornView::load_core_tail(BinFile& f, StateFile which, uint32_t& set_serial
     return true;
 }
 
-// The clock must be one the run can go on from: within the scenario's dates (a few days past
-// the end, where a run that ended at the next day start stands), its counters agreeing with
-// them (the working day is checked by inside_working_day).
+// The clock must be one the run can go on from: not before the scenario's start (a run may go
+// on past the end one working day at a time, so no date after it is out of reach), its
+// counters agreeing with the dates (the working day is checked by inside_working_day).
 static bool valid_clock_record(const CClockPane& c)
 {
     const SimDateTime& d = c.current;
@@ -209,7 +209,7 @@ static bool valid_clock_record(const CClockPane& c)
     SimDateTime first = c.start_date;
     first.hour = 0;
     first.minute = 0;
-    if (compare_dates(d, first) == 0 || compare_dates(d, add_days(c.session_end, 7)) == 2)
+    if (compare_dates(d, first) == 0)
         return false;
     // Work days are counted one a started day: a month holds at most 31 of them, a year 366,
     // and no more than the days gone by in them; the month's are counted in the year's too.
@@ -469,6 +469,7 @@ bool CVornView::SaveSession(const std::string& q, bool show_message, std::string
         lang_message_box(0, box, "Save Session", plat::MB_OK | plat::MB_ICONSTOP);
         return false;
     }
+    kept_tick_count = tick_count;
     if (show_message && !learn_session) {
         char box[1200];
         std::snprintf(box, sizeof box, "Session was saved successfully as: '%s'", q.c_str());

@@ -171,11 +171,16 @@ intptr_t CVornView::OnResumeDepartment()
 void CVornView::SimulationOver()
 {
     SetRunState(RUN_OVER);
+    if (finance != nullptr)
+        finance->session_over();
     if (learn_session) {
         if (learn_result_hook) {
             learn_result_hook(*this);
         } else if (learn_record) {
-            int32_t profit = finance != nullptr ? finance->net_profit('C') : 0;
+            // The session ends at a day start: at the new-year minute the
+            // current year has just begun, so the result is the profit Finance
+            // keeps, the year just closed.
+            int32_t profit = finance != nullptr ? finance->last_net_profit() : 0;
             std::optional<LearnOutcome> outcome = record_learn_result(
                 *learn_record, profit, CReputationPane::ReputationPercent(reputation.displayed));
             if (outcome && ui_ != nullptr)

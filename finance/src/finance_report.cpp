@@ -147,6 +147,12 @@ void CFinanceWnd::show_report(char letter)
     ui_.repaint_statement();
 }
 
+void CFinanceWnd::show_result_year()
+{
+    if (new_year_minute() && host_.clock().years_elapsed >= 1)
+        show_report('L');
+}
+
 void CFinanceWnd::get_report_period(char letter, SimDateTime& from, SimDateTime& to)
 {
     CClockPane& clock = host_.clock();

@@ -37,7 +37,7 @@ void CMarketingWnd::write_policies(RecordWriter& out) const
         }
 }
 
-bool CMarketingWnd::read_policies(RecordReader& in)
+bool CMarketingWnd::read_policies(RecordReader& in, bool apply)
 {
     // Decoded into a copy first: a block with a value the dialogs would refuse changes nothing.
     const int16_t mode = in.i16();
@@ -57,6 +57,8 @@ bool CMarketingWnd::read_policies(RecordReader& in)
         for (int16_t v : r.v)
             if (v < 0 || v > MAX_POLICY_VALUE)
                 return false;
+    if (!apply)
+        return true;
     // 3 is the links dialog's unfinished choice, which Run refuses; job-shop mode
     // makes every order to order whatever the file says.
     link_mode_ = static_cast<uint16_t>(host_.job_shop() ? static_cast<int>(LINK_MAKE_TO_ORDER) : mode);

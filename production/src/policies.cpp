@@ -31,7 +31,7 @@ void CProductionWnd::write_policies(RecordWriter& out) const
     out.f32(contract_factor);
 }
 
-bool CProductionWnd::read_policies(RecordReader& in)
+bool CProductionWnd::read_policies(RecordReader& in, bool apply)
 {
     auto within = [](int v, int lo, int hi) { return v >= lo && v <= hi; };
     const int16_t mode = in.i16(), parameter = in.i16(), countdown = in.i16(), demand = in.i16(),
@@ -51,6 +51,8 @@ bool CProductionWnd::read_policies(RecordReader& in)
     // A block with a value the plant cannot run is passed over whole.
     if (!good)
         return false;
+    if (!apply)
+        return true;
     wo_planning_mode = mode;
     wo_planning_parameter = parameter;
     wo_planning_countdown = countdown;

@@ -445,7 +445,7 @@ void CPurchasingWnd::write_policies(RecordWriter& out) const
     put_table16(out, red_line_time);
 }
 
-bool CPurchasingWnd::read_policies(RecordReader& in)
+bool CPurchasingWnd::read_policies(RecordReader& in, bool apply)
 {
     CPurchasingWnd s(*this);
     auto ok = [](int32_t v, int32_t lo, int32_t hi) { return v >= lo && v <= hi; };
@@ -470,6 +470,7 @@ bool CPurchasingWnd::read_policies(RecordReader& in)
             }
     if (!good || in.failed())
         return false;
-    *this = s;
+    if (apply)
+        *this = s;
     return true;
 }

@@ -35,13 +35,12 @@ const MenuTemplateItem kHelp[] = {
     {nullptr, 0, MF_SEPARATOR, {}},
     {"&About VORNS ...", ID_APP_ABOUT, 0, {}},
 };
-// The session's Help adds the tutorial player's starts.
+// The session's Help adds the tutorial; the guided runs are in Session.
 const MenuTemplateItem kSessionHelp[] = {
     {"&Contents", ID_HELP_CONTENTS, 0, {}},
     {"&Search for help on ...", ID_SEARCH_HELP, 0, {}},
     {nullptr, 0, MF_SEPARATOR, {}},
     {"&Tutorial", ID_RUN_TUTORIAL, 0, {}},
-    {"&Guided runs ...", CMD_GUIDED_RUNS, 0, {}},
     {nullptr, 0, MF_SEPARATOR, {}},
     {"&About VORNS ...", ID_APP_ABOUT, 0, {}},
 };
@@ -69,6 +68,7 @@ const MenuTemplateItem kSession[] = {
     {"General &information ...", ID_INFORMATION, 0, {}},
     {"Policy &Decisions", ID_POLICY_DECISIONS, 0, {}},
     {"DecisionsCenter", CMD_DECISIONS_CENTER, 0, {}},
+    {"&Guided runs ...", CMD_GUIDED_RUNS, 0, {}},
     {"Set machine work percent", ID_SET_MACHINE_WORK_PERCENT, 0, {}},
     {"Save p&olicies ...", ID_SAVE_POLICIES, 0, {}},
     {"&Load policies ...", ID_LOAD_POLICIES, 0, {}},

@@ -1,6 +1,7 @@
 // The commands the tutorial player hands over, carried out by the main
 // frame, and the view's commands that start the player.
 #include "appgui/tutor.h"
+#include "app/commands.h"
 #include "app/state_names.h"
 #include "foundation/lang.h"
 #include "foundation/msgbox.h"
@@ -78,6 +79,13 @@ LRESULT open_file(CMainFrame& frame)
     CVornWindow* w = frame.window();
     if (w == nullptr) {
         ResumeTutorial();
+        return 1;
+    }
+    // A session played since it was kept stays when the student says so;
+    // the tutorial, which needs its own file, ends then.
+    if (!MayCloseSession(w->session(), "VORNS Tutorial")) {
+        SetTutorPendingCode(0);
+        CloseTutorial();
         return 1;
     }
     // Inside a tick or under a dialog the old session cannot go yet: its
@@ -310,13 +318,16 @@ bool start_tutorial(CVornWindow& window, const std::string& title, const char* f
 
 bool RunTutorial(CVornWindow& window)
 {
+    // The tutorial opens its own session.
+    if (!MayCloseSession(window.session(), "VORNS Tutorial"))
+        return false;
     return start_tutorial(window, "VORNS Tutorial", "steplay.cmd");
 }
 
 void OnGuidedRuns(CVornWindow& window)
 {
     const std::optional<std::string> file = guided_runs_dialog(window.m_hWnd, window.data_folder);
-    if (!file)
+    if (!file || !MayCloseSession(window.session(), "Guided Runs"))
         return;
     start_tutorial(window, "VORNS Tutorial - " + *file, file->c_str());
 }

@@ -54,6 +54,10 @@ bool OnOpenSession(SessionManager& sessions, OpenUi* ui, const std::string& data
 // Save: the prompt, ".vnb" when the name has no extension, the
 // protect-scenarios option. True when saved.
 bool SaveSessionAs(CVornView& view);
+// Before a command closes a session that has run since it was opened or
+// last saved: Yes saves it through the Save dialog, No lets that play go,
+// Cancel keeps the session. True when the command may go on.
+bool MayCloseSession(CVornView* view, const char* caption);
 bool SavePoliciesCommand(CVornView& view);
 bool LoadPoliciesCommand(CVornView& view);
 

@@ -198,12 +198,22 @@ public:
     virtual int32_t policies_size() { return 0; }
     virtual void write_policies(RecordWriter& out);
     virtual void read_policies(RecordReader& in);
+    // Whether this department would take its block as the file holds it;
+    // reads the block and changes nothing. The file loads all or nothing.
+    virtual bool policies_acceptable(RecordReader& in);
     virtual void apply_loaded_policies() {}
     // Finance: report 'C' (current year) or 'L' (last year); false when the
     // department keeps no reports.
     virtual bool profit_figures(char letter, ProfitFigures& out);
     // Finance: the stored net profit of a report (the Profit pane's figure).
     virtual int32_t net_profit(char letter);
+    // Finance: the net profit it keeps as the result so far: the year just
+    // closed from the new-year minute on, else the current year's at its
+    // last new month.
+    virtual int32_t last_net_profit() { return 0; }
+    // Finance: the session is over; its statement shows the year whose
+    // profit is the session's result.
+    virtual void session_over() {}
     // Marketing: every product's code and lateness figure, in family order.
     virtual void product_marks(std::vector<ProductMark>& out);
     // Marketing: every product of every family for the finished-goods check.

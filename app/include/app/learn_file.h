@@ -54,6 +54,8 @@ bool learn_level_available(const LearnRecord& record, int level);
 // The file a choice opens ("" with its box when missing); choice ==
 // number of levels is the last session (LASTLRN.VNB, else LASTLRN).
 std::string learn_choice_path(LearnRecord& record, int choice);
+// The last session's file in the learn folder, as a learn session saves it.
+inline constexpr const char* LAST_LEARN_SESSION = "LASTLRN.VNB";
 
 struct LearnOutcome {
     std::string profit_text;

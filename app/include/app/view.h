@@ -209,6 +209,10 @@ public:
     DepartmentMenus menu_tables;
     SimDateTime run_until{};
     int32_t tick_count = -1;
+    // The tick count when the session was opened or last saved: play made
+    // since then is lost by a close unless the student saves it.
+    int32_t kept_tick_count = -1;
+    bool RunSinceKept() const { return tick_count != kept_tick_count; }
     CDepartmentWnd* current_department = nullptr;
     int16_t run_state = RUN_STOPPED;
     int16_t saved_run_state = RUN_STOPPED;

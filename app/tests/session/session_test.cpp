@@ -30,6 +30,24 @@ struct SessionFixture : ::testing::Test {
         return o;
     }
     std::string write(const ScenarioBuilder& b, const std::string& name = "s.vnb") { return b.write(dir.path() / name); }
+    // A session whose Marketing, Purchasing and Production hold the policies
+    // (1, 2, 3), (4, 5) and (6); each decision logged goes to `decisions` as
+    // "department|key|item|old|new".
+    CVornView* start_with_policies(std::vector<std::string>& decisions)
+    {
+        set.configure = [](RecordingSet& s) {
+            s.marketing->settings = {1, 2, 3};
+            s.purchasing->settings = {4, 5};
+            s.production->settings = {6};
+        };
+        if (!driver.start(write(ScenarioBuilder()), options()))
+            return nullptr;
+        driver.view().decision_hook = [&decisions](const char* dept, const char* key, const std::string& item,
+                                                   const std::string& o, const std::string& n, int, int) {
+            decisions.push_back(std::string(dept) + "|" + key + "|" + item + "|" + o + "|" + n);
+        };
+        return &driver.view();
+    }
 };
 
 struct SeedUi : ViewUi {
@@ -381,18 +399,10 @@ TEST_F(SessionFixture, MenuOptionsBeyondTheTextsAreRefused)
 
 TEST_F(SessionFixture, PoliciesRoundTripAndSizeCheck)
 {
-    set.configure = [](RecordingSet& s) {
-        s.marketing->settings = {1, 2, 3};
-        s.purchasing->settings = {4, 5};
-        s.production->settings = {6};
-    };
-    ASSERT_TRUE(driver.start(write(ScenarioBuilder()), options()));
-    CVornView& v = driver.view();
     std::vector<std::string> decisions;
-    v.decision_hook = [&](const char* dept, const char* key, const std::string& item, const std::string& o,
-                          const std::string& n, int, int) {
-        decisions.push_back(std::string(dept) + "|" + key + "|" + item + "|" + o + "|" + n);
-    };
+    CVornView* started = start_with_policies(decisions);
+    ASSERT_NE(started, nullptr);
+    CVornView& v = *started;
     std::string plc = dir / "mine.PLC";
     ASSERT_TRUE(v.SavePolicies(plc));
     EXPECT_EQ(hex(read_bytes(plc)), "010002000300" "04000500" "0600");
@@ -419,6 +429,42 @@ TEST_F(SessionFixture, PoliciesRoundTripAndSizeCheck)
     EXPECT_THAT(set.marketing->settings, ElementsAre(7, 7, 7));
     EXPECT_TRUE(set.trace.lines().empty());
     EXPECT_EQ(decisions.size(), 1u);
+}
+
+// A policies file loads all or nothing: one department's block out of range
+// leaves every department's settings as they were, applies nothing and logs
+// no load, whichever block it is.
+TEST_F(SessionFixture, PoliciesFileWithABlockOutOfRangeLoadsNothing)
+{
+    std::vector<std::string> decisions;
+    CVornView* started = start_with_policies(decisions);
+    ASSERT_NE(started, nullptr);
+    CVornView& v = *started;
+    const std::string plc = dir / "mine.PLC";
+    ASSERT_TRUE(v.SavePolicies(plc));
+    const std::vector<uint8_t> good = read_bytes(plc);
+    // The blocks: Marketing bytes 0-5, Purchasing 6-9, Production 10-11.
+    for (size_t at : {size_t{2}, size_t{8}, size_t{10}}) {
+        SCOPED_TRACE(at);
+        std::vector<uint8_t> bytes = good;
+        bytes[at] = 0xFF;
+        bytes[at + 1] = 0xFF;
+        write_bytes(plc, bytes);
+        set.marketing->settings = {7, 7, 7};
+        set.purchasing->settings = {8, 8};
+        set.production->settings = {9};
+        set.trace.clear();
+        const size_t boxes = driver.prompts().size();
+        driver.host().Answer(plat::IDOK, "Load Policies File", "out of range");
+        EXPECT_FALSE(v.LoadPolicies(plc));
+        EXPECT_THAT(set.marketing->settings, ElementsAre(7, 7, 7));
+        EXPECT_THAT(set.purchasing->settings, ElementsAre(8, 8));
+        EXPECT_THAT(set.production->settings, ElementsAre(9));
+        EXPECT_TRUE(set.trace.lines().empty()) << "nothing read, nothing applied";
+        EXPECT_TRUE(decisions.empty());
+        ASSERT_EQ(driver.prompts().size(), boxes + 1);
+        EXPECT_THAT(driver.prompts().back(), HasSubstr("nothing was loaded"));
+    }
 }
 
 TEST_F(SessionFixture, QueuedStartRunsAfterTheTickAndKeepsTheOldOnFailure)

@@ -757,7 +757,7 @@ TEST_F(StateFixture, AClockTheRunCannotGoOnFromIsRefused)
         {"a work day counted on 2 January", {{40, i16(1)}, {42, i16(1)}}, true},
         {"three work days counted by 2 January", {{40, i16(3)}, {42, i16(3)}}, false},
         {"more work days in the month than in the year", {{40, i16(1)}, {42, i16(2)}}, false},
-        {"the year 2035, far past the run's end", {{22, i16(135)}}, false},
+        {"the year 2035 with the counters of 1995", {{22, i16(135)}}, false},
         {"the year 1994, before the run's start", {{22, i16(94)}}, false},
         {"month of the simulated year 0", {{48, i16(0)}}, false},
     };
@@ -771,4 +771,43 @@ TEST_F(StateFixture, AClockTheRunCannotGoOnFromIsRefused)
         EXPECT_EQ(driver.sessions().StartSession(path, {}), c.loads);
         EXPECT_EQ(driver.prompts().size() - boxes, c.loads ? 0u : 1u);
     }
+}
+
+// Stop and Run go on past the session's end one working day at a time (each next day start
+// ends the session again): such a clock saves and opens again.
+TEST_F(StateFixture, ASessionRunOnPastItsEndReopens)
+{
+    // Ends on Monday 9 January 1995; eight more runs end on Thursday 19 January (the working
+    // days 10-13, 16-19), ten calendar days past the end.
+    const std::string path = ScenarioBuilder()
+                                 .set("STATUS", "^0^0^0^0^0^21^@\n$\n")
+                                 .set("NEW_FEATURES", "^090195^0^-1^12345^-1^-1^@\n$\n")
+                                 .write(dir.path() / "short.vnb");
+    driver.host().Answer(plat::IDOK, "VORNS", "Simulation over!");
+    ASSERT_TRUE(driver.start(path, options()));
+    driver.runTicks(1000000);
+    ASSERT_EQ(driver.state(), RUN_OVER);
+    EXPECT_EQ(driver.clock().current.day, 9);
+    for (int i = 0; i < 8; ++i) {
+        driver.view().Stop();
+        ASSERT_EQ(driver.state(), RUN_STOPPED);
+        RunChoice year;
+        year.year = true;
+        ASSERT_TRUE(driver.view().Run(year));
+        driver.runTicks(1000000);
+        ASSERT_EQ(driver.state(), RUN_OVER) << "run " << i + 1;
+    }
+    const SimDateTime at = driver.clock().current;
+    EXPECT_EQ(at.month, 1);
+    EXPECT_EQ(at.day, 19);
+    const std::string saved_path = dir / "past.vnb";
+    ASSERT_TRUE(driver.save(saved_path));
+
+    SessionDriver reopened;
+    reopened.host().Answer(plat::IDOK, "Open Session", "Damaged session state file");
+    ASSERT_TRUE(reopened.start(saved_path, options()));
+    for (const std::string& p : reopened.prompts())
+        EXPECT_EQ(p.find("Damaged"), std::string::npos) << p;
+    EXPECT_EQ(compare_dates(reopened.clock().current, at), 1) << "resumed where it was saved";
+    EXPECT_EQ(reopened.tickCount(), driver.tickCount());
 }

@@ -92,6 +92,14 @@ void RecordingDepartment::write_policies(RecordWriter& out)
         out.i16(v);
 }
 
+bool RecordingDepartment::policies_acceptable(RecordReader& in)
+{
+    bool good = true;
+    for (size_t i = 0; i < settings.size(); ++i)
+        good = in.i16() >= 0 && good;
+    return good && !in.failed();
+}
+
 void RecordingDepartment::read_policies(RecordReader& in)
 {
     for (int16_t& v : settings)

@@ -43,6 +43,8 @@ public:
     int32_t policies_size() override { return static_cast<int32_t>(2 * settings.size()); }
     void write_policies(RecordWriter& out) override;
     void read_policies(RecordReader& in) override;
+    // A block with a negative setting is refused.
+    bool policies_acceptable(RecordReader& in) override;
     void apply_loaded_policies() override { record("apply_loaded_policies", 0); }
 
     // Answers of daily_step by call; empty: TRUE.

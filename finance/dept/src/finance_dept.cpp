@@ -251,6 +251,8 @@ bool FinanceDepartment::profit_figures(char letter, ProfitFigures& out)
 }
 
 int32_t FinanceDepartment::net_profit(char letter) { return engine_->get_net_profit(letter, 1); }
+int32_t FinanceDepartment::last_net_profit() { return engine_->last_net_profit; }
+void FinanceDepartment::session_over() { engine_->show_result_year(); }
 
 int32_t FinanceDepartment::unit_added_value(int16_t family, int16_t product)
 {

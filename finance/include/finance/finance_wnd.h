@@ -184,6 +184,9 @@ public:
     int32_t net_profit_of(const FinanceReport& r, bool with_added_value, int mode) const;
     void select_report(char letter);
     void show_report(char letter);
+    // A session that ends at the new-year minute is judged by the year just
+    // closed: its statement is shown, not the empty new year's.
+    void show_result_year();
     const FinanceReport* stored_report(char letter) const;
     void get_report_period(char letter, SimDateTime& from, SimDateTime& to);
     // The statement of the displayed report, line by line (labels and values).

@@ -196,6 +196,14 @@ void MarketingDepartment::read_policies(RecordReader& in)
                      "Load Policies File");
 }
 
+bool MarketingDepartment::policies_acceptable(RecordReader& in)
+{
+    std::vector<uint8_t> block(static_cast<size_t>(engine_->policies_size()));
+    in.raw(block.data(), block.size());
+    RecordReader mine(block.data(), block.size());
+    return !in.failed() && engine_->read_policies(mine, false);
+}
+
 void MarketingDepartment::build_menus(DepartmentMenus& menus)
 {
     static const char* const information[] = {

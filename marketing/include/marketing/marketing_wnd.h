@@ -78,7 +78,8 @@ public:
     // back (false: a value out of range, nothing changed).
     int32_t policies_size() const;
     void write_policies(RecordWriter& out) const;
-    bool read_policies(RecordReader& in);
+    // apply false: only whether the block would be taken.
+    bool read_policies(RecordReader& in, bool apply = true);
 
     // State file.
     void save_state(RecordWriter& out);

@@ -42,9 +42,12 @@ BOOL FreeLibrary(HINSTANCE module);
 // "Steplay32.EXE" -> "steplay32".
 std::string ModuleFileNameFor(const char* name);
 
-// The first token names the program ("Steplay32.EXE" -> steplay32, ignoring
-// case, looked up in the program's folder, then PATH); everything after the
-// first space is one argument. 33 on success, 2 when not found.
+// The file a program name starts ("Steplay32.EXE" -> steplay32): a name
+// with a folder in that folder, else the first executable found in the
+// program's folder, the current folder, then PATH; "" when none is.
+std::string FindProgram(const char* name);
+// The first token names the program, found by FindProgram; everything after
+// the first space is one argument. 33 on success, 2 when not found.
 UINT WinExec(const char* cmdline, UINT show);
 
 DWORD GetCurrentThreadId();

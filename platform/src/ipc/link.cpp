@@ -28,6 +28,7 @@
 #include <memory>
 #include <poll.h>
 #include <set>
+#include <signal.h>
 #include <strings.h>
 #include <sys/file.h>
 #include <sys/socket.h>
@@ -636,9 +637,9 @@ void wait_for_launched(const char* programFile, int pid)
         [&] {
             if (l.readyPids.count(pid))
                 return true;
-            int status = 0;
-            // A program that ended before it was ready is not waited for.
-            return ::waitpid(pid, &status, WNOHANG) == pid;
+            // A program that ended before it was ready is not waited for
+            // (gone already when its waiter has reaped it).
+            return ::kill(pid, 0) != 0 && errno == ESRCH;
         },
         10000);
 }

@@ -17,6 +17,7 @@
 #include <string_view>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -125,17 +126,15 @@ std::string loaded_object(const std::string& file)
     return s.found;
 }
 
-std::vector<pid_t> g_children;
-
-void reap_children()
+// Every program started is waited for by a thread of its own, so none is
+// left defunct however and whenever it ends, while this program runs on.
+void reap_when_ended(pid_t pid)
 {
-    for (auto it = g_children.begin(); it != g_children.end();) {
-        int status;
-        if (::waitpid(*it, &status, WNOHANG) != 0)
-            it = g_children.erase(it);
-        else
-            ++it;
-    }
+    std::thread([pid] {
+        int status = 0;
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+    }).detach();
 }
 
 // The exported symbol of a loaded object whose name equals `name` ignoring
@@ -401,6 +400,37 @@ BOOL FreeLibrary(HINSTANCE module)
     return FALSE;
 }
 
+std::string FindProgram(const char* name)
+{
+    const std::string_view program(name ? name : "");
+    if (program.empty())
+        return {};
+    const std::string file = ModuleFileNameFor(std::string(program).c_str());
+    const size_t slash = program.find_last_of("/\\");
+    if (slash != std::string_view::npos) {
+        const std::string candidate = ResolvePath((std::string(program.substr(0, slash + 1)) + file).c_str());
+        return executable_file(candidate) ? candidate : std::string();
+    }
+    std::vector<std::string> dirs{ExecutableDir(), "."};
+    if (const char* env = std::getenv("PATH")) {
+        std::string_view p(env);
+        while (true) {
+            const size_t colon = p.find(':');
+            const std::string_view d = p.substr(0, colon);
+            dirs.emplace_back(d.empty() ? "." : std::string(d));
+            if (colon == std::string_view::npos)
+                break;
+            p.remove_prefix(colon + 1);
+        }
+    }
+    for (const auto& d : dirs) {
+        const std::string candidate = ResolvePath((Utf8ToAnsi(d) + "/" + file).c_str());
+        if (executable_file(candidate))
+            return candidate;
+    }
+    return {};
+}
+
 UINT WinExec(const char* cmdline, UINT /*show*/)
 {
     if (!cmdline)
@@ -430,33 +460,7 @@ UINT WinExec(const char* cmdline, UINT /*show*/)
         return 2;
 
     const std::string file = ModuleFileNameFor(std::string(program).c_str());
-    std::string path;
-    const size_t slash = program.find_last_of("/\\");
-    if (slash != std::string_view::npos) {
-        const std::string candidate = ResolvePath((std::string(program.substr(0, slash + 1)) + file).c_str());
-        if (executable_file(candidate))
-            path = candidate;
-    } else {
-        std::vector<std::string> dirs{ExecutableDir()};
-        if (const char* env = std::getenv("PATH")) {
-            std::string_view p(env);
-            while (true) {
-                const size_t colon = p.find(':');
-                const std::string_view d = p.substr(0, colon);
-                dirs.emplace_back(d.empty() ? "." : std::string(d));
-                if (colon == std::string_view::npos)
-                    break;
-                p.remove_prefix(colon + 1);
-            }
-        }
-        for (const auto& d : dirs) {
-            const std::string candidate = ResolvePath((Utf8ToAnsi(d) + "/" + file).c_str());
-            if (executable_file(candidate)) {
-                path = candidate;
-                break;
-            }
-        }
-    }
+    const std::string path = FindProgram(std::string(program).c_str());
     if (path.empty())
         return 2;
 
@@ -470,11 +474,10 @@ UINT WinExec(const char* cmdline, UINT /*show*/)
     argv.push_back(nullptr);
 
     std::lock_guard lock(g_mutex);
-    reap_children();
     pid_t pid = 0;
     if (::posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv.data(), environ) != 0)
         return 2;
-    g_children.push_back(pid);
+    reap_when_ended(pid);
     if (ipc::LaunchHook hook = ipc::GetLaunchHook()) {
         // The wait serves the link, which may start nothing; the table is
         // free again by then.

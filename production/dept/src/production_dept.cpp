@@ -244,6 +244,16 @@ void ProductionDepartment::read_policies(RecordReader& in)
     engine_->read_policies(mine);
 }
 
+bool ProductionDepartment::policies_acceptable(RecordReader& in)
+{
+    if (!engine_)
+        return CDepartmentWnd::policies_acceptable(in);
+    std::vector<uint8_t> block(static_cast<size_t>(engine_->policies_size()));
+    in.raw(block.data(), block.size());
+    RecordReader mine(block.data(), block.size());
+    return !in.failed() && engine_->read_policies(mine, false);
+}
+
 void ProductionDepartment::apply_loaded_policies()
 {
     if (engine_)

@@ -188,7 +188,8 @@ public:
     int32_t policies_size() const;
     void write_policies(RecordWriter& out) const;
     // False (nothing changed) when the block holds a value the plant cannot run.
-    bool read_policies(RecordReader& in);
+    // apply false: only whether the block would be taken.
+    bool read_policies(RecordReader& in, bool apply = true);
 
     // Leaves no request, stock or transport pointing at a work order (a refused file's plant).
     void scrub_plant();

@@ -113,6 +113,14 @@ void PurchasingDepartment::read_policies(RecordReader& in)
     engine_->read_policies(mine);
 }
 
+bool PurchasingDepartment::policies_acceptable(RecordReader& in)
+{
+    std::vector<uint8_t> block(static_cast<size_t>(engine_->policies_size()));
+    in.raw(block.data(), block.size());
+    RecordReader mine(block.data(), block.size());
+    return !in.failed() && engine_->read_policies(mine, false);
+}
+
 void PurchasingDepartment::apply_loaded_policies() { engine_->apply_purchasing_policy(); }
 
 void PurchasingDepartment::on_menu_command(int command_id)

@@ -254,7 +254,8 @@ public:
     int32_t policies_size() const;
     void write_policies(RecordWriter& out) const;
     // False when a value cannot be held; nothing changed then.
-    bool read_policies(RecordReader& in);
+    // apply false: only whether the block would be taken.
+    bool read_policies(RecordReader& in, bool apply = true);
 
     int total_materials() const;
     RawMaterial& material(int family, int m) { return families[static_cast<size_t>(family)].materials[static_cast<size_t>(m)]; }

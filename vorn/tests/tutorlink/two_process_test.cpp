@@ -139,6 +139,33 @@ TEST_F(AssembledTwoProcesses, BrowserChoiceOpensThePolicyDialogAlone)
     EXPECT_TRUE(view->dialogs().all().empty());
 }
 
+// The browser closed by its Close button sends no closing notice; the
+// tutorial started after it (Help > Tutorial) is not ended by the quit meant
+// for the browser, although the new player may be given the browser's
+// handle: a second later its window is there and plays. The browser was
+// waited for: no defunct player stays behind.
+TEST_F(AssembledTwoProcesses, TutorialAfterTheBrowserClosedPlays)
+{
+    open_sample();
+    view->ExecuteCommand(ID_DECISIONS_CENTER);
+    const HWND browser = GetTutorWindow();
+    ASSERT_NE(browser, 0u);
+    const int browserPid = player_pid(linkDir, browser);
+    ASSERT_GT(browserPid, 0);
+    PostMessage(browser, WM_COMMAND, MAKEWPARAM(kPlayerExit, BN_CLICKED), 0);
+    ASSERT_TRUE(pump_until([&] { return !IsWindow(browser); }));
+    EXPECT_TRUE(pump_until([&] { return process_gone(browserPid); }, 5000)) << "the browser left defunct";
+
+    view->ExecuteCommand(ID_RUN_TUTORIAL);
+    const HWND tutorial = GetTutorWindow();
+    ASSERT_NE(tutorial, 0u) << "the tutorial started";
+    pump_until([] { return false; }, 1000);
+    EXPECT_TRUE(IsWindow(tutorial)) << "the tutorial's window is still there a second later";
+    EXPECT_EQ(GetTutorWindow(), tutorial);
+    EXPECT_TRUE(pump_until([&] { return player_text(tutorial).rfind("Welcome", 0) == 0; }, 10000))
+        << "the tutorial plays: '" << player_text(tutorial) << "'";
+}
+
 // Any dialog a tutorial opens in the simulator is closed after a while, as a
 // student would; which ones opened is kept.
 std::vector<HWND> g_opened;

@@ -560,6 +560,7 @@ TEST_F(VornDialogs, MenusCarryTheViewCommands)
         {ID_COMPARE, "Co&mpare"},
         {ID_SHOW_FG, "Show FG"},
         {32815, "DecisionsCenter"},
+        {32821, "&Guided runs ..."},
         {ID_VERSION, "Version"},
         {ID_VIEW_TOTAL_LOAD, "View Total Load"},
         {ID_SUMMARY_GRAPHS, "Summary Graphs"},
@@ -570,7 +571,7 @@ TEST_F(VornDialogs, MenusCarryTheViewCommands)
         EXPECT_EQ(menu_text(session, id), caption) << id;
     const HMENU help = GetSubMenu(GetMenu(frame->m_hWnd), 4);
     EXPECT_EQ(menu_text(help, ID_RUN_TUTORIAL), "&Tutorial");
-    EXPECT_EQ(menu_text(help, 32821), "&Guided runs ...");
+    EXPECT_EQ(menu_text(help, 32821), "") << "in the Session popup, not Help";
 
     ScriptedHost host;
     view->ExecuteCommand(ID_CLOSE_SESSION);
@@ -784,50 +785,77 @@ TEST_F(VornDialogs, CashReputationAndProfitPanesRepaintOnTheViewsNotice)
     SaveWindowPng(frame->m_hWnd, png("pane_notices.png").c_str());
 }
 
-// Compare starts the comparer with the run log's name, and only while a
-// log is written and the comparer is there.
-TEST_F(VornDialogs, CompareStartsTheComparerWithTheRunLog)
+// Compare is offered exactly when it finds the program it starts: a comparer
+// on the search path only is offered and started with the run log's name,
+// and only while a log is written; a file named "compare.exe" in the working
+// folder that is no program is not offered.
+TEST_F(VornDialogs, CompareIsOfferedWhenItFindsTheComparerItStarts)
 {
-    start_session("compare");
-    const fs::path bin = folder / "bin";
+    const fs::path scratch = work_dir("compare-scratch");
+    const fs::path bin = scratch / "bin";
     fs::create_directories(bin);
-    const fs::path seen = folder / "compared.txt";
+    const fs::path seen = scratch / "compared.txt";
     {
         std::ofstream script(bin / "compare");
         script << "#!/bin/sh\necho \"$1\" > '" << seen.string() << "'\n";
     }
     fs::permissions(bin / "compare", fs::perms::owner_all);
     const std::string oldPath = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
-    setenv("PATH", (bin.string() + ":" + oldPath).c_str(), 1);
+    const fs::path oldDir = fs::current_path();
+    struct Restore {
+        std::string path;
+        fs::path dir;
+        ~Restore()
+        {
+            setenv("PATH", path.c_str(), 1);
+            fs::current_path(dir);
+        }
+    } restore{oldPath, oldDir};
+    auto offered = [this] {
+        const HMENU popup = GetSubMenu(GetMenu(frame->m_hWnd), 0);
+        SendMessage(frame->m_hWnd, WM_INITMENUPOPUP, static_cast<WPARAM>(popup), 0);
+        return (GetMenuState(popup, ID_COMPARE, MF_BYCOMMAND) & MF_GRAYED) == 0;
+    };
     auto wait_for_output = [&](int ms) {
         for (int i = 0; i < ms / 20 && !fs::exists(seen); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     };
 
+    // Only a file of the name in the working folder: nothing to start.
+    fs::current_path(scratch);
+    std::ofstream(scratch / "compare.exe") << "not a program\n";
+    start_session("compare");
     ScriptedHost host;
     host.Answer(IDOK, "VORNS", "Logging");
-    session->compare_available = 1;
-    view->ExecuteCommand(ID_COMPARE);  // no log yet
-    wait_for_output(300);
-    EXPECT_FALSE(fs::exists(seen));
-
     view->ExecuteCommand(ID_LOGGING);
     ASSERT_TRUE(session->run_log);
-    session->compare_available = 0;
-    view->ExecuteCommand(ID_COMPARE);  // no comparer
-    wait_for_output(300);
-    EXPECT_FALSE(fs::exists(seen));
+    EXPECT_FALSE(offered()) << "no comparer to start";
 
-    session->compare_available = 1;
+    // The comparer on the search path, seen by the session opened next.
+    setenv("PATH", (bin.string() + ":" + oldPath).c_str(), 1);
+    host.OnDialog(IDD_BACKGROUND, [](HWND d) { click(d, IDOK); });
+    host.ChoosePath((folder / "SAMPLE.VNB").string());
+    view->ExecuteCommand(ID_OPEN);
+    session = view->session();
+    ASSERT_NE(session, nullptr);
+    ASSERT_TRUE(session->run_log) << "logging goes on into the next session";
+    EXPECT_TRUE(offered());
     view->ExecuteCommand(ID_COMPARE);
     wait_for_output(3000);
-    setenv("PATH", oldPath.c_str(), 1);
     std::ifstream in(seen);
     std::string arg;
     std::getline(in, arg);
     EXPECT_EQ(arg, session->run_log->name());
-    EXPECT_NE(arg.find(".000"), std::string::npos) << arg;
+    EXPECT_NE(arg.find(fs::path(folder).filename().string()), std::string::npos) << arg;
+
+    // No log: not offered, and the command starts nothing.
+    fs::remove(seen);
+    view->ExecuteCommand(ID_LOGGING);
+    EXPECT_FALSE(offered());
+    view->ExecuteCommand(ID_COMPARE);
+    wait_for_output(300);
+    EXPECT_FALSE(fs::exists(seen));
 }
 
 // Enter and Esc do not close it; the session's close (WM_CLOSE) and its

@@ -3,6 +3,7 @@
 // saved session, the toolbar, closing, and no tick under a modal loop.
 #include "appgui/vorn_gui.h"
 #include "appdialogs/app_dialogs.h"
+#include "app/learn_file.h"
 #include "plat/config.h"
 #include "plat/controls.h"
 #include "plat/dialog.h"
@@ -206,7 +207,9 @@ TEST_F(VornFrame, OpenOffersTheLearnLevelsOfTheBundledScenario)
         click(d, IDOK);
     });
     view->ExecuteCommand(ID_OPEN);
-    EXPECT_EQ(buttons, 3) << "three levels; no last session is shipped";
+    LearnRecord levels;
+    ASSERT_EQ(load_learn_file(levels, kBundled), 1);
+    EXPECT_EQ(buttons, static_cast<int>(levels.levels.size())) << "the levels; no last session until one is saved";
     EXPECT_TRUE(firstChecked);
     ASSERT_NE(view->session(), nullptr);
     EXPECT_NE(view->session()->learn_session, 0);

@@ -85,6 +85,11 @@ answer_window() { # window, its name
   "New Product")
     xdotool key --clearmodifiers alt+a
     decisions=$((decisions + 1)) ;;
+  "Simulation Over")
+    simulation_over=$((simulation_over + 1))
+    sleep 0.3
+    picture simulation-over
+    xdotool key Return ;;
   *) xdotool key Return ;;
   esac
 }
@@ -178,17 +183,20 @@ strip_pixels() { # colour RRGGBB
   y=$(xwininfo -id "$main" | awk '/Absolute upper-left Y:/ {print $4}')
   "$shot" --count "$1" "$x" "$y" 125 500 2>/dev/null || echo 0
 }
-# Runs the session with the Run dialog's "Next year" until the new year's
-# stop, answering every window it raises; fails past the time bound.
-run_to_year_end() {
-  step="Run to the year's end"
+# Starts a run with the Run dialog's "Next year" (pictured when named).
+run_next_year() { # picture name
   xdotool mousemove --window "$main" 85 33 click 1
   [ -n "$(wait_window "Run")" ] || fail "no Run dialog"
   press_in "Run" alt+n
   sleep 0.2
-  picture run-next-year
+  [ -z "${1:-}" ] || picture "$1"
   dismiss "Run" Return || fail "Enter left the Run dialog open"
-  local start=$SECONDS bound=180 quiet=0 before=$decisions
+}
+# Waits until the run has stopped (the Status pane no longer green and no
+# window up), answering every window it raises; fails past 180 seconds.
+# The seconds it took are in $run_seconds.
+wait_run_stopped() { # what the failure says did not stop
+  local start=$SECONDS bound=180 quiet=0
   while :; do
     answer_boxes 1
     if [ -z "$(other_window)" ] && [ "$(strip_pixels 00ff00)" = 0 ]; then
@@ -197,13 +205,22 @@ run_to_year_end() {
     else
       quiet=0
     fi
-    [ $((SECONDS - start)) -lt $bound ] || fail "the run did not stop at the year's end within $bound seconds"
+    [ $((SECONDS - start)) -lt $bound ] || fail "$1 did not stop within $bound seconds"
   done
-  year_seconds=$((SECONDS - start))
+  run_seconds=$((SECONDS - start))
+}
+# Runs the session with the Run dialog's "Next year" until the new year's
+# stop, answering every window it raises.
+run_to_year_end() {
+  step="Run to the year's end"
+  run_next_year run-next-year
+  local before=$decisions
+  wait_run_stopped "the run to the year's end"
+  year_seconds=$run_seconds
   picture year-end
   echo "x_smoke: the year ran in $year_seconds seconds; $((decisions - before)) decision windows answered"
-  # Level 1 is a session of one year: it ends there, and the Status pane reads Over.
-  [ "$(strip_pixels 008080)" != 0 ] || fail "the level's session did not end at the year's end (the Status pane does not read Over)"
+  # Over here only where the level ends with its first year.
+  [ "$simulation_over" != 0 ] || [ "$(strip_pixels 008080)" = 0 ] || fail "the run is over (the Status pane reads Over) before the year's end"
 }
 # Shows a department by its toolbar button, then opens each entry of its
 # Information popup in turn (the entries counted from the popup's height on
@@ -309,6 +326,91 @@ year_end_department() { # name:toolbar x
 saved_clock() { # .MGR file
   [ "$(head -c 3 "$1")" = "BG_" ] || { echo "no session header"; return; }
   od -A n -t d2 --endian=little -j 22 -N 10 "$1" | awk '{printf "%02d/%02d/%02d %02d:%02d", $3, $2, $1 % 100, $4, $5}'
+}
+
+# ---- The course: Level 1 to its session end, Level 2 opened by the result,
+# the decision browser, then the tutorial ----
+simulation_over=0
+# Runs the session year after year with the Run dialog's "Next year" until
+# it is over (the Status pane teal, the Simulation Over dialog answered).
+play_to_session_end() {
+  step="Level 1 to its session end"
+  local runs=0
+  while [ "$simulation_over" = 0 ]; do
+    [ $runs -lt 6 ] || fail "the session is not over after $runs more runs"
+    run_next_year
+    runs=$((runs + 1))
+    wait_run_stopped "run $runs of the level"
+    echo "x_smoke: run $runs of the level ended after $run_seconds seconds"
+  done
+  picture session-over
+  [ "$(strip_pixels 008080)" != 0 ] || fail "the Status pane does not read Over"
+}
+# The Open Session dialog's buttons, one a level and then the last session,
+# 25 pixels apart: the height of button $1 (from 0) in the dialog, and the
+# number of levels the learn file lists.
+choice_y() { echo $((40 + 25 * $1)); }
+learn_levels() { sed -n '/^\[FILE_LIST\]/{n;p;q}' "$out/data/VORN.LRN" | tr -dc '0-9'; }
+# The Open Session dialog, its second button (Level 2) chosen with the
+# mouse: only an enabled level can be chosen, and its file then opens.
+open_level_two() {
+  step="Level 2 is open to the student"
+  xdotool mousemove --window "$main" 26 33 click 1
+  local open
+  open=$(wait_window "Open Session")
+  [ -n "$open" ] || fail "Open offers no session dialog"
+  xdotool mousemove --window "$open" 120 "$(choice_y 1)" click 1
+  sleep 0.3
+  picture level-two-choice
+  dismiss "Open Session" Return || fail "Enter left the session dialog open"
+  answer_decisions_until "Background"
+  [ -n "$(wait_window "Background")" ] || fail "no background story for Level 2"
+  dismiss "Background" Return || fail "the story stays"
+  wait_title "VORNS Application - LEVEL2.VNB" || fail "Level 2 did not open (title '$(xdotool getwindowname "$main")')"
+  answer_boxes 3
+  picture level-two
+}
+# A child of the program left defunct (ended but never waited for).
+defunct_children() { ps -o stat= --ppid "$vpid" 2>/dev/null | grep -c '^Z'; }
+# The decision browser from the Session popup ("DecisionsCenter", the entry
+# after "Policy &Decisions": its letter, shared with "Run on &day", pressed
+# twice), closed by its Close button; then Help > Tutorial, whose window is
+# still there a second later and shows its first text.
+browser_then_tutorial() {
+  step="the decision browser"
+  xdotool mousemove --window "$main" 30 "$bar_y" click 1
+  [ "$(popup_opened 20)" -ge 20 ] || fail "the Session popup did not open"
+  xdotool key d d Down
+  sleep 0.3
+  picture decisions-centre-entry
+  xdotool key Return
+  local browser tutorial h
+  browser=$(wait_window "Decisions")
+  [ -n "$browser" ] || fail "the decision browser did not open"
+  sleep 0.5
+  picture browser
+  h=$(xwininfo -id "$browser" | awk '/Height:/ {print $2}')
+  step="the browser's Close"
+  xdotool mousemove --window "$browser" 45 $((h - 16)) click 1
+  wait_gone "Decisions" || fail "Close left the browser open"
+  for _ in $(seq 50); do [ "$(defunct_children)" = 0 ] && break; sleep 0.1; done
+  [ "$(defunct_children)" = 0 ] || fail "the closed browser is left defunct"
+  picture browser-closed
+  step="Help > Tutorial after the browser"
+  press_in "VORNS Application" alt+h
+  [ "$(popup_opened 20)" -ge 20 ] || fail "the Help popup did not open"
+  xdotool key t
+  tutorial=$(wait_window "VORNS Tutorial")
+  [ -n "$tutorial" ] || fail "the tutorial did not start"
+  sleep 1
+  xdotool search --onlyvisible --name "^VORNS Tutorial" >/dev/null 2>&1 || fail "the tutorial's window is gone a second after its start"
+  picture tutorial
+  step="the tutorial's Exit"
+  press_in "VORNS Tutorial" alt+e
+  wait_gone "VORNS Tutorial" || fail "Exit left the tutorial open"
+  for _ in $(seq 50); do [ "$(defunct_children)" = 0 ] && break; sleep 0.1; done
+  [ "$(defunct_children)" = 0 ] || fail "the tutorial player is left defunct"
+  picture tutorial-closed
 }
 
 step="start"
@@ -536,14 +638,15 @@ echo "x_smoke: $decisions decision windows answered during the month"
 run_to_year_end
 for dept in Marketing:200 Production:287 Purchasing:373 Finance:460; do year_end_department "$dept"; done
 
+play_to_session_end
+
 step="Save"
-# Saved as the last session, which the learn levels offer to reopen.
+# A learn session's Save proposes the last session, which the learn levels
+# offer to reopen: taken as proposed.
 press_in "VORNS Application" ctrl+s
 [ -n "$(wait_window "Save Session")" ] || fail "no Save Session prompt"
 sleep 0.5
 picture save-prompt
-xdotool type --delay 30 "LASTLRN.VNB"
-sleep 0.2
 xdotool key Return
 wait_gone "Save Session" || fail "the Save Session prompt stays"
 for _ in $(seq 50); do [ -f "$out/data/LASTLRN.MGR" ] && break; sleep 0.1; done
@@ -551,10 +654,11 @@ for _ in $(seq 50); do [ -f "$out/data/LASTLRN.MGR" ] && break; sleep 0.1; done
 answer_boxes 3
 picture saved
 
-step="the saved session stands at the year's end"
+step="the saved session stands at the session's end"
 clock=$(saved_clock "$out/data/LASTLRN.MGR")
 echo "x_smoke: the saved session's clock reads $clock"
-[ "$clock" = "01/01/96 08:00" ] || fail "the saved clock reads '$clock', not the year's end (01/01/96 08:00)"
+# The level ends at 08:00 of a year's first working day.
+case "$clock" in 0[1-9]/01/??" 08:00") ;; *) fail "the saved clock reads '$clock', not a year's first day at 08:00" ;; esac
 
 step="Close"
 xdotool mousemove --window "$main" 30 "$bar_y" click 1
@@ -563,12 +667,14 @@ xdotool key Up Up Return
 wait_title "VORNS Application" || fail "the session did not close (title '$(xdotool getwindowname "$main")')"
 picture closed
 
+open_level_two
+
 step="reopen the last session and resume"
 xdotool mousemove --window "$main" 26 33 click 1
 open=$(wait_window "Open Session")
 [ -n "$open" ] || fail "Open offers no session dialog"
-# "Last session" follows the three levels (one every 25 pixels).
-xdotool mousemove --window "$open" 120 115 click 1
+# "Last session" follows the levels.
+xdotool mousemove --window "$open" 120 "$(choice_y "$(learn_levels)")" click 1
 sleep 0.3
 picture reopen-choice
 dismiss "Open Session" Return || fail "Enter left the session dialog open"
@@ -577,6 +683,9 @@ dismiss "Background" Return || fail "the story stays"
 wait_title "VORNS Application - LASTLRN.VNB" || fail "the last session did not open (title '$(xdotool getwindowname "$main")')"
 answer_boxes 3
 picture resumed
+[ "$(strip_pixels 008080)" = 0 ] || fail "the resumed session reads Over"
+
+browser_then_tutorial
 
 step="Exit with its confirmation"
 press_in "VORNS Application" alt+F4

@@ -380,6 +380,8 @@ TEST_F(TutorFrame, OpenFileInsideATickWaitsForTheDialogsAndTheTick)
     ASSERT_NE(old, nullptr);
     SetTutorWindow(player.hwnd);
     step(TUTOR_OPEN_FILE, "SAMPLE.VNB");
+    // The tick under way is play since the start: let go when asked.
+    host.Answer(IDNO, "VORNS Tutorial", "has run since it was last saved", ScriptedHost::Match::Substring, 1);
     InTick seen;
     request_inside_a_tick(view, frame, TUTOR_REQUEST_EXECUTE, host, seen, [this] { app->OnIdle(0); });
     EXPECT_EQ(seen.dialogsWhenAsked, 2);
@@ -830,3 +832,97 @@ TEST_F(TutorFrame, ClosingTheFrameEndsThePlayer)
 }
 
 } // namespace
+
+// Open, Help > Tutorial, Guided runs and the tutorial's OpenFile close the
+// session that runs: once it has run since it was opened or saved, each
+// asks first. Cancel keeps the session and starts nothing; Yes saves it
+// through the Save dialog, then goes on; No goes on without saving. A
+// session with nothing new is closed without a question.
+TEST_F(TutorFrame, CommandsThatCloseAPlayedSessionAskFirst)
+{
+    ScriptedHost host;
+    accept_story(host);
+    write_step_file(folder + "/guide1.cmd", "");
+    int launches = 0;
+    std::unique_ptr<FakePlayer> started;
+    set_tutor_launcher([&](const char*, UINT) -> UINT {
+        ++launches;
+        started = std::make_unique<FakePlayer>();
+        return 33;
+    });
+    const char* const question = "has run since it was last saved";
+    auto asked = [&] {
+        int n = 0;
+        for (const BoxRecord& b : host.boxes())
+            n += b.text.find(question) != std::string::npos ? 1 : 0;
+        return n;
+    };
+    auto play_a_day = [&] {
+        frame->SendMessage(WM_COMMAND, MAKEWPARAM(ID_RUN_ON_DAY, 0), 0);
+        for (int i = 0; i < 5000 && view->session()->run_state == RUN_RUNNING; ++i)
+            app->OnIdle(i);
+        ASSERT_EQ(view->session()->run_state, RUN_STOPPED);
+    };
+
+    // Nothing new: Open asks nothing.
+    host.ChoosePath(folder + "/SAMPLE.VNB");
+    frame->SendMessage(WM_COMMAND, MAKEWPARAM(ID_OPEN, 0), 0);
+    CVornView* s = view->session();
+    ASSERT_NE(s, nullptr);
+    host.ChoosePath(folder + "/SAMPLE.VNB");
+    frame->SendMessage(WM_COMMAND, MAKEWPARAM(ID_OPEN, 0), 0);
+    EXPECT_EQ(asked(), 0);
+    EXPECT_NE(view->session(), s) << "opened again";
+    s = view->session();
+    ASSERT_NO_FATAL_FAILURE(play_a_day());
+    const SimDateTime played = s->clock.current;
+
+    // Cancel: Help > Tutorial, Guided runs, Open and the tutorial's OpenFile
+    // leave the session as it is.
+    host.Answer(IDCANCEL, "", question, ScriptedHost::Match::Substring, 4);
+    frame->SendMessage(WM_COMMAND, MAKEWPARAM(ID_RUN_TUTORIAL, 0), 0);
+    EXPECT_EQ(asked(), 1);
+    host.OnDialog(IDD_GUIDED_RUNS, [](HWND d) { click(d, IDOK); });
+    frame->SendMessage(WM_COMMAND, MAKEWPARAM(ID_GUIDED_RUNS, 0), 0);
+    EXPECT_EQ(asked(), 2);
+    EXPECT_EQ(launches, 0) << "no player started";
+    host.ChoosePath(folder + "/SAMPLE.VNB");
+    frame->SendMessage(WM_COMMAND, MAKEWPARAM(ID_OPEN, 0), 0);
+    EXPECT_EQ(asked(), 3);
+    auto player = std::make_unique<FakePlayer>();
+    SetTutorWindow(player->hwnd);
+    step(TUTOR_OPEN_FILE, "SAMPLE.VNB");
+    frame->SendMessage(WM_TUTOR_REQUEST, TUTOR_REQUEST_EXECUTE, 0);
+    pump();
+    EXPECT_EQ(asked(), 4);
+    EXPECT_EQ(player->count(WM_QUIT), 1) << "the tutorial, whose file was refused, ends";
+    EXPECT_EQ(view->session(), s);
+    EXPECT_EQ(compare_dates(s->clock.current, played), 1);
+
+    // Yes: the Save dialog, then Open goes on; the play is in the saved files.
+    host.clear_records();
+    host.Answer(IDYES, "Open Session", question, ScriptedHost::Match::Substring, 1);
+    host.Answer(IDOK, "Save Session", "saved successfully");
+    host.ChoosePath(folder + "/SAMPLE.VNB");
+    host.ChoosePath(folder + "/KEPT.VNB");
+    frame->SendMessage(WM_COMMAND, MAKEWPARAM(ID_OPEN, 0), 0);
+    EXPECT_EQ(asked(), 1);
+    ASSERT_EQ(host.prompts().size(), 2u);
+    EXPECT_EQ(host.prompts()[1].title, "Save Session");
+    EXPECT_TRUE(fs::exists(folder + "/KEPT.MGR"));
+    ASSERT_NE(view->session(), s) << "opened after the save";
+    s = view->session();
+
+    // No: the tutorial's OpenFile goes on without a save.
+    ASSERT_NO_FATAL_FAILURE(play_a_day());
+    host.Answer(IDNO, "VORNS Tutorial", question, ScriptedHost::Match::Substring, 1);
+    player = std::make_unique<FakePlayer>();
+    SetTutorWindow(player->hwnd);
+    step(TUTOR_OPEN_FILE, "SAMPLE.VNB");
+    frame->SendMessage(WM_TUTOR_REQUEST, TUTOR_REQUEST_EXECUTE, 0);
+    pump();
+    EXPECT_EQ(asked(), 2);
+    EXPECT_NE(view->session(), s);
+    EXPECT_EQ(player->resumed(), std::vector<LPARAM>{1});
+    EXPECT_EQ(host.prompts().size(), 2u) << "no Save dialog";
+}

@@ -13,6 +13,7 @@
 #include "plat/window.h"
 #include <gtest/gtest.h>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -69,6 +70,28 @@ inline std::string join_link_as_host(const char* prefix)
     plat::SetLinkReplyTimeout(20000); // a hang fails the test instead
     plat::DeclareLinkedProgram("STEPLAY32.EXE");
     return dir;
+}
+
+// The process of a player window, from the lock of its link tag; 0 when
+// not found.
+inline int player_pid(const std::string& linkDir, plat::HWND player)
+{
+    const std::string lock = linkDir + "/" + std::to_string(plat::HIWORD(player)) + ".lock";
+    FILE* p = popen(("fuser " + lock + " 2>/dev/null").c_str(), "r");
+    if (p == nullptr)
+        return 0;
+    int pid = 0;
+    if (fscanf(p, "%d", &pid) != 1)
+        pid = 0;
+    pclose(p);
+    return pid;
+}
+
+// A process that ended and was waited for is gone from the process table;
+// one left defunct stays there (state Z).
+inline bool process_gone(int pid)
+{
+    return !std::filesystem::exists("/proc/" + std::to_string(pid));
 }
 
 inline void leave_link(const std::string& dir)

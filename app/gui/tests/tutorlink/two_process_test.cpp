@@ -156,12 +156,7 @@ TEST_F(TwoProcesses, KilledPlayerIsForgottenAndTheSessionStays)
 {
     const HWND player = start();
     ASSERT_NE(player, 0u);
-    const std::string lock = linkDir + "/" + std::to_string(HIWORD(player)) + ".lock";
-    FILE* p = popen(("fuser " + lock + " 2>/dev/null").c_str(), "r");
-    ASSERT_NE(p, nullptr);
-    int pid = 0;
-    ASSERT_EQ(fscanf(p, "%d", &pid), 1);
-    pclose(p);
+    const int pid = player_pid(linkDir, player);
     ASSERT_GT(pid, 0);
     ASSERT_NE(pid, getpid());
     ASSERT_EQ(kill(pid, SIGKILL), 0);
@@ -169,4 +164,29 @@ TEST_F(TwoProcesses, KilledPlayerIsForgottenAndTheSessionStays)
     view->SyncSession();
     EXPECT_NE(view->session(), nullptr);
     EXPECT_EQ(count_requests(TUTOR_REQUEST_CLOSED), 0);
+    EXPECT_TRUE(pump_until([pid] { return process_gone(pid); }, 5000)) << "killed, then waited for";
+}
+
+// However a player ends (its Exit, the simulator's quit), the simulator
+// waits for it: no defunct player stays while the simulator runs on.
+TEST_F(TwoProcesses, EndedPlayersAreWaitedFor)
+{
+    std::ofstream(folder + "/text.cmd") << "[ShowText]\nwaiting\n";
+    for (bool byExit : {true, false}) {
+        SCOPED_TRACE(byExit ? "Exit" : "quit");
+        const HWND player = StartTutorial(frame->m_hWnd, "VORNS Tutorial - text.cmd", "text.cmd");
+        ASSERT_NE(player, 0u);
+        ASSERT_TRUE(pump_until([&] { return player_text(player).rfind("waiting", 0) == 0; }));
+        const int pid = player_pid(linkDir, player);
+        ASSERT_GT(pid, 0);
+        if (byExit)
+            SendMessage(player, WM_COMMAND, MAKEWPARAM(kPlayerExit, BN_CLICKED), 0);
+        else
+            CloseTutorial();
+        ASSERT_TRUE(pump_until([&] { return !IsWindow(player); }));
+        EXPECT_TRUE(pump_until([pid] { return process_gone(pid); }, 5000)) << "player " << pid << " left defunct";
+        if (view->session() == nullptr) {
+            ASSERT_NO_FATAL_FAILURE(open_sample());
+        }
+    }
 }

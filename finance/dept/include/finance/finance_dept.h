@@ -38,6 +38,8 @@ public:
     void hold_entered(bool current) override;
     bool profit_figures(char letter, ProfitFigures& out) override;
     int32_t net_profit(char letter) override;
+    int32_t last_net_profit() override;
+    void session_over() override;
     int32_t unit_added_value(int16_t family, int16_t product) override;
     int32_t fg_value(bool with_added_value) override;
     int32_t cash() override { return engine_->cash; }

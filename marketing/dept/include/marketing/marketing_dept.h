@@ -95,6 +95,7 @@ public:
     int32_t policies_size() override { return engine_->policies_size(); }
     void write_policies(RecordWriter& out) override { engine_->write_policies(out); }
     void read_policies(RecordReader& in) override;
+    bool policies_acceptable(RecordReader& in) override;
     void load_data() override;
     void after_load() override;
     void product_marks(std::vector<ProductMark>& out) override;

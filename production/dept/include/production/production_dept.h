@@ -41,6 +41,7 @@ public:
     int32_t policies_size() override;
     void write_policies(RecordWriter& out) override;
     void read_policies(RecordReader& in) override;
+    bool policies_acceptable(RecordReader& in) override;
     void apply_loaded_policies() override;
     bool load_tail(BinFile& file) override;
     void on_hour(int hour) override;

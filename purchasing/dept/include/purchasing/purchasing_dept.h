@@ -31,6 +31,7 @@ public:
     int32_t policies_size() override;
     void write_policies(RecordWriter& out) override;
     void read_policies(RecordReader& in) override;
+    bool policies_acceptable(RecordReader& in) override;
     void apply_loaded_policies() override;
     void on_menu_command(int command_id) override;
     void show_help() override;
