@@ -157,11 +157,7 @@ TEST_F(TwoProcesses, KilledPlayerIsForgottenAndTheSessionStays)
     const HWND player = start();
     ASSERT_NE(player, 0u);
     const std::string lock = linkDir + "/" + std::to_string(HIWORD(player)) + ".lock";
-    FILE* p = popen(("fuser " + lock + " 2>/dev/null").c_str(), "r");
-    ASSERT_NE(p, nullptr);
-    int pid = 0;
-    ASSERT_EQ(fscanf(p, "%d", &pid), 1);
-    pclose(p);
+    const int pid = plat::LockHolder(lock);
     ASSERT_GT(pid, 0);
     ASSERT_NE(pid, getpid());
     ASSERT_EQ(kill(pid, SIGKILL), 0);
