@@ -1,5 +1,6 @@
 // The exported interface: symbols, handle checks, errors, sets, annotations,
 // samples, printing and the connectivity road.
+#include "vorn_test_paths.h"
 #include "support/graph_fixture.h"
 #include "core.h"
 #include "dvec.h"
@@ -412,7 +413,7 @@ TEST_F(ChartConnect, FullLibraryIsFoundInTheCallersFolder)
 
 TEST_F(ChartPrint, BlackAndWhitePageToPdfPutsTheColoursBack)
 {
-    std::string pdf = std::string(VORN_BINARY_DIR) + "/test-home/chartlib-print.pdf";
+    std::string pdf = (test_work_dir("chartlib") / "print.pdf").string();
     std::remove(pdf.c_str());
     WriteProfileString("windows", "device", ("PDF,pdf," + pdf).c_str());
     QXISetItemColor(graph, 2, 0x00FF00, 0);
