@@ -116,12 +116,16 @@ TEST_F(ChartErrors, UnknownSetIsReportedInBoxAndStoredSilently)
 
 TEST_F(ChartErrors, CodeOfAnUnloadedModuleIsStoredWithUnknownText)
 {
+    // Module 103 (QXDAXM32.DLL): a module nothing in this process loads or
+    // registers, whatever case ran before (another registers QXDATA32.DLL
+    // for good).
+    ASSERT_EQ(GetModuleHandle("QXDAXM32.DLL"), 0u);
     qxi::GraphRecord probe;
     probe.run_mode = 1;
     probe.last_error = 0x50001;
-    EXPECT_EQ(qxi::report_error(probe, (3 << 16) | 2), (3 << 16) | 2);
+    EXPECT_EQ(qxi::report_error(probe, (3 << 16) | 103), (3 << 16) | 103);
     EXPECT_STREQ(probe.last_error_text, "Unknown error");
-    EXPECT_EQ(probe.last_error, (3 << 16) | 2);
+    EXPECT_EQ(probe.last_error, (3 << 16) | 103);
     ASSERT_FALSE(host.boxes().empty());
     EXPECT_EQ(host.boxes().back().caption, "QX Error");
 }
