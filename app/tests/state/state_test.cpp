@@ -501,6 +501,21 @@ struct StepFault {
     ~StepFault() { set_file_step_fault(before); }
 };
 
+// A save in a child process that is killed at step `at`; the child's wait
+// status, -1 when no child could be started.
+int save_killed_at(SessionDriver& driver, const std::string& path, int at)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        StepFault fault(at, true);
+        ::_exit(driver.save(path) ? 0 : 1);
+    }
+    int status = -1;
+    if (child < 0 || ::waitpid(child, &status, 0) != child)
+        return -1;
+    return status;
+}
+
 } // namespace
 
 // The set's serial: a header with a department file of another save, or the
@@ -648,14 +663,7 @@ TEST_F(StateFixture, ASaveAfterARefusedMoveNeverThrowsTheWaitingSetAway)
     for (int at = 0; at <= steps; ++at) {
         SCOPED_TRACE("killed at step " + std::to_string(at));
         leave_waiting();
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            StepFault fault(at, true);
-            ::_exit(driver.save(path) ? 0 : 1);
-        }
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_NE(save_killed_at(driver, path, at), -1);
         SessionDriver reopened;
         ASSERT_TRUE(reopened.start(path, options()));
         ASSERT_TRUE(reopened.view().resumed());
@@ -685,14 +693,8 @@ TEST_F(StateFixture, ASaveKilledAtAnyStepOpensAsTheOldSessionOrTheNew)
     for (int at = 0; at <= steps; ++at) {
         SCOPED_TRACE("killed at step " + std::to_string(at));
         write_set(dir, "saved", old_set);
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            StepFault fault(at, true);
-            ::_exit(driver.save(path) ? 0 : 1);
-        }
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        const int status = save_killed_at(driver, path, at);
+        ASSERT_NE(status, -1);
         if (at < steps) {
             ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
         } else {
