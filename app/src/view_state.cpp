@@ -412,15 +412,9 @@ bool CVornView::SaveSession(const std::string& q, bool show_message, std::string
     // The waiting set of an earlier save whose moves were refused bears the
     // names this save writes its temporaries under: it is put in place first,
     // or this save is refused and the set keeps waiting.
-    if (!finish_interrupted_save(q, &failed)) {
-        char box[1200];
-        std::snprintf(box, sizeof box, "Unable to save the session file: '%s'\nThe session was not saved.",
-                      failed.c_str());
-        lang_message_box(0, box, "Save Session", plat::MB_OK | plat::MB_ICONSTOP);
-        return false;
-    }
+    const bool set_waits = !finish_interrupted_save(q, &failed);
     const bool copy = canonical(q) != canonical(session_path);
-    if (copy && !plat::CopyFile(session_path.c_str(), temp_of(q).c_str(), 0))
+    if (failed.empty() && copy && !plat::CopyFile(session_path.c_str(), temp_of(q).c_str(), 0))
         failed = q;
 
     for (Member& m : set) {
@@ -476,9 +470,11 @@ bool CVornView::SaveSession(const std::string& q, bool show_message, std::string
     if (!failed.empty()) {
         char box[1200];
         if (moved == 0) {
-            plat::DeleteFile(temp_of(q).c_str());
-            for (const Member& m : set)
-                plat::DeleteFile(temp_of(m.target).c_str());
+            if (!set_waits) {
+                plat::DeleteFile(temp_of(q).c_str());
+                for (const Member& m : set)
+                    plat::DeleteFile(temp_of(m.target).c_str());
+            }
             std::snprintf(box, sizeof box, "Unable to save the session file: '%s'\nThe session was not saved.",
                           failed.c_str());
         } else {
