@@ -49,20 +49,19 @@ else()
   set(VORN_DETECT_LEAKS 0)
 endif()
 
-# The environment every test runs in: headless Qt, a fixed desktop, UTC and
-# private configuration folders, so no test reads the developer's settings.
+# The environment every test runs in: headless Qt, a fixed desktop, UTC; and
+# the launcher that gives each test process private profile, runtime, link
+# and temporary folders outside the build tree, so no test reads the
+# developer's settings or another test's files.
 set(VORN_TEST_ENV
   "QT_QPA_PLATFORM=offscreen"
   "PLAT_DESKTOP=1024x768"
   "TZ=UTC"
   "LC_ALL=C.UTF-8"
-  "XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-home/config"
-  "XDG_RUNTIME_DIR=${CMAKE_BINARY_DIR}/test-home/run"
-  "PLAT_LINK_DIR=${CMAKE_BINARY_DIR}/test-home/link"
   "ASAN_OPTIONS=detect_leaks=${VORN_DETECT_LEAKS}:abort_on_error=0"
   "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/cmake/lsan.supp:print_suppressions=0"
   "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
-file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/test-home/config ${CMAKE_BINARY_DIR}/test-home/run)
+set(VORN_TEST_HOME sh ${CMAKE_SOURCE_DIR}/cmake/test_home.sh)
 
 # vorn_test_folder(<label> LIBS <libs...>)
 # Called from <folder>/tests/CMakeLists.txt. Every *.cpp directly in tests/
@@ -99,7 +98,7 @@ function(vorn_test_folder label)
     list(POP_FRONT parts exe)
     add_executable(${exe} ${parts} ${support})
     vorn_warnings(${exe})
-    target_include_directories(${exe} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+    target_include_directories(${exe} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/cmake/testing)
     target_link_libraries(${exe} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
     target_compile_definitions(${exe} PRIVATE
       VORN_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data"
@@ -110,17 +109,44 @@ function(vorn_test_folder label)
       VORN_CMAKE_MAKE_PROGRAM="${CMAKE_MAKE_PROGRAM}")
     # gtest_discover_tests splits a list-valued ENVIRONMENT, so the test
     # environment comes from env(1) as the launcher, for discovery and runs.
-    set_target_properties(${exe} PROPERTIES CROSSCOMPILING_EMULATOR "/usr/bin/env;${VORN_TEST_ENV}")
+    set_target_properties(${exe} PROPERTIES CROSSCOMPILING_EMULATOR "/usr/bin/env;${VORN_TEST_ENV};${VORN_TEST_HOME}")
+    set_property(GLOBAL APPEND PROPERTY VORN_TEST_PROGRAMS ${exe})
     gtest_discover_tests(${exe}
       DISCOVERY_MODE PRE_TEST
       DISCOVERY_TIMEOUT 60
       PROPERTIES LABELS ${label} TIMEOUT 300)
+    vorn_add_shuffled_run(${exe} ${label})
   endforeach()
+endfunction()
+
+# vorn_add_shuffled_run(<test program> <label>): the whole program once more,
+# its cases in a random order in one process (gtest prints the seed; rerun
+# with --gtest_shuffle --gtest_random_seed=<seed>): no case may depend on
+# another case's leftovers or on running alone.
+function(vorn_add_shuffled_run exe label)
+  add_test(NAME ${exe}.shuffled
+    COMMAND /usr/bin/env ${VORN_TEST_ENV} ${VORN_TEST_HOME} $<TARGET_FILE:${exe}> --gtest_shuffle)
+  set_tests_properties(${exe}.shuffled PROPERTIES LABELS ${label} TIMEOUT 900)
 endfunction()
 
 # vorn_add_test_program(<name> <label> COMMAND ...): a plain CTest case that
 # is not a GoogleTest executable (symbol checks, tool round trips).
 function(vorn_add_test_command name label)
-  add_test(NAME ${name} COMMAND ${ARGN})
+  add_test(NAME ${name} COMMAND ${VORN_TEST_HOME} ${ARGN})
   set_tests_properties(${name} PROPERTIES LABELS ${label} ENVIRONMENT "${VORN_TEST_ENV}")
 endfunction()
+
+# Every test program depends on the bundled data the tests read (the composed
+# scenarios, the help pages, the tutorial files), once every folder has made
+# its targets.
+function(vorn_test_data_dependencies)
+  get_property(programs GLOBAL PROPERTY VORN_TEST_PROGRAMS)
+  foreach(data scenario_data help_data tutor_data)
+    if(TARGET ${data})
+      foreach(program ${programs})
+        add_dependencies(${program} ${data})
+      endforeach()
+    endif()
+  endforeach()
+endfunction()
+cmake_language(DEFER CALL vorn_test_data_dependencies)

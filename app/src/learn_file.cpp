@@ -31,12 +31,10 @@ static void item_error(int16_t topic, int16_t record, int16_t item)
 }
 
 // An item text longer than its field is refused, never cut silently.
-static std::string text_item(int16_t n, const std::string& rec, size_t limit, int16_t topic, int16_t record)
+static std::string text_item(int16_t n, const std::string& rec, size_t limit)
 {
     std::string out;
-    get_item(n, rec, out);
-    if (out.size() > limit)
-        item_error(topic, record, n);
+    get_item(n, rec, out, limit);
     return out;
 }
 
@@ -56,9 +54,9 @@ static void read_learn_file(LearnRecord& r, DataFile& file)
         int16_t record = static_cast<int16_t>(i + 2);
         get_record(1, record, text, rec);
         LearnLevel level;
-        level.file = text_item(1, rec, LEARN_NAME_CHARS, 1, record);
+        level.file = text_item(1, rec, LEARN_NAME_CHARS);
         level.target = get_item_int(2, rec);
-        level.title = text_item(3, rec, LEARN_TITLE_CHARS, 1, record);
+        level.title = text_item(3, rec, LEARN_TITLE_CHARS);
         r.levels.push_back(level);
     }
 
@@ -75,8 +73,8 @@ static void read_learn_file(LearnRecord& r, DataFile& file)
             get_record(topic, static_cast<int16_t>(row), text, rec);
             LearnRow lr;
             lr.bound = get_item_int(1, rec);
-            lr.upper = text_item(2, rec, LEARN_COMMENT_CHARS, topic, static_cast<int16_t>(row));
-            lr.lower = text_item(3, rec, LEARN_COMMENT_CHARS, topic, static_cast<int16_t>(row));
+            lr.upper = text_item(2, rec, LEARN_COMMENT_CHARS);
+            lr.lower = text_item(3, rec, LEARN_COMMENT_CHARS);
             r.levels[level].rows.push_back(lr);
         }
     }

@@ -1,5 +1,6 @@
 // The load guard.
 #include "load_guard_p.h"
+#include <cstring>
 
 LoadGuard::LoadGuard()
 {
@@ -25,6 +26,20 @@ void LoadGuard::Beep(plat::UINT type, plat::DWORD freq, plat::DWORD ms) { inner_
 namespace {
 // Set while an exit that no guard turns into a refusal is on its way out.
 bool g_exit_past_guards = false;
+
+// The program's own out-of-memory boxes, known by how they begin: a box that
+// only quotes a file's text (a garbled section name holding the word
+// "memory") is a damaged file, refused like any other.
+bool out_of_memory_box(const std::string& text)
+{
+    static const char* const kOpenings[] = {"NOT ENOUGH MEMORY", "NOT ENOUGHT MEMORY", "Not enough memory",
+                                            "Insufficient memory", "Out of memory"};
+    const size_t start = text.find_first_not_of(" \n");
+    for (const char* opening : kOpenings)
+        if (start != std::string::npos && text.compare(start, std::strlen(opening), opening) == 0)
+            return true;
+    return false;
+}
 } // namespace
 
 void exit_past_load_guard(int code)
@@ -38,7 +53,7 @@ void LoadGuard::Exit(int code, plat::ExitKind kind, const char* boxText, const c
 {
     // Running out of memory stays fatal; everything else refuses the load.
     std::string said = boxText != nullptr ? boxText : last_box_;
-    if (g_exit_past_guards || said.find("MEMORY") != std::string::npos || said.find("memory") != std::string::npos) {
+    if (g_exit_past_guards || out_of_memory_box(said)) {
         plat::UiHost* inner = inner_;
         plat::SetUiHost(inner);
         // The outermost guard hands the exit on to the real host.

@@ -198,6 +198,7 @@ void CVornView::LoadData(DataFile& file)
     for (CDepartmentWnd* d : {purchasing, marketing, production, finance})
         if (d != nullptr)
             d->load_data();
+    check_rand_tables();
     load_debug_section(file);
     load_new_features(file);
     for (CDepartmentWnd* d : {purchasing, marketing, production, finance})
@@ -207,6 +208,20 @@ void CVornView::LoadData(DataFile& file)
     for (CDepartmentWnd* d : {marketing, finance, production})
         if (d != nullptr)
             d->after_load();
+}
+
+void CVornView::check_rand_tables()
+{
+    std::vector<const char*> names;
+    for (CDepartmentWnd* d : {purchasing, marketing, production, finance})
+        if (d != nullptr)
+            d->needed_rand_tables(names);
+    for (const char* name : names)
+        if (!rand_table_loaded(name)) {
+            char text[160];
+            std::snprintf(text, sizeof text, "Rand table not found %.120s", name);
+            fatal_error(text);
+        }
 }
 
 void CVornView::load_debug_section(DataFile& file)

@@ -349,13 +349,14 @@ std::string temp_of(const std::string& target) { return target + ".tmp"; }
 // moving them (the program killed, a rename refused) leaves its whole set
 // there, part moved and part waiting; the waiting part is moved now, so the
 // session opens as that save wrote it. A set not wholly written leaves the
-// old files alone.
-void CVornView::finish_interrupted_save(const std::string& path)
+// old files alone. False when a whole set still waits (a move refused
+// again), naming its first waiting file in `stuck`.
+bool CVornView::finish_interrupted_save(const std::string& path, std::string* stuck)
 {
     const std::string mgr = state_file_name(path, "MGR");
     uint32_t serial = 0;
     if (!serial_of(temp_of(mgr), serial))
-        return;
+        return true;
     std::vector<std::string> waiting;
     for (const DepartmentFile& file : department_files()) {
         const std::string name = state_file_name(path, file.ext);
@@ -363,12 +364,19 @@ void CVornView::finish_interrupted_save(const std::string& path)
         if (serial_of(temp_of(name), s) && s == serial)
             waiting.push_back(name);
         else if (!serial_of(name, s) || s != serial)
-            return;
+            return true;
     }
-    for (const std::string& name : waiting)
-        if (!rename_file(temp_of(name), name))
-            return;
-    rename_file(temp_of(mgr), mgr);
+    waiting.push_back(mgr);
+    for (const std::string& name : waiting) {
+        // A move that went through is done, even when its folder did not sync.
+        bool moved = false;
+        if (!rename_file(temp_of(name), name, &moved) && !moved) {
+            if (stuck != nullptr)
+                *stuck = name;
+            return false;
+        }
+    }
+    return true;
 }
 
 bool CVornView::SaveSession(const std::string& q, bool show_message, std::string_view version)
@@ -401,8 +409,12 @@ bool CVornView::SaveSession(const std::string& q, bool show_message, std::string
         set[i + 1].department = this->*file.department;
     }
     std::string failed;
+    // The waiting set of an earlier save whose moves were refused bears the
+    // names this save writes its temporaries under: it is put in place first,
+    // or this save is refused and the set keeps waiting.
+    const bool set_waits = !finish_interrupted_save(q, &failed);
     const bool copy = canonical(q) != canonical(session_path);
-    if (copy && !plat::CopyFile(session_path.c_str(), temp_of(q).c_str(), 0))
+    if (failed.empty() && copy && !plat::CopyFile(session_path.c_str(), temp_of(q).c_str(), 0))
         failed = q;
 
     for (Member& m : set) {
@@ -447,17 +459,22 @@ bool CVornView::SaveSession(const std::string& q, bool show_message, std::string
         failed = q;
     for (size_t i = 1; i <= std::size(set) && failed.empty(); ++i) {
         const Member& m = set[i % std::size(set)];
-        if (!rename_file(temp_of(m.target), m.target))
+        // A file that reached its place counts as moved, even when its
+        // folder did not sync: the set is then finished, never thrown away.
+        bool went = false;
+        if (!rename_file(temp_of(m.target), m.target, &went))
             failed = m.target;
-        else
+        if (went)
             ++moved;
     }
     if (!failed.empty()) {
         char box[1200];
         if (moved == 0) {
-            plat::DeleteFile(temp_of(q).c_str());
-            for (const Member& m : set)
-                plat::DeleteFile(temp_of(m.target).c_str());
+            if (!set_waits) {
+                plat::DeleteFile(temp_of(q).c_str());
+                for (const Member& m : set)
+                    plat::DeleteFile(temp_of(m.target).c_str());
+            }
             std::snprintf(box, sizeof box, "Unable to save the session file: '%s'\nThe session was not saved.",
                           failed.c_str());
         } else {

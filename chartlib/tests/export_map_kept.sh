@@ -1,9 +1,9 @@
 #!/bin/sh
 # A configure that changes nothing must leave the export map's time alone,
 # or every configure relinks the library and all that links it.
-# Arguments: cmake, the helper's file, a scratch folder.
+# Arguments: cmake, the helper's file. Works in the temporary folder.
 set -eu
-cmake="$1" helper="$2" dir="$3"
+cmake="$1" helper="$2" dir="${TMPDIR:-/tmp}/export_map_check"
 rm -rf "$dir" && mkdir -p "$dir"
 write() {
   printf 'include("%s")\nvorn_write_if_changed("%s/qxi32.map" "%s")\n' "$helper" "$dir" "$1" >"$dir/write.cmake"

@@ -183,16 +183,23 @@ FileStepFault set_file_step_fault(FileStepFault fault)
 
 bool file_step_fails(FileStep step, const std::string& path) { return step_fault != nullptr && step_fault(step, path); }
 
-bool rename_file(const std::string& from, const std::string& to)
+bool rename_file(const std::string& from, const std::string& to, bool* moved)
 {
+    if (moved != nullptr)
+        *moved = false;
     const std::string source = fhost::resolve(from.c_str());
     const std::string target = fhost::resolve(to.c_str());
     if (source.empty() || target.empty() || file_step_fails(FileStep::Rename, target) ||
         std::rename(source.c_str(), target.c_str()) != 0)
         return false;
+    if (moved != nullptr)
+        *moved = true;
     // The new entry is on the disk before the next file of a set is moved.
     const std::filesystem::path folder = std::filesystem::path(target).parent_path();
-    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const std::string folder_name = folder.empty() ? "." : folder.string();
+    if (file_step_fails(FileStep::Sync, folder_name))
+        return false;
+    const int fd = ::open(folder_name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return false;
     const bool synced = ::fsync(fd) == 0;

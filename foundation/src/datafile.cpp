@@ -58,6 +58,7 @@ bool DataFile::Open(const char* path)
         return false;
 
     std::vector<char> buffer(kChunk + 1);
+    std::vector<bool> empty;  // per entry: a section with no text at all
     long chunk_offset = 0;
     for (;;) {
         if (std::fseek(file_, chunk_offset, SEEK_SET) != 0)
@@ -91,6 +92,12 @@ bool DataFile::Open(const char* path)
                             ? close
                             : static_cast<const char*>(std::memchr(close, '^', static_cast<size_t>(end - close)));
             }
+            // The last chunk holds the rest of the file: a header with no "^"
+            // after it is a section without text, indexed so that the one
+            // before it keeps its end.
+            const bool textless = close != nullptr && caret == nullptr && !full;
+            if (textless)
+                caret = close;
             if (close == nullptr || caret == nullptr) {
                 // The header, or its first "^", lies beyond this chunk: read on
                 // from the "[". A header that does not fit one chunk is damage.
@@ -115,6 +122,7 @@ bool DataFile::Open(const char* path)
             std::snprintf(entry->name, sizeof entry->name, "%s", name.c_str());
             entry->offset = static_cast<int32_t>(chunk_offset + (caret - chunk));
             index_.Add(entry);
+            empty.push_back(textless);
             p = close + 1;
         }
         if (restart == -2)
@@ -129,7 +137,9 @@ bool DataFile::Open(const char* path)
     }
     const int16_t n = index_.Count();
     for (int16_t i = 0; i < n; ++i)
-        index_.GetAt(i)->length = i + 1 < n ? index_.GetAt(static_cast<int16_t>(i + 1))->offset - index_.GetAt(i)->offset : 0;
+        index_.GetAt(i)->length = i + 1 < n && !empty[static_cast<size_t>(i)]
+                                      ? index_.GetAt(static_cast<int16_t>(i + 1))->offset - index_.GetAt(i)->offset
+                                      : 0;
     return true;
 }
 
@@ -218,7 +228,7 @@ int16_t get_record(int16_t topic, int16_t record, const std::string& section, st
     return carets > 0 ? static_cast<int16_t>(carets - 1) : 0;
 }
 
-void get_item(int16_t n, const std::string& record, std::string& out)
+void get_item(int16_t n, const std::string& record, std::string& out, size_t limit)
 {
     g_position.item = n;
     out.clear();
@@ -232,7 +242,7 @@ void get_item(int16_t n, const std::string& record, std::string& out)
         i = caret + 1;
     }
     const size_t close = record.find('^', i);
-    if (close == std::string::npos)
+    if (close == std::string::npos || close - i > limit)
         data_load_error(LOAD_ITEM);
     out.assign(record, i, close - i);
 }
@@ -243,8 +253,6 @@ std::string short_item(int16_t n, const std::string& record)
 {
     std::string item;
     get_item(n, record, item);
-    if (item.size() > static_cast<size_t>(MAX_ITEM_TEXT))
-        data_load_error(LOAD_ITEM);
     return item;
 }
 

@@ -173,11 +173,43 @@ TEST(DataFileDeath, MissingPiecesAreFatalAndNamed)
     EXPECT_EXIT(get_item(4, record, item), testing::ExitedWithCode(1), death_regex("ITEM", "PRODUCTS", 1, 2, 4));
     // A record whose last "^" is missing: its last item is not there.
     EXPECT_EXIT(get_item(3, "^a^b^c", item), testing::ExitedWithCode(1), death_regex("ITEM", "PRODUCTS", 1, 2, 3));
-    // Numbers and characters longer than 79 characters are refused.
+    // An item of 79 characters is read whole; one of 80 is refused, never
+    // cut, however it is read: as a text, a number or a character.
+    get_item(2, "^a^" + std::string(79, 'x') + "^", item);
+    EXPECT_EQ(item, std::string(79, 'x'));
     const std::string long_item = "^" + std::string(80, '1') + "^";
-    get_item(1, long_item, item);
-    EXPECT_EQ(item.size(), 80u);
+    EXPECT_EXIT(get_item(1, long_item, item), testing::ExitedWithCode(1), death_regex("ITEM", "PRODUCTS", 1, 2, 1));
     EXPECT_EXIT(get_item_int(1, long_item), testing::ExitedWithCode(1), death_regex("ITEM", "PRODUCTS", 1, 2, 1));
+    EXPECT_EXIT(get_item_float(1, long_item), testing::ExitedWithCode(1), death_regex("ITEM", "PRODUCTS", 1, 2, 1));
+    EXPECT_EXIT(get_item_char(1, long_item), testing::ExitedWithCode(1), death_regex("ITEM", "PRODUCTS", 1, 2, 1));
+    // A text field the file's reader allows longer (a learn level's comment).
+    get_item(1, long_item, item, 300);
+    EXPECT_EQ(item.size(), 80u);
+}
+
+// A section without any text (no "^" after its header) at the end of the
+// file, just before "[END OF FILE]" or as the very last header: indexed,
+// found empty, and the section before it keeps its text.
+TEST(DataFile, ASectionWithoutTextHidesNoOther)
+{
+    ScratchDir dir;
+    const char* const endings[] = {"[EMPTY]\n[END OF FILE]\n", "[EMPTY]\n$\n[END OF FILE]\n",
+                                   "[EMPTY]\n[OTHER]\n[END OF FILE]\n"};
+    for (const char* ending : endings) {
+        SCOPED_TRACE(ending);
+        const std::string path = dir.file("empty.dat");
+        write_file(path, std::string("[FIRST]\n^1^@\n$\n[LAST]\n^7^8^@\n$\n") + ending);
+        DataFile file;
+        ASSERT_TRUE(file.Open(path.c_str()));
+        std::string section, record;
+        ASSERT_EQ(find_section(file, "LAST", section, 0), 1) << "the section before the empty one";
+        ASSERT_EQ(get_record(1, 1, section, record), 2);
+        EXPECT_EQ(get_item_int(2, record), 8);
+        ASSERT_EQ(find_section(file, "FIRST", section, 0), 1);
+        ASSERT_EQ(find_section(file, "EMPTY", section, 0), 1);
+        EXPECT_EQ(section.find('^'), std::string::npos);
+        EXPECT_EQ(find_section(file, "END OF FILE", section, 0), 0);
+    }
 }
 
 TEST(DataFileDeath, OversizedPiecesAreRefused)

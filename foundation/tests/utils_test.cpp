@@ -127,9 +127,10 @@ TEST(Numbers, TextIsReadAndWrittenInTheCLocale)
         }
     } restore{std::setlocale(LC_ALL, nullptr) != nullptr ? std::setlocale(LC_ALL, nullptr) : "C"};
     // The build's own copy, when the machine has none installed.
-    const std::string built = std::string(VORN_BINARY_DIR) + "/test-home/locale";
-    if (std::filesystem::exists(built))
-        setenv("LOCPATH", built.c_str(), 1);
+#ifdef FOUNDATION_TEST_LOCALES
+    if (std::filesystem::exists(FOUNDATION_TEST_LOCALES))
+        setenv("LOCPATH", FOUNDATION_TEST_LOCALES, 1);
+#endif
     if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr)
         GTEST_SKIP() << "no German locale here";
     ASSERT_EQ(std::string(std::localeconv()->decimal_point), ",");

@@ -1,3 +1,5 @@
+# Works in the test process's own temporary folder.
+set(WORK "$ENV{TMPDIR}/vorncode-work")
 file(MAKE_DIRECTORY ${WORK})
 configure_file(${PLAIN} ${WORK}/twin.dat COPYONLY)
 execute_process(COMMAND ${TOOL} code ${WORK}/twin.dat RESULT_VARIABLE rc)

@@ -1,5 +1,8 @@
 # Starts plat_demo with PLAT_SCREENSHOT set and checks that the picture is
-# written and announced while the program keeps running.
+# written and announced while the program keeps running. The picture is kept
+# for people to look at in the tests' output folder.
+set(OUT "$ENV{VORN_TEST_OUTPUT}/platform/plat_demo.png")
+file(MAKE_DIRECTORY "$ENV{VORN_TEST_OUTPUT}/platform")
 file(REMOVE "${OUT}")
 execute_process(
   COMMAND "${CMAKE_COMMAND}" -E env "PLAT_SCREENSHOT=${OUT}" PLAT_SCREENSHOT_DELAY_MS=300

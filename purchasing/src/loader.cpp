@@ -5,10 +5,8 @@
 #include "app/view.h"
 #include "foundation/datafile.h"
 #include "foundation/msgbox.h"
-#include "foundation/randtables.h"
 #include <cstdio>
 #include <cstring>
-#include <strings.h>
 
 namespace {
 
@@ -58,24 +56,6 @@ int16_t bounded_count(Reader& in, int item, int limit, const char* name)
 
 void CPurchasingWnd::load_data(DataFile& file)
 {
-    // Nothing loads the scenario's random tables yet: the program's own
-    // serve, from the current folder or the scenario's. Without them no
-    // order could be placed, so the scenario is refused.
-    auto have_table = [] {
-        for (int16_t i = 0; i < rand_tables_count(); ++i)
-            if (const RandTable* t = rand_table_at(i); t != nullptr && strcasecmp(t->name, "SUPPLIER_PLT") == 0)
-                return true;
-        return false;
-    };
-    if (!have_table() && load_random_tables("bgtables.tbl") == 0) {
-        const std::string& path = view_->session_path;
-        const size_t cut = path.find_last_of("/\\");
-        if (cut != std::string::npos)
-            load_random_tables((path.substr(0, cut + 1) + "bgtables.tbl").c_str());
-    }
-    if (!have_table())
-        fatal_error("Rand table not found SUPPLIER_PLT");
-
     load_purchasing(file);
     load_suppliers(file);
     set_default_suppliers();

@@ -1,6 +1,7 @@
 // The bundled help as the program finds it in its data folder: a topic for
 // every context id a Help button or a department's help opens, a contents
 // page that reaches every topic, and both shown by the help viewer.
+#include "vorn_test_paths.h"
 #include "plat/config.h"
 #include "plat/help.h"
 #include <gtest/gtest.h>
@@ -187,7 +188,7 @@ TEST_F(Help, ViewerShowsTheContentsThenATopic)
 {
     ASSERT_TRUE(WinHelp(0, hlp.c_str(), HELP_CONTENTS, 0));
     EXPECT_EQ(fs::path(HelpViewerPage()).filename(), "contents.html");
-    const std::string contentsPng = (fs::path(VORN_BINARY_DIR) / "help_contents.png").string();
+    const std::string contentsPng = (test_output_dir("resources") / "help_contents.png").string();
     fs::remove(contentsPng);
     EXPECT_TRUE(SaveHelpViewerPng(contentsPng.c_str()));
     EXPECT_GT(fs::file_size(contentsPng), 1000u);
@@ -196,7 +197,7 @@ TEST_F(Help, ViewerShowsTheContentsThenATopic)
     // contents again.
     ASSERT_TRUE(WinHelp(0, hlp.c_str(), HELP_CONTEXT, 413));
     EXPECT_EQ(fs::path(HelpViewerPage()).filename(), "413.html");
-    const std::string topicPng = (fs::path(VORN_BINARY_DIR) / "help_topic_413.png").string();
+    const std::string topicPng = (test_output_dir("resources") / "help_topic_413.png").string();
     fs::remove(topicPng);
     EXPECT_TRUE(SaveHelpViewerPng(topicPng.c_str()));
     ASSERT_TRUE(WinHelp(0, hlp.c_str(), HELP_CONTEXT, 5));

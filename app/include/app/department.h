@@ -182,6 +182,11 @@ public:
     // The department's scenario sections (Purchasing, Marketing, Production,
     // Finance in this order), read through the view's open data file.
     virtual void load_data() {}
+    // The named random tables the department draws from while running. The
+    // view asks once every department has loaded (Marketing's scenario
+    // section may replace the tables file), so a missing one refuses the
+    // scenario instead of ending the run at its first draw.
+    virtual void needed_rand_tables(std::vector<const char*>& names) const { (void)names; }
     // The after-load step (Marketing, Finance, Production in this order).
     virtual void after_load() {}
     // Refresh before the department is shown; after it is shown.

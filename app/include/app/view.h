@@ -275,6 +275,7 @@ public:
 private:
     void LoadData(DataFile& file);
     void load_debug_section(DataFile& file);
+    void check_rand_tables();
     void load_new_features(DataFile& file);
     bool ResumeLastSession(const StartOptions& options);
     bool load_department_file(const std::string& name, StateFile file, CDepartmentWnd* department,
@@ -284,7 +285,7 @@ private:
     void save_core_tail(BinFile& file, StateFile which, bool sealing, uint32_t set_serial) const;
     // set_serial: the header's serial once read; the later files must carry the same.
     bool load_core_tail(BinFile& file, StateFile which, uint32_t& set_serial);
-    void finish_interrupted_save(const std::string& path);
+    bool finish_interrupted_save(const std::string& path, std::string* stuck = nullptr);
     void refuse_state_file(const std::string& name);
     bool refuse_run_in_state(bool beep_when_over);
     void for_each_department(const std::function<void(CDepartmentWnd*)>& hook);

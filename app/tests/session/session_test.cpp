@@ -539,13 +539,26 @@ TEST_F(SessionFixture, OnlyRunningOutOfMemoryEndsTheProgramDuringALoad)
     ASSERT_EQ(host.boxes().size(), 1u);
     EXPECT_EQ(host.boxes()[0].text, said);
 
-    said = "NOT ENOUGH MEMORY var :FileIndex,load_parameters_file";
-    try {
-        sessions.StartSession(path, {});
-        ADD_FAILURE() << "the load went on";
-    } catch (const plat::ExitRequest& e) {
-        EXPECT_NE(e.code, 0);
+    for (const char* out_of_memory : {"NOT ENOUGH MEMORY var :FileIndex,load_parameters_file",
+                                      "\n Insufficient memory for data loading - Program Terminated"}) {
+        said = out_of_memory;
+        try {
+            sessions.StartSession(path, {});
+            ADD_FAILURE() << "the load went on: " << said;
+        } catch (const plat::ExitRequest& e) {
+            EXPECT_NE(e.code, 0);
+        }
     }
+
+    // A damaged file whose box only quotes the word: a section name too long
+    // to be one, garbled into "...MEMORY...", refuses the file and the program goes on.
+    host.Answer(plat::IDOK, "Data Loading Error", "Section name : NOT ENOUGH MEMORY");
+    const std::string garbled = write(ScenarioBuilder().set("NOT ENOUGH MEMORY " + std::string(70, 'x'), "^1^@\n$\n"),
+                                      "garbled.vnb");
+    const size_t before = host.boxes().size();
+    EXPECT_FALSE(SessionManager(Configuration{.timer_enabled = false}, set.factory()).StartSession(garbled, {}));
+    ASSERT_EQ(host.boxes().size(), before + 1);
+    EXPECT_THAT(host.boxes().back().text, ::testing::HasSubstr("Section name : NOT ENOUGH MEMORY xxx"));
 }
 
 TEST_F(SessionFixture, TheProfileDecidesWhetherResumeIsAsked)

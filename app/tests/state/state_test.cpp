@@ -501,6 +501,21 @@ struct StepFault {
     ~StepFault() { set_file_step_fault(before); }
 };
 
+// A save in a child process that is killed at step `at`; the child's wait
+// status, -1 when no child could be started.
+int save_killed_at(SessionDriver& driver, const std::string& path, int at)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        StepFault fault(at, true);
+        ::_exit(driver.save(path) ? 0 : 1);
+    }
+    int status = -1;
+    if (child < 0 || ::waitpid(child, &status, 0) != child)
+        return -1;
+    return status;
+}
+
 } // namespace
 
 // The set's serial: a header with a department file of another save, or the
@@ -585,6 +600,79 @@ TEST_F(StateFixture, AFaultAtAnyStepOfASaveLeavesTheOldSessionOrTheNewAndSaysWhi
     EXPECT_GT(kept_new, 0) << "a rename after the first leaves the new set to be finished";
 }
 
+// A save whose second move was refused leaves its set waiting: the first
+// department file in place, the rest beside their targets. The next save
+// writes its temporaries under the same names, so it puts the waiting set in
+// place first (or is refused and leaves it waiting): whatever step of it fails
+// or is killed, the files open as the waiting save or the new one, never as
+// a mix of the waiting save and the files before it.
+TEST_F(StateFixture, ASaveAfterARefusedMoveNeverThrowsTheWaitingSetAway)
+{
+    const std::string path = saved();
+    const FileSet old_set = read_set(dir, "saved");
+    driver.runTicks(5);
+    ASSERT_TRUE(driver.save(dir / "waiting.vnb"));
+    const FileSet waiting = read_set(dir, "waiting");
+    driver.runTicks(5);
+    ASSERT_TRUE(driver.save(dir / "new.vnb"));
+    const FileSet new_set = read_set(dir, "new");
+    // The set as the refused second move left it.
+    auto leave_waiting = [&] {
+        write_set(dir, "saved", old_set);
+        write_bytes(dir / "saved.PRC", waiting.at("PRC"));
+        for (const char* ext : {"MGR", "MRK", "PRD", "FNC"})
+            write_bytes(dir / (std::string("saved.") + ext + ".tmp"), waiting.at(ext));
+    };
+    auto opens_as = [&](const FileSet& expected, int ticks) {
+        SessionDriver reopened;
+        ASSERT_TRUE(reopened.start(path, options()));
+        ASSERT_TRUE(reopened.view().resumed());
+        EXPECT_EQ(reopened.tickCount(), ticks);
+        EXPECT_EQ(read_set(dir, "saved"), expected);
+    };
+
+    int steps = 0;
+    {
+        leave_waiting();
+        StepFault none(-1, false);
+        ASSERT_TRUE(driver.save(path));
+        steps = StepFault::seen;
+        ASSERT_EQ(read_set(dir, "saved"), new_set);
+    }
+    int kept_waiting = 0, kept_new = 0;
+    for (int at = 0; at < steps; ++at) {
+        SCOPED_TRACE("step " + std::to_string(at));
+        leave_waiting();
+        driver.host().clear_records();
+        driver.host().Answer(plat::IDOK, "Save Session", "", plat::ScriptedHost::Match::Substring, 1);
+        bool saved_whole = false;
+        {
+            StepFault fault(at, false);
+            saved_whole = driver.save(path, true);
+        }
+        // A folder that fails to sync after a waiting file was moved does
+        // not stop the save: the move went through.
+        const bool says_saved = saved_whole || driver.prompts()[0].find("The session was saved;") != std::string::npos;
+        opens_as(says_saved ? new_set : waiting, says_saved ? 10 : 5);
+        (says_saved ? kept_new : kept_waiting) += 1;
+    }
+    EXPECT_GT(kept_waiting, 0);
+    EXPECT_GT(kept_new, 0);
+
+    // Killed at any step instead: the same two outcomes.
+    for (int at = 0; at <= steps; ++at) {
+        SCOPED_TRACE("killed at step " + std::to_string(at));
+        leave_waiting();
+        ASSERT_NE(save_killed_at(driver, path, at), -1);
+        SessionDriver reopened;
+        ASSERT_TRUE(reopened.start(path, options()));
+        ASSERT_TRUE(reopened.view().resumed());
+        const FileSet opened = read_set(dir, "saved");
+        EXPECT_TRUE(opened == waiting || opened == new_set);
+        EXPECT_EQ(reopened.tickCount(), opened == new_set ? 10 : 5);
+    }
+}
+
 // The program killed between any two steps of a save, in a child: the files
 // left open as the old session or the new one, never as a mix.
 TEST_F(StateFixture, ASaveKilledAtAnyStepOpensAsTheOldSessionOrTheNew)
@@ -605,14 +693,8 @@ TEST_F(StateFixture, ASaveKilledAtAnyStepOpensAsTheOldSessionOrTheNew)
     for (int at = 0; at <= steps; ++at) {
         SCOPED_TRACE("killed at step " + std::to_string(at));
         write_set(dir, "saved", old_set);
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            StepFault fault(at, true);
-            ::_exit(driver.save(path) ? 0 : 1);
-        }
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        const int status = save_killed_at(driver, path, at);
+        ASSERT_NE(status, -1);
         if (at < steps) {
             ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
         } else {

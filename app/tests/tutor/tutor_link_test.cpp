@@ -11,6 +11,9 @@
 #include "support/driver.h"
 #include "support/scenario.h"
 #include <gtest/gtest.h>
+#include <filesystem>
+#include <fstream>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace plat;
@@ -163,17 +166,41 @@ TEST_F(TutorLink, DeadPlayerIsForgottenButItsNoticeCountsOnce)
 }
 
 // Through the layer's program start: with no player program beside the
-// test nor on the path, the start fails.
+// program nor on the path, the start fails. The build puts the player beside
+// the tests, so the case runs in a copy of this test program in a folder of
+// its own, with an empty path.
 TEST_F(TutorLink, StartWithNoPlayerProgramAnswersZero)
 {
-    if (access((ExecutableDir() + "/steplay32").c_str(), F_OK) == 0)
-        GTEST_SKIP() << "a player program is built beside the tests";
-    const std::string path = getenv("PATH") != nullptr ? getenv("PATH") : "";
-    setenv("PATH", "/nonexistent", 1);
-    const HWND got = StartTutorial(1, "VORNS Tutorial", "steplay.cmd");
-    setenv("PATH", path.c_str(), 1);
-    EXPECT_EQ(got, 0u);
-    EXPECT_EQ(GetTutorWindow(), 0u);
+    if (getenv("VORN_TEST_NO_PLAYER") != nullptr) {
+        ASSERT_NE(access((ExecutableDir() + "/steplay32").c_str(), F_OK), 0);
+        const HWND got = StartTutorial(1, "VORNS Tutorial", "steplay.cmd");
+        EXPECT_EQ(got, 0u);
+        EXPECT_EQ(GetTutorWindow(), 0u);
+        return;
+    }
+    TempDir dir;
+    const std::filesystem::path alone = dir.path() / "alone_tests";
+    std::filesystem::copy_file("/proc/self/exe", alone);
+    std::filesystem::permissions(alone, std::filesystem::perms::owner_all);
+    const std::string out = dir / "out.txt";
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::freopen(out.c_str(), "w", stdout);
+        ::setenv("VORN_TEST_NO_PLAYER", "1", 1);
+        ::setenv("PATH", "/nonexistent", 1);
+        // The copy finds the build's libraries where the original does.
+        ::setenv("LD_LIBRARY_PATH", ExecutableDir().c_str(), 1);
+        ::execl(alone.c_str(), alone.c_str(), "--gtest_filter=TutorLink.StartWithNoPlayerProgramAnswersZero",
+                static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    std::ifstream in(out);
+    const std::string said((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << said;
+    EXPECT_NE(said.find("[  PASSED  ] 1 test."), std::string::npos) << "run, not skipped:\n" << said;
 }
 
 struct StepFile : TutorLink {

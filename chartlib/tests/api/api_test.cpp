@@ -1,5 +1,6 @@
 // The exported interface: symbols, handle checks, errors, sets, annotations,
 // samples, printing and the connectivity road.
+#include "vorn_test_paths.h"
 #include "support/graph_fixture.h"
 #include "core.h"
 #include "dvec.h"
@@ -115,12 +116,16 @@ TEST_F(ChartErrors, UnknownSetIsReportedInBoxAndStoredSilently)
 
 TEST_F(ChartErrors, CodeOfAnUnloadedModuleIsStoredWithUnknownText)
 {
+    // Module 103 (QXDAXM32.DLL): a module nothing in this process loads or
+    // registers, whatever case ran before (another registers QXDATA32.DLL
+    // for good).
+    ASSERT_EQ(GetModuleHandle("QXDAXM32.DLL"), 0u);
     qxi::GraphRecord probe;
     probe.run_mode = 1;
     probe.last_error = 0x50001;
-    EXPECT_EQ(qxi::report_error(probe, (3 << 16) | 2), (3 << 16) | 2);
+    EXPECT_EQ(qxi::report_error(probe, (3 << 16) | 103), (3 << 16) | 103);
     EXPECT_STREQ(probe.last_error_text, "Unknown error");
-    EXPECT_EQ(probe.last_error, (3 << 16) | 2);
+    EXPECT_EQ(probe.last_error, (3 << 16) | 103);
     ASSERT_FALSE(host.boxes().empty());
     EXPECT_EQ(host.boxes().back().caption, "QX Error");
 }
@@ -412,7 +417,7 @@ TEST_F(ChartConnect, FullLibraryIsFoundInTheCallersFolder)
 
 TEST_F(ChartPrint, BlackAndWhitePageToPdfPutsTheColoursBack)
 {
-    std::string pdf = std::string(VORN_BINARY_DIR) + "/test-home/chartlib-print.pdf";
+    std::string pdf = (test_work_dir("chartlib") / "print.pdf").string();
     std::remove(pdf.c_str());
     WriteProfileString("windows", "device", ("PDF,pdf," + pdf).c_str());
     QXISetItemColor(graph, 2, 0x00FF00, 0);

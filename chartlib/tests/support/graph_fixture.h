@@ -1,6 +1,7 @@
 // Shared set-up of the chart library tests: one GUI per process, a caller's
 // window with a procedure that records what reaches it, and a scripted host.
 #pragma once
+#include "vorn_test_paths.h"
 #include "qxi32/qxi32.h"
 #include "plat/config.h"
 #include "plat/gdi.h"
@@ -117,7 +118,7 @@ struct LeWriter {
     }
     std::string save(const std::string& name) const
     {
-        std::string path = std::string(VORN_BINARY_DIR) + "/test-home/chartlib-" + name;
+        std::string path = (test_output_dir("chartlib") / name).string();
         FILE* f = std::fopen(path.c_str(), "wb");
         if (f) {
             std::fwrite(bytes.data(), 1, bytes.size(), f);

@@ -1,6 +1,7 @@
 // The Finance dialogs driven through the layer over scripted books: what
 // each shows, the list choices, the boxes instead of empty dialogs, and the
 // graph choice that stays open with more than three graphs.
+#include "vorn_test_paths.h"
 #include "finance/finance_dialogs.h"
 #include "support/fakes.h"
 #include "foundation/datafile.h"
@@ -57,7 +58,7 @@ std::vector<std::string> cost_fields(HWND dlg)
 
 std::string png(const std::string& name)
 {
-    const std::string folder = std::string(VORN_BINARY_DIR) + "/finance-png";
+    const std::string folder = test_output_dir("finance-png").string();
     fs::create_directories(folder);
     return folder + "/" + name;
 }

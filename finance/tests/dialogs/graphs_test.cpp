@@ -1,6 +1,7 @@
 // The Finance graphs on real chart-library graphs, offscreen: the series
 // and slots of the summary graphs as "Select graphs" arranges them, the
 // ranges that grow with the values, and the profit graph's months.
+#include "vorn_test_paths.h"
 #include "finance/finance_graphs.h"
 #include "plat/config.h"
 #include "plat/fw/app.h"
@@ -100,7 +101,7 @@ protected:
 
 std::string png(const std::string& name)
 {
-    const fs::path folder = fs::path(VORN_BINARY_DIR) / "finance-png";
+    const fs::path folder = test_output_dir("finance-png");
     fs::create_directories(folder);
     return (folder / name).string();
 }

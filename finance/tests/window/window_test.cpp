@@ -1,6 +1,7 @@
 // The Finance department in the windowed program: the statement painted on
 // its panel, the boxes of the title band and what they switch, the reports
 // of the Information menu and one analysis opened from it.
+#include "vorn_test_paths.h"
 #include "appgui/vorn_gui.h"
 #include "app/commands.h"
 #include "app/panes.h"
@@ -28,7 +29,7 @@ namespace {
 
 std::string png(const std::string& name)
 {
-    const fs::path folder = fs::path(VORN_BINARY_DIR) / "finance-png";
+    const fs::path folder = test_output_dir("finance-png");
     fs::create_directories(folder);
     return (folder / name).string();
 }
@@ -50,7 +51,7 @@ struct Program : vorn_test::SampleProgram {
 // beside the session as the data folder has them.
 std::string help_page(FinanceDepartment& finance)
 {
-    const fs::path here = fs::path(VORN_BINARY_DIR) / "finance-work" /
+    const fs::path here = test_work_dir("finance-work") /
                           (std::string("window-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::copy(fs::path(VORN_BINARY_DIR) / "data" / "vorn.help", here / "vorn.help",
              fs::copy_options::recursive | fs::copy_options::overwrite_existing);

@@ -62,9 +62,10 @@ int find_section(DataFile& file, const char* name, std::string& text, int must_e
 // Record `record` of topic `topic` (both from 1) of a section text, without
 // its "@"; answers the item count. A missing record is the fatal RECORD error.
 int16_t get_record(int16_t topic, int16_t record, const std::string& section, std::string& out);
-// Item n (from 1). A missing item, or one above 79 characters when read as a
-// number or character, is the fatal ITEM error.
-void get_item(int16_t n, const std::string& record, std::string& out);
+// Item n (from 1). A missing item, or one above 79 characters (above `limit`
+// for a text field of the file's own that is longer by design), is the fatal
+// ITEM error: never cut.
+void get_item(int16_t n, const std::string& record, std::string& out, size_t limit = MAX_ITEM_TEXT);
 int32_t get_item_int(int16_t n, const std::string& record);
 double get_item_float(int16_t n, const std::string& record);
 char get_item_char(int16_t n, const std::string& record);

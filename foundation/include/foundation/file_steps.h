@@ -15,5 +15,8 @@ FileStepFault set_file_step_fault(FileStepFault fault);
 bool file_step_fails(FileStep step, const std::string& path);
 
 // A written file moved over its target (names as the program writes them),
-// and the folder's new entry put on the disk; false when either fails.
-bool rename_file(const std::string& from, const std::string& to);
+// and the folder's new entry put on the disk (the step Sync, asked with the
+// folder's name); false when either fails. `moved`, when given, tells whether
+// the file itself went to its place: a folder that failed to sync after it
+// still has the new file there.
+bool rename_file(const std::string& from, const std::string& to, bool* moved = nullptr);

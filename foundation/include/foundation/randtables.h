@@ -37,4 +37,6 @@ void rand_tables_clear();
 // False when the set is full or the table is not well formed.
 bool rand_tables_add(const RandTable& table);
 int16_t rand_tables_count();
+// Whether the set holds a table of that name (compared ignoring case).
+bool rand_table_loaded(const char* name);
 const RandTable* rand_table_at(int16_t index);

@@ -1,3 +1,4 @@
+#include "vorn_test_paths.h"
 #include "gui/gui_support.h"
 #include "plat/config.h"
 #include "plat/controls.h"
@@ -62,7 +63,7 @@ std::string Canvas::row(int y, int x0, int x1, COLORREF color) const
 
 void Canvas::save_png(const std::string& name) const
 {
-    const std::string folder = std::string(VORN_BINARY_DIR) + "/foundation-png";
+    const std::string folder = test_output_dir("foundation-png").string();
     std::filesystem::create_directories(folder);
     EXPECT_TRUE(SaveSurfacePng(hwnd_, (folder + "/" + name).c_str()));
 }

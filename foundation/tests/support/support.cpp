@@ -1,3 +1,4 @@
+#include "vorn_test_paths.h"
 #include "support/support.h"
 #include <atomic>
 #include <filesystem>
@@ -33,7 +34,7 @@ int BoxCapture::beeps() const
 ScratchDir::ScratchDir()
 {
     static std::atomic<int> counter{0};
-    path_ = std::string(VORN_BINARY_DIR) + "/test-home/foundation-scratch-" + std::to_string(::getpid()) + "-" +
+    path_ = test_work_dir("scratch").string() + "/foundation-scratch-" + std::to_string(::getpid()) + "-" +
             std::to_string(counter++);
     std::filesystem::remove_all(path_);
     std::filesystem::create_directories(path_);

@@ -289,6 +289,15 @@ void MarketingDepartment::load_data()
     engine_->load_market_data(data);
 }
 
+// Every customer order draws its size; a job shop without a fixed factor
+// draws each order's factor too.
+void MarketingDepartment::needed_rand_tables(std::vector<const char*>& names) const
+{
+    names.push_back("OPEN_ORDER_UNITS");
+    if (view_ != nullptr && view_->job_shop != 0 && engine_->js_fixed_factor == 0)
+        names.push_back("JOBSHOP_FACTORS");
+}
+
 void MarketingDepartment::after_load() { engine_->compute_throughput_history(); }
 
 void MarketingDepartment::product_marks(std::vector<ProductMark>& out)

@@ -2,6 +2,7 @@
 // the test's own, and shows the Marketing window; the window tests share it,
 // with the sample's program as a fixture and the clicks and pictures they take.
 #pragma once
+#include "vorn_test_paths.h"
 #include "appgui/vorn_gui.h"
 #include "marketing/marketing_dept.h"
 #include "plat/config.h"
@@ -24,7 +25,7 @@ using plat::testkit::click;
 // Where a test's picture goes.
 inline std::string png(const std::string& name)
 {
-    return plat::testkit::png_in(std::filesystem::path(VORN_BINARY_DIR) / "marketing-png", name);
+    return plat::testkit::png_in(test_output_dir("marketing-png"), name);
 }
 
 // The sample open in the windowed program with the Marketing window shown;

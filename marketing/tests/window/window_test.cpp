@@ -2,6 +2,7 @@
 // their figures, the daily-sales graph that replaces them, the mouse over a
 // box, and its menus' commands with the dialogs they open, driven through
 // the layer.
+#include "vorn_test_paths.h"
 #include "appdialogs/app_dialogs.h"
 #include "appgui/vorn_gui.h"
 #include "foundation/draw.h"
@@ -38,7 +39,7 @@ namespace {
 
 std::string png(const std::string& name)
 {
-    const fs::path pictures = fs::path(VORN_BINARY_DIR) / "marketing-png";
+    const fs::path pictures = test_output_dir("marketing-png");
     fs::create_directories(pictures);
     return (pictures / name).string();
 }

@@ -145,4 +145,9 @@ void AnswerNextGuiFilePrompt(const char* name, GuiPromptSeen* seen = nullptr, in
 // next); 0 cancels.
 void FailGlobalAllocAfter(int n);
 
+// The process that holds the whole-file lock (flock) on `path`, read from the
+// kernel's table of locks; 0 when nobody holds one. For tests that end a
+// linked peer the hard way, without outside tools.
+int LockHolder(const std::string& path);
+
 } // namespace plat

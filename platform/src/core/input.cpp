@@ -40,6 +40,10 @@ QPoint g_lastPos;
 // system makes up for the window now beneath) goes to no window.
 HWND g_pressTop = 0;
 bool g_restOfClickGone = false;
+// Button messages being handled: only a window that goes while one is (the
+// box its own button closes) takes the rest of the click with it; one closed
+// later, by a timer or a key while the button is held, leaves the click be.
+int g_buttonDepth = 0;
 
 struct CursorInfo {
     UINT id;
@@ -250,6 +254,11 @@ void MouseEvent(HWND hwnd, QMouseEvent* e, bool doubleClick)
             g_pressTop = 0;
         else if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick)
             g_pressTop = TopLevelOf(g_capture ? g_capture : hwnd);
+        struct Depth {
+            bool on;
+            explicit Depth(bool b) : on(b) { g_buttonDepth += on; }
+            ~Depth() { g_buttonDepth -= on; }
+        } depth(button);
         WindowRec* r = Find(hwnd);
         if (!r || r->destroying)
             return;
@@ -402,7 +411,7 @@ void ForgetInputState(HWND hwnd)
         g_cursorTarget = 0;
     if (g_pressTop && within(g_pressTop, hwnd)) {
         g_pressTop = 0;
-        g_restOfClickGone = true;
+        g_restOfClickGone = g_buttonDepth > 0;
     }
 }
 

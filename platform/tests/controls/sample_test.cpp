@@ -1,5 +1,6 @@
 // A sample dialog with every control kind, rendered to PNG for a person to
 // look at; the dialog's own pixels come from its retained surface.
+#include "vorn_test_paths.h"
 #include "plat/commctl.h"
 #include "plat/config.h"
 #include "plat/controls.h"
@@ -152,7 +153,7 @@ TEST(SampleDialog, EveryControlKindRendersToPng)
     // control lies.
     EXPECT_EQ(GetSurfacePixel(dlg, 225, 20), RGB(192, 192, 192));
     EXPECT_EQ(GetSurfacePixel(dlg, 5, 5), RGB(192, 192, 192));
-    const std::string path = std::string(VORN_BINARY_DIR) + "/sample_dialog.png";
+    const std::string path = (test_output_dir("platform") / "sample_dialog.png").string();
     EXPECT_TRUE(SaveWindowPng(dlg, path.c_str()));
     FILE* f = std::fopen(path.c_str(), "rb");
     ASSERT_NE(f, nullptr);

@@ -152,6 +152,29 @@ TEST_F(Input, ABoxClosedByItsButtonOnThePressTakesTheRestOfTheClickAlong)
     }
 }
 
+// A window pressed and then closed by something else while the button is
+// held (a timer, a key, the end of a test) takes nothing with it: the next
+// click on the window beneath is heard whole.
+TEST_F(Input, AWindowClosedOutsideItsClickLeavesTheNextClickWhole)
+{
+    const HWND beneath = top(0, 0, 300, 200);
+    const HWND box = top(50, 50, 120, 80, WS_POPUP | WS_VISIBLE);
+    PumpEvents(10);
+    std::vector<UINT> heardBeneath;
+    g_handler = [&](HWND w, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
+        if (w == beneath && m >= WM_LBUTTONDOWN && m <= WM_MBUTTONDBLCLK)
+            heardBeneath.push_back(m);
+        return std::nullopt;
+    };
+    SimulateMouseDown(box, Button::Left, 20, 12);
+    DestroyWindow(box);
+    SimulateMouseDown(beneath, Button::Left, 80, 70);
+    SimulateMouseUp(beneath, Button::Left, 80, 70);
+    EXPECT_EQ(heardBeneath, (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP}));
+    g_handler = nullptr;
+    DestroyWindow(beneath);
+}
+
 TEST_F(Input, KeysBecomeKeyAndCharMessages)
 {
     struct Case {

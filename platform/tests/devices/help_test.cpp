@@ -1,5 +1,6 @@
 // The help viewer: topics by context id, the contents for unknown ids, a
 // box when the help is missing, the window placed from WIN.INI.
+#include "vorn_test_paths.h"
 #include "plat/config.h"
 #include "plat/help.h"
 #include "plat/profile.h"
@@ -23,7 +24,7 @@ protected:
     {
         // CTest runs each case in its own process, side by side: each gets
         // its own folder and its own WIN.INI.
-        dir = fs::path(VORN_BINARY_DIR) / "help_test" / ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        dir = test_work_dir("help_test") / ::testing::UnitTest::GetInstance()->current_test_info()->name();
         fs::remove_all(dir);
         fs::create_directories(dir / "vorn.help");
         fs::create_directories(dir / "config");

@@ -1,5 +1,6 @@
 // Printing: a page through the profile's device "PDF,,<file>", page size
 // and resolution, and the failure without a printer.
+#include "vorn_test_paths.h"
 #include "plat/config.h"
 #include "plat/gdi.h"
 #include "plat/print.h"
@@ -35,7 +36,7 @@ class PrintTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { InitGui(); }
     void TearDown() override { WriteProfileString("windows", "device", nullptr); }
-    std::string pdf_path(const char* name) { return std::string(VORN_BINARY_DIR) + "/" + name; }
+    std::string pdf_path(const char* name) { return (test_work_dir("files") / name).string(); }
 };
 
 TEST_F(PrintTest, PageThroughTheProfileDeviceBecomesAnA4Pdf)

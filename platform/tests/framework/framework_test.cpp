@@ -1,6 +1,7 @@
 // The framework classes: handlers called through the window procedure,
 // dialogs by template id with data exchange, self-deleting modeless
 // dialogs, frame/view command routing and the tree's notices.
+#include "vorn_test_paths.h"
 #include "plat/config.h"
 #include "plat/fw/app.h"
 #include "plat/fw/dialog.h"
@@ -426,7 +427,7 @@ TEST_F(FrameworkTest, FrameWithMenuBarAndViewRendersToPng)
     HWND view = static_cast<TestFrame*>(frame)->GetActiveView()->m_hWnd;
     EXPECT_EQ(GetSurfacePixel(view, 100, 60), RGB(0, 128, 0)) << "OnDraw drew into the view's surface";
     EXPECT_EQ(GetSurfacePixel(view, 300, 60), RGB(255, 255, 255)) << "the class brush erased the rest";
-    const std::string path = std::string(VORN_BINARY_DIR) + "/framework_frame.png";
+    const std::string path = (test_output_dir("platform") / "framework_frame.png").string();
     EXPECT_TRUE(SaveWindowPng(frame->m_hWnd, path.c_str()));
     frame->DestroyWindow();
 }

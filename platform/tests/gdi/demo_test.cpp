@@ -1,5 +1,6 @@
 // A picture with every kind of primitive, written to <build>/gdi_demo.png for
 // a person to look at.
+#include "vorn_test_paths.h"
 #include "gdi_fixture.h"
 #include <cmath>
 #include <cstring>
@@ -94,7 +95,7 @@ TEST(GdiDemo, RendersAPictureToPng)
     DrawText(dc, "Tip: &Purchasing orders arrive after the lead time", -1, &tip,
              DT_CENTER | DT_VCENTER | DT_SINGLELINE);
 
-    const std::string path = std::string(VORN_BINARY_DIR) + "/gdi_demo.png";
+    const std::string path = (test_output_dir("platform") / "gdi_demo.png").string();
     ASSERT_TRUE(cv.SavePng(path)) << path;
     EXPECT_GT(cv.Count(RGB(192, 0, 0)), 100);
     EXPECT_GT(cv.Count(RGB(0, 160, 0)), 100);

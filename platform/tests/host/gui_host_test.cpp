@@ -1,4 +1,5 @@
 // The GUI host under the offscreen platform, and start-up configuration.
+#include "vorn_test_paths.h"
 #include "plat/config.h"
 #include "plat/filedlg.h"
 #include "plat/fw/wrappers.h"
@@ -82,7 +83,7 @@ TEST_F(Gui, BoxIsAnsweredByItsButton)
 
 TEST_F(Gui, BoxPicture)
 {
-    const std::string png = std::string(VORN_BINARY_DIR) + "/gui_host_box.png";
+    const std::string png = (test_output_dir("platform") / "gui_host_box.png").string();
     std::filesystem::remove(png);
     AnswerNextGuiBox(IDNO, nullptr, png.c_str());
     EXPECT_EQ(MessageBox(0, "Not enough cash for this order.\nPlace it anyway?", "Purchasing",
@@ -135,7 +136,7 @@ TEST(Config, Folders)
 
     const char* xdg = std::getenv("XDG_CONFIG_HOME");
     const std::string savedXdg = xdg ? xdg : "";
-    const std::string home = std::string(VORN_BINARY_DIR) + "/test-home/config-folders";
+    const std::string home = test_work_dir("config-folders").string();
     std::filesystem::remove_all(home);
     ::setenv("XDG_CONFIG_HOME", home.c_str(), 1);
     EXPECT_EQ(ProfileDir(), home + "/vorn");
@@ -153,7 +154,7 @@ TEST(Config, Folders)
 TEST_F(Gui, FilePromptFiltersIgnoreCase)
 {
     namespace fs = std::filesystem;
-    const fs::path dir = fs::path(VORN_BINARY_DIR) / "gui_file_prompt";
+    const fs::path dir = test_work_dir("gui_file_prompt");
     fs::remove_all(dir);
     fs::create_directories(dir / "sub");
     for (const char* name : {"s.Vnb", "t.VNB", "u.vnb", "notes.txt", "vnb"})

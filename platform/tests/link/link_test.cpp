@@ -10,6 +10,7 @@
 #include "plat/loop.h"
 #include "plat/module.h"
 #include "plat/msg.h"
+#include "plat/testing.h"
 #include "plat/window.h"
 #include <chrono>
 #include <filesystem>
@@ -17,6 +18,9 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <fcntl.h>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -204,19 +208,47 @@ TEST_F(LinkTest, QuitEndsThePeerAndAKilledPeerIsNoWindow)
     peer = start_peer();
     ASSERT_NE(peer, 0u);
     EXPECT_EQ(HIWORD(peer), 1); // the tag is free again
-    // Its process: the one holding tag 1's lock; found through pgrep would be
-    // broad, so by the handle's owner answering at all.
+    // Its process: the one holding tag 1's lock.
     ASSERT_TRUE(IsWindow(peer));
-    const std::string pidOf = "fuser " + std::string(getenv("PLAT_LINK_DIR")) + "/1.lock 2>/dev/null";
-    FILE* p = popen(pidOf.c_str(), "r");
-    ASSERT_NE(p, nullptr);
-    int pid = 0;
-    ASSERT_EQ(fscanf(p, "%d", &pid), 1);
-    pclose(p);
+    const int pid = LockHolder(std::string(getenv("PLAT_LINK_DIR")) + "/1.lock");
     ASSERT_GT(pid, 0);
+    ASSERT_NE(pid, getpid());
     ASSERT_EQ(kill(pid, SIGKILL), 0);
     EXPECT_TRUE(pump_until([&] { return !IsWindow(peer); }));
     EXPECT_EQ(SendMessage(peer, WM_USER + 5, 1, 0), 0);
     EXPECT_EQ(FindWindow(nullptr, "Link Peer"), 0u);
     m_peer = 0;
+}
+
+// The lock's holder is the process that took it, whoever else has the file
+// open; nobody once it is let go.
+TEST(LockHolder, NamesTheProcessHoldingTheLock)
+{
+    const std::string path = (std::filesystem::temp_directory_path() / ("holder-" + std::to_string(getpid()))).string();
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(LockHolder(path), 0);
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const int own = ::open(path.c_str(), O_RDWR);
+        char c = ::flock(own, LOCK_EX) == 0 ? 'y' : 'n';
+        (void)::write(ready[1], &c, 1);
+        ::pause();
+        ::_exit(0);
+    }
+    char c = 0;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    EXPECT_EQ(c, 'y');
+    EXPECT_EQ(LockHolder(path), child);
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    EXPECT_EQ(LockHolder(path), 0);
+    ::close(ready[0]);
+    ::close(ready[1]);
+    ::close(fd);
+    std::filesystem::remove(path);
+    EXPECT_EQ(LockHolder(path), 0) << "no file, no holder";
 }

@@ -1,5 +1,6 @@
 // Resource tables per module, the text hook, icons, and the CMake function
 // that embeds image files.
+#include "vorn_test_paths.h"
 #include "plat/config.h"
 #include "plat/dialog.h"
 #include "plat/gdi.h"
@@ -180,7 +181,7 @@ TEST(Resources, ModuleCursorsLoadByIdAndShowOverTheWindow)
 
 TEST(Resources, CMakeFunctionEmbedsFilesByteForByte)
 {
-    const fs::path dir = fs::path(VORN_BINARY_DIR) / "plat_resources_check";
+    const fs::path dir = test_work_dir("plat_resources_check");
     fs::remove_all(dir);
     fs::create_directories(dir / "src");
     std::ofstream(dir / "src" / "one.bmp", std::ios::binary).write(reinterpret_cast<const char*>(kBmp), sizeof kBmp);

@@ -1,4 +1,5 @@
 // The sample plant read through the foundation's data-file reader.
+#include "vorn_test_paths.h"
 #include "support/sim.h"
 #include "production/datafile_source.h"
 #include "foundation/datafile.h"
@@ -11,7 +12,7 @@ namespace {
 // writes a file of its own.
 std::string write_temp(const std::string& text, const char* name)
 {
-    const std::string path = std::string(VORN_BINARY_DIR) + "/" + name;
+    const std::string path = (test_work_dir("files") / name).string();
     std::FILE* f = std::fopen(path.c_str(), "wb");
     std::fwrite(text.data(), 1, text.size(), f);
     std::fclose(f);

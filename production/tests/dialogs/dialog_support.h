@@ -1,6 +1,7 @@
 // What the Production dialog tests share: the templates registered once,
 // clicks, list rows and the PNG folder.
 #pragma once
+#include "vorn_test_paths.h"
 #include "../support/sim.h"
 #include "plat/config.h"
 #include "plat/controls.h"
@@ -38,7 +39,7 @@ protected:
 
 inline std::string png(const std::string& name)
 {
-    return png_in(std::filesystem::path(VORN_BINARY_DIR) / "production-png", name);
+    return png_in(test_output_dir("production-png"), name);
 }
 
 struct Decision {

@@ -1,5 +1,6 @@
 // Production's blocks in the session's policies file: saved and loaded
 // through the view with the program's departments.
+#include "vorn_test_paths.h"
 #include "app/view.h"
 #include "production/production_dept.h"
 #include "production/production_wnd.h"
@@ -36,7 +37,7 @@ TEST(ProductionPoliciesFile, SavedSettingsComeBackAndThePolicyIsAppliedAgain)
     plant.mrp_lead_time_minutes = 960;
     plant.shipping_buffer_hours = 9;
     plant.contract_factor = 2.5f;
-    const fs::path folder = fs::path(VORN_BINARY_DIR) / "production-work" / "policies";
+    const fs::path folder = test_work_dir("production-work") / "policies";
     fs::create_directories(folder);
     const std::string file = (folder / "settings.plc").string();
     ASSERT_TRUE(d.view().SavePolicies(file));

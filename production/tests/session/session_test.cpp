@@ -3,6 +3,7 @@
 // same seed gives the same state files.
 #include "app/view.h"
 #include "finance/finance_dept.h"
+#include "foundation/randtables.h"
 #include "production/production_dept.h"
 #include "production/production_wnd.h"
 #include "support/bundled_data.h"
@@ -30,6 +31,9 @@ DriverOptions production_options(int32_t seed)
     o.config.timer_enabled = false;
     // Production against the stand-ins: the real market would draw orders of its own.
     o.factory = [](CVornView& view) {
+        // The real market reads the named random tables Purchasing draws
+        // from; in its place the tables file beside the scenario is read.
+        load_random_tables((data_dir + "/bgtables.tbl").c_str());
         Departments d = assemble_departments(view, {});
         auto market = std::make_unique<StandInMarketing>();
         DepartmentLinks links;

@@ -2,6 +2,7 @@
 // with the bundled sample open, as the main frame receives it: each opens
 // its dialog (choosers answered first), shows its box, or, where its
 // condition does not hold, nothing. Every dialog met is kept as a picture.
+#include "vorn_test_paths.h"
 #include "appgui/vorn_gui.h"
 #include "plat/controls.h"
 #include "plat/menu.h"
@@ -70,7 +71,7 @@ TEST(ProductionMenus, EveryEntryOfTheSampleOpensWhatItShould)
     const std::string wo_number = std::to_string(plant.Work_Orders.back()->number);
     const std::string wo_name = plant.Work_Orders.back()->name;
 
-    const fs::path pictures = fs::path(VORN_BINARY_DIR) / "production-png" / "menus";
+    const fs::path pictures = test_output_dir("production-png") / "menus";
     fs::create_directories(pictures);
     std::string picture_prefix;   // the command's number and the phase of the walk
     Met met;

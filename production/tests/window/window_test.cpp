@@ -1,6 +1,7 @@
 // The Production department in the windowed program: the session creates it
 // behind its panel, showing it shows the panel and Production's menus, and
 // the window draws the plant as it runs.
+#include "vorn_test_paths.h"
 #include "appgui/vorn_gui.h"
 #include "plat/config.h"
 #include "plat/help.h"
@@ -75,7 +76,7 @@ struct ShownProduction : Program {
 // What a test drew, kept beside the build to be looked at.
 void save_picture(HWND w, const char* name)
 {
-    const fs::path pictures = fs::path(VORN_BINARY_DIR) / "production-png";
+    const fs::path pictures = test_output_dir("production-png");
     fs::create_directories(pictures);
     EXPECT_TRUE(SaveWindowPng(w, (pictures / name).c_str()));
 }
@@ -1138,7 +1139,7 @@ TEST(ProductionWindow, HelpFollowsTheLoadView)
     ASSERT_NE(p.production, nullptr);
     ProductionDepartment* production = p.production;
     // The help pages beside the session, as the bundled data folder has them.
-    const fs::path here = fs::path(VORN_BINARY_DIR) / "production-work" / "window-HelpFollowsTheLoadView";
+    const fs::path here = test_work_dir("production-work") / "window-HelpFollowsTheLoadView";
     fs::copy(fs::path(VORN_BINARY_DIR) / "data" / "vorn.help", here / "vorn.help",
              fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     const fs::path before = fs::current_path();

@@ -2,6 +2,7 @@
 // engine of the sample's shape with its decision records, clicks, list rows
 // and the PNG folder.
 #pragma once
+#include "vorn_test_paths.h"
 #include "plat/config.h"
 #include "plat/controls.h"
 #include "plat/dialog.h"
@@ -83,7 +84,7 @@ inline std::string text_of(HWND dlg, int id)
 
 inline std::string png(const std::string& name)
 {
-    return png_in(std::filesystem::path(VORN_BINARY_DIR) / "purchasing-png", name);
+    return png_in(test_output_dir("purchasing-png"), name);
 }
 
 using Table = std::vector<std::vector<std::string>>;

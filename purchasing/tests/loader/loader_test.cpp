@@ -2,6 +2,7 @@
 // every damaged twin refused whole with its box, no session opened and the
 // open one kept.
 #include "app/view.h"
+#include "foundation/randtables.h"
 #include "purchasing/purchasing_dept.h"
 #include "support/bundled_data.h"
 #include "support/driver.h"
@@ -43,6 +44,9 @@ DriverOptions options()
     o.config.timer_enabled = false;
     o.script = [](plat::ScriptedHost& h) { h.Answer(1, ""); };   // every box: OK
     o.factory = [](CVornView& view) {
+        // Marketing, which reads the named random tables, is the base
+        // department here: the tables file is read in its place.
+        load_random_tables((data_dir + "/bgtables.tbl").c_str());
         Departments d = base_departments(view);
         d.purchasing = std::make_unique<PurchasingDepartment>(view);
         return d;

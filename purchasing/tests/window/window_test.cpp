@@ -2,6 +2,7 @@
 // the sample's materials with their status quarters, a click that opens a
 // material's information and orders nothing, and every report the
 // Information menu opens.
+#include "vorn_test_paths.h"
 #include "appdialogs/app_dialogs.h"
 #include "appgui/vorn_gui.h"
 #include "foundation/draw.h"
@@ -58,7 +59,7 @@ struct Program : vorn_test::SampleProgram {
 
 std::string png(const std::string& name)
 {
-    const fs::path dir = fs::path(VORN_BINARY_DIR) / "purchasing-png";
+    const fs::path dir = test_output_dir("purchasing-png");
     fs::create_directories(dir);
     return (dir / name).string();
 }

@@ -1,6 +1,7 @@
 // The player's frame, headless, in the test's own process: a stand-in
 // simulator window records what the player posts, the frame is driven by
 // the simulator's messages, button clicks and its menu keys.
+#include "vorn_test_paths.h"
 #include "plat/commctl.h"
 #include "plat/config.h"
 #include "plat/controls.h"
@@ -183,7 +184,7 @@ protected:
     void click(int id) { SendMessage(GetDlgItem(player(), id), BM_CLICK, 0, 0); }
     std::string png(const char* name) const
     {
-        const std::string path = std::string(VORN_BINARY_DIR) + "/tutor-pictures/" + name;
+        const std::string path = (test_output_dir("tutor-pictures") / name).string();
         std::filesystem::create_directories(std::filesystem::path(path).parent_path());
         return path;
     }

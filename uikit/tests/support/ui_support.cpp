@@ -1,3 +1,4 @@
+#include "vorn_test_paths.h"
 #include "support/ui_support.h"
 #include "uikit/uikit.h"
 #include "plat/config.h"
@@ -75,7 +76,7 @@ void settle()
 
 std::string png_path(const std::string& name)
 {
-    const std::string folder = std::string(VORN_BINARY_DIR) + "/uikit-png";
+    const std::string folder = test_output_dir("uikit-png").string();
     std::filesystem::create_directories(folder);
     return folder + "/" + name;
 }

@@ -1,5 +1,6 @@
 // The dialogs departments open, driven through the layer: the forecast
 // range in days, and the sales summary graph's sets of series.
+#include "vorn_test_paths.h"
 #include "appdialogs/app_dialogs.h"
 #include "foundation/draw.h"
 #include "foundation/msgbox.h"
@@ -47,7 +48,7 @@ void click(HWND dlg, int id)
 
 std::string png(const std::string& name)
 {
-    const std::string folder = std::string(VORN_BINARY_DIR) + "/appdialogs-png";
+    const std::string folder = test_output_dir("appdialogs-png").string();
     fs::create_directories(folder);
     return folder + "/" + name;
 }

@@ -1,6 +1,7 @@
 // The view's information and shortcut dialogs and its smaller commands,
 // driven through the layer with recording departments in the session's
 // department slots.
+#include "vorn_test_paths.h"
 #include "app/tutor_link.h"
 #include "appgui/vorn_gui.h"
 #include "app/run_log.h"
@@ -32,14 +33,14 @@ const std::string kBundled = std::string(VORN_BINARY_DIR) + "/data";
 
 std::string png(const std::string& name)
 {
-    const std::string folder = std::string(VORN_BINARY_DIR) + "/appgui-png";
+    const std::string folder = test_output_dir("appgui-png").string();
     fs::create_directories(folder);
     return folder + "/" + name;
 }
 
 fs::path work_dir(const std::string& name)
 {
-    const fs::path dir = fs::path(VORN_BINARY_DIR) / "appgui-work" / ("dlg-" + name);
+    const fs::path dir = test_work_dir("appgui-work") / ("dlg-" + name);
     fs::remove_all(dir);
     fs::create_directories(dir);
     return dir;

@@ -1,6 +1,7 @@
 // The windowed program driven headless through the layer: start-up, Open
 // of the bundled scenario, the clock in idle time, Stop, Save, Open of the
 // saved session, the toolbar, closing, and no tick under a modal loop.
+#include "vorn_test_paths.h"
 #include "appgui/vorn_gui.h"
 #include "appdialogs/app_dialogs.h"
 #include "app/learn_file.h"
@@ -40,7 +41,7 @@ const std::string kBundled = bundled_data_copy();
 
 std::string png(const std::string& name)
 {
-    const std::string folder = std::string(VORN_BINARY_DIR) + "/appgui-png";
+    const std::string folder = test_output_dir("appgui-png").string();
     fs::create_directories(folder);
     return folder + "/" + name;
 }
@@ -54,7 +55,7 @@ void click(HWND dlg, int id)
 // learn file, no configured scenarios: Open asks for a file).
 std::string plain_data_folder(const std::string& name)
 {
-    const fs::path dir = fs::path(VORN_BINARY_DIR) / "appgui-work" / name;
+    const fs::path dir = test_work_dir("appgui-work") / name;
     fs::remove_all(dir);
     fs::create_directories(dir);
     fs::copy_file(fs::path(kBundled) / "SAMPLE.VNB", dir / "SAMPLE.VNB");

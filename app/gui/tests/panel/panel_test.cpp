@@ -1,6 +1,7 @@
 // The department window's content seam: the panel paints its band with the
 // link buttons and hands paint, mouse, size, cursor, child controls and
 // repaints to the department; headless nothing of it runs.
+#include "vorn_test_paths.h"
 #include "appgui/vorn_gui.h"
 #include "app/sessions.h"
 #include "plat/config.h"
@@ -103,7 +104,7 @@ protected:
     void SetUp() override
     {
         // CTest runs the cases side by side: each has its own folder.
-        const fs::path folder = fs::path(VORN_BINARY_DIR) / "appgui-work" /
+        const fs::path folder = test_work_dir("appgui-work") /
                                 (std::string("panel-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(folder);
         fs::create_directories(folder);
@@ -187,7 +188,7 @@ TEST_F(DepartmentPanel, TheDepartmentPaintsItsMarkBelowTheBandWithTheViewsScale)
         EXPECT_LE(got.bottom, 30) << r.id;
     }
     UpdateWindow(panel);
-    const fs::path pictures = fs::path(VORN_BINARY_DIR) / "appgui-png";
+    const fs::path pictures = test_output_dir("appgui-png");
     fs::create_directories(pictures);
     EXPECT_TRUE(SaveWindowPng(frame->m_hWnd, (pictures / "department_panel_mark.png").c_str()));
 }

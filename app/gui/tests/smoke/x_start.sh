@@ -1,12 +1,14 @@
 # shellcheck shell=bash
 # The start the X tests share, sourced by each with its arguments (vorn,
-# plat_screenshot, the data folder, an output folder), `me` (its name in
-# what it says) and `tools` (the commands it needs) set: a fresh output
-# folder holding a copy of the data, a private Xvfb the program's windows
-# go to, and whatever the script starts ended at exit, latest first.
+# plat_screenshot, the data folder and, optionally, an output folder), `me`
+# (its name in what it says) and `tools` (the commands it needs) set: a fresh
+# output folder holding a copy of the data, a private Xvfb the program's
+# windows go to, and whatever the script starts ended at exit, latest first.
+# The output folder is by default `me` in the tests' output folder
+# (VORN_TEST_OUTPUT, else vorn-test-output in the temporary folder).
 set -uo pipefail
 # shellcheck disable=SC2034 # the sourcing script runs them
-vorn="$1" shot="$2" data="$3" out="$4"
+vorn="$1" shot="$2" data="$3" out="${4:-${VORN_TEST_OUTPUT:-${TMPDIR:-/tmp}/vorn-test-output}/$me}"
 SKIP=77
 pids=()
 cleanup() {

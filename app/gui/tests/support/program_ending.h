@@ -1,6 +1,7 @@
 // What every test of the windowed program needs at its two ends: a working
 // copy of the bundled sample's folder, and the program ended without asking.
 #pragma once
+#include "vorn_test_paths.h"
 #include "appgui/vorn_gui.h"
 #include "plat/testing.h"
 #include "plat/trace.h"
@@ -18,7 +19,7 @@ inline std::string sample_work_folder(const std::string& area, const std::string
 {
     namespace fs = std::filesystem;
     const fs::path bundled = fs::path(VORN_BINARY_DIR) / "data";
-    const fs::path dir = fs::path(VORN_BINARY_DIR) / area /
+    const fs::path dir = test_work_dir(area) /
                          (prefix + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir);
     fs::create_directories(dir);

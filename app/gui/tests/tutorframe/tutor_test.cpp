@@ -2,6 +2,7 @@
 // a fake player window in the test process, hand-off files written as the
 // player writes them, and the frame's timer running in the layer's loop
 // with a bounded wait.
+#include "vorn_test_paths.h"
 #include "../../../tests/tutor/fake_player.h"
 #include "appgui/tutor.h"
 #include "appgui/vorn_gui.h"
@@ -108,7 +109,7 @@ protected:
     {
         char cwd[4096] = {};
         previousDir = getcwd(cwd, sizeof cwd) != nullptr ? cwd : ".";
-        const fs::path dir = fs::path(VORN_BINARY_DIR) / "appgui-work" /
+        const fs::path dir = test_work_dir("appgui-work") /
                              (std::string("tutor-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
         fs::create_directories(dir);
@@ -281,7 +282,7 @@ TEST_F(TutorFrame, OpenFileStartsTheSessionAndResumesAtOnce)
     ASSERT_NE(view->session(), nullptr);
     EXPECT_EQ(fs::path(view->session()->session_path).filename(), "SAMPLE.VNB");
     EXPECT_EQ(frame->loaded_menu, IDR_SESSION_MENU) << "the frame follows at once";
-    const fs::path pngs = fs::path(VORN_BINARY_DIR) / "appgui-png";
+    const fs::path pngs = test_output_dir("appgui-png");
     fs::create_directories(pngs);
     SaveWindowPng(frame->m_hWnd, (pngs / "tutor_open_file.png").c_str());
     pump();

@@ -76,15 +76,7 @@ inline std::string join_link_as_host(const char* prefix)
 // not found.
 inline int player_pid(const std::string& linkDir, plat::HWND player)
 {
-    const std::string lock = linkDir + "/" + std::to_string(plat::HIWORD(player)) + ".lock";
-    FILE* p = popen(("fuser " + lock + " 2>/dev/null").c_str(), "r");
-    if (p == nullptr)
-        return 0;
-    int pid = 0;
-    if (fscanf(p, "%d", &pid) != 1)
-        pid = 0;
-    pclose(p);
-    return pid;
+    return plat::LockHolder(linkDir + "/" + std::to_string(plat::HIWORD(player)) + ".lock");
 }
 
 // A process that ended and was waited for is gone from the process table;

@@ -97,6 +97,7 @@ public:
     void read_policies(RecordReader& in) override;
     bool policies_acceptable(RecordReader& in) override;
     void load_data() override;
+    void needed_rand_tables(std::vector<const char*>& names) const override;
     void after_load() override;
     void product_marks(std::vector<ProductMark>& out) override;
     void finished_goods(std::vector<FinishedGoodsRow>& out) override;

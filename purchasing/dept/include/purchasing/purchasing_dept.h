@@ -27,6 +27,7 @@ public:
     void save_state(BinFile& file) override;
     bool load_state(BinFile& file) override;
     void load_data() override;
+    void needed_rand_tables(std::vector<const char*>& names) const override;
     void prepare_show() override;
     int32_t policies_size() override;
     void write_policies(RecordWriter& out) override;
