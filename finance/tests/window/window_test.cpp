@@ -47,6 +47,18 @@ struct Program : vorn_test::SampleProgram {
     Program() : SampleProgram("finance-work", "window-") {}
 };
 
+// Finance shown with its summary graphs ticked; null when the sample did not
+// give a Finance department.
+FinanceDepartment* show_summary_graphs(Program& p)
+{
+    auto* finance = p.session != nullptr ? dynamic_cast<FinanceDepartment*>(p.session->finance) : nullptr;
+    if (finance == nullptr)
+        return nullptr;
+    p.view->ExecuteCommand(ID_FINANCE);
+    click(finance->control(102));
+    return finance;
+}
+
 // The page the help viewer opens for the window, the bundled help pages
 // beside the session as the data folder has them.
 std::string help_page(FinanceDepartment& finance)
@@ -248,11 +260,8 @@ TEST(FinanceWindow, InformationMenuOpensTheAnalyses)
 TEST(FinanceWindow, GraphsPlotTheBooksDayByDayAndTheMonthsProfit)
 {
     Program p;
-    ASSERT_NE(p.session, nullptr);
-    auto* finance = dynamic_cast<FinanceDepartment*>(p.session->finance);
+    FinanceDepartment* finance = show_summary_graphs(p);
     ASSERT_NE(finance, nullptr);
-    p.view->ExecuteCommand(ID_FINANCE);
-    click(finance->control(102));
     click(finance->control(104));
     CSummaryGraphWnd* graph = finance->summary_graph();
     CProfitGraphDlg* profit = finance->profit_graph();
@@ -328,11 +337,8 @@ TEST(FinanceWindow, GraphsPlotTheBooksDayByDayAndTheMonthsProfit)
 TEST(FinanceWindow, TheRunDrawsTheSummaryGraphsAsARepaintWould)
 {
     Program p;
-    ASSERT_NE(p.session, nullptr);
-    auto* finance = dynamic_cast<FinanceDepartment*>(p.session->finance);
+    FinanceDepartment* finance = show_summary_graphs(p);
     ASSERT_NE(finance, nullptr);
-    p.view->ExecuteCommand(ID_FINANCE);
-    click(finance->control(102));
     CSummaryGraphWnd* graph = finance->summary_graph();
     ASSERT_NE(graph, nullptr);
     const HWND w = graph->m_hWnd;
