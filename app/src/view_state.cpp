@@ -138,7 +138,7 @@ bool CVornView::LoadCoreState(BinFile& f)
     int32_t marker = f.ReadI32();
     int32_t remaining = f.ReadI32();
     int16_t rounded = f.ReadI16();
-    if (f.Failed() || ticks < 0)
+    if (f.Failed() || ticks < 0 || (marker == CORE_MARKER && remaining < 0))
         return false;
     tick_count = ticks;
     if (marker == CORE_MARKER)
@@ -229,7 +229,10 @@ static bool valid_clock_record(const CClockPane& c)
     if (c.stored_year != d.year || c.stored_month != d.month || c.years_elapsed != years ||
         c.months_elapsed != months || c.month_of_year != (years == 0 ? months + 1 : d.month))
         return false;
-    return c.hours_into_day >= 0;
+    // The hour follows from the hours into the day, counted from the day's start at 08:00 (two
+    // shifts and more pass midnight): a clock at 11:00 with seven hours gone would end its day at
+    // 12:00.
+    return c.hours_into_day >= 0 && c.hours_into_day < 24 && d.hour == (8 + c.hours_into_day) % 24;
 }
 
 // The day ends when the hours reach the day's working hours; past them it never would. The
@@ -300,9 +303,7 @@ bool CVornView::LoadSessionFiles(const std::string& path)
     uint32_t set_serial = 0;
     bool ok = LoadCoreState(f);
     if (ok) {
-        clock.LoadState(f);
-        reputation.LoadState(f);
-        ok = !f.Failed() && valid_clock_record(clock) && reputation.IsValidRecord();
+        ok = clock.LoadState(f) && reputation.LoadState(f) && !f.Failed() && valid_clock_record(clock);
         if (ok && HasStateTail())
             ok = load_core_tail(f, StateFile::Header, set_serial);
         ok = ok && at_end(f);
@@ -343,6 +344,31 @@ bool serial_of(const std::string& name, uint32_t& serial)
 
 std::string temp_of(const std::string& target) { return target + ".tmp"; }
 } // namespace
+
+// Whether the loaders would take the set just written: the header's records as they stand in
+// memory (the same checks a load makes of them), each department's file read back. A set they
+// would refuse is never put in place, so no save leaves a session that does not open again.
+bool CVornView::saved_set_would_load(const std::string& q)
+{
+    if (tick_count < 0 || timer.remaining < 0 || !valid_clock_record(clock) || !reputation.IsValidRecord() ||
+        !inside_working_day(clock))
+        return false;
+    const bool tails = HasStateTail();
+    for (const DepartmentFile& file : department_files()) {
+        CDepartmentWnd* department = this->*file.department;
+        if (department == nullptr)
+            continue;
+        BinFile f;
+        if (!f.Open(temp_of(state_file_name(q, file.ext)).c_str()))
+            return false;
+        const int32_t department_end = tails ? f.Length() - core_tail_bytes(file.which) : -1;
+        const bool ok = (!tails || (department_end >= 0 && f.EndAt(department_end))) && department->state_would_load(f);
+        f.Close();
+        if (!ok)
+            return false;
+    }
+    return true;
+}
 
 // A save moves its files into place only once every one of them is on the
 // disk beside its target, and moves the header last. A save cut off while
@@ -439,6 +465,21 @@ bool CVornView::SaveSession(const std::string& q, bool show_message, std::string
             save_core_tail(m.file, m.which, true, serial);
         if (m.file.Close() != 0 && failed.empty())
             failed = m.target;
+    }
+
+    // A set its own loaders would refuse stays where it is written and is thrown away: the old
+    // files are kept.
+    if (failed.empty() && !saved_set_would_load(q)) {
+        plat::DeleteFile(temp_of(q).c_str());
+        for (const Member& m : set)
+            plat::DeleteFile(temp_of(m.target).c_str());
+        char box[1200];
+        std::snprintf(box, sizeof box,
+                      "Unable to save the session file: '%s'\nThe session holds figures a session file cannot "
+                      "keep. The session was not saved.",
+                      q.c_str());
+        lang_message_box(0, box, "Save Session", plat::MB_OK | plat::MB_ICONSTOP);
+        return false;
     }
 
     // The copy first, then the departments, the header last (see finish_interrupted_save).

@@ -32,8 +32,16 @@ struct Out {
     void refuse() {}
 };
 
+// No figure of the department comes near this (money within 2^27, units within 16 bits, the
+// run's sums of them); a float past it would reach infinity within a run.
+constexpr float FLOAT_BOUND = 1.0e9f;
+// Dates lie within this many years of today: a date far from it would index the supply days
+// past their table.
+constexpr int16_t DATE_YEARS = 5;
+
 struct In {
     RecordReader& r;
+    int16_t today_year = 0;
     static constexpr bool reading = true;
     void u16(uint16_t& v) { v = r.u16(); }
     void i16(int16_t& v) { v = r.i16(); }
@@ -42,7 +50,7 @@ struct In {
     void f32(float& v)
     {
         v = r.f32();
-        if (!std::isfinite(v))
+        if (!(std::fabs(v) <= FLOAT_BOUND))
             r.refuse();
     }
     void f64(double& v)
@@ -59,8 +67,7 @@ struct In {
         d.day = r.i16();
         d.hour = r.i16();
         d.minute = r.i16();
-        if (d.month < 1 || d.month > 12 || d.day < 1 || d.day > 31 || d.hour < 0 || d.hour > 23 || d.minute < 0 ||
-            d.minute > 59)
+        if (!real_date(d) || d.year < today_year - DATE_YEARS || d.year > today_year + DATE_YEARS)
             r.refuse();
     }
     // A date that may be unset (all zeros).
@@ -692,13 +699,13 @@ void CMarketingWnd::save_tail(RecordWriter& out)
 
 bool CMarketingWnd::load_tail(RecordReader& in)
 {
-    In a{in};
+    In a{in, host_.today().year};
     return walk_tail(*this, a);
 }
 
 bool CMarketingWnd::load_state(RecordReader& in)
 {
-    In a{in};
+    In a{in, host_.today().year};
     if (!walk_state(*this, a, host_))
         return false;
     // An entry's product is added only as the entry is marked introduced, after the scenario's
@@ -742,4 +749,10 @@ bool CMarketingWnd::load_state(RecordReader& in)
     }
     last_load_day = -1;
     return true;
+}
+
+bool CMarketingWnd::state_loads(RecordReader& in) const
+{
+    CMarketingWnd trial(*this);
+    return trial.load_state(in);
 }

@@ -150,7 +150,8 @@ TEST(StateFile, DamagedRecordsAreRefusedWholeAndChangeNothing)
         {"cash below minus the bound", with(letter + 2, {0xFF, 0xFF, 0xFF, 0xF7})},
         {"a report figure past the bound", with(percent - 3 * 64, {0, 0, 0, 0x40})},
         {"a report's depreciation infinite", with(percent - 3 * 64 + 16, {0, 0, 0x80, 0x7F})},
-        {"pending amounts past the bound together", with(2, {0, 0, 0, 0x08})},
+        // Each pending amount within the bound; the books add them up held within it.
+        {"a pending amount past the bound", with(2, {0x01, 0, 0, 0x08})},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -167,6 +168,8 @@ TEST(StateFile, DamagedRecordsAreRefusedWholeAndChangeNothing)
     EXPECT_EQ(b.engine.work_percent, 0.5f);
     EXPECT_TRUE(b.engine.load_state(with(letter + 2, {0, 0, 0, 0x08})));
     EXPECT_EQ(b.engine.cash, 1 << 27);
+    EXPECT_TRUE(b.engine.load_state(with(2, {0, 0, 0, 0x08})));
+    EXPECT_EQ(b.engine.deferred.front().amount, 1 << 27);
     EXPECT_TRUE(b.engine.load_state(with(percent - 3 * 64, {0x39, 0x30, 0, 0})));
     EXPECT_EQ(b.engine.current.v[0], 12345);
 }

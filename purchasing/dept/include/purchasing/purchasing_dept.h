@@ -26,6 +26,7 @@ public:
     void build_menus(DepartmentMenus& menus) override;
     void save_state(BinFile& file) override;
     bool load_state(BinFile& file) override;
+    bool state_would_load(BinFile& file) override;
     void load_data() override;
     void prepare_show() override;
     int32_t policies_size() override;
