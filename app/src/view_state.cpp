@@ -467,12 +467,15 @@ bool CVornView::SaveSession(const std::string& q, bool show_message, std::string
             failed = m.target;
     }
 
-    // A set its own loaders would refuse stays where it is written and is thrown away: the old
-    // files are kept.
-    if (failed.empty() && !saved_set_would_load(q)) {
+    auto discard_written = [&] {
         plat::DeleteFile(temp_of(q).c_str());
         for (const Member& m : set)
             plat::DeleteFile(temp_of(m.target).c_str());
+    };
+    // A set its own loaders would refuse stays where it is written and is thrown away: the old
+    // files are kept.
+    if (failed.empty() && !saved_set_would_load(q)) {
+        discard_written();
         char box[1200];
         std::snprintf(box, sizeof box,
                       "Unable to save the session file: '%s'\nThe session holds figures a session file cannot "
@@ -496,9 +499,7 @@ bool CVornView::SaveSession(const std::string& q, bool show_message, std::string
     if (!failed.empty()) {
         char box[1200];
         if (moved == 0) {
-            plat::DeleteFile(temp_of(q).c_str());
-            for (const Member& m : set)
-                plat::DeleteFile(temp_of(m.target).c_str());
+            discard_written();
             std::snprintf(box, sizeof box, "Unable to save the session file: '%s'\nThe session was not saved.",
                           failed.c_str());
         } else {
