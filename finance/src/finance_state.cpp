@@ -107,7 +107,7 @@ constexpr RecordField<B> reports_fields[] = {
     part<&B::accumulated, report_fields>(),
     part<&B::last, report_fields>(),
     // Marketing's unit costs divide by it (the load checks it is above zero).
-    field<&B::work_percent>(F32).within(0, MONEY_BOUND),
+    field<&B::work_percent>(F32).within(0, MAX_WORK_PERCENT),
     field<&B::with_added_value>(I16).within(0, 1),
     part<&B::current_before_roll, report_fields>(),
     part<&B::before_last, report_fields>().since("BG_1032"),

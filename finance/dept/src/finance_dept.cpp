@@ -220,7 +220,7 @@ FinanceScenario load_finance_section(DataFile& file)
     s.capital_rate = rate_item(7, rec);
     s.machine_work_percent = static_cast<float>(get_item_float(8, rec));
     // Marketing's unit costs divide by it.
-    if (!std::isfinite(s.machine_work_percent) || s.machine_work_percent <= 0) {
+    if (!(s.machine_work_percent > 0 && s.machine_work_percent <= MAX_WORK_PERCENT)) {
         data_file_position().item = 8;
         data_load_error(LOAD_ITEM);
     }

@@ -39,6 +39,8 @@ inline constexpr int32_t MONEY_BOUND = 1 << 27;
 inline constexpr int32_t SCENARIO_MONEY_BOUND = MONEY_BOUND / 8;
 // The yearly interest and capital rates a scenario may give (0.05 is 5%).
 inline constexpr double MAX_RATE = 1.0;
+// The machine work percent, above zero and at most this, in the scenario and the state file.
+inline constexpr int32_t MAX_WORK_PERCENT = 100;
 
 // The scenario's FINANCE section.
 struct FinanceScenario {

@@ -582,6 +582,8 @@ TEST(FinanceSession, ScenarioFiguresTheSavedSessionCouldNotHoldAreRefusedAtLoad)
         {"cash one past the bound", twin(dir, "CASH2.VNB", record1, "^16777217^-50000^0^10^0.01^0.05^0.10^0.85^@"),
          "Item num : 1"},
         {"rate 1e30", twin(dir, "RATE.VNB", record1, "^300000^-50000^0^10^1e30^0.05^0.10^0.85^@"), "Item num : 5"},
+        {"work percent 1e30", twin(dir, "WORK.VNB", record1, "^300000^-50000^0^10^0.01^0.05^0.10^1e30^@"),
+         "Item num : 8"},
         {"negative assets", twin(dir, "ASSET.VNB", record2, "^4000^2000^1000^1500^-1^210000^@"), "Item num : 5"},
     };
     for (const Case& c : refused) {
