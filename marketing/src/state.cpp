@@ -593,9 +593,9 @@ static bool walk_state(CMarketingWnd& m, A& a, MarketHost& host)
             m.export_pools = added;
         }
     }
-    // 9. The month's material cost of sales: the oldest files hold it too,
-    // but what they hold is not taken (the scenario's value stays).
-    if (!A::reading || !host.oldest_version())
+    // 9. The month's material cost of sales: the oldest files (every id before BG_1018 reads
+    // as the oldest) hold it too, but what they hold is not taken (the scenario's value stays).
+    if (!A::reading || host.version_at_least("BG_1018"))
         for (auto& row : m.cost_of_sales_month)
             each(a, row, &A::f32);
     else

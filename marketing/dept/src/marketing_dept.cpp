@@ -52,7 +52,6 @@ public:
     double draw_table(const char* name) override { return draw_rand_table(name); }
     void enter_hold() override { view_.EnterHold(HELD_MARKETING); }
     bool version_at_least(std::string_view id) const override { return view_.CheckVersionId(id) != 0; }
-    bool oldest_version() const override { return view_.IsOldestStateVersion() != 0; }
     void log_decision(const char* key, const std::string& item, const std::string& old_value,
                       const std::string& new_value) override
     {

@@ -63,7 +63,6 @@ public:
     // One draw of the session's generator against a named random table.
     virtual double draw_table(const char* name) = 0;
     virtual void enter_hold() = 0;
-    virtual bool oldest_version() const = 0;
     virtual void log_decision(const char* key, const std::string& item, const std::string& old_value,
                               const std::string& new_value) = 0;
 };

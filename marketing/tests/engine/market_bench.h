@@ -352,7 +352,6 @@ public:
     }
     void enter_hold() override { ++holds; }
     bool version_at_least(std::string_view) const override { return true; }
-    bool oldest_version() const override { return false; }
     void log_decision(const char* key, const std::string& item, const std::string&, const std::string& new_value) override
     {
         decisions.push_back(std::string(key) + " " + item + " " + new_value);
