@@ -138,7 +138,9 @@ bool CVornView::LoadCoreState(BinFile& f)
     int32_t marker = f.ReadI32();
     int32_t remaining = f.ReadI32();
     int16_t rounded = f.ReadI16();
-    if (f.Failed() || ticks < 0 || (marker == CORE_MARKER && remaining < 0))
+    // The time left is never below zero: the marker's whole seconds, or else the rounded value
+    // that may take their place.
+    if (f.Failed() || ticks < 0 || (marker == CORE_MARKER ? remaining < 0 : rounded < 0))
         return false;
     tick_count = ticks;
     if (marker == CORE_MARKER)
