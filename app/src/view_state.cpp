@@ -16,6 +16,9 @@
 #include <vector>
 
 static constexpr int32_t CORE_MARKER = 2314;
+// Working minutes since the session start: two thousand years of them, so that no run from a
+// loaded count reaches the end of 32 bits.
+static constexpr int32_t MAX_TICKS = 1 << 30;
 
 // The core's fields in the files' tails. A file's tail is the department's
 // part (save_tail) first, then these, in this order; a field for every file
@@ -140,7 +143,7 @@ bool CVornView::LoadCoreState(BinFile& f)
     int16_t rounded = f.ReadI16();
     // The time left is never below zero: the marker's whole seconds, or else the rounded value
     // that may take their place.
-    if (f.Failed() || ticks < 0 || (marker == CORE_MARKER ? remaining < 0 : rounded < 0))
+    if (f.Failed() || ticks < 0 || ticks > MAX_TICKS || (marker == CORE_MARKER ? remaining < 0 : rounded < 0))
         return false;
     tick_count = ticks;
     if (marker == CORE_MARKER)
@@ -352,7 +355,7 @@ std::string temp_of(const std::string& target) { return target + ".tmp"; }
 // would refuse is never put in place, so no save leaves a session that does not open again.
 bool CVornView::saved_set_would_load(const std::string& q)
 {
-    if (tick_count < 0 || timer.remaining < 0 || !valid_clock_record(clock) || !reputation.IsValidRecord() ||
+    if (tick_count < 0 || tick_count > MAX_TICKS || timer.remaining < 0 || !valid_clock_record(clock) || !reputation.IsValidRecord() ||
         !inside_working_day(clock))
         return false;
     const bool tails = HasStateTail();
