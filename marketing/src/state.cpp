@@ -32,12 +32,14 @@ struct Out {
     void refuse() {}
 };
 
-// No figure of the department comes near this (money within 2^27, units within 16 bits, the
-// run's sums of them); a float past it would reach infinity within a run.
-constexpr float FLOAT_BOUND = 1.0e9f;
-// Dates lie within this many years of today: a date far from it would index the supply days
-// past their table.
-constexpr int16_t DATE_YEARS = 5;
+// A float figure lies within this: a scenario's figures and a run's sums of them stay far
+// below it, and a run's products of it (a cost by 16-bit units, a year's sums) stay far below
+// the largest float; past it, a run turned a figure into infinity.
+constexpr float FLOAT_BOUND = 1.0e30f;
+// Dates lie within these years of today: ahead as far as a scenario's 16-bit day counts reach
+// from it (32767 days), back as far as a session's history goes; farther, a date would index
+// the supply days past any count.
+constexpr int16_t DATE_YEARS_AHEAD = 100, DATE_YEARS_BACK = 30;
 
 struct In {
     RecordReader& r;
@@ -67,7 +69,7 @@ struct In {
         d.day = r.i16();
         d.hour = r.i16();
         d.minute = r.i16();
-        if (!real_date(d) || d.year < today_year - DATE_YEARS || d.year > today_year + DATE_YEARS)
+        if (!real_date(d) || d.year < today_year - DATE_YEARS_BACK || d.year > today_year + DATE_YEARS_AHEAD)
             r.refuse();
     }
     // A date that may be unset (all zeros).
