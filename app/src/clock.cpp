@@ -1,5 +1,6 @@
 // The simulated clock.
 #include "app/clock.h"
+#include "foundation/record_fields.h"
 #include "foundation/binfile.h"
 #include "foundation/datafile.h"
 #include <cctype>
@@ -369,38 +370,24 @@ SimDateTime CClockPane::WorkDayStart() const
     return start;
 }
 
-void CClockPane::SaveState(BinFile& file) const
-{
-    file.WriteI16(current.year);
-    file.WriteI16(current.month);
-    file.WriteI16(current.day);
-    file.WriteI16(current.hour);
-    file.WriteI16(current.minute);
-    file.WriteI16(hours_into_day);
-    file.WriteI16(stored_month);
-    file.WriteI16(stored_year);
-    file.WriteI16(years_elapsed);
-    file.WriteI16(work_days_this_year);
-    file.WriteI16(work_days_this_month);
-    file.WriteI16(work_days_last_month);
-    file.WriteI16(months_elapsed);
-    file.WriteI16(month_of_year);
-}
+namespace {
+// The saved clock; how its fields agree with each other and with the scenario's dates is the
+// header loader's check.
+constexpr RecordField<CClockPane> clock_fields[] = {
+    part<&CClockPane::current, date_fields>(),
+    field<&CClockPane::hours_into_day>(I16).within(0, 23),
+    field<&CClockPane::stored_month>(I16).within(1, 12),
+    field<&CClockPane::stored_year>(I16).within(0, 300),
+    field<&CClockPane::years_elapsed>(I16).within(0, 300),
+    field<&CClockPane::work_days_this_year>(I16).within(0, 366),
+    field<&CClockPane::work_days_this_month>(I16).within(0, 31),
+    field<&CClockPane::work_days_last_month>(I16).within(0, 31),
+    field<&CClockPane::months_elapsed>(I16).within(0, 3600),
+    field<&CClockPane::month_of_year>(I16).within(1, 12),
+};
+static_assert(file_size(clock_fields) == 28);
+} // namespace
 
-void CClockPane::LoadState(BinFile& file)
-{
-    current.year = file.ReadI16();
-    current.month = file.ReadI16();
-    current.day = file.ReadI16();
-    current.hour = file.ReadI16();
-    current.minute = file.ReadI16();
-    hours_into_day = file.ReadI16();
-    stored_month = file.ReadI16();
-    stored_year = file.ReadI16();
-    years_elapsed = file.ReadI16();
-    work_days_this_year = file.ReadI16();
-    work_days_this_month = file.ReadI16();
-    work_days_last_month = file.ReadI16();
-    months_elapsed = file.ReadI16();
-    month_of_year = file.ReadI16();
-}
+void CClockPane::SaveState(BinFile& file) const { write_record(file, *this, clock_fields); }
+
+bool CClockPane::LoadState(BinFile& file) { return read_record(file, *this, clock_fields); }

@@ -43,6 +43,8 @@ void CDepartmentWnd::save_state(BinFile&) {}
 bool CDepartmentWnd::load_state(BinFile&) { return true; }
 void CDepartmentWnd::save_tail(BinFile&) {}
 bool CDepartmentWnd::load_tail(BinFile&) { return true; }
+
+bool CDepartmentWnd::state_would_load(BinFile&) { return true; }
 void CDepartmentWnd::on_menu_command(int) {}
 void CDepartmentWnd::on_hour(int) {}
 void CDepartmentWnd::hold_entered(bool) {}

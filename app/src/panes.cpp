@@ -2,6 +2,7 @@
 #include "app/panes.h"
 #include "foundation/binfile.h"
 #include "foundation/datafile.h"
+#include "foundation/record_fields.h"
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -11,8 +12,16 @@ void CReputationPane::LoadStatusSection(DataFile& file)
     std::string text, rec;
     find_section(file, "STATUS", text, 1);
     get_record(1, 1, text, rec);
-    for (int i = 0; i < 6; ++i)
-        periods[i] = static_cast<float>(get_item_float(static_cast<int16_t>(i + 1), rec));
+    for (int i = 0; i < 6; ++i) {
+        const double v = get_item_float(static_cast<int16_t>(i + 1), rec);
+        // A figure the saved record would refuse is refused here: otherwise the session runs
+        // and every save of it is refused.
+        if (!(v >= 0.0 && v <= MAX_FIGURE)) {
+            data_file_position().item = static_cast<int16_t>(i + 1);
+            data_load_error(LOAD_ITEM);
+        }
+        periods[i] = static_cast<float>(v);
+    }
     current_figure = periods[5];
     displayed = SixPeriodAverage();
 }
@@ -47,35 +56,23 @@ void CReputationPane::AddPeriodValue(float lateness)
     displayed = SixPeriodAverage();
 }
 
-void CReputationPane::SaveState(BinFile& file) const
-{
-    file.WriteF32(displayed);
-    file.WriteF32(current_figure);
-    for (float v : periods)
-        file.WriteF32(v);
-}
+namespace {
+// The record's figures take the domain the scenario's "STATUS" items are read in.
+constexpr int64_t FIGURE_MAX = static_cast<int64_t>(CReputationPane::MAX_FIGURE);
+constexpr RecordField<CReputationPane> reputation_fields[] = {
+    field<&CReputationPane::displayed>(F32).within(0, FIGURE_MAX),
+    field<&CReputationPane::current_figure>(F32).within(0, FIGURE_MAX),
+    field<&CReputationPane::periods>(F32).within(0, FIGURE_MAX),
+};
+static_assert(file_size(reputation_fields) == 32);
+} // namespace
 
-void CReputationPane::LoadState(BinFile& file)
-{
-    displayed = file.ReadF32();
-    current_figure = file.ReadF32();
-    for (float& v : periods)
-        v = file.ReadF32();
-}
+void CReputationPane::SaveState(BinFile& file) const { write_record(file, *this, reputation_fields); }
 
-// A figure that is not a number would be averaged into every later period and shown as such.
-// The figures are penalties over sales, never below zero; below it the percentage would leave
-// every range it is shown and counted in; past MAX_FIGURE their average would not be a number.
-bool CReputationPane::IsValidRecord() const
-{
-    auto valid = [](float v) { return std::isfinite(v) && v >= 0.0f && v <= MAX_FIGURE; };
-    if (!valid(displayed) || !valid(current_figure))
-        return false;
-    for (float v : periods)
-        if (!valid(v))
-            return false;
-    return true;
-}
+bool CReputationPane::LoadState(BinFile& file) { return read_record(file, *this, reputation_fields); }
+
+// Figures built in memory (a scenario's, a run's) against the same domain.
+bool CReputationPane::IsValidRecord() const { return fields_within(*this, reputation_fields); }
 
 void CTimerPane::LoadTimerSection(DataFile& file)
 {
@@ -83,7 +80,7 @@ void CTimerPane::LoadTimerSection(DataFile& file)
     find_section(file, "TIMER", text, 1);
     get_record(1, 1, text, rec);
     int32_t seconds = get_item_int(1, rec);
-    if (seconds < 0 || seconds > 32767) {
+    if (seconds < MIN_SECONDS || seconds > MAX_SECONDS) {
         DataFilePosition& pos = data_file_position();
         pos.item = 1;
         data_load_error(LOAD_ITEM);

@@ -16,6 +16,9 @@
 #include <vector>
 
 static constexpr int32_t CORE_MARKER = 2314;
+// Working minutes since the session start: two thousand years of them, so that no run from a
+// loaded count reaches the end of 32 bits.
+static constexpr int32_t MAX_TICKS = 1 << 30;
 
 // The core's fields in the files' tails. A file's tail is the department's
 // part (save_tail) first, then these, in this order; a field for every file
@@ -138,7 +141,9 @@ bool CVornView::LoadCoreState(BinFile& f)
     int32_t marker = f.ReadI32();
     int32_t remaining = f.ReadI32();
     int16_t rounded = f.ReadI16();
-    if (f.Failed() || ticks < 0)
+    // The time left is never below zero: the marker's whole seconds, or else the rounded value
+    // that may take their place.
+    if (f.Failed() || ticks < 0 || ticks > MAX_TICKS || (marker == CORE_MARKER ? remaining < 0 : rounded < 0))
         return false;
     tick_count = ticks;
     if (marker == CORE_MARKER)
@@ -229,7 +234,10 @@ static bool valid_clock_record(const CClockPane& c)
     if (c.stored_year != d.year || c.stored_month != d.month || c.years_elapsed != years ||
         c.months_elapsed != months || c.month_of_year != (years == 0 ? months + 1 : d.month))
         return false;
-    return c.hours_into_day >= 0;
+    // The hour follows from the hours into the day, counted from the day's start at 08:00 (two
+    // shifts and more pass midnight): a clock at 11:00 with seven hours gone would end its day at
+    // 12:00.
+    return c.hours_into_day >= 0 && c.hours_into_day < 24 && d.hour == (8 + c.hours_into_day) % 24;
 }
 
 // The day ends when the hours reach the day's working hours; past them it never would. The
@@ -300,9 +308,7 @@ bool CVornView::LoadSessionFiles(const std::string& path)
     uint32_t set_serial = 0;
     bool ok = LoadCoreState(f);
     if (ok) {
-        clock.LoadState(f);
-        reputation.LoadState(f);
-        ok = !f.Failed() && valid_clock_record(clock) && reputation.IsValidRecord();
+        ok = clock.LoadState(f) && reputation.LoadState(f) && !f.Failed() && valid_clock_record(clock);
         if (ok && HasStateTail())
             ok = load_core_tail(f, StateFile::Header, set_serial);
         ok = ok && at_end(f);
@@ -343,6 +349,31 @@ bool serial_of(const std::string& name, uint32_t& serial)
 
 std::string temp_of(const std::string& target) { return target + ".tmp"; }
 } // namespace
+
+// Whether the loaders would take the set just written: the header's records as they stand in
+// memory (the same checks a load makes of them), each department's file read back. A set they
+// would refuse is never put in place, so no save leaves a session that does not open again.
+bool CVornView::saved_set_would_load(const std::string& q)
+{
+    if (tick_count < 0 || tick_count > MAX_TICKS || timer.remaining < 0 || !valid_clock_record(clock) || !reputation.IsValidRecord() ||
+        !inside_working_day(clock))
+        return false;
+    const bool tails = HasStateTail();
+    for (const DepartmentFile& file : department_files()) {
+        CDepartmentWnd* department = this->*file.department;
+        if (department == nullptr)
+            continue;
+        BinFile f;
+        if (!f.Open(temp_of(state_file_name(q, file.ext)).c_str()))
+            return false;
+        const int32_t department_end = tails ? f.Length() - core_tail_bytes(file.which) : -1;
+        const bool ok = (!tails || (department_end >= 0 && f.EndAt(department_end))) && department->state_would_load(f);
+        f.Close();
+        if (!ok)
+            return false;
+    }
+    return true;
+}
 
 // A save moves its files into place only once every one of them is on the
 // disk beside its target, and moves the header last. A save cut off while
@@ -453,6 +484,24 @@ bool CVornView::SaveSession(const std::string& q, bool show_message, std::string
             failed = m.target;
     }
 
+    auto discard_written = [&] {
+        plat::DeleteFile(temp_of(q).c_str());
+        for (const Member& m : set)
+            plat::DeleteFile(temp_of(m.target).c_str());
+    };
+    // A set its own loaders would refuse stays where it is written and is thrown away: the old
+    // files are kept.
+    if (failed.empty() && !saved_set_would_load(q)) {
+        discard_written();
+        char box[1200];
+        std::snprintf(box, sizeof box,
+                      "Unable to save the session file: '%s'\nThe session holds figures a session file cannot "
+                      "keep. The session was not saved.",
+                      q.c_str());
+        lang_message_box(0, box, "Save Session", plat::MB_OK | plat::MB_ICONSTOP);
+        return false;
+    }
+
     // The copy first, then the departments, the header last (see finish_interrupted_save).
     int moved = 0;
     if (failed.empty() && copy && !rename_file(temp_of(q), q))
@@ -470,11 +519,9 @@ bool CVornView::SaveSession(const std::string& q, bool show_message, std::string
     if (!failed.empty()) {
         char box[1200];
         if (moved == 0) {
-            if (!set_waits) {
-                plat::DeleteFile(temp_of(q).c_str());
-                for (const Member& m : set)
-                    plat::DeleteFile(temp_of(m.target).c_str());
-            }
+            // A set that still waits from an earlier save keeps its files.
+            if (!set_waits)
+                discard_written();
             std::snprintf(box, sizeof box, "Unable to save the session file: '%s'\nThe session was not saved.",
                           failed.c_str());
         } else {

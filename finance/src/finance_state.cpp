@@ -4,78 +4,119 @@
 #include "finance/finance_wnd.h"
 #include "app/clock.h"
 #include "foundation/binfile.h"
+#include "foundation/record_fields.h"
+#include <algorithm>
 #include <cmath>
 
 namespace {
 
-// No figure of a small company comes near this; with every figure within
-// it, the statement's sums of a dozen figures and a day's bookings stay
-// inside 32 bits. A record past it is refused.
-constexpr int32_t MONEY_BOUND = 1 << 27;
+using B = FinanceBooks;
 
-int32_t money(RecordReader& r)
+template <auto... M> constexpr auto money()
 {
-    const int32_t v = r.i32();
-    if (v < -MONEY_BOUND || v > MONEY_BOUND)
-        r.refuse();
-    return v;
+    return field<M...>(I32).within(-MONEY_BOUND, MONEY_BOUND);
+}
+template <auto... M> constexpr auto money_f()
+{
+    return field<M...>(F32).within(-MONEY_BOUND, MONEY_BOUND);
 }
 
-float money_f(RecordReader& r)
-{
-    const float v = r.f32();
-    if (!std::isfinite(v) || std::fabs(v) > static_cast<float>(MONEY_BOUND))
-        r.refuse();
-    return v;
-}
+constexpr RecordField<Total> total_fields[] = {money<&Total::acc>(), money<&Total::cur>(), money<&Total::last>()};
+constexpr RecordField<ValuePair> pair_fields[] = {money<&ValuePair::with>(), money<&ValuePair::material>()};
+// Value 4 holds the depreciation's float bits.
+constexpr RecordField<FinanceReport> report_fields[] = {
+    field<&FinanceReport::v>(I32).slice(0, 4).within(-MONEY_BOUND, MONEY_BOUND),
+    field<&FinanceReport::v>(F32).slice(4, 1).within(-MONEY_BOUND, MONEY_BOUND),
+    field<&FinanceReport::v>(I32).slice(5, 11).within(-MONEY_BOUND, MONEY_BOUND),
+};
 
-void put_report(RecordWriter& w, const FinanceReport& r)
-{
-    for (int32_t v : r.v)
-        w.i32(v);
-}
+// From the cash to the inventory dates: after the pending payments and the report letter.
+constexpr RecordField<B> books_fields[] = {
+    money<&B::cash>(),
+    scenario<&B::opening_cash>(I32),
+    money<&B::cash_year_start>(),
+    money<&B::cash_last_year_start>(),
+    field<&B::year_rolled>(I32).within(0, 1),
+    money<&B::pending_year_end>(),
+    money<&B::pending_year_before>(),
+    scenario<&B::limit>(I32),
+    scenario<&B::positive_rate>(F32),
+    scenario<&B::negative_rate>(F32),
+    money_f<&B::interest_earned_month>(),
+    money_f<&B::interest_paid_month>(),
+    money_f<&B::interest_paid_last_month>(),
+    money_f<&B::interest_earned, &FloatTotal::acc>(),
+    money_f<&B::interest_paid, &FloatTotal::acc>(),
+    money_f<&B::interest_earned, &FloatTotal::cur>(),
+    money_f<&B::interest_earned, &FloatTotal::last>(),
+    money_f<&B::interest_paid, &FloatTotal::cur>(),
+    money_f<&B::interest_paid, &FloatTotal::last>(),
+    part<&B::receipts, total_fields>(),
+    part<&B::payments, total_fields>(),
+    part<&B::total_expenses, total_fields>(),
+    money<&B::pending_positive_year_end>(),
+    money<&B::pending_negative_year_end>(),
+    money<&B::inventory_run_start>(),
+    money<&B::inventory_year_start>(),
+    money<&B::inventory_last_year_start>(),
+    money<&B::inventory_period_start>(),
+    part<&B::written_off, total_fields>(),
+    money<&B::sales_cur>(),
+    money<&B::sales_last>(),
+    money<&B::marketing_amount>(),
+    part<&B::marketing_expenses, total_fields>(),
+    money<&B::production_amount>(),
+    part<&B::production_expenses, total_fields>(),
+    money<&B::labour_amount>(),
+    part<&B::direct_labour, total_fields>(),
+    money<&B::management_amount>(),
+    part<&B::management_expenses, total_fields>(),
+    money<&B::materials, &Total::acc>(),
+    money<&B::materials_acc_copy>(),
+    money<&B::materials, &Total::cur>(),
+    money<&B::materials, &Total::last>(),
+    money<&B::materials_cur_copy>(),
+    part<&B::fg_run_start, pair_fields>(),
+    part<&B::fg_year_start, pair_fields>(),
+    part<&B::fg_last_year_start, pair_fields>(),
+    part<&B::fg_last_year_end, pair_fields>(),
+    field<&B::on_order>(I16),
+    part<&B::wip_run_start, pair_fields>(),
+    part<&B::wip_year_start, pair_fields>(),
+    part<&B::wip_last_year_start, pair_fields>(),
+    part<&B::wip_last_year_end, pair_fields>(),
+    money<&B::wip_added_last_year_end>(),
+    part<&B::promotion, total_fields>(),
+    money<&B::other_assets>(),
+    money<&B::machine_investment>(),
+    money<&B::displayed_taxes>(),
+    part<&B::depreciation, total_fields>(),
+    money<&B::fg_today>(),
+    money<&B::taxes_acc>(),
+    money<&B::taxes_last_year_end>(),
+    part<&B::period_start, date_fields>(),
+    part<&B::last_period_start, date_fields>(),
+    money<&B::last_net_profit>(),
+    money<&B::eva>(),
+};
 
-FinanceReport get_report(RecordReader& r)
-{
-    FinanceReport out;
-    // Value 4 holds the depreciation's float bits.
-    for (size_t i = 0; i < out.v.size(); ++i)
-        out.v[i] = i == 4 ? r.i32() : money(r);
-    const float depreciation = out.depreciation();
-    if (!std::isfinite(depreciation) || std::fabs(depreciation) > static_cast<float>(MONEY_BOUND))
-        r.refuse();
-    return out;
-}
-
-void put_total(RecordWriter& w, const Total& t)
-{
-    w.i32(t.acc);
-    w.i32(t.cur);
-    w.i32(t.last);
-}
-
-Total get_total(RecordReader& r)
-{
-    Total t;
-    t.acc = money(r);
-    t.cur = money(r);
-    t.last = money(r);
-    return t;
-}
-
-void put_pair(RecordWriter& w, const ValuePair& p)
-{
-    w.i32(p.with);
-    w.i32(p.material);
-}
-
-ValuePair get_pair(RecordReader& r)
-{
-    ValuePair p;
-    p.with = money(r);
-    p.material = money(r);
-    return p;
-}
+// After the shutdowns and the machine starts: the reports and what later versions added.
+constexpr RecordField<B> reports_fields[] = {
+    part<&B::displayed, report_fields>(),
+    part<&B::current, report_fields>(),
+    part<&B::accumulated, report_fields>(),
+    part<&B::last, report_fields>(),
+    // Marketing's unit costs divide by it (the load checks it is above zero).
+    field<&B::work_percent>(F32).within(0, MAX_WORK_PERCENT),
+    field<&B::with_added_value>(I16).within(0, 1),
+    part<&B::current_before_roll, report_fields>(),
+    part<&B::before_last, report_fields>().since("BG_1032"),
+    money<&B::previous_eva>().since("BG_1032").absent(0),
+    money<&B::machine_dep_acc>().since("BG_1033"),
+    money<&B::machine_dep_cur>().since("BG_1033"),
+    money<&B::asset_dep_acc>().since("BG_1033"),
+    money<&B::asset_dep_cur>().since("BG_1033"),
+};
 
 constexpr int SHUTDOWN_ENTRY = 12;
 constexpr int DATE_BYTES = 10;
@@ -91,74 +132,7 @@ std::vector<uint8_t> CFinanceWnd::save_state() const
         w.i32(d.due_tick);
     }
     w.i16(static_cast<int16_t>(report_letter));
-    w.i32(cash);
-    w.i32(opening_cash);
-    w.i32(cash_year_start);
-    w.i32(cash_last_year_start);
-    w.i32(year_rolled);
-    w.i32(pending_year_end);
-    w.i32(pending_year_before);
-    w.i32(limit);
-    w.f32(positive_rate);
-    w.f32(negative_rate);
-    w.f32(interest_earned_month);
-    w.f32(interest_paid_month);
-    w.f32(interest_paid_last_month);
-    w.f32(interest_earned.acc);
-    w.f32(interest_paid.acc);
-    w.f32(interest_earned.cur);
-    w.f32(interest_earned.last);
-    w.f32(interest_paid.cur);
-    w.f32(interest_paid.last);
-    put_total(w, receipts);
-    put_total(w, payments);
-    put_total(w, total_expenses);
-    w.i32(pending_positive_year_end);
-    w.i32(pending_negative_year_end);
-    w.i32(inventory_run_start);
-    w.i32(inventory_year_start);
-    w.i32(inventory_last_year_start);
-    w.i32(inventory_period_start);
-    put_total(w, written_off);
-    w.i32(sales_cur);
-    w.i32(sales_last);
-    w.i32(marketing_amount);
-    put_total(w, marketing_expenses);
-    w.i32(production_amount);
-    put_total(w, production_expenses);
-    w.i32(labour_amount);
-    put_total(w, direct_labour);
-    w.i32(management_amount);
-    put_total(w, management_expenses);
-    w.i32(materials.acc);
-    w.i32(materials_acc_copy);
-    w.i32(materials.cur);
-    w.i32(materials.last);
-    w.i32(materials_cur_copy);
-    put_pair(w, fg_run_start);
-    put_pair(w, fg_year_start);
-    put_pair(w, fg_last_year_start);
-    put_pair(w, fg_last_year_end);
-    for (const auto& family : on_order)
-        for (int16_t units : family)
-            w.i16(units);
-    put_pair(w, wip_run_start);
-    put_pair(w, wip_year_start);
-    put_pair(w, wip_last_year_start);
-    put_pair(w, wip_last_year_end);
-    w.i32(wip_added_last_year_end);
-    put_total(w, promotion);
-    w.i32(other_assets);
-    w.i32(machine_investment);
-    w.i32(displayed_taxes);
-    put_total(w, depreciation);
-    w.i32(fg_today);
-    w.i32(taxes_acc);
-    w.i32(taxes_last_year_end);
-    put_date(w, period_start);
-    put_date(w, last_period_start);
-    w.i32(last_net_profit);
-    w.i32(eva);
+    write_fields(w, static_cast<const FinanceBooks&>(*this), books_fields);
     // Unused slots are written as zeros, so equal states give equal bytes.
     w.i16(static_cast<int16_t>(shutdowns.size()));
     for (int i = 0; i < MAX_SHUTDOWNS; ++i) {
@@ -176,127 +150,37 @@ std::vector<uint8_t> CFinanceWnd::save_state() const
         else
             w.zeros(DATE_BYTES);
     }
-    put_report(w, displayed);
-    put_report(w, current);
-    put_report(w, accumulated);
-    put_report(w, last);
-    w.f32(work_percent);
-    w.i16(with_added_value);
-    put_report(w, current_before_roll);
     // The later groups, as far as the file being written carries them (the loader's gates).
-    if (host_.version_at_least("BG_1032")) {
-        put_report(w, before_last);
-        w.i32(previous_eva);
-    }
-    if (host_.version_at_least("BG_1033")) {
-        w.i32(machine_dep_acc);
-        w.i32(machine_dep_cur);
-        w.i32(asset_dep_acc);
-        w.i32(asset_dep_cur);
-    }
+    write_fields(w, static_cast<const FinanceBooks&>(*this), reports_fields, host_.file_gate());
     return w.bytes();
 }
 
-bool CFinanceWnd::load_state(const std::vector<uint8_t>& bytes)
+bool CFinanceWnd::read_state(const std::vector<uint8_t>& bytes, FinanceBooks& t) const
 {
-    // Read into a copy; only a whole, sound record replaces the books.
-    FinanceBooks t = *this;
     t.deferred.clear();
     t.shutdowns.clear();
     t.machine_starts.clear();
     t.before_last = {};
-    t.previous_eva = 0;
     RecordReader r(bytes.data(), bytes.size());
 
     const int16_t count = r.i16();
     if (count < 0 || static_cast<size_t>(count) > r.remaining() / 8)
         return false;
     t.deferred.resize(static_cast<size_t>(count));
-    // Booked together, the pending amounts stay within the bound too.
-    int64_t pending = 0;
+    // Each within the bound; the books add them up held within it.
     for (DeferredPayment& d : t.deferred) {
-        d.amount = money(r);
+        d.amount = r.i32();
         d.due_tick = r.i32();
-        pending += d.amount < 0 ? -int64_t{d.amount} : d.amount;
+        if (d.amount < -MONEY_BOUND || d.amount > MONEY_BOUND)
+            return false;
     }
-    if (pending > MONEY_BOUND)
-        return false;
     const int16_t letter = r.i16();
     if (letter != 'A' && letter != 'C' && letter != 'L' && letter != 'P')
         return false;
     t.report_letter = static_cast<char>(letter);
-    t.cash = money(r);
-    r.i32();   // opening cash: the scenario's stays
-    t.cash_year_start = money(r);
-    t.cash_last_year_start = money(r);
-    t.year_rolled = r.i32();
-    if (t.year_rolled != 0 && t.year_rolled != 1)
-        return false;
-    t.pending_year_end = money(r);
-    t.pending_year_before = money(r);
-    r.i32();   // the limit and the rates are the scenario's
-    r.f32();
-    r.f32();
-    t.interest_earned_month = money_f(r);
-    t.interest_paid_month = money_f(r);
-    t.interest_paid_last_month = money_f(r);
-    t.interest_earned.acc = money_f(r);
-    t.interest_paid.acc = money_f(r);
-    t.interest_earned.cur = money_f(r);
-    t.interest_earned.last = money_f(r);
-    t.interest_paid.cur = money_f(r);
-    t.interest_paid.last = money_f(r);
-    t.receipts = get_total(r);
-    t.payments = get_total(r);
-    t.total_expenses = get_total(r);
-    t.pending_positive_year_end = money(r);
-    t.pending_negative_year_end = money(r);
-    t.inventory_run_start = money(r);
-    t.inventory_year_start = money(r);
-    t.inventory_last_year_start = money(r);
-    t.inventory_period_start = money(r);
-    t.written_off = get_total(r);
-    t.sales_cur = money(r);
-    t.sales_last = money(r);
-    t.marketing_amount = money(r);
-    t.marketing_expenses = get_total(r);
-    t.production_amount = money(r);
-    t.production_expenses = get_total(r);
-    t.labour_amount = money(r);
-    t.direct_labour = get_total(r);
-    t.management_amount = money(r);
-    t.management_expenses = get_total(r);
-    t.materials.acc = money(r);
-    t.materials_acc_copy = money(r);
-    t.materials.cur = money(r);
-    t.materials.last = money(r);
-    t.materials_cur_copy = money(r);
-    t.fg_run_start = get_pair(r);
-    t.fg_year_start = get_pair(r);
-    t.fg_last_year_start = get_pair(r);
-    t.fg_last_year_end = get_pair(r);
-    for (auto& family : t.on_order)
-        for (int16_t& units : family)
-            units = r.i16();
-    t.wip_run_start = get_pair(r);
-    t.wip_year_start = get_pair(r);
-    t.wip_last_year_start = get_pair(r);
-    t.wip_last_year_end = get_pair(r);
-    t.wip_added_last_year_end = money(r);
-    t.promotion = get_total(r);
-    t.other_assets = money(r);
-    t.machine_investment = money(r);
-    t.displayed_taxes = money(r);
-    t.depreciation = get_total(r);
-    t.fg_today = money(r);
-    t.taxes_acc = money(r);
-    t.taxes_last_year_end = money(r);
-    t.period_start = get_date(r);
-    t.last_period_start = get_date(r);
+    read_fields(r, t, books_fields);
     if (!real_date(t.period_start) || !real_date(t.last_period_start))
         return false;
-    t.last_net_profit = money(r);
-    t.eva = money(r);
     const int16_t shutdowns = r.i16();
     if (shutdowns < 0 || shutdowns > MAX_SHUTDOWNS)
         return false;
@@ -321,27 +205,10 @@ bool CFinanceWnd::load_state(const std::vector<uint8_t>& bytes)
             t.machine_starts.push_back(d);
         }
     }
-    t.displayed = get_report(r);
-    t.current = get_report(r);
-    t.accumulated = get_report(r);
-    t.last = get_report(r);
-    t.work_percent = r.f32();
-    if (!std::isfinite(t.work_percent) || t.work_percent <= 0)
+    read_fields(r, t, reports_fields, host_.file_gate());
+    if (!(t.work_percent > 0))
         return false;
-    t.with_added_value = r.i16();
-    if (t.with_added_value != 0 && t.with_added_value != 1)
-        return false;
-    t.current_before_roll = get_report(r);
-    if (host_.version_at_least("BG_1032")) {
-        t.before_last = get_report(r);
-        t.previous_eva = money(r);
-    }
-    if (host_.version_at_least("BG_1033")) {
-        t.machine_dep_acc = money(r);
-        t.machine_dep_cur = money(r);
-        t.asset_dep_acc = money(r);
-        t.asset_dep_cur = money(r);
-    } else {
+    if (!host_.version_at_least("BG_1033")) {
         // Older files keep only the total: this year's parts are today's
         // figures, the accumulated total is split by the two rates.
         const int32_t days = std::max(host_.clock().work_days_this_year - 1, 0);
@@ -352,9 +219,21 @@ bool CFinanceWnd::load_state(const std::vector<uint8_t>& bytes)
         t.machine_dep_acc = rates > 0 ? static_cast<int32_t>(t.depreciation.acc * (machine_rate / rates)) : 0;
         t.asset_dep_acc = t.depreciation.acc - t.machine_dep_acc;
     }
-    if (r.failed() || r.remaining() != 0)
-        return false;
+    return !r.failed() && r.remaining() == 0;
+}
 
+bool CFinanceWnd::load_state(const std::vector<uint8_t>& bytes)
+{
+    // Read into a copy; only a whole, sound record replaces the books.
+    FinanceBooks t = *this;
+    if (!read_state(bytes, t))
+        return false;
     static_cast<FinanceBooks&>(*this) = std::move(t);
     return true;
+}
+
+bool CFinanceWnd::state_loads(const std::vector<uint8_t>& bytes) const
+{
+    FinanceBooks t = *this;
+    return read_state(bytes, t);
 }

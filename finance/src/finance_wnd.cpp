@@ -56,15 +56,17 @@ void CFinanceWnd::post_cash(int32_t amount, int16_t deferred_flag)
 {
     if (posting_observer)
         posting_observer(amount, deferred_flag);
+    // The books hold money within the bound the state file keeps: a figure that would pass it
+    // stops there (a package of 32,767 units at the largest price is one payment of 2^30).
     if (deferred_flag == 0) {
-        cash += amount;
+        cash = money_add(cash, amount);
         ui_.update_cash();
         return;
     }
     if (amount == 0)
         return;
     const int16_t terms = amount > 0 ? receivable_terms_ : payable_terms_;
-    deferred.push_back({amount, host_.tick() + terms * MINUTES_PER_TERM_DAY});
+    deferred.push_back({money_add(0, amount), host_.tick() + terms * MINUTES_PER_TERM_DAY});
 }
 
 void CFinanceWnd::book_due_payments()
@@ -74,7 +76,7 @@ void CFinanceWnd::book_due_payments()
     // Walked in order; every entry due by now is booked, wherever it stands.
     for (auto it = deferred.begin(); it != deferred.end();) {
         if (it->due_tick <= now) {
-            cash += it->amount;
+            cash = money_add(cash, it->amount);
             if (it->amount < 1)
                 payments.add(-it->amount);
             else
@@ -111,9 +113,9 @@ void CFinanceWnd::accrue_interest()
 
 void CFinanceWnd::book_interest()
 {
-    cash += trunc32(interest_earned_month);
+    cash = money_add(cash, trunc32(interest_earned_month));
     interest_earned.add(interest_earned_month);
-    cash -= trunc32(interest_paid_month);
+    cash = money_add(cash, -int64_t{trunc32(interest_paid_month)});
     interest_paid.add(interest_paid_month);
     interest_earned_month = 0;
     interest_paid_last_month = interest_paid_month;
@@ -184,9 +186,9 @@ void CFinanceWnd::recompute_depreciation()
     const int32_t asset = std::max(trunc32(days * (other_assets * 0.04) / 260.0), 0);
     const int32_t total =
         std::max(trunc32(days * (machine_investment * 0.2 + other_assets * 0.04) / 260.0), 0);
-    machine_dep_acc += machine - machine_dep_cur;
-    asset_dep_acc += asset - asset_dep_cur;
-    depreciation.acc += total - depreciation.cur;
+    machine_dep_acc = money_add(machine_dep_acc, int64_t{machine} - machine_dep_cur);
+    asset_dep_acc = money_add(asset_dep_acc, int64_t{asset} - asset_dep_cur);
+    depreciation.acc = money_add(depreciation.acc, int64_t{total} - depreciation.cur);
     machine_dep_cur = machine;
     asset_dep_cur = asset;
     depreciation.cur = total;
@@ -272,11 +274,11 @@ void CFinanceWnd::year_roll()
     cash_year_start = cash;
     int32_t all = 0, positive = 0, negative = 0;
     for (const DeferredPayment& d : deferred) {
-        all += d.amount;
+        all = money_add(all, d.amount);
         if (d.amount > 0)
-            positive += d.amount;
+            positive = money_add(positive, d.amount);
         else
-            negative -= d.amount;
+            negative = money_add(negative, -int64_t{d.amount});
     }
     pending_year_before = pending_year_end;
     pending_year_end = all;

@@ -1,5 +1,10 @@
 // Field tables: one description drives the bytes written, the fields read and the bounds checked.
 #include "foundation/record_fields.h"
+#include <array>
+#include <bit>
+#include <cmath>
+#include <functional>
+#include <vector>
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <string>
@@ -148,5 +153,83 @@ TEST(RecordFields, AShortRecordFailsAndNeverReadsPastItsEnd)
         Sample s;
         read_fields(r, s, sample_fields);
         EXPECT_TRUE(r.failed()) << n;
+    }
+}
+
+namespace {
+
+struct Pair {
+    int16_t a = 0, b = 0;
+};
+struct Books {
+    Pair pair;
+    std::array<Pair, 2> pairs{};
+    std::array<std::array<int16_t, 2>, 2> grid{};
+    int32_t v[4] = {};
+    float share = 0;
+};
+constexpr RecordField<Pair> pair_fields[] = {field<&Pair::a>(I16).within(0, 9), field<&Pair::b>(I16)};
+constexpr RecordField<Books> books_fields[] = {
+    field<&Books::pair, &Pair::b>(I16),
+    part<&Books::pair, pair_fields>(),
+    part<&Books::pairs, pair_fields>(),
+    field<&Books::grid>(I16),
+    field<&Books::v>(I32).slice(0, 2).within(-5, 5),
+    field<&Books::v>(F32).slice(2, 1).within(-1, 1),   // float bits held in an int
+    field<&Books::v>(I32).slice(3, 1),
+    field<&Books::share>(F32).within(0, 1),
+};
+static_assert(file_size(books_fields) == 2 + 4 + 8 + 8 + 8 + 4 + 4 + 4);
+
+} // namespace
+
+// Members of members, records inside records (one or an array of them), std::array grids,
+// slices of an array, and floats bounded by their value.
+TEST(RecordFields, NestedPartsGridsSlicesAndFloatBounds)
+{
+    Books in;
+    in.pair = {3, -2};
+    in.pairs = {Pair{1, 2}, Pair{4, 5}};
+    in.grid = {{{7, 8}, {9, 10}}};
+    in.v[0] = -5;
+    in.v[1] = 5;
+    in.v[2] = std::bit_cast<int32_t>(0.5f);
+    in.v[3] = 123456;
+    in.share = 1.0f;
+    RecordWriter w;
+    write_fields(w, in, books_fields);
+    EXPECT_EQ(hex(w.bytes()), "feff" "0300feff" "010002000400" "0500" "070008000900" "0a00" "fbffffff" "05000000"
+                              "0000003f" "40e20100" "0000803f");
+    Books out;
+    RecordReader r(w.bytes().data(), w.bytes().size());
+    read_fields(r, out, books_fields);
+    ASSERT_FALSE(r.failed());
+    EXPECT_EQ(out.pair.a, 3);
+    EXPECT_EQ(out.pairs[1].b, 5);
+    EXPECT_EQ(out.grid[1][0], 9);
+    EXPECT_EQ(std::bit_cast<float>(out.v[2]), 0.5f);
+    EXPECT_EQ(out.v[3], 123456);
+    EXPECT_TRUE(fields_within(out, books_fields));
+
+    // Each out of its bounds: a part's field, an array record's, a slice, a float by value, not a number.
+    const std::vector<std::function<void(Books&)>> breaks = {
+        [](Books& b) { b.pair.a = 10; },
+        [](Books& b) { b.pairs[1].a = -1; },
+        [](Books& b) { b.v[1] = 6; },
+        [](Books& b) { b.v[2] = std::bit_cast<int32_t>(1.5f); },
+        [](Books& b) { b.share = std::nanf(""); },
+        [](Books& b) { b.share = 1.0001f; },
+    };
+    for (size_t i = 0; i < breaks.size(); ++i) {
+        SCOPED_TRACE(i);
+        Books bad = in;
+        breaks[i](bad);
+        EXPECT_FALSE(fields_within(bad, books_fields));
+        RecordWriter bw;
+        write_fields(bw, bad, books_fields);
+        RecordReader br(bw.bytes().data(), bw.bytes().size());
+        Books back;
+        read_fields(br, back, books_fields);
+        EXPECT_TRUE(br.failed());
     }
 }

@@ -2,6 +2,7 @@
 // product's lead time, price, levels, safety stock and red-line time.
 #include "market_util.h"
 #include "marketing/marketing_wnd.h"
+#include "foundation/record_fields.h"
 #include <array>
 
 using namespace mkt;
@@ -10,60 +11,72 @@ namespace {
 // What 'Edit Product Parameters' lets the user type into a cell.
 constexpr int MAX_POLICY_VALUE = 32000;
 
+// The block as the file holds it: the link settings, then one row per product.
+struct LinkPolicy {
+    int16_t mode = 0, days = 0, merge = 0;
+};
 struct ProductPolicy {
     std::array<int16_t, 7> v{};   // qlt, price, max, order, red, safety, red-line time
+};
+
+// 3 is the links dialog's unfinished choice, which Run refuses.
+constexpr RecordField<LinkPolicy> link_fields[] = {
+    field<&LinkPolicy::mode>(I16).within(0, 3),
+    field<&LinkPolicy::days>(I16).within(0, 32767),
+    field<&LinkPolicy::merge>(I16).within(0, 32767),
+};
+constexpr RecordField<ProductPolicy> product_fields[] = {
+    field<&ProductPolicy::v>(I16).within(0, MAX_POLICY_VALUE),
 };
 } // namespace
 
 int32_t CMarketingWnd::policies_size() const
 {
-    int products = 0;
+    size_t products = 0;
     for (int f = 0; f < family_count_; ++f)
-        products += product_count(f);
-    return 6 + 14 * products;
+        products += static_cast<size_t>(product_count(f));
+    return static_cast<int32_t>(file_size(link_fields) + file_size(product_fields) * products);
 }
 
 void CMarketingWnd::write_policies(RecordWriter& out) const
 {
-    out.u16(link_mode_);
-    out.u16(plan_days_before);
-    out.u16(plan_merge);
+    write_fields(out,
+                 LinkPolicy{static_cast<int16_t>(link_mode_), static_cast<int16_t>(plan_days_before),
+                            static_cast<int16_t>(plan_merge)},
+                 link_fields);
     for (int f = 0; f < family_count_; ++f)
         for (int p = 0; p < product_count(f); ++p) {
             const MarketProduct& pr = product(f, p);
+            ProductPolicy row;
+            size_t k = 0;
             for (uint16_t v : {pr.qlt, pr.price, pr.max_level, pr.order_level, pr.red_level, pr.safety_stock,
                                pr.red_line_time})
-                out.u16(v);
+                row.v[k++] = static_cast<int16_t>(v);
+            write_fields(out, row, product_fields);
         }
 }
 
 bool CMarketingWnd::read_policies(RecordReader& in, bool apply)
 {
-    // Decoded into a copy first: a block with a value the dialogs would refuse changes nothing.
-    const int16_t mode = in.i16();
-    const int16_t days = in.i16();
-    const int16_t merge = in.i16();
+    // Decoded apart first: a block with a value the dialogs would refuse changes nothing.
+    LinkPolicy link;
+    read_fields(in, link, link_fields);
     std::vector<ProductPolicy> rows;
     for (int f = 0; f < family_count_; ++f)
         for (int p = 0; p < product_count(f); ++p) {
             ProductPolicy r;
-            for (int16_t& v : r.v)
-                v = in.i16();
+            read_fields(in, r, product_fields);
             rows.push_back(r);
         }
-    if (in.failed() || mode < 0 || mode > 3 || days < 0 || merge < 0)
+    if (in.failed())
         return false;
-    for (const ProductPolicy& r : rows)
-        for (int16_t v : r.v)
-            if (v < 0 || v > MAX_POLICY_VALUE)
-                return false;
     if (!apply)
         return true;
     // 3 is the links dialog's unfinished choice, which Run refuses; job-shop mode
     // makes every order to order whatever the file says.
-    link_mode_ = static_cast<uint16_t>(host_.job_shop() ? static_cast<int>(LINK_MAKE_TO_ORDER) : mode);
-    plan_days_before = static_cast<uint16_t>(days);
-    plan_merge = static_cast<uint16_t>(merge);
+    link_mode_ = static_cast<uint16_t>(host_.job_shop() ? static_cast<int>(LINK_MAKE_TO_ORDER) : link.mode);
+    plan_days_before = static_cast<uint16_t>(link.days);
+    plan_merge = static_cast<uint16_t>(link.merge);
     size_t i = 0;
     for (int f = 0; f < family_count_; ++f)
         for (int p = 0; p < product_count(f); ++p) {

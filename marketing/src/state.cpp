@@ -32,8 +32,18 @@ struct Out {
     void refuse() {}
 };
 
+// A float figure lies within this: a scenario's figures and a run's sums of them stay far
+// below it, and a run's products of it (a cost by 16-bit units, a year's sums) stay far below
+// the largest float; past it, a run turned a figure into infinity.
+constexpr float FLOAT_BOUND = 1.0e30f;
+// Dates lie within these years of today: ahead as far as a scenario's 16-bit day counts reach
+// from it (32767 days), back as far as a session's history goes; farther, a date would index
+// the supply days past any count.
+constexpr int16_t DATE_YEARS_AHEAD = 100, DATE_YEARS_BACK = 30;
+
 struct In {
     RecordReader& r;
+    int16_t today_year = 0;
     static constexpr bool reading = true;
     void u16(uint16_t& v) { v = r.u16(); }
     void i16(int16_t& v) { v = r.i16(); }
@@ -42,7 +52,7 @@ struct In {
     void f32(float& v)
     {
         v = r.f32();
-        if (!std::isfinite(v))
+        if (!(std::fabs(v) <= FLOAT_BOUND))
             r.refuse();
     }
     void f64(double& v)
@@ -59,8 +69,7 @@ struct In {
         d.day = r.i16();
         d.hour = r.i16();
         d.minute = r.i16();
-        if (d.month < 1 || d.month > 12 || d.day < 1 || d.day > 31 || d.hour < 0 || d.hour > 23 || d.minute < 0 ||
-            d.minute > 59)
+        if (!real_date(d) || d.year < today_year - DATE_YEARS_BACK || d.year > today_year + DATE_YEARS_AHEAD)
             r.refuse();
     }
     // A date that may be unset (all zeros).
@@ -586,9 +595,9 @@ static bool walk_state(CMarketingWnd& m, A& a, MarketHost& host)
             m.export_pools = added;
         }
     }
-    // 9. The month's material cost of sales: the oldest files hold it too,
-    // but what they hold is not taken (the scenario's value stays).
-    if (!A::reading || !host.oldest_version())
+    // 9. The month's material cost of sales: the oldest files (every id before BG_1018 reads
+    // as the oldest) hold it too, but what they hold is not taken (the scenario's value stays).
+    if (!A::reading || host.version_at_least("BG_1018"))
         for (auto& row : m.cost_of_sales_month)
             each(a, row, &A::f32);
     else
@@ -692,13 +701,13 @@ void CMarketingWnd::save_tail(RecordWriter& out)
 
 bool CMarketingWnd::load_tail(RecordReader& in)
 {
-    In a{in};
+    In a{in, host_.today().year};
     return walk_tail(*this, a);
 }
 
 bool CMarketingWnd::load_state(RecordReader& in)
 {
-    In a{in};
+    In a{in, host_.today().year};
     if (!walk_state(*this, a, host_))
         return false;
     // An entry's product is added only as the entry is marked introduced, after the scenario's
@@ -742,4 +751,10 @@ bool CMarketingWnd::load_state(RecordReader& in)
     }
     last_load_day = -1;
     return true;
+}
+
+bool CMarketingWnd::state_loads(RecordReader& in) const
+{
+    CMarketingWnd trial(*this);
+    return trial.load_state(in);
 }

@@ -223,7 +223,7 @@ bool CProductionWnd::load_plant(const std::vector<uint8_t>& bytes, std::string& 
     }
     if (!r.ok() || r.u32() != PRODUCTION_MARKER)
         return refuse("bad work orders data");
-    wo_counter = Work_Orders.empty() ? 1 : static_cast<uint16_t>(Work_Orders.back()->number % 999 + 1);
+    wo_counter = Work_Orders.empty() ? 1 : static_cast<uint16_t>(Work_Orders.back()->number % MAX_WO_NUMBER + 1);
 
     const int np = r.u16();
     if (np > MAX_PRODUCTS_PLANT)

@@ -3,72 +3,91 @@
 // release settings. The file carries no counts: the size follows the
 // scenario's machines.
 #include "production/production_wnd.h"
+#include "foundation/record_fields.h"
 #include <cmath>
+
+namespace {
+
+// The block's three parts as the file holds them: the work-order planning settings, one row per
+// machine, the release settings.
+struct PlanningSettings {
+    int16_t mode = 0, parameter = 0, countdown = 0, demand = 0, quantity = 0, red_level = 0;
+};
+struct MachineSettings {
+    int16_t rule = 0, acceptance = 0;
+};
+struct ReleaseSettings {
+    int16_t policy = 0, lead = 0, option = 0, assembly = 0, shipping = 0, constraint = 0;
+    float factor = 0;
+};
+
+constexpr RecordField<PlanningSettings> planning_fields[] = {
+    field<&PlanningSettings::mode>(I16).within(0, 2),      field<&PlanningSettings::parameter>(I16).within(0, 32767),
+    field<&PlanningSettings::countdown>(I16),              field<&PlanningSettings::demand>(I16).within(0, 32767),
+    field<&PlanningSettings::quantity>(I16).within(0, 32767), field<&PlanningSettings::red_level>(I16),
+};
+constexpr RecordField<MachineSettings> machine_fields[] = {
+    field<&MachineSettings::rule>(I16).within(RULE_FIFO, RULE_PRI),
+    field<&MachineSettings::acceptance>(I16).within(0, 1),
+};
+constexpr RecordField<ReleaseSettings> release_fields[] = {
+    field<&ReleaseSettings::policy>(I16).within(0, 5),         field<&ReleaseSettings::lead>(I16),
+    field<&ReleaseSettings::option>(I16).within(0, 1),         field<&ReleaseSettings::assembly>(I16).within(0, 32767),
+    field<&ReleaseSettings::shipping>(I16).within(0, 32767),   field<&ReleaseSettings::constraint>(I16).within(0, 32767),
+    field<&ReleaseSettings::factor>(F32).within(0, 100),
+};
+
+} // namespace
 
 int32_t CProductionWnd::policies_size() const
 {
-    return 28 + 4 * static_cast<int32_t>(Machines.size());
+    return static_cast<int32_t>(file_size(planning_fields) + file_size(machine_fields) * Machines.size() +
+                                file_size(release_fields));
 }
 
 void CProductionWnd::write_policies(RecordWriter& out) const
 {
-    out.i16(wo_planning_mode);
-    out.i16(wo_planning_parameter);
-    out.i16(wo_planning_countdown);
-    out.i16(min_wo_demand);
-    out.i16(min_wo_quantity);
-    out.i16(red_level_policy);
-    for (const auto& m : Machines) {
-        out.i16(m->rule);
-        out.i16(m->acceptance);
-    }
-    out.i16(release_policy);
-    out.i16(mrp_lead_time_minutes);
-    out.i16(mrp_option);
-    out.i16(assembly_buffer_hours);
-    out.i16(shipping_buffer_hours);
-    out.i16(constraint_buffer_hours);
-    out.f32(contract_factor);
+    write_fields(out, PlanningSettings{wo_planning_mode, wo_planning_parameter, wo_planning_countdown, min_wo_demand,
+                                     min_wo_quantity, red_level_policy},
+                 planning_fields);
+    for (const auto& m : Machines)
+        write_fields(out, MachineSettings{m->rule, m->acceptance}, machine_fields);
+    write_fields(out,
+                 ReleaseSettings{release_policy, mrp_lead_time_minutes, mrp_option, assembly_buffer_hours,
+                               shipping_buffer_hours, constraint_buffer_hours, contract_factor},
+                 release_fields);
 }
 
 bool CProductionWnd::read_policies(RecordReader& in, bool apply)
 {
-    auto within = [](int v, int lo, int hi) { return v >= lo && v <= hi; };
-    const int16_t mode = in.i16(), parameter = in.i16(), countdown = in.i16(), demand = in.i16(),
-                  quantity = in.i16(), red_level = in.i16();
-    bool good = within(mode, 0, 2) && parameter >= 0 && demand >= 0 && quantity >= 0;
-    std::vector<std::pair<int16_t, int16_t>> machines;
-    for (size_t i = 0; i < Machines.size(); ++i) {
-        const int16_t rule = in.i16(), acceptance = in.i16();
-        good = good && within(rule, RULE_FIFO, RULE_PRI) && within(acceptance, 0, 1);
-        machines.emplace_back(rule, acceptance);
-    }
-    const int16_t policy = in.i16(), lead = in.i16(), option = in.i16(), assembly = in.i16(), shipping = in.i16(),
-                  constraint = in.i16();
-    const float factor = in.f32();
-    good = good && !in.failed() && within(policy, 0, 5) && within(option, 0, 1) && assembly >= 0 && shipping >= 0 &&
-           constraint >= 0 && std::isfinite(factor) && factor >= 0 && factor <= 100;
+    PlanningSettings planning;
+    read_fields(in, planning, planning_fields);
+    std::vector<MachineSettings> machines(Machines.size());
+    for (MachineSettings& m : machines)
+        read_fields(in, m, machine_fields);
+    ReleaseSettings release;
+    read_fields(in, release, release_fields);
     // A block with a value the plant cannot run is passed over whole.
-    if (!good)
+    if (in.failed())
         return false;
     if (!apply)
         return true;
-    wo_planning_mode = mode;
-    wo_planning_parameter = parameter;
-    wo_planning_countdown = countdown;
-    min_wo_demand = demand;
-    min_wo_quantity = quantity;
-    red_level_policy = red_level;
+    wo_planning_mode = planning.mode;
+    wo_planning_parameter = planning.parameter;
+    wo_planning_countdown = planning.countdown;
+    min_wo_demand = planning.demand;
+    min_wo_quantity = planning.quantity;
+    red_level_policy = planning.red_level;
     for (size_t i = 0; i < Machines.size(); ++i) {
-        Machines[i]->rule = machines[i].first;
-        Machines[i]->acceptance = machines[i].second;
+        Machines[i]->rule = machines[i].rule;
+        Machines[i]->acceptance = machines[i].acceptance;
     }
-    release_policy = policy;
-    mrp_lead_time_minutes = lead;
-    mrp_option = option;
-    assembly_buffer_hours = assembly;
-    shipping_buffer_hours = shipping;
-    constraint_buffer_hours = constraint;
-    contract_factor = factor;
+    release_policy = release.policy;
+    mrp_lead_time_minutes = release.lead;
+    mrp_option = release.option;
+    assembly_buffer_hours = release.assembly;
+    shipping_buffer_hours = release.shipping;
+    constraint_buffer_hours = release.constraint;
+    contract_factor = release.factor;
     return true;
 }

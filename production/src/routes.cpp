@@ -37,7 +37,9 @@ void CProductionWnd::collect_route_info(const RouteItem& item, std::vector<Route
             r.parent_x = jx;
             r.parent_y = jy;
             r.colour = colour_of(in.kind);
-            r.item = {in.kind, in.index, static_cast<int32_t>(in.quantity) * item.quantity};
+            // Quantities multiply down the route; deep routes of large ones stop at the largest count.
+            r.item = {in.kind, in.index,
+                      static_cast<int32_t>(std::min<int64_t>(int64_t{in.quantity} * item.quantity, INT32_MAX))};
             r.lead = in.lead;
             r.constraint_path = in.constraint_path;
             list.push_back(r);

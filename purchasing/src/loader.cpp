@@ -22,7 +22,13 @@ public:
             refuse(item);
         return v;
     }
-    float real(int item) { return static_cast<float>(get_item_float(static_cast<int16_t>(item), rec_)); }
+    float real(int item, FloatDomain domain)
+    {
+        const float v = static_cast<float>(get_item_float(static_cast<int16_t>(item), rec_));
+        if (!domain.holds(v))
+            refuse(item);
+        return v;
+    }
     char letter(int item) { return get_item_char(static_cast<int16_t>(item), rec_); }
     std::string text(int item)
     {
@@ -91,12 +97,10 @@ void CPurchasingWnd::load_purchasing(DataFile& file)
             // Checked against the suppliers once they are read.
             m.default_supplier = static_cast<int16_t>(in.num(8, 0, MAX_SUPPLIERS - 1));
             for (int k = 0; k < 6; ++k)
-                m.red_line_shares[static_cast<size_t>(k)] = in.real(9 + k);
+                m.red_line_shares[static_cast<size_t>(k)] = in.real(9 + k, SHARE_DOMAIN);
             for (int k = 0; k < 12; ++k)
-                m.monthly_issues[static_cast<size_t>(k)] = in.real(15 + k);
-            const float last = m.monthly_issues[11];
-            m.issued_last_month =
-                static_cast<int16_t>(last > 32767.0f ? 32767 : last < -32768.0f ? -32768 : static_cast<int32_t>(last));
+                m.monthly_issues[static_cast<size_t>(k)] = in.real(15 + k, ISSUES_DOMAIN);
+            m.issued_last_month = static_cast<int16_t>(m.monthly_issues[11]);
         }
     }
 

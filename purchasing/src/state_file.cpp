@@ -5,173 +5,202 @@
 #include "purchasing/purchasing_wnd.h"
 #include "app/view.h"
 #include "foundation/binfile.h"
+#include "foundation/record_fields.h"
 #include <algorithm>
 
 namespace {
 
-template <typename T>
-void put_table16(RecordWriter& w, const PerMaterial<T>& t)
-{
-    for (const auto& row : t)
-        for (T v : row)
-            w.i16(static_cast<int16_t>(std::clamp<int64_t>(v, -32768, 32767)));
-}
+using W = CPurchasingWnd;
+constexpr int64_t I16_MAX = 32767;
 
-void put_table32(RecordWriter& w, const PerMaterial<uint32_t>& t)
-{
-    for (const auto& row : t)
-        for (uint32_t v : row)
-            w.u32(v);
-}
-
-void get_table32(RecordReader& r, PerMaterial<uint32_t>& t)
-{
-    for (auto& row : t)
-        for (uint32_t& v : row)
-            v = r.u32();
-}
-
-void put_package(RecordWriter& w, const SupplierPackage& p)
-{
-    w.i16(p.id);
-    w.i16(p.shipment_day);
-    w.i16(p.frequency);
-    w.i16(p.minimum);
-    w.i16(p.reserved);
-    for (const PackageItem& it : p.items) {
-        w.i16(it.family);
-        w.i16(it.material);
-        w.i16(it.price);
-        w.i16(it.quantity);
-    }
-    w.i16(p.count);
-}
-
-SupplierPackage get_package(RecordReader& r)
-{
-    SupplierPackage p;
-    p.id = r.i16();
-    p.shipment_day = r.i16();
-    p.frequency = r.i16();
-    p.minimum = r.i16();
-    p.reserved = r.i16();
-    for (PackageItem& it : p.items) {
-        it.family = r.i16();
-        it.material = r.i16();
-        it.price = r.i16();
-        it.quantity = r.i16();
-    }
-    p.count = r.i16();
-    return p;
-}
-
-void put_material(RecordWriter& w, const RawMaterial& m)
-{
-    w.i8(static_cast<int8_t>(m.letter));
-    for (int16_t v : {m.id, m.x, m.y, m.lead_base, m.quoted_lead, m.max_level, m.order_level, m.red_line_level,
-                      m.first_price, m.price, m.red_line_status, m.reserved, m.stock, m.opening_stock,
-                      m.stock_year_start, m.stock_last_year_start, m.issued_this_month, m.issued_last_month,
-                      m.in_process, m.red_line_days})
-        w.i16(v);
-    w.f32(m.red_line_share);
-    w.f32(m.red_line_share_last_month);
-    for (float v : m.red_line_shares)
-        w.f32(v);
-    for (float v : m.monthly_issues)
-        w.f32(v);
-    w.i16(m.default_supplier);
-    w.f32(m.average_cost);
-    for (int16_t v : m.reserved3)
-        w.i16(v);
-    for (const auto* a : {&m.daily_stock, &m.daily_ordered, &m.daily_dispatched, &m.daily_arrived,
-                          &m.daily_contract_arrivals})
-        for (int16_t v : *a)
-            w.i16(v);
-}
+template <auto M> constexpr auto share() { return field<M>(F32).within(SHARE_DOMAIN.lo, SHARE_DOMAIN.hi); }
 
 // The screen position stays the one computed from the scenario for this screen.
-void get_material(RecordReader& r, RawMaterial& m)
-{
-    m.letter = static_cast<char>(r.i8());
-    m.id = r.i16();
-    (void)r.i16();
-    (void)r.i16();
-    for (int16_t* v : {&m.lead_base, &m.quoted_lead, &m.max_level, &m.order_level, &m.red_line_level, &m.first_price,
-                       &m.price, &m.red_line_status, &m.reserved, &m.stock, &m.opening_stock, &m.stock_year_start,
-                       &m.stock_last_year_start, &m.issued_this_month, &m.issued_last_month, &m.in_process,
-                       &m.red_line_days})
-        *v = r.i16();
-    m.red_line_share = r.f32();
-    m.red_line_share_last_month = r.f32();
-    for (float& v : m.red_line_shares)
-        v = r.f32();
-    for (float& v : m.monthly_issues)
-        v = r.f32();
-    m.default_supplier = r.i16();
-    m.average_cost = r.f32();
-    for (int16_t& v : m.reserved3)
-        v = r.i16();
-    for (auto* a : {&m.daily_stock, &m.daily_ordered, &m.daily_dispatched, &m.daily_arrived, &m.daily_contract_arrivals})
-        for (int16_t& v : *a)
-            v = r.i16();
-}
+constexpr RecordField<RawMaterial> material_fields[] = {
+    field<&RawMaterial::letter>(I8),
+    field<&RawMaterial::id>(I16),
+    scenario<&RawMaterial::x>(I16),
+    scenario<&RawMaterial::y>(I16),
+    field<&RawMaterial::lead_base>(I16),
+    field<&RawMaterial::quoted_lead>(I16),
+    field<&RawMaterial::max_level>(I16),
+    field<&RawMaterial::order_level>(I16),
+    field<&RawMaterial::red_line_level>(I16),
+    field<&RawMaterial::first_price>(I16),
+    field<&RawMaterial::price>(I16),
+    field<&RawMaterial::red_line_status>(I16).within(0, 2),
+    field<&RawMaterial::reserved>(I16),
+    field<&RawMaterial::stock>(I16),
+    field<&RawMaterial::opening_stock>(I16),
+    field<&RawMaterial::stock_year_start>(I16),
+    field<&RawMaterial::stock_last_year_start>(I16),
+    field<&RawMaterial::issued_this_month>(I16),
+    field<&RawMaterial::issued_last_month>(I16),
+    field<&RawMaterial::in_process>(I16),
+    field<&RawMaterial::red_line_days>(I16).within(0, I16_MAX),
+    share<&RawMaterial::red_line_share>(),
+    share<&RawMaterial::red_line_share_last_month>(),
+    share<&RawMaterial::red_line_shares>(),
+    field<&RawMaterial::monthly_issues>(F32).within(ISSUES_DOMAIN.lo, ISSUES_DOMAIN.hi),
+    field<&RawMaterial::default_supplier>(I16),
+    field<&RawMaterial::average_cost>(F32).within(COST_DOMAIN.lo, COST_DOMAIN.hi),
+    field<&RawMaterial::reserved3>(I16),
+    field<&RawMaterial::daily_stock>(I16),
+    field<&RawMaterial::daily_ordered>(I16),
+    field<&RawMaterial::daily_dispatched>(I16),
+    field<&RawMaterial::daily_arrived>(I16),
+    field<&RawMaterial::daily_contract_arrivals>(I16),
+};
+
+constexpr RecordField<VendorOrder> order_fields[] = {
+    field<&VendorOrder::family>(I16),
+    field<&VendorOrder::material>(I16),
+    field<&VendorOrder::quantity>(I16).within(1, I16_MAX),
+    field<&VendorOrder::supplier>(I16),
+    part<&VendorOrder::order_date, date_fields>(),
+    part<&VendorOrder::arrival, date_fields>(),
+    part<&VendorOrder::quoted_due, date_fields>(),
+    pad<VendorOrder>(I16),
+};
+
+constexpr RecordField<PackageItem> item_fields[] = {
+    field<&PackageItem::family>(I16),
+    field<&PackageItem::material>(I16),
+    field<&PackageItem::price>(I16),
+    field<&PackageItem::quantity>(I16),
+};
+
+constexpr RecordField<SupplierPackage> package_fields[] = {
+    field<&SupplierPackage::id>(I16),
+    field<&SupplierPackage::shipment_day>(I16),
+    field<&SupplierPackage::frequency>(I16),
+    field<&SupplierPackage::minimum>(I16),
+    field<&SupplierPackage::reserved>(I16),
+    part<&SupplierPackage::items, item_fields>(),
+    field<&SupplierPackage::count>(I16),
+};
+
+constexpr RecordField<PriceEntry> price_fields[] = {
+    field<&PriceEntry::family>(I16),
+    field<&PriceEntry::material>(I16),
+    field<&PriceEntry::price>(I16),
+};
+
+// Prices always come from the scenario.
+constexpr RecordField<Supplier> supplier_fields[] = {
+    field<&Supplier::name>(U8),
+    field<&Supplier::quoted_lead>(I16).within(0, I16_MAX),
+    field<&Supplier::lead_base>(I16).within(0, I16_MAX),
+    field<&Supplier::shipping_cost>(I16).within(0, I16_MAX),
+    field<&Supplier::number>(I16),
+    scenario_part<&Supplier::prices, price_fields>(),
+    scenario<&Supplier::price_count>(I16),
+    part<&Supplier::packages, package_fields>(),
+    field<&Supplier::package_count>(I16).within(0, MAX_PACKAGES_PER_SUPPLIER),
+    field<&Supplier::unused25>(I16),
+    field<&Supplier::lead_samples>(I16).within(0, I16_MAX),
+    field<&Supplier::sample_count>(I16).within(0, MAX_LEAD_SAMPLES),
+    field<&Supplier::average_lead>(F32).within(LEAD_DOMAIN.lo, LEAD_DOMAIN.hi),
+};
+
+// A contract up to its shipment calendar, and after it.
+constexpr RecordField<PurchaseContract> contract_head_fields[] = {
+    field<&PurchaseContract::supplier>(I16),
+    field<&PurchaseContract::package_index>(I16),
+    part<&PurchaseContract::package, package_fields>(),
+    part<&PurchaseContract::start, date_fields>(),
+    part<&PurchaseContract::end, date_fields>(),
+};
+constexpr RecordField<PurchaseContract> contract_tail_fields[] = {
+    field<&PurchaseContract::end_handled>(I16).within(0, 1),
+    pad<PurchaseContract>(I16),
+    field<&PurchaseContract::first_dispatch>(I16).within(0, 1),
+    field<&PurchaseContract::next_shipment>(I16),
+};
+
+constexpr RecordField<MrpPlanEntry> plan_fields[] = {
+    field<&MrpPlanEntry::family>(I16),
+    field<&MrpPlanEntry::material>(I16),
+    field<&MrpPlanEntry::quantity>(I16),
+    part<&MrpPlanEntry::order_date, date_fields>(),
+    part<&MrpPlanEntry::need_date, date_fields>(),
+};
+static_assert(file_size(plan_fields) == PLAN_ENTRY_BYTES);
+
+// After the shipments: the units on order, the shipping costs and the days kept.
+constexpr RecordField<W> books_fields[] = {
+    field<&W::on_order>(I16).saturated().within(0, I16_MAX),
+    field<&W::shipping_total>(I32),
+    field<&W::shipping_this_year>(I32),
+    field<&W::shipping_last_year>(I32),
+    field<&W::levels_shown>(I16).within(0, 1),
+    field<&W::shipping_this_month>(U16),
+    field<&W::shipping_last_month>(U16),
+    field<&W::day_index>(I16).within(0, DAYS_KEPT),
+    part<&W::day_dates, any_date_fields>(),
+};
+
+// The planning fields: the policy, then (after the plan's entries) the rest, each from the
+// version that brought it (files before BG_1018 are all read as the oldest).
+constexpr const char* PLANNING = "BG_1018";
+constexpr RecordField<W> policy_fields[] = {
+    field<&W::policy>(I16).since(PLANNING).within(0, 1),
+};
+constexpr RecordField<W> planning_fields[] = {
+    field<&W::days_before_qlt>(I16).since(PLANNING).within(0, I16_MAX),
+    field<&W::according_to_qlt>(I16).since(PLANNING).within(0, 1),
+    field<&W::safety_stock>(I16).since(PLANNING).within(0, I16_MAX),
+    field<&W::mrp_red_line>(I16).since(PLANNING).within(0, 1),
+    field<&W::red_line_time>(I16).since(PLANNING).within(0, I16_MAX),
+    field<&W::unsupplied_this_month>(U32).since(PLANNING),
+    field<&W::unsupplied_last_month>(U32).since(PLANNING),
+    field<&W::unsupplied_this_year>(U32).since(PLANNING),
+    field<&W::unsupplied_last_year>(U32).since(PLANNING),
+    field<&W::issued_since_plan>(I16).since("BG_1021"),
+    field<&W::replan_weekly>(I16).since("BG_1021").within(0, 1),
+    field<&W::minimum_to_order>(I16).since("BG_1027").within(0, I16_MAX),
+    field<&W::unsupplied_since_step>(U32).since("BG_1028"),
+};
+
+// The policies file's block: the settings, each material's three levels, the two tables.
+constexpr RecordField<W> policies_head_fields[] = {
+    field<&W::policy>(I16).within(0, 1),
+    field<&W::according_to_qlt>(I16).within(0, 1),
+    field<&W::days_before_qlt>(I16).within(0, I16_MAX),
+    field<&W::minimum_to_order>(I16).within(0, I16_MAX),
+};
+constexpr RecordField<RawMaterial> policies_material_fields[] = {
+    field<&RawMaterial::max_level>(I16).within(0, I16_MAX),
+    field<&RawMaterial::order_level>(I16).within(0, I16_MAX),
+    field<&RawMaterial::red_line_level>(I16).within(0, I16_MAX),
+};
+constexpr RecordField<W> policies_tail_fields[] = {
+    field<&W::safety_stock>(I16).within(0, I16_MAX),
+    field<&W::red_line_time>(I16).within(0, I16_MAX),
+};
 
 } // namespace
 
 std::vector<uint8_t> CPurchasingWnd::save_state_bytes() const
 {
+    const auto gate = view_->file_gate();
     RecordWriter w;
     for (int f = 0; f < family_count_; ++f)
         for (int i = 0; i < families[static_cast<size_t>(f)].count; ++i)
-            put_material(w, material(f, i));
+            write_fields(w, material(f, i), material_fields);
     w.i16(static_cast<int16_t>(orders.size()));
-    for (const VendorOrder& o : orders) {
-        w.i16(o.family);
-        w.i16(o.material);
-        w.i16(o.quantity);
-        w.i16(o.supplier);
-        put_date(w, o.order_date);
-        put_date(w, o.arrival);
-        put_date(w, o.quoted_due);
-        w.i16(0);
-    }
+    for (const VendorOrder& o : orders)
+        write_fields(w, o, order_fields);
     w.i16(supplier_count);
-    for (int s = 0; s < supplier_count; ++s) {
-        const Supplier& sup = suppliers[static_cast<size_t>(s)];
-        w.raw(sup.name.data(), sup.name.size());
-        w.i16(sup.quoted_lead);
-        w.i16(sup.lead_base);
-        w.i16(sup.shipping_cost);
-        w.i16(sup.number);
-        for (const PriceEntry& e : sup.prices) {
-            w.i16(e.family);
-            w.i16(e.material);
-            w.i16(e.price);
-        }
-        w.i16(sup.price_count);
-        for (const SupplierPackage& p : sup.packages)
-            put_package(w, p);
-        w.i16(sup.package_count);
-        w.i16(sup.unused25);
-        for (int16_t v : sup.lead_samples)
-            w.i16(v);
-        w.i16(sup.sample_count);
-        w.f32(sup.average_lead);
-    }
+    for (int s = 0; s < supplier_count; ++s)
+        write_fields(w, suppliers[static_cast<size_t>(s)], supplier_fields);
     w.i16(static_cast<int16_t>(contracts.size()));
     for (const PurchaseContract& c : contracts) {
-        w.i16(c.supplier);
-        w.i16(c.package_index);
-        put_package(w, c.package);
-        put_date(w, c.start);
-        put_date(w, c.end);
+        write_fields(w, c, contract_head_fields);
         w.i16(static_cast<int16_t>(c.dates.size()));
         for (const SimDateTime& d : c.dates)
             put_date(w, d);
-        w.i16(c.end_handled);
-        w.i16(0);
-        w.i16(c.first_dispatch);
-        w.i16(c.next_shipment);
+        write_fields(w, c, contract_tail_fields);
     }
     // A shipment names its contract by the contract's place in this file.
     w.i16(static_cast<int16_t>(shipments.size()));
@@ -179,51 +208,21 @@ std::vector<uint8_t> CPurchasingWnd::save_state_bytes() const
         put_date(w, s.arrival);
         w.i16(static_cast<int16_t>(contract_by_serial(s.contract)));
     }
-    put_table16(w, on_order);
-    w.i32(shipping_total);
-    w.i32(shipping_this_year);
-    w.i32(shipping_last_year);
-    w.i16(levels_shown);
-    w.u16(shipping_this_month);
-    w.u16(shipping_last_month);
-    w.i16(day_index);
-    for (const SimDateTime& d : day_dates)
-        put_date(w, d);
+    write_fields(w, *this, books_fields);
     // The later fields, as far as the file being written carries them (the loader's gates).
-    if (view_->IsOldestStateVersion() == 0) {
-        w.i16(policy);
+    write_fields(w, *this, policy_fields, gate);
+    if (gate(PLANNING)) {
         w.i16(static_cast<int16_t>(plan.size()));
-        for (const MrpPlanEntry& e : plan) {
-            w.i16(e.family);
-            w.i16(e.material);
-            w.i16(e.quantity);
-            put_date(w, e.order_date);
-            put_date(w, e.need_date);
-        }
-        w.i16(days_before_qlt);
-        w.i16(according_to_qlt);
-        put_table16(w, safety_stock);
-        put_table16(w, mrp_red_line);
-        put_table16(w, red_line_time);
-        put_table32(w, unsupplied_this_month);
-        put_table32(w, unsupplied_last_month);
-        put_table32(w, unsupplied_this_year);
-        put_table32(w, unsupplied_last_year);
+        for (const MrpPlanEntry& e : plan)
+            write_fields(w, e, plan_fields);
     }
-    if (view_->CheckVersionId("BG_1021") != 0) {
-        put_table16(w, issued_since_plan);
-        w.i16(replan_weekly);
-    }
-    if (view_->CheckVersionId("BG_1027") != 0)
-        w.i16(minimum_to_order);
-    if (view_->CheckVersionId("BG_1028") != 0)
-        put_table32(w, unsupplied_since_step);
+    write_fields(w, *this, planning_fields, gate);
     return w.bytes();
 }
 
-bool CPurchasingWnd::load_state_bytes(const std::vector<uint8_t>& bytes)
+bool CPurchasingWnd::read_state(const std::vector<uint8_t>& bytes, CPurchasingWnd& s) const
 {
-    CPurchasingWnd s(*this);
+    const auto gate = view_->file_gate();
     RecordReader r(bytes.data(), bytes.size());
     auto in_range = [](int32_t v, int32_t lo, int32_t hi) { return v >= lo && v <= hi; };
     auto known = [&](int f, int m) { return in_range(f, 0, s.family_count_ - 1) && in_range(m, 0, s.material_count(f) - 1); };
@@ -242,27 +241,16 @@ bool CPurchasingWnd::load_state_bytes(const std::vector<uint8_t>& bytes)
     };
 
     for (int f = 0; f < s.family_count_; ++f)
-        for (int i = 0; i < s.families[static_cast<size_t>(f)].count; ++i) {
-            RawMaterial& m = s.material(f, i);
-            get_material(r, m);
-            if (!in_range(m.red_line_status, 0, 2))
-                return false;
-        }
+        for (int i = 0; i < s.families[static_cast<size_t>(f)].count; ++i)
+            read_fields(r, s.material(f, i), material_fields);
 
     const int16_t n = r.i16();
     if (!in_range(n, 0, MAX_RM_ORDERS - 1))
         return false;
     s.orders.assign(static_cast<size_t>(n), VendorOrder{});
     for (VendorOrder& o : s.orders) {
-        o.family = r.i16();
-        o.material = r.i16();
-        o.quantity = r.i16();
-        o.supplier = r.i16();
-        o.order_date = get_date(r);
-        o.arrival = get_date(r);
-        o.quoted_due = get_date(r);
-        o.reserved = r.i16();
-        if (!known(o.family, o.material) || o.quantity < 1 || !real_date(o.order_date) || !real_date(o.arrival) ||
+        read_fields(r, o, order_fields);
+        if (!known(o.family, o.material) || !real_date(o.order_date) || !real_date(o.arrival) ||
             !real_date(o.quoted_due))
             return false;
     }
@@ -271,38 +259,14 @@ bool CPurchasingWnd::load_state_bytes(const std::vector<uint8_t>& bytes)
         return false;
     for (int k = 0; k < s.supplier_count; ++k) {
         Supplier& sup = s.suppliers[static_cast<size_t>(k)];
-        // Prices always come from the scenario.
-        const auto prices = sup.prices;
-        const int16_t price_count = sup.price_count;
-        r.raw(sup.name.data(), sup.name.size());
+        read_fields(r, sup, supplier_fields);
         sup.name.back() = 0;
-        sup.quoted_lead = r.i16();
-        sup.lead_base = r.i16();
-        sup.shipping_cost = r.i16();
-        sup.number = r.i16();
-        for (PriceEntry& e : sup.prices) {
-            e.family = r.i16();
-            e.material = r.i16();
-            e.price = r.i16();
-        }
-        sup.price_count = r.i16();
-        sup.prices = prices;
-        sup.price_count = price_count;
-        for (SupplierPackage& p : sup.packages)
-            p = get_package(r);
-        sup.package_count = r.i16();
-        sup.unused25 = r.i16();
-        for (int16_t& v : sup.lead_samples)
-            v = r.i16();
-        sup.sample_count = r.i16();
-        sup.average_lead = r.f32();
-        if (sup.quoted_lead < 0 || sup.lead_base < 0 || sup.shipping_cost < 0 ||
-            !in_range(sup.package_count, 0, MAX_PACKAGES_PER_SUPPLIER) || !in_range(sup.sample_count, 0, MAX_LEAD_SAMPLES))
-            return false;
         for (int p = 0; p < sup.package_count; ++p)
             if (!package_ok(sup.packages[static_cast<size_t>(p)], false))
                 return false;
     }
+    if (r.failed())
+        return false;
     for (int f = 0; f < s.family_count_; ++f)
         for (int i = 0; i < s.families[static_cast<size_t>(f)].count; ++i)
             if (!s.supplier_sells(s.material(f, i).default_supplier, f, i))
@@ -317,11 +281,7 @@ bool CPurchasingWnd::load_state_bytes(const std::vector<uint8_t>& bytes)
     s.contracts.assign(static_cast<size_t>(c), PurchaseContract{});
     s.next_serial = 1;
     for (PurchaseContract& k : s.contracts) {
-        k.supplier = r.i16();
-        k.package_index = r.i16();
-        k.package = get_package(r);
-        k.start = get_date(r);
-        k.end = get_date(r);
+        read_fields(r, k, contract_head_fields);
         const int16_t dates = r.i16();
         if (!in_range(dates, 0, MAX_CONTRACT_DATES))
             return false;
@@ -331,15 +291,12 @@ bool CPurchasingWnd::load_state_bytes(const std::vector<uint8_t>& bytes)
             if (!real_date(d))
                 return false;
         }
-        k.end_handled = r.i16();
-        k.reserved = r.i16();
-        k.first_dispatch = r.i16();
-        k.next_shipment = r.i16();
+        read_fields(r, k, contract_tail_fields);
         k.serial = s.next_serial++;
         if (!in_range(k.supplier, 0, s.supplier_count - 1) ||
             !in_range(k.package_index, 0, s.suppliers[static_cast<size_t>(k.supplier)].package_count - 1) ||
-            !package_ok(k.package, true) || !real_date(k.start) || !real_date(k.end) || !in_range(k.end_handled, 0, 1) ||
-            !in_range(k.first_dispatch, 0, 1) || !in_range(k.next_shipment, 0, dates))
+            !package_ok(k.package, true) || !real_date(k.start) || !real_date(k.end) ||
+            !in_range(k.next_shipment, 0, dates))
             return false;
     }
 
@@ -355,120 +312,64 @@ bool CPurchasingWnd::load_state_bytes(const std::vector<uint8_t>& bytes)
         sh.contract = s.contracts[static_cast<size_t>(position)].serial;
     }
 
-    for (auto& row : s.on_order)
-        for (int32_t& v : row) {
-            v = r.i16();
-            if (v < 0)
-                return false;
-        }
-    s.shipping_total = r.i32();
-    s.shipping_this_year = r.i32();
-    s.shipping_last_year = r.i32();
-    s.levels_shown = r.i16();
-    s.shipping_this_month = r.u16();
-    s.shipping_last_month = r.u16();
-    s.day_index = r.i16();
-    for (SimDateTime& d : s.day_dates)
-        d = get_date(r);
-    if (!in_range(s.levels_shown, 0, 1) || !in_range(s.day_index, 0, DAYS_KEPT))
-        return false;
-
-    auto table16 = [&](PerMaterial<int16_t>& t, int32_t lo, int32_t hi) {
-        for (auto& row : t)
-            for (int16_t& v : row) {
-                v = r.i16();
-                if (!in_range(v, lo, hi))
-                    return false;
-            }
-        return true;
-    };
-    if (view_->IsOldestStateVersion() == 0) {
-        s.policy = r.i16();
+    read_fields(r, s, books_fields);
+    read_fields(r, s, policy_fields, gate);
+    if (gate(PLANNING)) {
         const int16_t entries = r.i16();
-        if (!in_range(s.policy, 0, 1) || entries < 0 || static_cast<size_t>(entries) * PLAN_ENTRY_BYTES > r.remaining())
+        if (entries < 0 || static_cast<size_t>(entries) * PLAN_ENTRY_BYTES > r.remaining())
             return false;
         s.plan.assign(static_cast<size_t>(entries), MrpPlanEntry{});
         for (MrpPlanEntry& e : s.plan) {
-            e.family = r.i16();
-            e.material = r.i16();
-            e.quantity = r.i16();
-            e.order_date = get_date(r);
-            e.need_date = get_date(r);
+            read_fields(r, e, plan_fields);
             if (!known(e.family, e.material) || !real_date(e.order_date) || !real_date(e.need_date))
                 return false;
         }
-        s.days_before_qlt = r.i16();
-        s.according_to_qlt = r.i16();
-        if (s.days_before_qlt < 0 || !in_range(s.according_to_qlt, 0, 1) || !table16(s.safety_stock, 0, 32767) ||
-            !table16(s.mrp_red_line, 0, 1) || !table16(s.red_line_time, 0, 32767))
-            return false;
-        get_table32(r, s.unsupplied_this_month);
-        get_table32(r, s.unsupplied_last_month);
-        get_table32(r, s.unsupplied_this_year);
-        get_table32(r, s.unsupplied_last_year);
     }
-    if (view_->CheckVersionId("BG_1021") != 0) {
-        if (!table16(s.issued_since_plan, -32768, 32767))
-            return false;
-        s.replan_weekly = r.i16();
-        if (!in_range(s.replan_weekly, 0, 1))
-            return false;
-    }
-    if (view_->CheckVersionId("BG_1027") != 0) {
-        s.minimum_to_order = r.i16();
-        if (s.minimum_to_order < 0)
-            return false;
-    }
-    if (view_->CheckVersionId("BG_1028") != 0)
-        get_table32(r, s.unsupplied_since_step);
-    if (r.failed() || r.remaining() != 0)
+    read_fields(r, s, planning_fields, gate);
+    return !r.failed() && r.remaining() == 0;
+}
+
+bool CPurchasingWnd::load_state_bytes(const std::vector<uint8_t>& bytes)
+{
+    CPurchasingWnd s(*this);
+    if (!read_state(bytes, s))
         return false;
     *this = s;
     return true;
+}
+
+bool CPurchasingWnd::state_loads(const std::vector<uint8_t>& bytes) const
+{
+    CPurchasingWnd s(*this);
+    return read_state(bytes, s);
+}
+
+int32_t CPurchasingWnd::policies_size_for(int materials)
+{
+    return static_cast<int32_t>(file_size(policies_head_fields) + file_size(policies_material_fields) * materials +
+                                file_size(policies_tail_fields));
 }
 
 int32_t CPurchasingWnd::policies_size() const { return policies_size_for(total_materials()); }
 
 void CPurchasingWnd::write_policies(RecordWriter& out) const
 {
-    out.i16(policy);
-    out.i16(according_to_qlt);
-    out.i16(days_before_qlt);
-    out.i16(minimum_to_order);
+    write_fields(out, *this, policies_head_fields);
     for (int f = 0; f < family_count_; ++f)
-        for (int i = 0; i < families[static_cast<size_t>(f)].count; ++i) {
-            out.i16(material(f, i).max_level);
-            out.i16(material(f, i).order_level);
-            out.i16(material(f, i).red_line_level);
-        }
-    put_table16(out, safety_stock);
-    put_table16(out, red_line_time);
+        for (int i = 0; i < families[static_cast<size_t>(f)].count; ++i)
+            write_fields(out, material(f, i), policies_material_fields);
+    write_fields(out, *this, policies_tail_fields);
 }
 
 bool CPurchasingWnd::read_policies(RecordReader& in, bool apply)
 {
     CPurchasingWnd s(*this);
-    auto ok = [](int32_t v, int32_t lo, int32_t hi) { return v >= lo && v <= hi; };
-    s.policy = in.i16();
-    s.according_to_qlt = in.i16();
-    s.days_before_qlt = in.i16();
-    s.minimum_to_order = in.i16();
-    bool good = ok(s.policy, 0, 1) && ok(s.according_to_qlt, 0, 1) && s.days_before_qlt >= 0 && s.minimum_to_order >= 0;
+    read_fields(in, s, policies_head_fields);
     for (int f = 0; f < s.family_count_; ++f)
-        for (int i = 0; i < s.families[static_cast<size_t>(f)].count; ++i) {
-            RawMaterial& m = s.material(f, i);
-            m.max_level = in.i16();
-            m.order_level = in.i16();
-            m.red_line_level = in.i16();
-            good = good && m.max_level >= 0 && m.order_level >= 0 && m.red_line_level >= 0;
-        }
-    for (auto* t : {&s.safety_stock, &s.red_line_time})
-        for (auto& row : *t)
-            for (int16_t& v : row) {
-                v = in.i16();
-                good = good && v >= 0;
-            }
-    if (!good || in.failed())
+        for (int i = 0; i < s.families[static_cast<size_t>(f)].count; ++i)
+            read_fields(in, s.material(f, i), policies_material_fields);
+    read_fields(in, s, policies_tail_fields);
+    if (in.failed())
         return false;
     if (apply)
         *this = s;

@@ -60,7 +60,9 @@ void CPurchasingWnd::count_red_line_days()
                                                   : r.red_line_status == 2;
             if (red && r.red_line_days < 32767)
                 ++r.red_line_days;
-            r.red_line_share = days > 0 ? static_cast<float>(r.red_line_days) / static_cast<float>(days) : 0.0f;
+            // A share of the month's days: a count carried in from a saved month stays within one.
+            r.red_line_share =
+                days > 0 ? std::min(static_cast<float>(r.red_line_days) / static_cast<float>(days), 1.0f) : 0.0f;
         }
 }
 

@@ -10,7 +10,7 @@ RWork_Order::RWork_Order(Plant& p) : plant(&p)
     created_minute = p.tick();
     number = p.wo_counter;
     p.wo_counter = static_cast<uint16_t>(p.wo_counter + 1);
-    if (p.wo_counter > 999)
+    if (p.wo_counter > MAX_WO_NUMBER)
         p.wo_counter = 1;
     // Zeroed: the name's bytes past its end are saved, and must not be whatever the stack held.
     char buf[16] = {};

@@ -28,7 +28,8 @@ public:
     void SetShiftMode(int16_t mode);
     void SetDisplayFrequency(int16_t frequency) { display_frequency = frequency; }
     void SaveState(BinFile& file) const;
-    void LoadState(BinFile& file);
+    // False when the file is short or a field is outside its bounds.
+    bool LoadState(BinFile& file);
     void set_display(ClockDisplay* display) { display_ = display; }
 
     // tick_count is the view's, already counted for this tick.

@@ -170,6 +170,9 @@ public:
     // False when the tail is not this department's.
     virtual void save_tail(BinFile& file);
     virtual bool load_tail(BinFile& file);
+    // Whether load_state would take the file's state (read from where the file stands), changing
+    // nothing: a save asks it of the file it wrote before putting that file in place.
+    virtual bool state_would_load(BinFile& file);
     virtual BOOL16 policies_consistent() { return 1; }
     virtual void on_menu_command(int command_id);
     virtual void post_load() {}

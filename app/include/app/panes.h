@@ -17,12 +17,14 @@ public:
     float SixPeriodAverage() const;
     static float ReputationPercent(float lateness);
     // The largest figure a period keeps: far past where the percentage reaches 0 (4.5), and
-    // small enough that the weighted average of six stays a number.
+    // small enough that the weighted average of six stays a number. A figure is a penalty,
+    // never below zero: the domain of the scenario's "STATUS" items and of the saved record.
     static constexpr float MAX_FIGURE = 1.0e6f;
     // A new period figure: the oldest drops out, the average is recomputed.
     void AddPeriodValue(float lateness);
     void SaveState(BinFile& file) const;
-    void LoadState(BinFile& file);
+    // False when the file is short or a figure is outside its domain.
+    bool LoadState(BinFile& file);
     bool IsValidRecord() const;
 
     float displayed = 0.0f;
@@ -32,6 +34,9 @@ public:
 
 class CTimerPane {
 public:
+    // The scenario's time in seconds: a session with none never makes its first tick, and
+    // the header's rounded value is 16 bits.
+    static constexpr int32_t MIN_SECONDS = 1, MAX_SECONDS = 32767;
     void LoadTimerSection(DataFile& file);
     // Counts down the wall-clock seconds since the last count; true when
     // this count brought the time to zero (the caller ends the session).

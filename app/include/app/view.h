@@ -3,6 +3,7 @@
 // sections, the state files and the run-control commands. One object per
 // session: a load goes into a new object, which is dropped when it fails.
 #pragma once
+#include "foundation/file_versions.h"
 #include "app/app_types.h"
 #include "app/clock.h"
 #include "app/department.h"
@@ -102,7 +103,7 @@ struct RunChoice {
     bool next_month = false, next_year = false;
 };
 
-class CVornView {
+class CVornView : public FileVersions {
 public:
     CVornView(const Configuration& config, DepartmentFactory factory = base_departments);
     ~CVornView();
@@ -149,6 +150,8 @@ public:
     void SaveCoreState(BinFile& file, std::string_view version = CURRENT_VERSION_ID) const;
     bool LoadCoreState(BinFile& file);
     BOOL16 CheckVersionId(std::string_view id) const;
+    // CheckVersionId as the field tables' gate.
+    bool version_at_least(std::string_view id) const override { return CheckVersionId(id) != 0; }
     bool CheckOldStateFiles(const VersionId& id);
     BOOL16 IsOldestStateVersion() const;
     // The file being read or written carries the tails (STATE_TAIL_VERSION_ID or later).
@@ -278,6 +281,7 @@ private:
     void check_rand_tables();
     void load_new_features(DataFile& file);
     bool ResumeLastSession(const StartOptions& options);
+    bool saved_set_would_load(const std::string& q);
     bool load_department_file(const std::string& name, StateFile file, CDepartmentWnd* department,
                               uint32_t& set_serial);
     // The core's rows of a file's tail; `sealing` writes the rows that follow every file's body

@@ -818,7 +818,7 @@ TEST_F(StateFixture, AClockTheRunCannotGoOnFromIsRefused)
     // The scenario runs five years from Monday 2 January 1995 on one shift (8 working hours).
     std::string path = saved();
     const std::vector<uint8_t> good = read_bytes(dir / "saved.MGR");
-    // The clock's fields: year 22, day 26, hours into the day 32, the year last seen 36, years
+    // The clock's fields: year 22, day 26, hour 28, hours into the day 32, the year last seen 36, years
     // elapsed 38, work days this year 40 and this month 42, months elapsed 46, month of the
     // simulated year 48.
     using Patches = std::vector<std::pair<size_t, std::string>>;
@@ -827,7 +827,10 @@ TEST_F(StateFixture, AClockTheRunCannotGoOnFromIsRefused)
     const Patches in_1999 = {{22, i16(99)}, {26, i16(4)}, {36, i16(99)}, {38, i16(4)}, {46, i16(48)}};
     struct Case { const char* why; Patches patches; bool loads; };
     const Case cases[] = {
-        {"seven hours into the day", {{32, i16(7)}}, true},
+        {"seven hours into the day at 15:00", {{28, i16(15)}, {32, i16(7)}}, true},
+        {"three hours into the day at 11:00", {{28, i16(11)}, {32, i16(3)}}, true},
+        {"seven hours into the day at 08:00", {{32, i16(7)}}, false},
+        {"seven hours into the day at 11:00: the day would end at 12:00", {{28, i16(11)}, {32, i16(7)}}, false},
         {"eight hours: the day would never end", {{32, i16(8)}}, false},
         {"twenty-three hours into the day", {{32, i16(23)}}, false},
         {"the year 1999, within the run", in_1999, true},

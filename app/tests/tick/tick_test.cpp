@@ -429,13 +429,20 @@ TEST_F(TickFixture, TimerEndsTheSessionOnce)
     EXPECT_EQ(v.timer.remaining, 590);
 }
 
-TEST_F(TickFixture, TimerZeroInTheScenarioEndsAtTheFirstTick)
+// A session with no time never makes its first tick, and its saved tick count (-1) is one no
+// header holds: the timer is the item's load error. One second is a session.
+TEST_F(TickFixture, TimerZeroInTheScenarioIsRefusedAndOneSecondRuns)
 {
-    ASSERT_TRUE(driver.start(scenario(ScenarioBuilder().set("TIMER", "^0^@\n$\n")), options()));
-    EXPECT_EQ(driver.state(), RUN_OVER);
-    EXPECT_EQ(driver.tickCount(), -1);
+    driver.host().Answer(plat::IDOK, "Data Loading Error", "Section name : TIMER");
+    EXPECT_FALSE(driver.start(scenario(ScenarioBuilder().set("TIMER", "^0^@\n$\n")), options()));
+    ASSERT_EQ(driver.prompts().size(), 1u);
+    EXPECT_NE(driver.prompts()[0].find("Item num : 1"), std::string::npos) << driver.prompts()[0];
     EXPECT_EQ(set.trace.count("Mkt", "daily_step"), 0);
-    EXPECT_STREQ(status_look(driver.state()).text, "Over");
+
+    SessionDriver one;
+    ASSERT_TRUE(one.start(scenario(ScenarioBuilder().set("TIMER", "^1^@\n$\n")), options()));
+    EXPECT_EQ(one.tickCount(), 0);
+    EXPECT_NE(one.state(), RUN_OVER);
 }
 
 TEST(TimerPane, RoundForSave)

@@ -182,14 +182,37 @@ void FinanceDepartment::save_state(BinFile& file)
 
 bool FinanceDepartment::load_state(BinFile& file)
 {
-    const int32_t length = file.Length();
-    if (length < 0)
-        return false;
-    std::vector<uint8_t> bytes(static_cast<size_t>(length));
-    if (length > 0 && file.Read(bytes.data(), length) != length)
-        return false;
-    return engine_->load_state(bytes);
+    return read_rest(file, [&](const std::vector<uint8_t>& bytes, size_t&) { return engine_->load_state(bytes); });
 }
+
+bool FinanceDepartment::state_would_load(BinFile& file)
+{
+    return read_rest(file, [&](const std::vector<uint8_t>& bytes, size_t&) { return engine_->state_loads(bytes); });
+}
+
+namespace {
+// An item outside its domain is the item's load error: the books could not hold it, and a
+// session that ran with it could not be saved.
+int32_t money_item(int16_t item, const std::string& rec, int32_t low)
+{
+    const int32_t v = get_item_int(item, rec);
+    if (v < low || v > SCENARIO_MONEY_BOUND) {
+        data_file_position().item = item;
+        data_load_error(LOAD_ITEM);
+    }
+    return v;
+}
+
+float rate_item(int16_t item, const std::string& rec)
+{
+    const double v = get_item_float(item, rec);
+    if (!(v >= 0.0 && v <= MAX_RATE)) {
+        data_file_position().item = item;
+        data_load_error(LOAD_ITEM);
+    }
+    return static_cast<float>(v);
+}
+} // namespace
 
 FinanceScenario load_finance_section(DataFile& file)
 {
@@ -197,24 +220,26 @@ FinanceScenario load_finance_section(DataFile& file)
     find_section(file, "FINANCE", text, 1);
     FinanceScenario s;
     get_record(1, 1, text, rec);
-    s.cash = get_item_int(1, rec);
-    s.limit = get_item_int(2, rec);
+    s.cash = money_item(1, rec, -SCENARIO_MONEY_BOUND);
+    s.limit = money_item(2, rec, -SCENARIO_MONEY_BOUND);
     s.receivable_terms = static_cast<int16_t>(get_item_int(3, rec));
     s.payable_terms = static_cast<int16_t>(get_item_int(4, rec));
-    s.positive_rate = static_cast<float>(get_item_float(5, rec));
-    s.negative_rate = static_cast<float>(get_item_float(6, rec));
-    s.capital_rate = static_cast<float>(get_item_float(7, rec));
+    s.positive_rate = rate_item(5, rec);
+    s.negative_rate = rate_item(6, rec);
+    s.capital_rate = rate_item(7, rec);
     s.machine_work_percent = static_cast<float>(get_item_float(8, rec));
     // Marketing's unit costs divide by it.
-    if (!std::isfinite(s.machine_work_percent) || s.machine_work_percent <= 0)
+    if (!(s.machine_work_percent > 0 && s.machine_work_percent <= MAX_WORK_PERCENT)) {
+        data_file_position().item = 8;
         data_load_error(LOAD_ITEM);
+    }
     get_record(1, 2, text, rec);
-    s.direct_labour = get_item_int(1, rec);
-    s.production_expenses = get_item_int(2, rec);
-    s.marketing_expenses = get_item_int(3, rec);
-    s.management_expenses = get_item_int(4, rec);
-    s.other_assets = get_item_int(5, rec);
-    s.machine_investment = get_item_int(6, rec);
+    s.direct_labour = money_item(1, rec, 0);
+    s.production_expenses = money_item(2, rec, 0);
+    s.marketing_expenses = money_item(3, rec, 0);
+    s.management_expenses = money_item(4, rec, 0);
+    s.other_assets = money_item(5, rec, 0);
+    s.machine_investment = money_item(6, rec, 0);
     return s;
 }
 

@@ -1,12 +1,13 @@
 // What the accounting engine needs of the session and of the screen: two
 // small seams that the department fills from the view and tests fake.
 #pragma once
+#include "foundation/file_versions.h"
 #include <cstdint>
 #include <string_view>
 
 class CClockPane;
 
-class FinanceHost {
+class FinanceHost : public FileVersions {
 public:
     virtual ~FinanceHost() = default;
     // Simulated minutes since the session start.
@@ -18,7 +19,6 @@ public:
     virtual bool daily_refresh() const = 0;
     // Working days of a month by the shift mode.
     virtual int32_t work_days_per_month() const = 0;
-    virtual bool version_at_least(std::string_view id) const = 0;
     // The Reputation pane's due-date performance, percent.
     virtual int reputation_percent() const = 0;
     virtual void log_part_sum() = 0;

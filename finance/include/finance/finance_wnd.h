@@ -31,6 +31,17 @@ struct ShutdownRestart {
     int16_t days = 0;
 };
 
+// Every money figure of the books, in memory and in the state file, lies within this: with
+// each figure inside, the statement's sums of a dozen figures and a day's bookings stay within
+// 32 bits. A scenario's opening figures take an eighth of it, so that years of a run's
+// bookings stay inside too; a state past it is not saved and not loaded.
+inline constexpr int32_t MONEY_BOUND = 1 << 27;
+inline constexpr int32_t SCENARIO_MONEY_BOUND = MONEY_BOUND / 8;
+// The yearly interest and capital rates a scenario may give (0.05 is 5%).
+inline constexpr double MAX_RATE = 1.0;
+// The machine work percent, above zero and at most this, in the scenario and the state file.
+inline constexpr int32_t MAX_WORK_PERCENT = 100;
+
 // The scenario's FINANCE section.
 struct FinanceScenario {
     int32_t cash = 0;
@@ -49,10 +60,22 @@ struct FinanceScenario {
     int32_t machine_investment = 0;
 };
 
+// A money figure moved by an amount, held within the bound: a total that grows for years stops
+// there rather than leaving what the state file holds.
+inline int32_t money_add(int32_t figure, int64_t amount)
+{
+    const int64_t v = figure + amount;
+    return static_cast<int32_t>(v < -MONEY_BOUND ? -MONEY_BOUND : v > MONEY_BOUND ? MONEY_BOUND : v);
+}
+
 // A yearly total: accumulated since the run began, this year, last year.
 struct Total {
     int32_t acc = 0, cur = 0, last = 0;
-    void add(int32_t v) { acc += v; cur += v; }
+    void add(int32_t v)
+    {
+        acc = money_add(acc, v);
+        cur = money_add(cur, v);
+    }
     void roll() { last = cur; cur = 0; }
 };
 struct FloatTotal {
@@ -154,7 +177,7 @@ public:
     int16_t payable_terms() const override { return payable_terms_; }
     void add_cash_receipts(int32_t amount) override { receipts.add(amount); }
     void add_cash_payments(int32_t amount) override { payments.add(amount); }
-    void add_sales(int32_t amount) override { sales_cur += amount; }
+    void add_sales(int32_t amount) override { sales_cur = money_add(sales_cur, amount); }
     void add_marketing_expenses(int32_t amount) override;
     void add_promotion_expenses(int32_t amount) override { promotion.add(amount); }
     void add_inventory_written_off(int32_t amount) override { written_off.add(amount); }
@@ -211,8 +234,11 @@ public:
     // not a record the engine can run (nothing is changed then).
     std::vector<uint8_t> save_state() const;
     bool load_state(const std::vector<uint8_t>& bytes);
+    // Whether load_state would take the bytes (nothing is changed).
+    bool state_loads(const std::vector<uint8_t>& bytes) const;
 
 private:
+    bool read_state(const std::vector<uint8_t>& bytes, FinanceBooks& t) const;
     void recompute_depreciation();
     void restart_shutdowns();
     void start_machines();

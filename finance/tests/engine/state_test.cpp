@@ -1,11 +1,13 @@
 // The state file: round trips, old versions and refused records.
 #include "fuzz/fuzz_finance.h"
 #include "support/fakes.h"
+#include "foundation/binfile.h"
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <string_view>
 
 namespace {
 
@@ -76,33 +78,143 @@ TEST(StateFile, TheScenarioKeepsTheLimitRatesAndTerms)
     EXPECT_EQ(b.engine.cash, a.engine.cash);
 }
 
-TEST(StateFile, OlderVersionsLeaveOutTheirLaterFields)
+namespace {
+
+// A Finance file written field by field from the record's numbered list, in the layout of the
+// given version id: each int32 figure k of items 22-96 holds k x 100, each float 13-21 holds k,
+// the reports' values their place, the depreciation's float 12.5.
+std::vector<uint8_t> handmade_fnc(std::string_view id)
 {
-    Books a;
-    busy(a);
-    a.engine.depreciation.acc = 10000;
-    const std::vector<uint8_t> full = a.engine.save_state();
-    // Before BG_1033 the four depreciation parts are not there; before BG_1032 also 'P' and the previous EVA.
-    const std::vector<uint8_t> v1032(full.begin(), full.end() - 16);
-    const std::vector<uint8_t> v1031(full.begin(), full.end() - 16 - 68);
+    RecordWriter w;
+    w.i16(1);                           // 1. one pending payment
+    w.i32(-500);
+    w.i32(1000);
+    w.i16('C');                         // 2. the report letter
+    w.i32(250000);                      // 3. cash
+    w.i32(999);                         // 4. opening cash (the scenario's stays)
+    w.i32(240000);                      // 5. cash at the year start
+    w.i32(230000);                      // 6. at last year's start
+    w.i32(0);                           // 7. reserved
+    w.i32(800);                         // 8. pending at the last year end
+    w.i32(900);                         // 9. a year earlier
+    w.i32(-7);                          // 10-12. limit and rates (the scenario's stay)
+    w.f32(9.0f);
+    w.f32(9.0f);
+    for (int k = 13; k <= 21; ++k)      // 13-21. the interest floats
+        w.f32(static_cast<float>(k));
+    for (int k = 22; k <= 70; ++k)      // 22-70. totals, amounts, inventory and goods values
+        w.i32(k * 100);
+    for (int16_t v = 0; v < 16; ++v)    // 71. units on order, family-major
+        w.i16(v);
+    for (int k = 72; k <= 92; ++k)      // 72-92. WIP, promotion, assets, taxes, depreciation
+        w.i32(k * 100);
+    for (int date = 0; date < 2; ++date) {   // 93-94. 3 April 1995 08:00 and 2 January 1995 08:00
+        w.i16(95);
+        w.i16(date == 0 ? 4 : 1);
+        w.i16(date == 0 ? 3 : 2);
+        w.i16(8);
+        w.i16(0);
+    }
+    w.i32(9500);                        // 95. last net profit
+    w.i32(9600);                        // 96. EVA
+    w.i16(0);                           // 97-98. no shut-downs
+    w.zeros(120);
+    w.i16(0);                           // 99-100. no machine starts
+    w.zeros(100);
+    auto report = [&](int32_t first) {
+        for (int32_t i = 0; i < 16; ++i) {
+            if (i == 4)
+                w.f32(12.5f);
+            else
+                w.i32(first + i);
+        }
+    };
+    report(1000);                       // 101-104. displayed, 'C', 'A', 'L'
+    report(2000);
+    report(3000);
+    report(4000);
+    w.f32(0.85f);                       // 105. machine work percent
+    w.i16(1);                           // 106. with added value
+    report(5000);                       // 107. 'C' before the last month roll
+    if (id >= "BG_1032") {
+        report(6000);                   // 108. 'P', the previous EVA
+        w.i32(6100);
+    }
+    if (id >= "BG_1033") {
+        w.i32(7100);                    // 109. the depreciation parts
+        w.i32(7200);
+        w.i32(7300);
+        w.i32(7400);
+    }
+    return w.bytes();
+}
 
-    Books b;
-    b.host.version = "BG_1032";
-    b.host.clock_pane.work_days_this_year = 61;
-    ASSERT_TRUE(b.engine.load_state(v1032));
-    EXPECT_EQ(b.engine.before_last.v[3], 77);
-    // This year's parts for today; the accumulated total split 0.2 x 290000 : 0.04 x 100000.
-    EXPECT_EQ(b.engine.machine_dep_cur, static_cast<int32_t>(60 * (290000 * 0.2) / 260.0));
-    EXPECT_EQ(b.engine.asset_dep_cur, static_cast<int32_t>(60 * (100000 * 0.04) / 260.0));
-    EXPECT_EQ(b.engine.machine_dep_acc, static_cast<int32_t>(10000 * (58000.0 / 62000.0)));
-    EXPECT_EQ(b.engine.machine_dep_acc + b.engine.asset_dep_acc, 10000);
-    EXPECT_FALSE(b.engine.load_state(full));   // bytes left over for that version
+} // namespace
 
-    Books c;
-    c.host.version = "BG_1020";
-    ASSERT_TRUE(c.engine.load_state(v1031));
-    EXPECT_EQ(c.engine.before_last, FinanceReport{});
-    EXPECT_EQ(c.engine.previous_eva, 0);
+// Files of each layout, made by hand: every figure lands in its member, a group a version
+// brought is read from files of that version on and left out before it.
+TEST(StateFile, HandMadeFilesOfEachLayoutLoad)
+{
+    for (const char* id : {"BG_1012", "BG_1031", "BG_1032", "BG_1033", "BG_1038"}) {
+        SCOPED_TRACE(id);
+        const std::vector<uint8_t> bytes = handmade_fnc(id);
+        // 2 + 8 + 2 + 7 x 4 + 3 x 4 + 9 x 4 + 49 x 4 + 32 + 21 x 4 + 2 x 10 + 2 x 4 + 2 + 120 + 2 + 100
+        // + 4 x 64 + 4 + 2 + 64 = 978; BG_1032 brings 64 + 4, BG_1033 4 x 4.
+        EXPECT_EQ(bytes.size(), std::string_view(id) >= "BG_1033" ? 1062u : std::string_view(id) >= "BG_1032" ? 1046u : 978u);
+        Books b;
+        b.host.version = id;
+        b.host.clock_pane.work_days_this_year = 61;
+        const int32_t opening = b.engine.opening_cash, limit = b.engine.limit;
+        ASSERT_TRUE(b.engine.load_state(bytes));
+        const CFinanceWnd& e = b.engine;
+        ASSERT_EQ(e.deferred.size(), 1u);
+        EXPECT_EQ(e.deferred[0].amount, -500);
+        EXPECT_EQ(e.deferred[0].due_tick, 1000);
+        EXPECT_EQ(e.cash, 250000);
+        EXPECT_EQ(e.opening_cash, opening);
+        EXPECT_EQ(e.limit, limit);
+        EXPECT_EQ(e.cash_last_year_start, 230000);
+        EXPECT_EQ(e.pending_year_before, 900);
+        EXPECT_EQ(e.interest_earned_month, 13.0f);
+        EXPECT_EQ(e.interest_paid.last, 21.0f);
+        EXPECT_EQ(e.receipts.acc, 2200);
+        EXPECT_EQ(e.total_expenses.last, 3000);
+        EXPECT_EQ(e.materials_cur_copy, 6200);
+        EXPECT_EQ(e.fg_last_year_end.material, 7000);
+        EXPECT_EQ(e.on_order[1][2], 6);
+        EXPECT_EQ(e.wip_added_last_year_end, 8000);
+        EXPECT_EQ(e.machine_investment, 8500);
+        EXPECT_EQ(e.depreciation.acc, 8700);
+        EXPECT_EQ(e.taxes_last_year_end, 9200);
+        EXPECT_EQ(e.period_start.month, 4);
+        EXPECT_EQ(e.eva, 9600);
+        EXPECT_EQ(e.displayed.v[0], 1000);
+        EXPECT_EQ(e.last.depreciation(), 12.5f);
+        EXPECT_EQ(e.last.v[15], 4015);
+        EXPECT_EQ(e.work_percent, 0.85f);
+        EXPECT_EQ(e.current_before_roll.v[1], 5001);
+        if (std::string_view(id) >= "BG_1032") {
+            EXPECT_EQ(e.before_last.v[0], 6000);
+            EXPECT_EQ(e.previous_eva, 6100);
+        } else {
+            EXPECT_EQ(e.before_last, FinanceReport{});
+            EXPECT_EQ(e.previous_eva, 0);
+        }
+        if (std::string_view(id) >= "BG_1033") {
+            EXPECT_EQ(e.machine_dep_acc, 7100);
+            EXPECT_EQ(e.asset_dep_cur, 7400);
+        } else {
+            // This year's parts for today (60 days gone); the accumulated 8700 split 20% x 8500 :
+            // 4% x 8400 = 1700 : 336.
+            EXPECT_EQ(e.machine_dep_cur, static_cast<int32_t>(60 * (8500 * 0.2) / 260.0));
+            EXPECT_EQ(e.asset_dep_cur, static_cast<int32_t>(60 * (8400 * 0.04) / 260.0));
+            EXPECT_EQ(e.machine_dep_acc, static_cast<int32_t>(8700 * (1700.0 / 2036.0)));
+            EXPECT_EQ(e.machine_dep_acc + e.asset_dep_acc, 8700);
+        }
+        // The file of another layout is not this one's.
+        b.host.version = std::string_view(id) >= "BG_1033" ? "BG_1032" : "BG_1033";
+        EXPECT_FALSE(b.engine.load_state(bytes));
+    }
 }
 
 TEST(StateFile, DamagedRecordsAreRefusedWholeAndChangeNothing)
@@ -150,7 +262,8 @@ TEST(StateFile, DamagedRecordsAreRefusedWholeAndChangeNothing)
         {"cash below minus the bound", with(letter + 2, {0xFF, 0xFF, 0xFF, 0xF7})},
         {"a report figure past the bound", with(percent - 3 * 64, {0, 0, 0, 0x40})},
         {"a report's depreciation infinite", with(percent - 3 * 64 + 16, {0, 0, 0x80, 0x7F})},
-        {"pending amounts past the bound together", with(2, {0, 0, 0, 0x08})},
+        // Each pending amount within the bound; the books add them up held within it.
+        {"a pending amount past the bound", with(2, {0x01, 0, 0, 0x08})},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -167,6 +280,8 @@ TEST(StateFile, DamagedRecordsAreRefusedWholeAndChangeNothing)
     EXPECT_EQ(b.engine.work_percent, 0.5f);
     EXPECT_TRUE(b.engine.load_state(with(letter + 2, {0, 0, 0, 0x08})));
     EXPECT_EQ(b.engine.cash, 1 << 27);
+    EXPECT_TRUE(b.engine.load_state(with(2, {0, 0, 0, 0x08})));
+    EXPECT_EQ(b.engine.deferred.front().amount, 1 << 27);
     EXPECT_TRUE(b.engine.load_state(with(percent - 3 * 64, {0x39, 0x30, 0, 0})));
     EXPECT_EQ(b.engine.current.v[0], 12345);
 }

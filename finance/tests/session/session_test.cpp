@@ -22,6 +22,8 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <map>
+#include <filesystem>
 
 namespace {
 
@@ -552,6 +554,144 @@ TEST(FinanceSession, DamagedFinanceSectionsAreRefusedWhole)
             EXPECT_NE(d.prompts().back().find("Data Loading Error"), std::string::npos) << d.prompts().back();
         }
     }
+}
+
+// A scenario figure that the state file could not hold is the item's load error: before, each
+// of these loaded and ran, and every save was refused ("Damaged session state file" on
+// reopening, or a tick count of -1 from a timer that never let the first tick run).
+TEST(FinanceSession, ScenarioFiguresTheSavedSessionCouldNotHoldAreRefusedAtLoad)
+{
+    TempDir dir;
+    std::ifstream in(sample, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto with = [&](const std::string& name, const std::string& section, const std::string& records) {
+        return ScenarioBuilder::from_text(text).set(section, records + "\n$\n").write(dir.path() / name);
+    };
+    const std::string finance2 = "^4000^2000^1000^1500^100000^";
+    struct Case {
+        const char* why;
+        std::string path;
+        const char* item;
+    };
+    const Case refused[] = {
+        {"reputation below zero", with("REP1.VNB", "STATUS", "^0^-1^0^0^0^0^@"), "Item num : 2"},
+        {"reputation 1e30", with("REP2.VNB", "STATUS", "^0^1e30^0^0^0^0^@"), "Item num : 2"},
+        {"reputation not a number", with("REP3.VNB", "STATUS", "^0^0^0^0^0^nan^@"), "Item num : 6"},
+        {"timer 0", with("TIMER0.VNB", "TIMER", "^0^@"), "Item num : 1"},
+        // 2^27 / 8 = 16,777,216 is the largest opening figure.
+        {"machines 201,000,000", twin(dir, "MACH.VNB", record2, finance2 + "201000000^@"), "Item num : 6"},
+        {"cash 150,000,000", twin(dir, "CASH.VNB", record1, "^150000000^-50000^0^10^0.01^0.05^0.10^0.85^@"),
+         "Item num : 1"},
+        {"cash one past the bound", twin(dir, "CASH2.VNB", record1, "^16777217^-50000^0^10^0.01^0.05^0.10^0.85^@"),
+         "Item num : 1"},
+        {"rate 1e30", twin(dir, "RATE.VNB", record1, "^300000^-50000^0^10^1e30^0.05^0.10^0.85^@"), "Item num : 5"},
+        {"work percent 1e30", twin(dir, "WORK.VNB", record1, "^300000^-50000^0^10^0.01^0.05^0.10^1e30^@"),
+         "Item num : 8"},
+        {"negative assets", twin(dir, "ASSET.VNB", record2, "^4000^2000^1000^1500^-1^210000^@"), "Item num : 5"},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.why);
+        SessionDriver d;
+        EXPECT_FALSE(d.start(c.path, options()));
+        ASSERT_FALSE(d.prompts().empty());
+        EXPECT_NE(d.prompts().back().find("Data Loading Error"), std::string::npos) << d.prompts().back();
+        EXPECT_NE(d.prompts().back().find(c.item), std::string::npos) << d.prompts().back();
+    }
+    // The figures at the edge of their domains load, run, save and reopen with the same bytes.
+    const std::string edges[] = {
+        with("REPMAX.VNB", "STATUS", "^0^1e6^0^0^0^0^@"),
+        with("TIMER1.VNB", "TIMER", "^1^@"),
+        twin(dir, "CASHMAX.VNB", record1, "^16777216^-16777216^0^10^1^1^1^0.85^@"),
+        twin(dir, "MACHMAX.VNB", record2, "^16777216^16777216^16777216^16777216^16777216^16777216^@"),
+    };
+    for (const std::string& path : edges) {
+        SCOPED_TRACE(path);
+        SessionDriver d;
+        ASSERT_TRUE(d.start(path, options())) << ::testing::PrintToString(d.prompts());
+        d.runTicks(10 * 480);
+        const std::string once = dir / "once.vnb", twice = dir / "twice.vnb";
+        ASSERT_TRUE(d.save(once)) << ::testing::PrintToString(d.prompts());
+        SessionDriver again;
+        ASSERT_TRUE(again.start(once, options())) << ::testing::PrintToString(again.prompts());
+        ASSERT_TRUE(again.view().resumed());
+        ASSERT_TRUE(again.save(twice));
+        for (const char* ext : {"MGR", "PRC", "MRK", "PRD", "FNC"})
+            EXPECT_EQ(read_bytes(ext_of(twice, ext)), read_bytes(ext_of(once, ext))) << ext;
+    }
+}
+
+// The accumulated depreciation grows every working day by the day's share of the machines' and
+// assets' yearly depreciation (sample: (210,000 x 20% + 100,000 x 4%) / 260 = 176.9 a day). A
+// file whose total sat just inside the bound (2^27 = 134,217,728) loaded, the month's bookings
+// carried it past, and the session saved then was refused on opening. The totals now stop at the
+// bound: such a file loads, runs, saves and opens again.
+TEST(FinanceSession, DepreciationJustInsideTheBoundRunsSavesAndReopens)
+{
+    TempDir dir;
+    const std::string saved = dir / "dep.vnb";
+    SessionDriver d;
+    ASSERT_TRUE(d.start(sample, options()));
+    d.runUntil({95, 2, 6, 10, 0});
+    CFinanceWnd& e = finance_of(d).engine();
+    // A value no other figure holds, to find the field in the file.
+    const int32_t marker = 0x00ABCDEF;
+    e.depreciation.acc = marker;
+    ASSERT_TRUE(d.save(saved));
+    const std::string fnc = ext_of(saved, "FNC");
+    std::vector<uint8_t> bytes = read_bytes(fnc);
+    const uint8_t m[4] = {0xEF, 0xCD, 0xAB, 0x00};
+    const auto at = std::search(bytes.begin(), bytes.end(), std::begin(m), std::end(m));
+    ASSERT_NE(at, bytes.end());
+    ASSERT_EQ(std::search(at + 1, bytes.end(), std::begin(m), std::end(m)), bytes.end());
+    for (int k = 0; k < 4; ++k)
+        at[k] = static_cast<uint8_t>(static_cast<uint32_t>(MONEY_BOUND - 1) >> (8 * k));
+    write_bytes(fnc, bytes);
+
+    SessionDriver r;
+    ASSERT_TRUE(r.start(saved, options())) << ::testing::PrintToString(r.prompts());
+    ASSERT_TRUE(r.view().resumed());
+    EXPECT_EQ(finance_of(r).engine().depreciation.acc, MONEY_BOUND - 1);
+    r.runTicks(30 * 480);
+    EXPECT_EQ(finance_of(r).engine().depreciation.acc, MONEY_BOUND);
+    const std::string again = dir / "again.vnb";
+    ASSERT_TRUE(r.save(again)) << ::testing::PrintToString(r.prompts());
+    SessionDriver reopened;
+    ASSERT_TRUE(reopened.start(again, options())) << ::testing::PrintToString(reopened.prompts());
+    EXPECT_EQ(finance_of(reopened).engine().depreciation.acc, MONEY_BOUND);
+}
+
+// A state the Finance file cannot hold (cash past 2^27) is not saved: the box says so, the old
+// files stay as they were and no temporary file is left; the session goes on. The books hold
+// their figures within the bound, so no run reaches such a state: the figure is set here.
+TEST(FinanceSession, ASaveItsLoaderWouldRefuseIsNotMadeAndTheOldFilesStay)
+{
+    TempDir dir;
+    const std::string path = dir / "kept.vnb";
+    SessionDriver d;
+    ASSERT_TRUE(d.start(sample, options()));
+    d.runTicks(480);
+    ASSERT_TRUE(d.save(path));
+    std::map<std::string, std::vector<uint8_t>> before;
+    for (const char* ext : {"MGR", "PRC", "MRK", "PRD", "FNC"})
+        before[ext] = read_bytes(ext_of(path, ext));
+    CFinanceWnd& e = finance_of(d).engine();
+    d.runTicks(60);
+    e.cash = MONEY_BOUND + 1;
+    const size_t boxes = d.prompts().size();
+    EXPECT_FALSE(d.save(path));
+    ASSERT_EQ(d.prompts().size(), boxes + 1);
+    EXPECT_NE(d.prompts().back().find("Unable to save the session file"), std::string::npos) << d.prompts().back();
+    EXPECT_NE(d.prompts().back().find("The session was not saved."), std::string::npos);
+    for (const auto& [ext, bytes] : before)
+        EXPECT_EQ(read_bytes(ext_of(path, ext.c_str())), bytes) << ext;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
+    // The old session opens; the running one goes on and, back within the bound, saves.
+    SessionDriver r;
+    EXPECT_TRUE(r.start(path, options()));
+    EXPECT_EQ(d.runTicks(10), 10);
+    e.cash = MONEY_BOUND;
+    EXPECT_TRUE(d.save(path));
 }
 
 TEST(FinanceSession, SaveLoadSaveMidYearGivesTheSameFinanceFile)

@@ -160,3 +160,22 @@ private:
     uint32_t digest_ = 0;
     int32_t end_ = -1;         // reading: where the file is taken to end (-1 its own end)
 };
+
+// A department's part of a state file: the rest of the file (to its end, or where EndAt put
+// it) handed to `read(const std::vector<uint8_t>& bytes, size_t& used)`, which answers whether
+// it takes them and how many it took; the file then stands right behind those. False when the
+// rest cannot be read or `read` refuses it.
+template <class Read> bool read_rest(BinFile& file, Read read)
+{
+    const int32_t at = file.Tell();
+    const int32_t length = file.Length();
+    if (at < 0 || length < at)
+        return false;
+    std::vector<uint8_t> bytes(static_cast<size_t>(length - at));
+    if (!bytes.empty() && file.Read(bytes.data(), static_cast<int32_t>(bytes.size())) != static_cast<int32_t>(bytes.size()))
+        return false;
+    size_t used = bytes.size();
+    if (!read(static_cast<const std::vector<uint8_t>&>(bytes), used) || used > bytes.size())
+        return false;
+    return file.SeekTo(at + static_cast<int32_t>(used));
+}

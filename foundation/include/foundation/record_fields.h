@@ -18,17 +18,25 @@
 //   write_fields(w, machine, machine_tail, host.file_gate());  // the layout of the file's version
 //   read_fields(r, machine, machine_tail, host.file_gate());   // any bool(std::string_view id)
 //
+// A float field's bounds are on its value (not a number is outside them); a
+// member of a member is `field<&R::total, &Total::acc>`; a member that is a
+// record of its own is `part<&R::report, report_fields>()`, the sub-table
+// walked in place; `.slice(from, n)` describes n elements of an array.
+//
 // Checks that need other records (an index into a list, a flag that must
 // agree with another record) stay with the loader; everything a field can say
 // about itself goes here. Lists are written by the record's code: a count,
 // then one table-described element each; `file_size` bounds the count.
 #pragma once
 #include "foundation/binfile.h"
+#include "foundation/simdate.h"
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <limits>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 enum class FileWidth : uint8_t { U8, I8, U16, I16, U32, I32, F32, CHARS };
 inline constexpr FileWidth U8 = FileWidth::U8, I8 = FileWidth::I8, U16 = FileWidth::U16, I16 = FileWidth::I16,
@@ -79,6 +87,13 @@ template <class C, class V> struct member_of<V C::*> {
     using type = V;
 };
 
+// std::array members, one or two levels deep, walked row by row.
+template <class V> struct std_array : std::false_type {};
+template <class E, size_t N> struct std_array<std::array<E, N>> : std::true_type {
+    using element = E;
+    static constexpr size_t size = N;
+};
+
 template <class V> constexpr int64_t to_value(const V& v)
 {
     if constexpr (std::is_same_v<V, float>)
@@ -105,6 +120,7 @@ enum class FieldUse : uint8_t {
 template <class T> struct RecordField {
     FileWidth width = FileWidth::U8;
     uint16_t count = 1;             // array elements; bytes for CHARS
+    uint16_t from = 0;              // the first array element described
     FieldUse use = FieldUse::Loaded;
     const char* first = nullptr;    // version id that brought the field; null: every file
     bool keep_when_absent = true;
@@ -116,6 +132,11 @@ template <class T> struct RecordField {
     void (*set)(T&, int, int64_t) = nullptr;
     char* (*text)(T&) = nullptr;
     const char* (*ctext)(const T&) = nullptr;
+    // A member that is a record of its own: its table walked in place.
+    size_t part_bytes = 0;
+    void (*part_write)(RecordWriter&, const T&) = nullptr;
+    void (*part_read)(RecordReader&, T&) = nullptr;
+    bool (*part_within)(const T&) = nullptr;
 
     constexpr RecordField since(const char* id) const { RecordField f = *this; f.first = id; return f; }
     constexpr RecordField absent(int64_t v) const
@@ -133,8 +154,26 @@ template <class T> struct RecordField {
         return f;
     }
     constexpr RecordField saturated() const { RecordField f = *this; f.saturate = true; return f; }
+    constexpr RecordField slice(uint16_t first, uint16_t n) const
+    {
+        RecordField f = *this;
+        f.from = first;
+        f.count = n;
+        return f;
+    }
     constexpr RecordField agreeing() const { RecordField f = *this; f.agree = true; return f; }
-    constexpr size_t file_bytes() const { return width_bytes(width) * count; }
+    constexpr size_t file_bytes() const { return part_write ? part_bytes : width_bytes(width) * count; }
+    // Whether a value read at this width lies within the bounds (a float's bits as its value).
+    bool holds(int64_t v) const
+    {
+        if (width == FileWidth::F32) {
+            if (lo == INT64_MIN && hi == INT64_MAX)
+                return true;
+            const float x = std::bit_cast<float>(static_cast<uint32_t>(v));
+            return x >= static_cast<float>(lo) && x <= static_cast<float>(hi);
+        }
+        return v >= lo && v <= hi;
+    }
 };
 
 // A member (scalar or array of scalars, or a char array for CHARS) at the given width.
@@ -144,7 +183,24 @@ template <auto M> constexpr auto field(FileWidth w, uint16_t chars = 0)
     using V = typename record_detail::member_of<decltype(M)>::type;
     RecordField<Owner> f;
     f.width = w;
-    if constexpr (std::is_array_v<V>) {
+    if constexpr (record_detail::std_array<V>::value) {
+        using Row = typename record_detail::std_array<V>::element;
+        if constexpr (record_detail::std_array<Row>::value) {
+            using E = typename record_detail::std_array<Row>::element;
+            constexpr size_t cols = record_detail::std_array<Row>::size;
+            f.count = static_cast<uint16_t>(record_detail::std_array<V>::size * cols);
+            f.get = [](const Owner& o, int i) {
+                return record_detail::to_value<E>((o.*M)[static_cast<size_t>(i) / cols][static_cast<size_t>(i) % cols]);
+            };
+            f.set = [](Owner& o, int i, int64_t v) {
+                (o.*M)[static_cast<size_t>(i) / cols][static_cast<size_t>(i) % cols] = record_detail::from_value<E>(v);
+            };
+        } else {
+            f.count = static_cast<uint16_t>(record_detail::std_array<V>::size);
+            f.get = [](const Owner& o, int i) { return record_detail::to_value<Row>((o.*M)[static_cast<size_t>(i)]); };
+            f.set = [](Owner& o, int i, int64_t v) { (o.*M)[static_cast<size_t>(i)] = record_detail::from_value<Row>(v); };
+        }
+    } else if constexpr (std::is_array_v<V>) {
         using E = std::remove_extent_t<V>;
         if constexpr (std::is_same_v<E, char>) {
             f.count = chars ? chars : static_cast<uint16_t>(std::extent_v<V>);
@@ -159,6 +215,18 @@ template <auto M> constexpr auto field(FileWidth w, uint16_t chars = 0)
         f.get = [](const Owner& o, int) { return record_detail::to_value<V>(o.*M); };
         f.set = [](Owner& o, int, int64_t v) { o.*M = record_detail::from_value<V>(v); };
     }
+    return f;
+}
+
+// A scalar member of a member (a total's part, a pair's half).
+template <auto Outer, auto Inner> constexpr auto field(FileWidth w)
+{
+    using Owner = typename record_detail::member_of<decltype(Outer)>::owner;
+    using V = typename record_detail::member_of<decltype(Inner)>::type;
+    RecordField<Owner> f;
+    f.width = w;
+    f.get = [](const Owner& o, int) { return record_detail::to_value<V>((o.*Outer).*Inner); };
+    f.set = [](Owner& o, int, int64_t v) { (o.*Outer).*Inner = record_detail::from_value<V>(v); };
     return f;
 }
 
@@ -238,6 +306,10 @@ void write_fields(RecordWriter& w, const T& o, const RecordField<T> (&table)[N],
     for (const auto& f : table) {
         if (f.first && !carries(std::string_view(f.first)))
             continue;
+        if (f.part_write) {
+            f.part_write(w, o);
+            continue;
+        }
         if (f.width == FileWidth::CHARS) {
             if (f.use == FieldUse::Pad)
                 w.zeros(f.count);
@@ -245,7 +317,7 @@ void write_fields(RecordWriter& w, const T& o, const RecordField<T> (&table)[N],
                 w.raw(f.ctext(o), f.count);
             continue;
         }
-        for (int i = 0; i < f.count; ++i)
+        for (int i = f.from; i < f.from + f.count; ++i)
             write_value(w, f.width, f.use == FieldUse::Pad ? 0 : f.get(o, i), f.saturate);
     }
 }
@@ -264,8 +336,12 @@ void read_fields(RecordReader& r, T& o, const RecordField<T> (&table)[N], Gate&&
     for (const auto& f : table) {
         if (f.first && !carries(std::string_view(f.first))) {
             if (!f.keep_when_absent && f.use == FieldUse::Loaded)
-                for (int i = 0; i < f.count; ++i)
+                for (int i = f.from; i < f.from + f.count; ++i)
                     f.set(o, i, f.when_absent);
+            continue;
+        }
+        if (f.part_read) {
+            f.part_read(r, o);
             continue;
         }
         if (f.width == FileWidth::CHARS) {
@@ -278,11 +354,11 @@ void read_fields(RecordReader& r, T& o, const RecordField<T> (&table)[N], Gate&&
             }
             continue;
         }
-        for (int i = 0; i < f.count; ++i) {
+        for (int i = f.from; i < f.from + f.count; ++i) {
             const int64_t v = read_value(r, f.width);
             if (f.use == FieldUse::Pad)
                 continue;
-            if (f.width != FileWidth::F32 && (v < f.lo || v > f.hi))
+            if (!f.holds(v))
                 r.refuse();
             if (f.agree && v != f.get(o, i))
                 r.refuse();
@@ -302,13 +378,91 @@ template <class T, size_t N> void read_fields(RecordReader& r, T& o, const Recor
 template <class T, size_t N> bool fields_within(const T& o, const RecordField<T> (&table)[N])
 {
     for (const auto& f : table) {
-        if (f.use != FieldUse::Loaded || !f.get || f.width == FileWidth::F32)
-            continue;
-        for (int i = 0; i < f.count; ++i) {
-            const int64_t v = f.get(o, i);
-            if (v < f.lo || v > f.hi)
+        if (f.part_within) {
+            if (!f.part_within(o))
                 return false;
+            continue;
         }
+        if (f.use != FieldUse::Loaded || !f.get)
+            continue;
+        for (int i = f.from; i < f.from + f.count; ++i)
+            if (!f.holds(f.get(o, i)))
+                return false;
     }
     return true;
+}
+
+// A member that is a record described by its own table, or a std::array of such records
+// (every field of it in every file).
+template <auto M, const auto& Table> constexpr auto part()
+{
+    using Owner = typename record_detail::member_of<decltype(M)>::owner;
+    using V = typename record_detail::member_of<decltype(M)>::type;
+    RecordField<Owner> f;
+    if constexpr (record_detail::std_array<V>::value) {
+        f.part_bytes = file_size(Table) * record_detail::std_array<V>::size;
+        f.part_write = [](RecordWriter& w, const Owner& o) {
+            for (const auto& e : o.*M)
+                write_fields(w, e, Table);
+        };
+        f.part_read = [](RecordReader& r, Owner& o) {
+            for (auto& e : o.*M)
+                read_fields(r, e, Table);
+        };
+        f.part_within = [](const Owner& o) {
+            for (const auto& e : o.*M)
+                if (!fields_within(e, Table))
+                    return false;
+            return true;
+        };
+    } else {
+        f.part_bytes = file_size(Table);
+        f.part_write = [](RecordWriter& w, const Owner& o) { write_fields(w, o.*M, Table); };
+        f.part_read = [](RecordReader& r, Owner& o) { read_fields(r, o.*M, Table); };
+        f.part_within = [](const Owner& o) { return fields_within(o.*M, Table); };
+    }
+    return f;
+}
+
+// A part the scenario gives: written, read, the member keeps the scenario's.
+template <auto M, const auto& Table> constexpr auto scenario_part()
+{
+    auto f = part<M, Table>();
+    using Owner = typename record_detail::member_of<decltype(M)>::owner;
+    f.part_read = [](RecordReader& r, Owner&) { r.skip(static_cast<int>(part<M, Table>().part_bytes)); };
+    f.part_within = [](const Owner&) { return true; };
+    return f;
+}
+
+// A date as the state files keep it (five 16-bit fields); whether the day is
+// in its month is the loader's check (real_date).
+inline constexpr RecordField<SimDateTime> date_fields[] = {
+    field<&SimDateTime::year>(I16).within(0, 300), field<&SimDateTime::month>(I16).within(1, 12),
+    field<&SimDateTime::day>(I16).within(1, 31),   field<&SimDateTime::hour>(I16).within(0, 23),
+    field<&SimDateTime::minute>(I16).within(0, 59),
+};
+
+// A date that may be unset (all zeros): read as it stands.
+inline constexpr RecordField<SimDateTime> any_date_fields[] = {
+    field<&SimDateTime::year>(I16), field<&SimDateTime::month>(I16), field<&SimDateTime::day>(I16),
+    field<&SimDateTime::hour>(I16), field<&SimDateTime::minute>(I16),
+};
+
+// A whole record straight to or from a file.
+template <class T, size_t N> void write_record(BinFile& file, const T& o, const RecordField<T> (&table)[N])
+{
+    RecordWriter w;
+    write_fields(w, o, table);
+    file.WriteRecord(w);
+}
+
+// False when the file is short or a value is out of its bounds (members may be half-filled then).
+template <class T, size_t N> bool read_record(BinFile& file, T& o, const RecordField<T> (&table)[N])
+{
+    std::vector<uint8_t> bytes(file_size(table));
+    if (file.Read(bytes.data(), static_cast<int32_t>(bytes.size())) != static_cast<int32_t>(bytes.size()))
+        return false;
+    RecordReader r(bytes.data(), bytes.size());
+    read_fields(r, o, table);
+    return !r.failed();
 }

@@ -53,7 +53,6 @@ public:
     double draw_table(const char* name) override { return draw_rand_table(name); }
     void enter_hold() override { view_.EnterHold(HELD_MARKETING); }
     bool version_at_least(std::string_view id) const override { return view_.CheckVersionId(id) != 0; }
-    bool oldest_version() const override { return view_.IsOldestStateVersion() != 0; }
     void log_decision(const char* key, const std::string& item, const std::string& old_value,
                       const std::string& new_value) override
     {
@@ -231,21 +230,16 @@ void MarketingDepartment::build_menus(DepartmentMenus& menus)
 }
 
 namespace {
-// The engine reads from a buffer: the rest of the file, after which the file
-// stands right behind what the engine took.
+// The engine reads its part from the record; what follows it (the tail) is the view's.
 template <class Read>
 bool read_part(BinFile& file, Read read)
 {
-    const int32_t at = file.Tell();
-    const int32_t length = file.Length();
-    if (at < 0 || length < at)
-        return false;
-    std::vector<uint8_t> bytes(static_cast<size_t>(length - at));
-    if (!bytes.empty() && file.Read(bytes.data(), static_cast<int32_t>(bytes.size())) != static_cast<int32_t>(bytes.size()))
-        return false;
-    RecordReader in(bytes.data(), bytes.size());
-    const bool ok = read(in) && !in.failed();
-    return file.SeekTo(at + static_cast<int32_t>(in.position())) && ok;
+    return read_rest(file, [&](const std::vector<uint8_t>& bytes, size_t& used) {
+        RecordReader in(bytes.data(), bytes.size());
+        const bool ok = read(in) && !in.failed();
+        used = in.position();
+        return ok;
+    });
 }
 } // namespace
 
@@ -255,6 +249,11 @@ void MarketingDepartment::save_state(BinFile& file)
     engine_->save_state(out);
     // A short write leaves the file's error set; its Close reports it and the save is refused.
     file.WriteRecord(out);
+}
+
+bool MarketingDepartment::state_would_load(BinFile& file)
+{
+    return read_part(file, [&](RecordReader& in) { return engine_->state_loads(in); });
 }
 
 bool MarketingDepartment::load_state(BinFile& file)

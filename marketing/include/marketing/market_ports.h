@@ -1,6 +1,7 @@
 // What the Marketing engine needs of the world around it: the scenario reader,
 // the session (clock, generator, HOLD, log), the user's answers and Production.
 #pragma once
+#include "foundation/file_versions.h"
 #include "foundation/simdate.h"
 #include "marketing/market_records.h"
 #include <cstdint>
@@ -31,7 +32,7 @@ public:
 };
 
 // The session as Marketing sees it.
-class MarketHost {
+class MarketHost : public FileVersions {
 public:
     virtual ~MarketHost() = default;
     virtual SimDateTime today() const = 0;
@@ -62,8 +63,6 @@ public:
     // One draw of the session's generator against a named random table.
     virtual double draw_table(const char* name) = 0;
     virtual void enter_hold() = 0;
-    virtual bool version_at_least(std::string_view id) const = 0;
-    virtual bool oldest_version() const = 0;
     virtual void log_decision(const char* key, const std::string& item, const std::string& old_value,
                               const std::string& new_value) = 0;
 };

@@ -88,6 +88,8 @@ public:
     bool load_tail(RecordReader& in);
     // False when the bytes are not a state this scenario can run.
     bool load_state(RecordReader& in);
+    // Whether load_state would take the record (nothing is changed).
+    bool state_loads(RecordReader& in) const;
 
     // Products.
     bool product_exists(int family, int product) const;

@@ -399,7 +399,6 @@ public:
     }
     void enter_hold() override { ++holds; }
     bool version_at_least(std::string_view) const override { return true; }
-    bool oldest_version() const override { return false; }
     // "key item old|new"
     void log_decision(const char* key, const std::string& item, const std::string& old_value,
                       const std::string& new_value) override

@@ -407,6 +407,15 @@ TEST(MarketingStateFile, DamagedFilesAreRefusedAndTheOpenSessionStays)
         {"campaign-level-past-its-levels",
          [](CMarketingWnd& m) { m.campaigns[1].level_index = m.campaigns[1].level_count; }},
         {"campaign-active-2", [](CMarketingWnd& m) { m.campaigns[1].active = 2; }},
+        // These loaded: the run turned the float into infinity, and an order due in such a year
+        // indexed its supply days past their table ("supply days index overflow" boxes).
+        {"cost-of-sales-near-the-largest-float", [](CMarketingWnd& m) { m.product(0, 0).cost_of_sales_run = 2.5e38f; }},
+        {"open-order-due-in-the-year-300", [](CMarketingWnd& m) { m.open_orders[0].due.year = 300; }},
+        {"open-order-placed-in-the-year-0", [](CMarketingWnd& m) { m.open_orders[0].order_date.year = 0; }},
+        {"open-order-due-on-31-february", [](CMarketingWnd& m) {
+             m.open_orders[0].due.month = 2;
+             m.open_orders[0].due.day = 31;
+         }},
     };
 
     struct Damaged {
@@ -433,10 +442,14 @@ TEST(MarketingStateFile, DamagedFilesAreRefusedAndTheOpenSessionStays)
         SCOPED_TRACE(c.name);
         SessionDriver changed;
         ASSERT_TRUE(changed.start(run.session, options()));
-        c.change(marketing_of(changed).engine());
-        const std::string session = dir / (std::string(c.name) + ".vnb");
-        ASSERT_TRUE(changed.save(session));
-        damaged.push_back({c.name, state_bytes(session, "MRK")});
+        CMarketingWnd& engine = marketing_of(changed).engine();
+        c.change(engine);
+        // The program's save refuses a state its loader would: the record is written as the
+        // save would write it.
+        RecordWriter out;
+        engine.save_state(out);
+        engine.save_tail(out);
+        damaged.push_back({c.name, out.bytes()});
         ASSERT_FALSE(damaged.back().mrk == good) << "the change reached the file";
     }
 

@@ -3,6 +3,7 @@
 #include "app/sim_host.h"
 #include "app/view.h"
 #include "foundation/binfile.h"
+#include "foundation/record_fields.h"
 #include "foundation/lang.h"
 #include "foundation/msgbox.h"
 #include "plat/uihost.h"
@@ -110,36 +111,31 @@ void ProductionDepartment::save_state(BinFile& file)
 
 bool ProductionDepartment::load_state(BinFile& file)
 {
-    const int32_t start = file.Tell();
-    const int32_t length = start < 0 ? -1 : file.Length() - start;
-    if (length < 0)
-        return false;
-    std::vector<uint8_t> bytes(static_cast<size_t>(length));
-    if (length > 0 && file.Read(bytes.data(), length) != length)
-        return false;
     std::string error;
-    size_t used = 0;
-    if (engine_->load_state_bytes(bytes, error, &used))
-        // The file's tail follows the plant part.
-        return file.SeekTo(start + static_cast<int32_t>(used));
-    // The session's refusal is the one box the student sees: a stop-captioned
-    // box before it would read as the program's end.
-    return false;
+    // The file's tail follows the plant part. A refusal shows one box, the
+    // session's: a stop-captioned box before it would read as the program's end.
+    return read_rest(file, [&](const std::vector<uint8_t>& bytes, size_t& used) {
+        return engine_->load_state_bytes(bytes, error, &used);
+    });
 }
 
 // The work-order counter: without it a resumed plant would number its next
 // work orders after the last one still open, not after the last one made.
-void ProductionDepartment::save_tail(BinFile& file)
-{
-    file.WriteI16(static_cast<int16_t>(engine_->wo_counter));
-}
+namespace {
+struct CounterTail {
+    uint16_t next = 1;
+};
+constexpr RecordField<CounterTail> counter_fields[] = {field<&CounterTail::next>(I16).within(1, MAX_WO_NUMBER)};
+} // namespace
+
+void ProductionDepartment::save_tail(BinFile& file) { write_record(file, CounterTail{engine_->wo_counter}, counter_fields); }
 
 bool ProductionDepartment::load_tail(BinFile& file)
 {
-    const int16_t counter = file.ReadI16();
-    if (file.Failed() || counter < 1 || counter > 999)
+    CounterTail tail;
+    if (!read_record(file, tail, counter_fields))
         return false;
-    engine_->wo_counter = static_cast<uint16_t>(counter);
+    engine_->wo_counter = tail.next;
     return true;
 }
 

@@ -39,6 +39,23 @@ TEST(RouteQueries, CollectedRouteOfTheSample)
     EXPECT_EQ(all[6].parent_x, all[5].x);
 }
 
+TEST(RouteQueries, QuantitiesDownALongRouteStopAtTheLargestCount)
+{
+    Sim s;
+    // Every input 60000 per part: J2's J1 takes 60000 x 60000 = 3.6e9 units for one A1, past 32 bits.
+    for (int j = 0; j < 3; ++j)
+        for (RInp& in : s.prod.job(j)->inputs)
+            in.quantity = 60000;
+    std::vector<RouteInfo> route;
+    s.prod.collect_route_info({KIND_PRODUCT, 0, 60000}, route, 0, 0, true, nullptr);
+    ASSERT_GE(route.size(), 4u);
+    EXPECT_EQ(route[2].item.kind, KIND_JOB);
+    EXPECT_EQ(route[2].item.quantity, INT32_MAX);
+    EXPECT_EQ(route[3].item.quantity, INT32_MAX);   // J1's XA: 60000^3
+    for (const RouteInfo& r : route)
+        EXPECT_GT(r.item.quantity, 0);
+}
+
 TEST(RouteQueries, MaterialCostCountsAndMinutes)
 {
     Sim s;

@@ -22,8 +22,10 @@ std::vector<uint8_t> slurp(const std::filesystem::path& p)
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// The files with a fuzz target of their own here, each with its kept inputs in tests/data/fuzz/<file>/.
-const char* const SESSION_READERS[] = {"mgr", "prd", "prc", "fnc"};
+// The files with a fuzz target of their own here, each with its kept inputs in tests/data/fuzz/<file>/,
+// and the kept inputs of the departments' own state-file fuzzers, which stand for the same files.
+const char* const SESSION_READERS[] = {"mgr", "prd", "prc", "fnc", "../../../../finance/tests/data/fuzz/fnc",
+                                       "../../../../purchasing/tests/data/fuzz/prc"};
 // Working days into the run of the later seeds.
 const int LATER_SEED_DAYS[] = {25, 70, 180};
 
@@ -34,7 +36,7 @@ TEST(SessionFileCorpus, KeptInputsAreRefusedOrRunAndReopen)
     int loaded = 0, refused = 0, ended = 0;
     for (const char* reader : SESSION_READERS) {
         const std::filesystem::path folder = std::filesystem::path(VORN_TEST_DATA) / "fuzz" / reader;
-        std::string ext = reader;
+        std::string ext = folder.filename().string();
         for (char& c : ext)
             c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         for (const auto& entry : std::filesystem::directory_iterator(folder)) {
@@ -58,6 +60,29 @@ TEST(SessionFileCorpus, KeptInputsAreRefusedOrRunAndReopen)
     EXPECT_GT(loaded, 0);
     EXPECT_GT(refused, 0);
     EXPECT_GT(ended, 0);
+}
+
+// Kept scenarios: refused with a box, or run ten working days, saved, reopened and saved again
+// to the same bytes (fuzz_scenario aborts otherwise).
+TEST(SessionFileCorpus, KeptScenariosAreRefusedOrRunSaveAndReopen)
+{
+    int loaded = 0, refused = 0;
+    const std::filesystem::path folder = std::filesystem::path(VORN_TEST_DATA) / "fuzz" / "scenario";
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        SCOPED_TRACE(entry.path().string());
+        const std::vector<uint8_t> bytes = slurp(entry.path());
+        const SessionFileOutcome o = fuzz_scenario(bytes.data(), bytes.size());
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("loads-", 0) == 0) {
+            EXPECT_EQ(o, SessionFileOutcome::Loaded);
+        }
+        if (name.rfind("refused-", 0) == 0) {
+            EXPECT_EQ(o, SessionFileOutcome::Refused);
+        }
+        (o == SessionFileOutcome::Loaded ? loaded : refused) += 1;
+    }
+    EXPECT_GT(loaded, 0);
+    EXPECT_GT(refused, 0);
 }
 
 // Writes the seeds' starting points into VORN_WRITE_SEEDS (run by hand when the file layouts

@@ -95,6 +95,34 @@ struct Base {
     }
 };
 
+// What loads runs, what runs saves, what saves reopens: the session runs ten working days and
+// is saved; the saved set opens again and, saved once more, gives the same bytes.
+void runs_saves_and_reopens(SessionDriver& d, const TempDir& dir)
+{
+    d.runTicks(10 * 480);
+    const std::string again = dir / "again.vnb", twice = dir / "twice.vnb";
+    if (!d.save(again)) {
+        std::fprintf(stderr, "the run's save was refused: %s\n", d.prompts().empty() ? "" : d.prompts().back().c_str());
+        std::abort();
+    }
+    SessionDriver reopen;
+    if (!reopen.start(data_dir + "/SAMPLE.VNB", options()))
+        std::abort();
+    reopen.host().Answer(plat::IDOK, "");
+    if (!reopen.sessions().StartSession(again, {.seed = 1})) {
+        std::fprintf(stderr, "the saved session did not open: %s\n",
+                     reopen.prompts().empty() ? "" : reopen.prompts().back().c_str());
+        std::abort();
+    }
+    if (!reopen.save(twice))
+        std::abort();
+    for (const char* ext : EXTS)
+        if (slurp(dir / (std::string("again.") + ext)) != slurp(dir / (std::string("twice.") + ext))) {
+            std::fprintf(stderr, "saved, opened and saved again, the %s file differs\n", ext);
+            std::abort();
+        }
+}
+
 } // namespace
 
 static Base& base()
@@ -162,17 +190,40 @@ SessionFileOutcome fuzz_session_file(const char* ext, const uint8_t* data, size_
         }
         return SessionFileOutcome::Refused;
     }
-    d.runTicks(10 * 480);
-    const std::string again = dir / "again.vnb";
-    if (!d.save(again))
-        std::abort();
-    // Whatever the program saves, it opens again.
-    SessionDriver reopen;
-    if (!reopen.start(data_dir + "/SAMPLE.VNB", options()))
-        std::abort();
-    reopen.host().Answer(plat::IDOK, "");
-    if (!reopen.sessions().StartSession(again, {.seed = 1}))
-        std::abort();
+    runs_saves_and_reopens(d, dir);
+    return SessionFileOutcome::Loaded;
+}
+
+SessionFileOutcome fuzz_scenario(const uint8_t* data, size_t size)
+{
+    // Beside the bundled scenarios, whose story and random tables it may name.
+    static int serial = 0;
+    const std::string path = data_dir + "/FUZZ" + std::to_string(serial++ % 1000) + ".VNB";
+    spit(path, data, size);
+    struct Gone {
+        std::string path;
+        ~Gone() { std::filesystem::remove(path); }
+    } gone{path};
+    TempDir dir;
+    SessionDriver d;
+    DriverOptions o = options();
+    o.continue_on_stop = true;
+    // Every box is taken: a refused scenario says why in its box.
+    o.script = [](plat::ScriptedHost& h) { h.Answer(plat::IDOK, ""); };
+    bool started = false;
+    try {
+        started = d.start(path, o);
+    } catch (const plat::ExitRequest&) {
+        return SessionFileOutcome::Ended;
+    }
+    if (!started) {
+        // Refused with a box that says why.
+        if (d.prompts().empty())
+            std::abort();
+        return SessionFileOutcome::Refused;
+    }
+    d.host().Answer(plat::IDOK, "");
+    runs_saves_and_reopens(d, dir);
     return SessionFileOutcome::Loaded;
 }
 

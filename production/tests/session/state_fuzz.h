@@ -1,6 +1,6 @@
 // One entry per session state file for fuzzing: the bytes stand in for that file of a saved
 // session (up to the set's serial, which the entry adds) opened through the session start. Aborts on anything but a clean refusal, a load
-// that runs, saves and reopens, or the end of the program after its box for a header older than the oldest accepted version.
+// that runs, saves, reopens and saves the same bytes again, or the end of the program after its box for a header older than the oldest accepted version.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -10,6 +10,9 @@
 enum class SessionFileOutcome { Loaded, Refused, Ended };
 
 SessionFileOutcome fuzz_session_file(const char* ext, const uint8_t* data, size_t size);
+// The bytes as a scenario beside the bundled ones: refused with a box, or started, run ten
+// working days, saved, reopened and saved again to the same bytes (aborts otherwise).
+SessionFileOutcome fuzz_scenario(const uint8_t* data, size_t size);
 // The base session's own bytes of one file ("MGR", "PRD", ...) without the set's serial, the
 // seeds' starting point.
 const std::vector<uint8_t>& base_session_file(const char* ext);

@@ -95,13 +95,12 @@ void PurchasingDepartment::save_state(BinFile& file)
 
 bool PurchasingDepartment::load_state(BinFile& file)
 {
-    const int32_t length = file.Length();
-    if (length < 0)
-        return false;
-    std::vector<uint8_t> bytes(static_cast<size_t>(length));
-    if (length > 0 && file.Read(bytes.data(), length) != length)
-        return false;
-    return engine_->load_state_bytes(bytes);
+    return read_rest(file, [&](const std::vector<uint8_t>& bytes, size_t&) { return engine_->load_state_bytes(bytes); });
+}
+
+bool PurchasingDepartment::state_would_load(BinFile& file)
+{
+    return read_rest(file, [&](const std::vector<uint8_t>& bytes, size_t&) { return engine_->state_loads(bytes); });
 }
 
 int32_t PurchasingDepartment::policies_size() { return engine_->policies_size(); }

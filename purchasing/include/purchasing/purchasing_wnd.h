@@ -43,6 +43,23 @@ enum PurchasingPolicy : int16_t { POLICY_ORDER_LEVEL = 0, POLICY_MRP = 1 };
 enum PackageFrequency : int16_t { FREQUENCY_WEEKLY = 0, FREQUENCY_MONTHLY = 1 };
 enum ContractEndChoice : int { CONTRACT_RENEW = 1, CONTRACT_END = 2, CONTRACT_HOLD = 3 };
 
+// What a float figure of the department may hold, the same for the scenario that gives it and
+// the state file that keeps it (the field tables take lo and hi; not a number is outside
+// every domain).
+struct FloatDomain {
+    int64_t lo, hi;
+    bool holds(float v) const { return v >= static_cast<float>(lo) && v <= static_cast<float>(hi); }
+};
+// A share of days on the red line.
+inline constexpr FloatDomain SHARE_DOMAIN{0, 1};
+// A month's units issued (the int16 count it is taken from).
+inline constexpr FloatDomain ISSUES_DOMAIN{-32768, 32767};
+// An average unit cost: a weighted average of a price and a shipping cost per unit, both 16
+// bits; 32767 units at it stay within 32 bits of money.
+inline constexpr FloatDomain COST_DOMAIN{0, 65535};
+// An average lead time in days.
+inline constexpr FloatDomain LEAD_DOMAIN{0, 32767};
+
 struct RawMaterial {
     char letter = 0;
     int16_t id = 0;
@@ -250,7 +267,10 @@ public:
     std::vector<uint8_t> save_state_bytes() const;
     // False when the bytes are not a state this scenario can run; nothing changed then.
     bool load_state_bytes(const std::vector<uint8_t>& bytes);
-    static constexpr int32_t policies_size_for(int materials) { return 8 + 6 * materials + 48; }
+    // Whether load_state_bytes would take the bytes (nothing is changed).
+    bool state_loads(const std::vector<uint8_t>& bytes) const;
+    // The department's block of the policies file: its field tables' sizes (state_file.cpp).
+    static int32_t policies_size_for(int materials);
     int32_t policies_size() const;
     void write_policies(RecordWriter& out) const;
     // False when a value cannot be held; nothing changed then.
@@ -302,6 +322,7 @@ public:
     PurchasingUi& ui() const { return *ui_; }
 
 private:
+    bool read_state(const std::vector<uint8_t>& bytes, CPurchasingWnd& s) const;
     void load_purchasing(DataFile& file);
     void load_suppliers(DataFile& file);
     void set_default_suppliers();

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <vector>
+#include <string_view>
 
 namespace {
 
@@ -59,6 +61,123 @@ TEST(StateFile, SavedLoadedSavedIsTheSameBytes)
         other.next_day();
     }
     EXPECT_EQ(other.p.save_state_bytes(), fx.p.save_state_bytes());
+}
+
+namespace {
+
+// A Purchasing file of the fixture's shape written field by field from the record's table, in
+// the layout of the given version id: the three materials (443 bytes each, zero but for the
+// default supplier at byte 121 and the stock at byte 25), the two suppliers (438 bytes each,
+// zero), no orders, contracts or shipments, the on-order units, shipping costs, flags and day
+// dates; then the groups the versions brought, each with values of its own.
+std::vector<uint8_t> handmade_prc(std::string_view id)
+{
+    RecordWriter w;
+    const int16_t suppliers[] = {0, 0, 1};   // XA, XB from Alpha; YA from Beta
+    for (int m = 0; m < 3; ++m) {          // 1. materials
+        std::vector<uint8_t> record(443, 0);
+        record[25] = static_cast<uint8_t>(40 + m);   // the stock (the 13th int16 after the letter)
+        record[121] = static_cast<uint8_t>(suppliers[m]);
+        w.raw(record.data(), record.size());
+    }
+    w.i16(0);                              // 2-3. no vendor orders
+    w.i16(2);                              // 4-5. two suppliers
+    w.zeros(2 * 438);
+    w.i16(0);                              // 6-7. no contracts
+    w.i16(0);                              // 8-9. no shipments
+    for (int16_t v = 0; v < 12; ++v)       // 10. units on order, family-major
+        w.i16(v);
+    w.i32(300);                            // 11. shipping costs
+    w.i32(200);
+    w.i32(100);
+    w.i16(1);                              // 12. levels shown
+    w.i16(30);                             // 13. shipping this month, last month
+    w.i16(20);
+    w.i16(4);                              // 14. day index
+    w.zeros(310);                          // 15. day dates
+    if (id >= "BG_1018") {                 // read as the oldest before it
+        w.i16(1);                          // 16. MRP
+        w.i16(1);                          // 17. one plan entry: XB, 5 units, 3 and 6 April 1995
+        w.i16(0);
+        w.i16(1);
+        w.i16(5);
+        for (int16_t day : {3, 6}) {
+            w.i16(95);
+            w.i16(4);
+            w.i16(day);
+            w.i16(8);
+            w.i16(0);
+        }
+        w.i16(3);                          // 18. days before QLT, according to QLT
+        w.i16(0);
+        for (int16_t v = 0; v < 12; ++v)   // 19. safety stock, red-line flags, red-line times
+            w.i16(static_cast<int16_t>(100 + v));
+        w.zeros(24);
+        for (int16_t v = 0; v < 12; ++v)
+            w.i16(static_cast<int16_t>(v % 5));
+        for (uint32_t t = 1; t <= 4; ++t)  // 20. unsupplied this month, last month, this year, last year
+            for (uint32_t v = 0; v < 12; ++v)
+                w.u32(t * 1000 + v);
+    }
+    if (id >= "BG_1021") {
+        for (int16_t v = 0; v < 12; ++v)   // 21. issued since the plan
+            w.i16(static_cast<int16_t>(-v));
+        w.i16(0);                          // 22. re-plan weekly
+    }
+    if (id >= "BG_1027")
+        w.i16(9);                          // 23. minimum to order
+    if (id >= "BG_1028")
+        for (uint32_t v = 0; v < 12; ++v)  // 24. unsupplied since the last step
+            w.u32(7000 + v);
+    return w.bytes();
+}
+
+} // namespace
+
+// Files of each layout, made by hand: what every file holds is read, each group from the version
+// that brought it; before it the loader's values stay.
+TEST(StateFile, HandMadeFilesOfEachLayoutLoad)
+{
+    for (const char* id : {"BG_1012", "BG_1018", "BG_1021", "BG_1027", "BG_1028", "BG_1038"}) {
+        SCOPED_TRACE(id);
+        const std::string_view v = id;
+        Fixture fx;
+        fx.view.state_version = make_version_id(v < "BG_1018" ? "BG_1012" : v);
+        const CPurchasingWnd before = fx.p;
+        const std::vector<uint8_t> bytes = handmade_prc(v);
+        // 3 x 443 + 2 + 2 + 2 x 438 + 2 + 2 + 24 + 12 + 2 + 4 + 2 + 310 = 2567; BG_1018 brings
+        // 2 + 2 + 26 + 4 + 72 + 192 = 298, BG_1021 26, BG_1027 2, BG_1028 48.
+        EXPECT_EQ(bytes.size(), 2567u + (v >= "BG_1018" ? 298 : 0) + (v >= "BG_1021" ? 26 : 0) +
+                                    (v >= "BG_1027" ? 2 : 0) + (v >= "BG_1028" ? 48 : 0));
+        ASSERT_TRUE(fx.p.load_state_bytes(bytes));
+        const CPurchasingWnd& p = fx.p;
+        EXPECT_EQ(p.material(0, 1).stock, 41);
+        EXPECT_EQ(p.material(1, 0).default_supplier, 1);
+        EXPECT_EQ(p.material(0, 0).x, before.material(0, 0).x);   // the screen position stays
+        EXPECT_EQ(p.suppliers[0].prices[0].price, before.suppliers[0].prices[0].price);
+        EXPECT_EQ(p.on_order[1][2], 6);
+        EXPECT_EQ(p.shipping_last_year, 100);
+        EXPECT_EQ(p.shipping_last_month, 20);
+        EXPECT_EQ(p.day_index, 4);
+        if (v >= "BG_1018") {
+            EXPECT_EQ(p.policy, POLICY_MRP);
+            ASSERT_EQ(p.plan.size(), 1u);
+            EXPECT_EQ(p.plan[0].need_date.day, 6);
+            EXPECT_EQ(p.days_before_qlt, 3);
+            EXPECT_EQ(p.safety_stock[2][3], 111);
+            EXPECT_EQ(p.red_line_time[1][1], 0);
+            EXPECT_EQ(p.unsupplied_last_year[0][1], 4001u);
+        } else {
+            EXPECT_EQ(p.policy, before.policy);
+            EXPECT_TRUE(p.plan.empty());
+            EXPECT_EQ(p.days_before_qlt, before.days_before_qlt);
+            EXPECT_EQ(p.unsupplied_last_year, before.unsupplied_last_year);
+        }
+        EXPECT_EQ(p.issued_since_plan[0][3], v >= "BG_1021" ? -3 : before.issued_since_plan[0][3]);
+        EXPECT_EQ(p.replan_weekly, v >= "BG_1021" ? 0 : before.replan_weekly);
+        EXPECT_EQ(p.minimum_to_order, v >= "BG_1027" ? 9 : before.minimum_to_order);
+        EXPECT_EQ(p.unsupplied_since_step[2][3], v >= "BG_1028" ? 7011u : before.unsupplied_since_step[2][3]);
+    }
 }
 
 TEST(StateFile, LayoutSizes)

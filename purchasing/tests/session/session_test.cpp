@@ -15,6 +15,9 @@
 #include "vorn/assembly.h"
 #include "finance/finance_dept.h"
 #include <functional>
+#include <cstring>
+#include <cmath>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -217,6 +220,68 @@ TEST(PurchasingSession, DamagedStateFileIsRefusedWithTheCoreBox)
     for (const std::string& b : d.prompts())
         seen = seen || b.find("Damaged session state file:") != std::string::npos;
     EXPECT_TRUE(seen);
+}
+
+// The file's float figures take the domains the scenario's are read in. Before, an average cost
+// of 1e10 loaded and the first issue of the material cast 1e10 x units to 32 bits; a share of
+// days past one, or not a number, ran into the statistics.
+TEST(PurchasingSession, FloatFiguresOutsideTheirDomainsAreRefused)
+{
+    TempDir dir;
+    const std::string session = dir / "f.vnb";
+    {
+        SessionDriver d;
+        ASSERT_TRUE(d.start(sample, session_options(3)));
+        d.runTicks(480 * 3);
+        // Values no other figure holds, to find the fields in the file.
+        RawMaterial& m = dept(d).engine().material(0, 0);
+        m.average_cost = 1234.5f;
+        m.red_line_shares[2] = 0.375f;
+        m.monthly_issues[4] = 4321.0f;
+        ASSERT_TRUE(d.save(session));
+    }
+    const std::vector<uint8_t> good = read_bytes(ext_of(session, "PRC"));
+    auto at_float = [&](float v) {
+        uint8_t b[4];
+        std::memcpy(b, &v, 4);
+        const auto it = std::search(good.begin(), good.end(), std::begin(b), std::end(b));
+        EXPECT_NE(it, good.end()) << v;
+        return static_cast<size_t>(it - good.begin());
+    };
+    const size_t cost = at_float(1234.5f), share = at_float(0.375f), issues = at_float(4321.0f);
+    auto with = [&](size_t at, float v) {
+        std::vector<uint8_t> b = good;
+        std::memcpy(b.data() + at, &v, 4);
+        return b;
+    };
+    const struct {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        bool loads;
+    } cases[] = {
+        {"average cost 1e10", with(cost, 1e10f), false},
+        {"average cost not a number", with(cost, std::nanf("")), false},
+        {"average cost below zero", with(cost, -1.0f), false},
+        {"average cost 65535", with(cost, 65535.0f), true},
+        {"a share of 1.5", with(share, 1.5f), false},
+        {"a share of 1", with(share, 1.0f), true},
+        {"issues of 1e6", with(issues, 1e6f), false},
+        {"issues infinite", with(issues, INFINITY), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        write_bytes(ext_of(session, "PRC"), c.bytes);
+        SessionDriver d;
+        ASSERT_EQ(d.start(session, session_options(3)), c.loads) << ::testing::PrintToString(d.prompts());
+        if (!c.loads)
+            continue;
+        // What loads runs a working week, saves and opens again.
+        d.runTicks(480 * 5);
+        const std::string again = dir / "again.vnb";
+        ASSERT_TRUE(d.save(again)) << ::testing::PrintToString(d.prompts());
+        SessionDriver r;
+        EXPECT_TRUE(r.start(again, session_options(3))) << ::testing::PrintToString(r.prompts());
+    }
 }
 
 TEST(PurchasingSession, PoliciesFileRoundTripsThePurchasingBlock)

@@ -1,5 +1,6 @@
 // What the engine needs of the application core and of the screen: two small seams tests fake.
 #pragma once
+#include "foundation/file_versions.h"
 #include "production/production_order.h"
 #include <cstdint>
 #include <string_view>
@@ -32,7 +33,7 @@ struct ProductionUi {
     virtual void show_link_buttons(int show, int kind) = 0;
 };
 
-struct SimHost {
+struct SimHost : FileVersions {
     virtual ~SimHost() = default;
     virtual uint32_t tick() const = 0;        // minutes since the session start
     virtual int shift_mode() const = 0;       // 0 one shift, 1 three, 2 two
@@ -43,13 +44,6 @@ struct SimHost {
     virtual bool is_new_year() const = 0;
     virtual void set_run_state(int state) = 0;
     virtual void set_shift_mode(int mode) = 0;
-    virtual bool version_at_least(std::string_view id) const = 0;
-    // Whether the state file being read or written carries the fields a version id brought
-    // (read_fields, write_fields).
-    auto file_gate() const
-    {
-        return [this](std::string_view id) { return version_at_least(id); };
-    }
     virtual void log_decision(std::string_view key, std::string_view value) = 0;
     virtual int rng() = 0;                    // the session's generator, 0..32767
     // Calendar services of the clock: whole working days forward (n < 1 keeps the date),

@@ -15,6 +15,9 @@
 #include <string>
 #include <vector>
 
+// Work orders are numbered 1 to this, then from 1 again.
+inline constexpr int MAX_WO_NUMBER = 999;
+
 class Plant {
 public:
     Plant(SimHost& host, ProductionUi& ui, MarketingDept& marketing, PurchasingDept& purchasing,
@@ -104,6 +107,7 @@ public:
     // Not saved: set by tests and, later, by the department's dialogs.
     int16_t wo_priority_option = 0;
     int16_t transport_policy = 0;   // 0 Partial, 1 Complete WO
+    // The next work order's number: 1 to MAX_WO_NUMBER, then 1 again.
     uint16_t wo_counter = 1;
 
 private:

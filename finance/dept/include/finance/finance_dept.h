@@ -30,6 +30,7 @@ public:
     void build_menus(DepartmentMenus& menus) override;
     void save_state(BinFile& file) override;
     bool load_state(BinFile& file) override;
+    bool state_would_load(BinFile& file) override;
     void on_menu_command(int id) override;
     void show_help() override;
     void load_data() override;

@@ -89,6 +89,7 @@ public:
     void build_menus(DepartmentMenus& menus) override;
     void save_state(BinFile& file) override;
     bool load_state(BinFile& file) override;
+    bool state_would_load(BinFile& file) override;
     void save_tail(BinFile& file) override;
     bool load_tail(BinFile& file) override;
     BOOL16 policies_consistent() override;

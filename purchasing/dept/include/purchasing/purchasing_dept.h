@@ -26,6 +26,7 @@ public:
     void build_menus(DepartmentMenus& menus) override;
     void save_state(BinFile& file) override;
     bool load_state(BinFile& file) override;
+    bool state_would_load(BinFile& file) override;
     void load_data() override;
     void needed_rand_tables(std::vector<const char*>& names) const override;
     void prepare_show() override;

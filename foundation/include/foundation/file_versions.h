@@ -1,0 +1,15 @@
+// Which fields a state file carries. A file of a version holds every field that version or an
+// earlier one brought; each loader and saver asks this one question of the file being read or
+// written, and the field tables take it as their gate (read_fields, write_fields).
+#pragma once
+#include <string_view>
+
+class FileVersions {
+public:
+    virtual ~FileVersions() = default;
+    virtual bool version_at_least(std::string_view id) const = 0;
+    auto file_gate() const
+    {
+        return [this](std::string_view id) { return version_at_least(id); };
+    }
+};
