@@ -375,6 +375,13 @@ TEST_F(MenuTest, IdleWorkGoesOnOnceABarPopupClosesWithEsc)
     RunMessageLoop();
     SetIdleHandler(nullptr);
     KillTimer(0, bound);
+    // A popup still opening when the loop ended is closed, and a key still on
+    // its way lands while none is open: the next test's popup gets neither.
+    for (int i = 0; i < 20 && ModalDepth() > 0; ++i) {
+        PostPopupKeyForTest(VK_ESCAPE, 0);
+        PumpEvents(10);
+    }
+    PumpEvents(static_cast<int>(3 * kOpenMs));
     EXPECT_EQ(rounds, kRounds + 1) << "the run stalled after a popup closed";
     EXPECT_LT(worstGap, kOpenMs + kLateMs);
     EXPECT_EQ(calledInPopup, 0);
