@@ -196,18 +196,7 @@ Headless headless_ns_per_tick(const std::string& scenario, int days)
     return {wall * 1e9 / static_cast<double>(ticks), used * 1e9 / static_cast<double>(ticks)};
 }
 
-long rss_kb()
-{
-    long kb = 0;
-    if (std::FILE* f = std::fopen("/proc/self/status", "r")) {
-        char line[256];
-        while (std::fgets(line, sizeof line, f) != nullptr)
-            if (std::strncmp(line, "VmRSS:", 6) == 0)
-                kb = std::atol(line + 6);
-        std::fclose(f);
-    }
-    return kb;
-}
+long rss_kb() { return plat::ResidentKilobytes(); }
 
 } // namespace
 

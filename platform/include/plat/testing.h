@@ -150,4 +150,8 @@ void FailGlobalAllocAfter(int n);
 // linked peer the hard way, without outside tools.
 int LockHolder(const std::string& path);
 
+// This process's resident memory in kilobytes (0 when unknown), for the tests
+// and benches that watch it grow.
+long ResidentKilobytes();
+
 } // namespace plat

@@ -1,6 +1,8 @@
-// The holder of a file's lock, for tests.
+// The holder of a file's lock and the process's resident memory, for tests.
 #include "plat/testing.h"
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
@@ -30,6 +32,19 @@ int LockHolder(const std::string& path)
             return pid;
     }
     return 0;
+}
+
+long ResidentKilobytes()
+{
+    long kb = 0;
+    if (std::FILE* f = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, f) != nullptr)
+            if (std::strncmp(line, "VmRSS:", 6) == 0)
+                kb = std::atol(line + 6);
+        std::fclose(f);
+    }
+    return kb;
 }
 
 } // namespace plat
