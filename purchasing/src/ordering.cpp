@@ -11,7 +11,8 @@ bool CPurchasingWnd::place_vendor_order(int family, int m, int quantity)
 {
     // The table keeps one slot free, as it always has: 149 open orders at most.
     if (static_cast<int>(orders.size()) + 1 >= MAX_RM_ORDERS) {
-        ui_->box("Index Overflow MAX_RM_ORDERS", "Application Error");
+        // The order is refused and the run goes on: no fatal caption.
+        ui_->box("Index Overflow MAX_RM_ORDERS", "Error");
         return false;
     }
     RawMaterial& r = material(family, m);

@@ -172,7 +172,7 @@ TEST_F(PurchasingDialogs, OrderIntoAFullTableIsRefusedWhole)
     CPrcOrderDlg dlg(d.p, nullptr);
     dlg.DoModal();
     EXPECT_TRUE(host.boxes().empty());
-    EXPECT_EQ(d.ui.boxes, std::vector<std::string>{"Application Error|Index Overflow MAX_RM_ORDERS"});
+    EXPECT_EQ(d.ui.boxes, std::vector<std::string>{"Error|Index Overflow MAX_RM_ORDERS"});
     EXPECT_EQ(d.p.orders.size(), static_cast<size_t>(MAX_RM_ORDERS - 1));
     EXPECT_TRUE(d.decisions.empty());
     EXPECT_EQ(d.on_order(0, 1), 0);

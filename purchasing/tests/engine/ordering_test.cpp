@@ -156,7 +156,7 @@ TEST(VendorOrder, TheFullTableRefusesWithoutADraw)
     EXPECT_EQ(fx.on_order(0, 0), 149);
     EXPECT_EQ(fx.p.suppliers[0].sample_count, samples);
     ASSERT_EQ(fx.ui.boxes.size(), 1u);
-    EXPECT_EQ(fx.ui.boxes[0], "Application Error|Index Overflow MAX_RM_ORDERS");
+    EXPECT_EQ(fx.ui.boxes[0], "Error|Index Overflow MAX_RM_ORDERS");
     // One box per ordering pass: the pass stops at the first refusal.
     fx.xa().stock = fx.xb().stock = fx.ya().stock = -1000;
     fx.on_order(0, 0) = 0;
