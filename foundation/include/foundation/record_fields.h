@@ -132,7 +132,10 @@ template <class T> struct RecordField {
     void (*set)(T&, int, int64_t) = nullptr;
     char* (*text)(T&) = nullptr;
     const char* (*ctext)(const T&) = nullptr;
-    // A member that is a record of its own: its table walked in place.
+    // A member that is a record of its own: its table walked in place. The
+    // flag, not the function pointer, says so where sizes are worked out at
+    // compile time (a pointer from a lambda is no constant there in every build).
+    bool is_part = false;
     size_t part_bytes = 0;
     void (*part_write)(RecordWriter&, const T&) = nullptr;
     void (*part_read)(RecordReader&, T&) = nullptr;
@@ -162,7 +165,7 @@ template <class T> struct RecordField {
         return f;
     }
     constexpr RecordField agreeing() const { RecordField f = *this; f.agree = true; return f; }
-    constexpr size_t file_bytes() const { return part_write ? part_bytes : width_bytes(width) * count; }
+    constexpr size_t file_bytes() const { return is_part ? part_bytes : width_bytes(width) * count; }
     // Whether a value read at this width lies within the bounds (a float's bits as its value).
     bool holds(int64_t v) const
     {
@@ -399,6 +402,7 @@ template <auto M, const auto& Table> constexpr auto part()
     using Owner = typename record_detail::member_of<decltype(M)>::owner;
     using V = typename record_detail::member_of<decltype(M)>::type;
     RecordField<Owner> f;
+    f.is_part = true;
     if constexpr (record_detail::std_array<V>::value) {
         f.part_bytes = file_size(Table) * record_detail::std_array<V>::size;
         f.part_write = [](RecordWriter& w, const Owner& o) {
