@@ -20,6 +20,13 @@ static constexpr int32_t CORE_MARKER = 2314;
 // loaded count reaches the end of 32 bits.
 static constexpr int32_t MAX_TICKS = 1 << 30;
 
+// The header's figures a load takes: a tick count within reach, no time left below zero. A
+// save asks the same of the figures it is about to write.
+static bool valid_core_figures(int32_t ticks, int32_t remaining)
+{
+    return ticks >= 0 && ticks <= MAX_TICKS && remaining >= 0;
+}
+
 // The core's fields in the files' tails. A file's tail is the department's
 // part (save_tail) first, then these, in this order; a field for every file
 // of a set names them all. Sealing rows come last: they are written once
@@ -143,7 +150,7 @@ bool CVornView::LoadCoreState(BinFile& f)
     int16_t rounded = f.ReadI16();
     // The time left is never below zero: the marker's whole seconds, or else the rounded value
     // that may take their place.
-    if (f.Failed() || ticks < 0 || ticks > MAX_TICKS || (marker == CORE_MARKER ? remaining < 0 : rounded < 0))
+    if (f.Failed() || !valid_core_figures(ticks, marker == CORE_MARKER ? remaining : rounded))
         return false;
     tick_count = ticks;
     if (marker == CORE_MARKER)
@@ -355,8 +362,8 @@ std::string temp_of(const std::string& target) { return target + ".tmp"; }
 // would refuse is never put in place, so no save leaves a session that does not open again.
 bool CVornView::saved_set_would_load(const std::string& q)
 {
-    if (tick_count < 0 || tick_count > MAX_TICKS || timer.remaining < 0 || !valid_clock_record(clock) || !reputation.IsValidRecord() ||
-        !inside_working_day(clock))
+    if (!valid_core_figures(tick_count, timer.remaining) || !valid_clock_record(clock) ||
+        !reputation.IsValidRecord() || !inside_working_day(clock))
         return false;
     const bool tails = HasStateTail();
     for (const DepartmentFile& file : department_files()) {
@@ -489,17 +496,20 @@ bool CVornView::SaveSession(const std::string& q, bool show_message, std::string
         for (const Member& m : set)
             plat::DeleteFile(temp_of(m.target).c_str());
     };
+    // The save's refusal: one box naming the file, and false.
+    auto refuse = [](const char* format, const std::string& name) {
+        char box[1200];
+        std::snprintf(box, sizeof box, format, name.c_str());
+        lang_message_box(0, box, "Save Session", plat::MB_OK | plat::MB_ICONSTOP);
+        return false;
+    };
     // A set its own loaders would refuse stays where it is written and is thrown away: the old
     // files are kept.
     if (failed.empty() && !saved_set_would_load(q)) {
         discard_written();
-        char box[1200];
-        std::snprintf(box, sizeof box,
-                      "Unable to save the session file: '%s'\nThe session holds figures a session file cannot "
+        return refuse("Unable to save the session file: '%s'\nThe session holds figures a session file cannot "
                       "keep. The session was not saved.",
-                      q.c_str());
-        lang_message_box(0, box, "Save Session", plat::MB_OK | plat::MB_ICONSTOP);
-        return false;
+                      q);
     }
 
     // The copy first, then the departments, the header last (see finish_interrupted_save).
@@ -517,21 +527,14 @@ bool CVornView::SaveSession(const std::string& q, bool show_message, std::string
             ++moved;
     }
     if (!failed.empty()) {
-        char box[1200];
-        if (moved == 0) {
-            // A set that still waits from an earlier save keeps its files.
-            if (!set_waits)
-                discard_written();
-            std::snprintf(box, sizeof box, "Unable to save the session file: '%s'\nThe session was not saved.",
-                          failed.c_str());
-        } else {
-            std::snprintf(box, sizeof box,
-                          "Unable to put the session file in place: '%s'\nThe session was saved; its other files "
+        if (moved > 0)
+            return refuse("Unable to put the session file in place: '%s'\nThe session was saved; its other files "
                           "are put in place when it is next opened.",
-                          failed.c_str());
-        }
-        lang_message_box(0, box, "Save Session", plat::MB_OK | plat::MB_ICONSTOP);
-        return false;
+                          failed);
+        // A set that still waits from an earlier save keeps its files.
+        if (!set_waits)
+            discard_written();
+        return refuse("Unable to save the session file: '%s'\nThe session was not saved.", failed);
     }
     kept_tick_count = tick_count;
     if (show_message && !learn_session) {
