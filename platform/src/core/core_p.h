@@ -151,6 +151,9 @@ void SchedulePaint();
 // Sends WM_PAINT to every visible window with something invalid.
 void ProcessPaints();
 // Since the last paint pass that had a window to paint.
+// One frame of the display: paints and flushes keep this pace while a run
+// goes on.
+inline constexpr int kFrameMs = 16;
 qint64 MsSincePaints();
 void PaintWindow(HWND hwnd);
 void NoteDrawn(HWND hwnd, const QRect& rect);

@@ -58,8 +58,6 @@ bool g_idleHeld = false;
 // The longest run of idle calls in one pass of the loop, in ns: input waits
 // at most this long behind a running session.
 constexpr qint64 kIdleSliceNs = 1000000;
-// While idle work runs, paints wait for the next frame (ms).
-constexpr qint64 kPaintIntervalMs = 16;
 bool g_idleRunning = false;
 
 std::map<std::pair<HWND, UINT_PTR>, TimerRec> g_timers;
@@ -156,7 +154,7 @@ void idle_pass()
         [] {
             // While idle work runs, windows are painted at the display's
             // pace; the first pass after a wait paints at once.
-            if (!g_idleRunning || MsSincePaints() >= kPaintIntervalMs)
+            if (!g_idleRunning || MsSincePaints() >= kFrameMs)
                 ProcessPaints();
             // Idle calls follow each other while nothing else waits: a posted
             // message, a quit or a hold ends the run of them, and so does the
@@ -304,7 +302,7 @@ int PaintDelayMs()
 {
     if (!g_idleRunning || !g_idleTimer || !g_idleTimer->isActive())
         return 0;
-    return static_cast<int>(std::max<qint64>(0, kPaintIntervalMs - std::min<qint64>(kPaintIntervalMs, MsSincePaints())));
+    return static_cast<int>(std::max<qint64>(0, kFrameMs - std::min<qint64>(kFrameMs, MsSincePaints())));
 }
 
 void ResumeHeldIdle()

@@ -60,7 +60,6 @@ bool g_flushing = false;
 int g_paintEventDepth = 0;
 // What is drawn reaches the screen at the display's pace, not at every
 // drawing call: a frame's worth of drawing goes in one flush.
-constexpr int kFlushIntervalMs = 16;
 QTimer* g_flushTimer = nullptr;
 QElapsedTimer g_sinceFlush;
 QElapsedTimer g_sincePaints;
@@ -75,8 +74,8 @@ void schedule_flush()
     }
     if (g_flushTimer->isActive())
         return;
-    const qint64 since = g_sinceFlush.isValid() ? g_sinceFlush.elapsed() : kFlushIntervalMs;
-    g_flushTimer->start(static_cast<int>(std::max<qint64>(0, kFlushIntervalMs - since)));
+    const qint64 since = g_sinceFlush.isValid() ? g_sinceFlush.elapsed() : kFrameMs;
+    g_flushTimer->start(static_cast<int>(std::max<qint64>(0, kFrameMs - since)));
 }
 
 QRegion region_of(HRGN rgn, bool* ok)
@@ -244,7 +243,7 @@ void FlushSurfacesPaced()
 {
     if (g_dirty.empty())
         return;
-    if (!g_sinceFlush.isValid() || g_sinceFlush.elapsed() >= kFlushIntervalMs)
+    if (!g_sinceFlush.isValid() || g_sinceFlush.elapsed() >= kFrameMs)
         FlushSurfaces();
     else
         schedule_flush();
