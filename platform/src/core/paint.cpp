@@ -184,6 +184,19 @@ void PaintWindow(HWND hwnd)
     r->beganPaint = false;
 }
 
+namespace {
+
+// Windows by their creation number, as the classic update goes: a parent
+// before its children.
+void paint_in_creation_order(std::vector<std::pair<uint64_t, HWND>>& windows)
+{
+    std::sort(windows.begin(), windows.end());
+    for (const auto& [gen, h] : windows)
+        PaintWindow(h);
+}
+
+} // namespace
+
 qint64 MsSincePaints()
 {
     return g_sincePaints.isValid() ? g_sincePaints.elapsed() : std::numeric_limits<qint64>::max();
@@ -194,8 +207,6 @@ void ProcessPaints()
     if (g_pendingPaint.empty())
         return;
     g_sincePaints.start();
-    // In creation order, as the classic update goes: a parent before its
-    // children.
     std::vector<std::pair<uint64_t, HWND>> order;
     order.reserve(g_pendingPaint.size());
     for (auto it = g_pendingPaint.begin(); it != g_pendingPaint.end();) {
@@ -207,9 +218,7 @@ void ProcessPaints()
         order.emplace_back(r->gen, *it);
         ++it;
     }
-    std::sort(order.begin(), order.end());
-    for (const auto& [gen, h] : order)
-        PaintWindow(h);
+    paint_in_creation_order(order);
     // A window busy painting keeps its place until it is painted; a hidden
     // one leaves, as showing it (or its parent) invalidates it again.
     std::erase_if(g_pendingPaint, [](HWND h) {
@@ -406,9 +415,7 @@ BOOL UpdateWindow(HWND hwnd)
                 todo.push_back(c);
             }
     }
-    std::sort(below.begin(), below.end());
-    for (const auto& [gen, h] : below)
-        PaintWindow(h);
+    paint_in_creation_order(below);
     FlushSurfacesPaced();
     return TRUE;
 }
