@@ -126,7 +126,7 @@ endfunction()
 function(vorn_add_shuffled_run exe label)
   add_test(NAME ${exe}.shuffled
     COMMAND /usr/bin/env ${VORN_TEST_ENV} ${VORN_TEST_HOME} $<TARGET_FILE:${exe}> --gtest_shuffle)
-  set_tests_properties(${exe}.shuffled PROPERTIES LABELS ${label} TIMEOUT 900)
+  set_tests_properties(${exe}.shuffled PROPERTIES LABELS ${label} TIMEOUT 900 ENVIRONMENT VORN_TEST_OUTPUT_PRIVATE=1)
 endfunction()
 
 # vorn_add_test_program(<name> <label> COMMAND ...): a plain CTest case that

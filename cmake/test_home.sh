@@ -11,6 +11,12 @@ export VORN_TEST_OUTPUT="${VORN_TEST_OUTPUT:-$base/vorn-test-output}"
 home=$(mktemp -d "$base/vorn-test.XXXXXX") || exit 1
 trap 'rm -rf "$home"; exit 143' TERM INT HUP
 mkdir -p "$home/config" "$home/run" "$home/link" "$home/tmp" && chmod 700 "$home/run" && cd "$home" || exit 1
+# A run that repeats cases whose pictures their own runs keep (the shuffled
+# whole program) writes them in its own folder: beside those runs it would
+# write the same files at the same moment.
+if [ -n "${VORN_TEST_OUTPUT_PRIVATE:-}" ]; then
+  export VORN_TEST_OUTPUT="$home/output"
+fi
 VORN_TEST_HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_RUNTIME_DIR="$home/run" PLAT_LINK_DIR="$home/link" \
   TMPDIR="$home/tmp" "$@"
 status=$?
