@@ -396,8 +396,10 @@ std::vector<uint8_t> handmade_prd(std::string_view id, int m1_units = 1)
 // brought is read from files of that version on, and before it takes its value when absent.
 TEST(StateFile, HandMadeFilesOfEachLayoutLoad)
 {
-    for (const char* id : {"BG_1012", "BG_1019", "BG_1020", "BG_1023", "BG_1024", "BG_1025", "BG_1026", "BG_1031",
-                           "BG_1033", "BG_1034", "BG_1035", "BG_1036", "BG_1037", "BG_1038"}) {
+    // Each gate's own id and the one before it.
+    for (const char* id : {"BG_1012", "BG_1019", "BG_1020", "BG_1022", "BG_1023", "BG_1024", "BG_1025", "BG_1026",
+                           "BG_1030", "BG_1031", "BG_1032", "BG_1033", "BG_1034", "BG_1035", "BG_1036", "BG_1037",
+                           "BG_1038"}) {
         SCOPED_TRACE(id);
         const std::string_view v = id;
         const std::vector<uint8_t> bytes = handmade_prd(v);
