@@ -28,10 +28,16 @@ void put_date(RecordWriter& w, int16_t day, int16_t month, int16_t hour = 8)
     w.i16(95), w.i16(month), w.i16(day), w.i16(hour), w.i16(0);
 }
 
+// A new-product entry in use: not yet introduced, launched on the day given of January.
+struct EntryInUse {
+    int16_t launch_day;
+    int32_t cost, yearly;
+};
+
 // The file of the market above in the layout of the given version id, the contract with
-// `supply_dates` supply dates. Every figure is chosen apart from its neighbours and from the
+// `supply_dates` supply dates and, when given, the first new-product entry in use. Every figure is chosen apart from its neighbours and from the
 // scenario's value, so that a field read from another place shows.
-std::vector<uint8_t> handmade_mrk(std::string_view id, int supply_dates = 2)
+std::vector<uint8_t> handmade_mrk(std::string_view id, int supply_dates = 2, const EntryInUse* entry = nullptr)
 {
     const auto since = [&](std::string_view first) { return id >= first; };
     RecordWriter w;
@@ -126,8 +132,19 @@ std::vector<uint8_t> handmade_mrk(std::string_view id, int supply_dates = 2)
     w.u16(30), w.u16(0);                         // blanket days, pending
 
     w.u16(0);                                    // 5. no loaded deliveries
-    w.u16(0);                                    // 6. no new products; the four entries unused
+    w.u16(entry ? 1 : 0);                        // 6. the new products' four entries
     for (int e = 0; e < 4; ++e) {
+        if (e == 0 && entry) {
+            w.zeros(655);                        // the product's image
+            put_date(w, entry->launch_day, 1);
+            w.u16(0);                            // family A
+            w.i32(entry->cost);
+            w.u16(0), w.zeros(72), w.u16(0), w.zeros(128);   // neither pending nor due
+            w.i16(-999), w.zeros(4);             // no product yet
+            w.i32(entry->yearly);
+            w.u16(0);                            // not introduced
+            continue;
+        }
         w.zeros(655 + 10 + 2 + 4 + 2 + 72 + 2 + 128);
         w.i16(-999);
         w.zeros(4 + 4 + 2);
@@ -346,4 +363,27 @@ TEST(MarketingLayouts, DamagedHandMadeFilesAreRefused)
             EXPECT_EQ(b.m.customers[0].contracts[0].supply.size(), 68u);
         }
     }
+}
+
+// A new-product entry takes back the launch date the user may have moved, but its cost and its
+// yearly demand are the scenario's: a file's cost of -2,000,000,000 would have paid the company
+// two billion when the product came in.
+TEST(MarketingLayouts, ANewProductEntryKeepsTheScenariosCostAndDemand)
+{
+    MarketText text = one_product_market();
+    text.new_products.push_back(NewProductSpec{});   // "3-Gamma" of family A on 3 January, 20000, 520 a year
+    const EntryInUse entry{10, -2000000000, 9999};
+    const std::vector<uint8_t> bytes = handmade_mrk("BG_1038", 2, &entry);
+    Bench b(text);
+    ASSERT_TRUE(read_whole(b, "BG_1038", bytes));
+    const NewProductEntry& e = b.m.new_products[0];
+    EXPECT_EQ(e.date.day, 10);
+    EXPECT_EQ(e.cost, 20000);
+    EXPECT_EQ(e.yearly, 520);
+    EXPECT_EQ(e.introduced, 0);
+    EXPECT_EQ(e.index, NOT_INTRODUCED);
+    // On its launch day the user accepts it and the scenario's cost is paid.
+    ASSERT_TRUE(b.day_at(date(10, 1)));
+    EXPECT_EQ(b.m.product_count(0), 2);
+    EXPECT_EQ(b.finance.marketing, 20000);
 }
