@@ -132,8 +132,8 @@ namespace {
 // The sample plant's state file written field by field in the layout of the given version id:
 // the settings, one production order of no work order, no work orders, the three products, the
 // four jobs (the fifth slot waits for A3), the two machines (M1 with `m1_units` units) and the
-// transport with one job. Each figure is chosen apart from its neighbours and from the scenario's value, so that a
-// field read from the wrong place shows.
+// transport with one job. Each figure is chosen apart from its neighbours and from the
+// scenario's value, so that a field read from the wrong place shows.
 std::vector<uint8_t> handmade_prd(std::string_view id, int m1_units = 1)
 {
     const auto since = [&](std::string_view first) { return id >= first; };
