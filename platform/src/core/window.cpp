@@ -72,7 +72,7 @@ WORD alloc_id()
 
 QWidget* widget_for_host(HWND hwnd)
 {
-    WindowRec* r = Find(hwnd);
+    WindowRec* r = Find(ModalOwnerFor(hwnd));
     return r ? r->frame : nullptr;
 }
 
@@ -257,6 +257,35 @@ HWND TopLevelOf(HWND hwnd)
         r = p;
     }
     return r ? r->hwnd : 0;
+}
+
+namespace {
+std::vector<HWND>& modal_windows()
+{
+    static std::vector<HWND> open;
+    return open;
+}
+} // namespace
+
+void PushModalWindow(HWND hwnd) { modal_windows().push_back(hwnd); }
+
+void PopModalWindow(HWND hwnd) { std::erase(modal_windows(), hwnd); }
+
+HWND ModalOwnerFor(HWND owner)
+{
+    std::vector<HWND>& open = modal_windows();
+    while (!open.empty() && !Find(open.back()))
+        open.pop_back();
+    if (open.empty())
+        return owner;
+    const HWND front = open.back();
+    if (!owner)
+        return front;
+    const HWND top = TopLevelOf(owner);
+    // An owner that still takes input (a modeless window, say) keeps its box.
+    if (top == front || IsWindowEnabled(top))
+        return owner;
+    return front;
 }
 
 void EnsureCoreInit()
