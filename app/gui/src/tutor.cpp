@@ -11,6 +11,7 @@
 #include "plat/path.h"
 #include "plat/uihost.h"
 #include "plat/window.h"
+#include <algorithm>
 #include <cstdlib>
 #include <sys/stat.h>
 #include <string>
@@ -332,14 +333,39 @@ void OnGuidedRuns(CVornWindow& window)
     start_tutorial(window, "VORNS Tutorial - " + *file, file->c_str());
 }
 
+namespace {
+
+// The browser places itself at the desktop's left edge, 140 pixels down,
+// where it would cover the indicator panes a student reads while deciding.
+// It is moved just below them, as tall as it would be, or as the screen
+// leaves room for; with too little room it stays where it placed itself.
+void place_browser(const CVornWindow& window, HWND browser)
+{
+    RECT desktop{}, now{};
+    const int panes = window.panes_bottom();
+    if (!GetWindowRect(GetDesktopWindow(), &desktop) || !GetWindowRect(browser, &now) || now.top >= panes)
+        return;
+    const int top = panes + 8;
+    const int height = std::min(static_cast<int>(desktop.bottom) * 3 / 5 + 10, static_cast<int>(desktop.bottom) - top - 5);
+    if (height < 200)
+        return;
+    SetWindowPos(browser, HWND_TOPMOST, now.left, top, now.right - now.left, height, SWP_NOACTIVATE);
+}
+
+} // namespace
+
 void OnDecisionsCenter(CVornWindow& window)
 {
     if (const HWND shown = FindWindow(nullptr, lang_translate("Decisions")); shown != 0) {
         ShowWindow(shown, SW_SHOW);
         return;
     }
-    if (start_in_data_folder(window, "Decisions", nullptr) == 0)
+    const HWND browser = start_in_data_folder(window, "Decisions", nullptr);
+    if (browser == 0) {
         lang_message_box(window.m_hWnd, "Unable to load Decisions screen", "Decisions", MB_OK | MB_ICONINFORMATION);
+        return;
+    }
+    place_browser(window, browser);
 }
 
 bool guided_runs_available(const std::string& data_folder)

@@ -849,10 +849,18 @@ int GetWindowTextLength(HWND hwnd)
 
 BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags)
 {
-    // Another program's window: only its place in the stacking order.
+    // Another program's window: its place, size, and whether it stays on
+    // top; no other place in the stacking order.
     if (const ipc::RemoteOps* remote = ipc::RemoteFor(hwnd)) {
-        if ((flags & SWP_NOZORDER) || (insertAfter != HWND_TOPMOST && insertAfter != HWND_NOTOPMOST))
+        const bool zorder = !(flags & SWP_NOZORDER);
+        if (zorder && insertAfter != HWND_TOPMOST && insertAfter != HWND_NOTOPMOST)
             return FALSE;
+        const UINT keep = flags & (SWP_NOMOVE | SWP_NOSIZE);
+        if (keep != (SWP_NOMOVE | SWP_NOSIZE) &&
+            !remote->place(hwnd, x, y, cx, cy, keep | (flags & SWP_NOACTIVATE), nullptr))
+            return FALSE;
+        if (!zorder)
+            return TRUE;
         return remote->winop(hwnd, static_cast<int>(insertAfter == HWND_TOPMOST ? LinkWinOp::Topmost
                                                                                  : LinkWinOp::NotTopmost))
                    ? TRUE
@@ -924,6 +932,8 @@ BOOL GetWindowRect(HWND hwnd, RECT* rect)
         *rect = RECT{0, 0, d.cx, d.cy};
         return TRUE;
     }
+    if (const ipc::RemoteOps* remote = ipc::RemoteFor(hwnd))
+        return rect && remote->place(hwnd, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE, rect) ? TRUE : FALSE;
     WindowRec* r = Find(hwnd);
     if (!r || !rect)
         return FALSE;

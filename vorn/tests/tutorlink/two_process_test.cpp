@@ -139,6 +139,28 @@ TEST_F(AssembledTwoProcesses, BrowserChoiceOpensThePolicyDialogAlone)
     EXPECT_TRUE(view->dialogs().all().empty());
 }
 
+// The browser opens beside the session, not over the indicator panes the
+// student reads while deciding: at the desktop's left edge, its own width,
+// from just below the lowest pane.
+TEST_F(AssembledTwoProcesses, TheBrowserOpensBelowTheIndicatorPanes)
+{
+    open_sample();
+    const int panes = view->panes_bottom();
+    ASSERT_GT(panes, 140) << "the panes reach below the browser's own top";
+    view->ExecuteCommand(ID_DECISIONS_CENTER);
+    const HWND browser = GetTutorWindow();
+    ASSERT_NE(browser, 0u);
+    RECT desktop{}, at{};
+    ASSERT_TRUE(GetWindowRect(GetDesktopWindow(), &desktop));
+    ASSERT_TRUE(pump_until([&] { return GetWindowRect(browser, &at) && at.top > panes; }))
+        << "the browser's top stays at " << at.top << ", over the panes that end at " << panes;
+    EXPECT_EQ(at.top, panes + 8);
+    EXPECT_EQ(at.left, desktop.left + 5);
+    EXPECT_EQ(at.right - at.left, 215);
+    EXPECT_LE(at.bottom, desktop.bottom);
+    EXPECT_GE(at.bottom - at.top, 200) << "the tree keeps room to be read";
+}
+
 // The browser closed by its Close button sends no closing notice; the
 // tutorial started after it (Help > Tutorial) is not ended by the quit meant
 // for the browser, although the new player may be given the browser's
