@@ -7,6 +7,7 @@
 #include "foundation/msgbox.h"
 #include "foundation/utils.h"
 #include "plat/controls.h"
+#include "plat/gdi.h"
 #include "plat/menu.h"
 #include "plat/path.h"
 #include "plat/uihost.h"
@@ -335,18 +336,25 @@ void OnGuidedRuns(CVornWindow& window)
 
 namespace {
 
+// Between the browser and what it stays clear of.
+constexpr int BROWSER_GAP = 8;
+
 // The browser places itself at the desktop's left edge, 140 pixels down,
 // where it would cover the indicator panes a student reads while deciding.
-// It is moved just below them, as tall as it would be, or as the screen
-// leaves room for; with too little room it stays where it placed itself.
+// It is moved just below them (its title bar, which the window manager puts
+// above the window, clear of the last pane), down to the status line at
+// most; with too little room it stays where it placed itself.
 void place_browser(const CVornWindow& window, HWND browser)
 {
     RECT desktop{}, now{};
     const int panes = window.panes_bottom();
     if (!GetWindowRect(GetDesktopWindow(), &desktop) || !GetWindowRect(browser, &now) || now.top >= panes)
         return;
-    const int top = panes + 8;
-    const int height = std::min(static_cast<int>(desktop.bottom) * 3 / 5 + 10, static_cast<int>(desktop.bottom) - top - 5);
+    POINT status{0, window.department_rect().bottom};
+    ClientToScreen(window.m_hWnd, &status);
+    const int top = panes + BROWSER_GAP + GetSystemMetrics(SM_CYCAPTION);
+    const int height = std::min(static_cast<int>(desktop.bottom) * 3 / 5 + 10,
+                                std::min(static_cast<int>(status.y), static_cast<int>(desktop.bottom)) - top - BROWSER_GAP);
     if (height < 200)
         return;
     SetWindowPos(browser, HWND_TOPMOST, now.left, top, now.right - now.left, height, SWP_NOACTIVATE);
