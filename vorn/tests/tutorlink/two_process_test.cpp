@@ -142,7 +142,7 @@ TEST_F(AssembledTwoProcesses, BrowserChoiceOpensThePolicyDialogAlone)
 }
 
 // The browser opens beside the session, not over the indicator panes the
-// student reads while deciding: at the desktop's left edge, its own width,
+// student reads while deciding: at the desktop's left edge, as wide as it made itself,
 // from just below the lowest pane (room left for the title bar the window
 // manager puts above it) down to the status line at most.
 TEST_F(AssembledTwoProcesses, TheBrowserOpensBelowTheIndicatorPanes)
@@ -159,7 +159,7 @@ TEST_F(AssembledTwoProcesses, TheBrowserOpensBelowTheIndicatorPanes)
         << "the browser's top stays at " << at.top << ", over the panes that end at " << panes;
     EXPECT_EQ(at.top, panes + 8 + GetSystemMetrics(SM_CYCAPTION));
     EXPECT_EQ(at.left, desktop.left + 5);
-    EXPECT_EQ(at.right - at.left, 215);
+    EXPECT_GE(at.right - at.left, 215) << "its own width, wide enough for its labels";
     POINT status{0, view->department_rect().bottom};
     ClientToScreen(view->m_hWnd, &status);
     EXPECT_LE(at.bottom, std::min(status.y, desktop.bottom));
