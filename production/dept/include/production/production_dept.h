@@ -49,8 +49,8 @@ public:
     void after_load() override;
     int16_t display_frequency() override;
     float utilization_factor() override;
-    // The menus' commands (the option ids 301..., 401..., 501... and the
-    // department's extra slot).
+    // The menus' commands (production_ids.h: the Information, Actions and
+    // Policies entries and the department's extra slot).
     void on_menu_command(int command_id) override;
     // The Policy Decisions shortcut: machine policy, work-order planning, red level.
     void edit_policy(int which) override;
@@ -59,7 +59,6 @@ public:
     // Once shown, Production sets the view's Orders and Materials buttons
     // from the red lines as they stand.
     void after_show() override;
-    static constexpr int EXTRA_SLOT_COMMAND = 2113;
     // The Master Production Schedule (Marketing's menu opens it too).
     void show_master_production_schedule() override;
     // A work order's diagram, from the first when the position is past the last.
