@@ -73,11 +73,11 @@ public:
     // Manual Scheduling for a machine, or for one the user picks (-1).
     void manual_scheduling(int machine);
     int ask_common_part();
-    // The "View total load" check box flipped, as command 303 does.
+    // The View menu's "View total load": flips the check box as a click on it does.
     void flip_total_load() override;
 
     // The window's content (production_window.cpp): the title, the machine
-    // boxes and the "View total load" check box (303).
+    // boxes and the "View total load" check box (IDC_PRD_TOTAL_LOAD_BOX).
     void create_controls(plat::HWND parent) override;
     void destroy_controls() override;
     void paint(plat::HDC dc, float scale_x, float scale_y) override;
