@@ -209,27 +209,7 @@ std::vector<std::string> shipment_rows(const CMarketingWnd& m, const MarketHost&
             for (int p = 0; p < m.product_count(f); ++p) {
                 if (product_waiting(m, f, p) || m.is_product_retired(f, p))
                     continue;
-                long units = 0;
-                if (i == 0)
-                    units += m.get_late_open_units(f, p) + m.get_late_contract_units(f, p);
-                if (i <= m.product(f, p).qlt)
-                    for (const OpenOrder& o : m.open_orders)
-                        if (o.family == f && o.product == p && o.days_late <= 0 && same_day(o.due, d))
-                            units += o.units;
-                for (size_t c = 0; c < m.customers.size(); ++c)
-                    for (size_t k = 0; k < m.customers[c].contracts.size(); ++k) {
-                        if (!m.is_contract_active(static_cast<int>(c), static_cast<int>(k)))
-                            continue;
-                        const CustomerContract& ct = m.customers[c].contracts[k];
-                        const bool due = std::any_of(ct.supply.begin(), ct.supply.end(),
-                                                     [&](const SimDateTime& s) { return same_day(s, d); });
-                        if (!due)
-                            continue;
-                        for (int it = 0; it < ct.item_count && it < MAX_CONTRACT_ITEMS_PER_CONTRACT; ++it)
-                            if (ct.items[static_cast<size_t>(it)].family == f &&
-                                ct.items[static_cast<size_t>(it)].product == p)
-                                units += ct.items[static_cast<size_t>(it)].quantity;
-                    }
+                const long units = m.units_due_on(d, i, f, p);
                 if (units > 0)
                     rows.push_back(format("\t%s\t%s\t%ld", date_text(d, date_order).c_str(),
                                           code_of(m, f, p).c_str(), units));
@@ -256,29 +236,8 @@ DueTable due_shipments(const CMarketingWnd& m, const MarketHost& host, int f, in
                 return i;
         return 5;
     };
-    for (const OpenOrder& o : m.open_orders)
-        if (o.family == f && o.product == p)
-            t[0][static_cast<size_t>(o.days_late > 0 ? 6 : column(o.due))] += o.units;
-    for (const LoadedContract& l : m.loaded)
-        for (int i = 0; i < l.item_count && i < MAX_CONTRACT_ITEMS_PER_CONTRACT; ++i)
-            if (l.lines[static_cast<size_t>(i)].family == f && l.lines[static_cast<size_t>(i)].product == p)
-                t[1][static_cast<size_t>(l.days_waited > 0 ? 6 : column(l.due))] += l.lines[static_cast<size_t>(i)].quantity;
-    for (size_t c = 0; c < m.customers.size(); ++c)
-        for (size_t k = 0; k < m.customers[c].contracts.size(); ++k) {
-            if (!m.is_contract_active(static_cast<int>(c), static_cast<int>(k)))
-                continue;
-            const CustomerContract& ct = m.customers[c].contracts[k];
-            long units = 0;
-            for (int it = 0; it < ct.item_count && it < MAX_CONTRACT_ITEMS_PER_CONTRACT; ++it)
-                if (ct.items[static_cast<size_t>(it)].family == f && ct.items[static_cast<size_t>(it)].product == p)
-                    units += ct.items[static_cast<size_t>(it)].quantity;
-            if (units == 0)
-                continue;
-            // Deliveries not loaded yet: the supply dates still ahead.
-            for (size_t d = ct.deliveries_made; d < ct.supply.size(); ++d)
-                if (!before(ct.supply[d], today) && !same_day(ct.supply[d], today))
-                    t[1][static_cast<size_t>(column(ct.supply[d]))] += units;
-        }
+    for (const DueDelivery& d : m.deliveries_due(f, p))
+        t[d.contract ? 1 : 0][static_cast<size_t>(d.late ? 6 : column(d.due))] += d.units;
     return t;
 }
 

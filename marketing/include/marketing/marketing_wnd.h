@@ -143,6 +143,16 @@ public:
     int32_t get_late_order_penalty(int f, int p) const;
     int32_t get_total_late_order_penalty() const;
 
+    // What is due to ship. The units of a product due on `day`, `ahead`
+    // working days from today: its open orders due that day within its
+    // quoted lead time and the active contracts' lines with a delivery that
+    // day; today (ahead 0) also takes the late orders and late deliveries.
+    long units_due_on(const SimDateTime& day, int ahead, int f, int p) const;
+    // A product's deliveries still to ship: its open orders, its loaded
+    // contract deliveries and, after today, the active contracts' deliveries
+    // not loaded yet.
+    std::vector<DueDelivery> deliveries_due(int f, int p) const;
+
     // Records (the department's tables; other departments read them).
     std::array<Family, MAX_FAMILYS> families{};
     uint16_t family_count_ = 0;
