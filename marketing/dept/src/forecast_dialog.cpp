@@ -19,8 +19,6 @@ using namespace mkt_dlg;
 
 namespace {
 
-constexpr int GRID_ID = 12;
-constexpr int HELP_ID = 9;
 constexpr int HELD_X = 520;
 
 const std::vector<DlgItemTemplate>& forecast_items()
@@ -28,9 +26,9 @@ const std::vector<DlgItemTemplate>& forecast_items()
     static const Items items = [] {
         Items b;
         b.add({"STATIC", IDC_MRK_FORECAST_TABLE, "Table", CHILD, 0, 12, 8, 200, 18});
-        b.add({"STATIC", 1601, "Contracts in", CHILD, 0, HELD_X, 8, 100, 18});
-        b.add({"STATIC", 1602, "hold ID's", CHILD, 0, HELD_X, 26, 100, 18});
-        b.buttons({{IDCANCEL, "&Close"}, {HELP_ID, "&Help"}}, 330, 290, 90, true);
+        b.add({"STATIC", IDC_MRK_HELD_LABEL1, "Contracts in", CHILD, 0, HELD_X, 8, 100, 18});
+        b.add({"STATIC", IDC_MRK_HELD_LABEL2, "hold ID's", CHILD, 0, HELD_X, 26, 100, 18});
+        b.buttons({{IDCANCEL, "&Close"}, {IDC_MRK_HELP, "&Help"}}, 330, 290, 90, true);
         return b;
     }();
     return items.items();
@@ -128,7 +126,7 @@ BOOL CMarketingForecastDlg::OnInitDialog()
     POINT below{label.left, label.bottom};
     plat::ScreenToClient(m_hWnd, &below);
     const int top = below.y + 4;
-    m_grid.Create(GRID_ID, this, 10, top, HELD_X - 10, top + static_cast<int>(rows.size()) * 22 + 20, 0);
+    m_grid.Create(IDC_MRK_GRID, this, 10, top, HELD_X - 10, top + static_cast<int>(rows.size()) * 22 + 20, 0);
     fill();
     return TRUE;
 }
@@ -163,7 +161,7 @@ BOOL CMarketingForecastDlg::OnCommand(WPARAM wParam, LPARAM lParam)
         fill();
         return TRUE;
     }
-    if (id == HELP_ID) {
+    if (id == IDC_MRK_HELP) {
         WinHelp(m_hWnd, "vorn.hlp", HELP_CONTEXT, 106);
         return TRUE;
     }
