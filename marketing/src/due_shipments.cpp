@@ -1,5 +1,5 @@
 // What is due to ship, day by day: the figures of the Shipment List and of
-// Due Shipments.
+// Due Shipments, and a held contract's units the forecast may take in.
 #include "market_util.h"
 #include "marketing/marketing_wnd.h"
 #include <algorithm>
@@ -42,4 +42,23 @@ std::vector<DueDelivery> CMarketingWnd::deliveries_due(int f, int p) const
                 due.push_back({ct.supply[d], ct.items[static_cast<size_t>(i)].quantity, true, false});
     });
     return due;
+}
+
+long CMarketingWnd::held_contract_units(uint16_t number, int days, int f, int p) const
+{
+    uint16_t c = NO_INDEX, k = NO_INDEX;
+    find_contract_by_number(number, c, k);
+    if (c >= customers.size() || k >= customers[c].contracts.size() || is_contract_active(c, k))
+        return 0;
+    const SimDateTime today = host_.today();
+    const SimDateTime end = host_.add_work_days(today, std::max(0, days - 1));
+    const CustomerContract& ct = customers[c].contracts[k];
+    long dates = 0;
+    for (const SimDateTime& d : ct.supply)
+        dates += compare_dates(d, today) != 0 && compare_dates(d, end) != 2 ? 1 : 0;
+    long units = 0;
+    for (int i = 0; i < ct.item_count; ++i)
+        if (ct.items[static_cast<size_t>(i)].family == f && ct.items[static_cast<size_t>(i)].product == p)
+            units += dates * ct.items[static_cast<size_t>(i)].quantity;
+    return units;
 }

@@ -49,10 +49,6 @@ std::vector<ForecastRow> forecast_rows(const CMarketingWnd& m, const MarketHost&
 {
     std::vector<ForecastRow> rows;
     const SimDateTime today = host.today();
-    const SimDateTime end = host.add_work_days(today, std::max(0, days - 1));
-    auto within = [&](const SimDateTime& d) {
-        return compare_dates(d, today) != 0 && compare_dates(d, end) != 2;
-    };
     for (int f = 0; f < m.family_count(); ++f)
         for (int p = 0; p < m.product_count(f); ++p) {
             if (product_waiting(m, f, p))
@@ -64,19 +60,8 @@ std::vector<ForecastRow> forecast_rows(const CMarketingWnd& m, const MarketHost&
             r.wip = wip ? wip(f, p) : 0;
             // Active contracts and open orders in the range.
             long firm = m.get_contract_units_between(today, days, f, p, nullptr, false);
-            for (uint16_t number : included_held) {
-                uint16_t c = NO_INDEX, k = NO_INDEX;
-                m.find_contract_by_number(number, c, k);
-                if (c >= m.customers.size() || k >= m.customers[c].contracts.size() || m.is_contract_active(c, k))
-                    continue;
-                const CustomerContract& ct = m.customers[c].contracts[k];
-                long dates = 0;
-                for (const SimDateTime& d : ct.supply)
-                    dates += within(d) ? 1 : 0;
-                for (int i = 0; i < ct.item_count && i < MAX_CONTRACT_ITEMS_PER_CONTRACT; ++i)
-                    if (ct.items[static_cast<size_t>(i)].family == f && ct.items[static_cast<size_t>(i)].product == p)
-                        firm += dates * ct.items[static_cast<size_t>(i)].quantity;
-            }
+            for (uint16_t number : included_held)
+                firm += m.held_contract_units(number, days, f, p);
             if (job_shop)
                 firm += m.get_jobshop_units(f, p);
             r.firm = static_cast<int>(std::clamp<long>(firm, 0, 2147483647));

@@ -152,6 +152,10 @@ public:
     // contract deliveries and, after today, the active contracts' deliveries
     // not loaded yet.
     std::vector<DueDelivery> deliveries_due(int f, int p) const;
+    // The units of a product a held contract (by number) would deliver on its
+    // supply dates from now to `days` working days on; none for a number that
+    // is no contract or is an active one.
+    long held_contract_units(uint16_t number, int days, int f, int p) const;
 
     // Records (the department's tables; other departments read them).
     std::array<Family, MAX_FAMILYS> families{};

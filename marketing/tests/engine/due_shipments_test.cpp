@@ -141,3 +141,30 @@ TEST(MarketDueShipments, TheDeliveriesStillToShip)
     EXPECT_EQ(texts(due)[1], "9/1/95 5 contract late");
     EXPECT_EQ(b.m.units_due_on(date(9, 1), 0, 0, 0), 11);
 }
+
+// A held contract's units over the forecast's working days: its lines of the
+// product times its supply dates from now to the last of the days.
+TEST(MarketDueShipments, AHeldContractsUnitsOverTheDays)
+{
+    Bench b(two_lines_of_a1());
+    ASSERT_TRUE(b.start());   // Monday 2 January, 08:00
+    CustomerContract& ct = b.m.customers[0].contracts[0];
+    // Active: not a held one.
+    EXPECT_EQ(b.m.held_contract_units(ct.number, 10, 0, 0), 0);
+    ct.status = CONTRACT_NOT_ACCEPTED;
+    const struct {
+        int days, family;
+        long units;
+    } cases[] = {
+        {4, 0, 0},     // Monday to Thursday: no Friday
+        {5, 0, 11},    // to Friday 6: A1's 6 + 5
+        {9, 0, 11},    // to Thursday 12
+        {10, 0, 22},   // to Friday 13: two Fridays x 11
+        {10, 1, 14},   // B1: two Fridays x 7
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.days) + " days, family " + std::to_string(c.family));
+        EXPECT_EQ(b.m.held_contract_units(ct.number, c.days, c.family, 0), c.units);
+    }
+    EXPECT_EQ(b.m.held_contract_units(static_cast<uint16_t>(ct.number + 100), 10, 0, 0), 0);
+}
