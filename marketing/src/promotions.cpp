@@ -50,3 +50,15 @@ void CMarketingWnd::run_price_promotions()
             ui_.redraw();
         }
 }
+
+void CMarketingWnd::request_promotion(int f, int p, int level)
+{
+    if (!product_exists(f, p))
+        return;
+    MarketProduct& pr = product(f, p);
+    if (pr.promotion_state != 0)
+        return;
+    // The reduction chosen is the one the monthly step applies.
+    pr.promotion_level = static_cast<uint16_t>(level);
+    pr.promotion_state = 1;
+}
