@@ -1,9 +1,7 @@
 // Vendor orders: placing one with its drawn lead time, the arrivals with
 // their payments, the order-level and MRP policies and the MRP plan.
 #include "purchasing/purchasing_wnd.h"
-#include "app/view.h"
 #include "foundation/msgbox.h"
-#include "foundation/randtables.h"
 #include <algorithm>
 #include <cmath>
 
@@ -21,12 +19,12 @@ bool CPurchasingWnd::place_vendor_order(int family, int m, int quantity)
     o.material = static_cast<int16_t>(m);
     o.quantity = static_cast<int16_t>(quantity);
     o.supplier = r.default_supplier;
-    o.order_date = view_->clock.current;
-    o.quoted_due = add_work_days(view_->clock.current, r.quoted_lead);
+    o.order_date = host_->today();
+    o.quoted_due = add_work_days(host_->today(), r.quoted_lead);
     o.reserved = 0;
-    const int draw = static_cast<int>(draw_rand_table("SUPPLIER_PLT"));
+    const int draw = static_cast<int>(host_->draw_table("SUPPLIER_PLT"));
     const int lead = std::max(0, static_cast<int>(static_cast<double>(draw) * r.lead_base / 10.0));
-    o.arrival = add_work_days(view_->clock.current, lead);
+    o.arrival = add_work_days(host_->today(), lead);
     on_order[static_cast<size_t>(family)][static_cast<size_t>(m)] += quantity;
     orders.push_back(o);
 
@@ -102,7 +100,7 @@ void CPurchasingWnd::receive_vendor_orders()
                 material(f, i).daily_arrived[static_cast<size_t>(slot)] = 0;
     for (size_t k = 0; k < orders.size();) {
         const VendorOrder o = orders[k];
-        if (compare_dates(o.arrival, view_->clock.current) == 2) {
+        if (compare_dates(o.arrival, host_->today()) == 2) {
             ++k;
             continue;
         }
@@ -180,7 +178,7 @@ void CPurchasingWnd::mrp_ordering()
 
 int16_t CPurchasingWnd::get_requirement(int family, int m, int days)
 {
-    const SimDateTime limit = add_work_days(view_->clock.current, days);
+    const SimDateTime limit = add_work_days(host_->today(), days);
     int32_t sum = 0;
     for (const MrpPlanEntry& e : plan)
         if (e.family == family && e.material == m && compare_dates(e.need_date, limit) != 2)
@@ -198,15 +196,15 @@ void CPurchasingWnd::build_mrp_plan()
         requirements_source(work);
     else if (production != nullptr)
         production->get_material_requirements(work);
-    const int32_t per_day = view_->clock.work_hours_per_day() * 60;
-    SimDateTime base = view_->clock.current;
+    const int32_t per_day = host_->work_hours_per_day() * 60;
+    SimDateTime base = host_->today();
     base.hour = 8;
     base.minute = 0;
     for (const MaterialRequirement& q : work) {
         if (q.family < 0 || q.family >= family_count_ || q.material < 0 ||
             q.material >= families[static_cast<size_t>(q.family)].count)
             continue;   // Production names only Purchasing's materials
-        const int64_t dt = static_cast<int64_t>(q.due_minute) - view_->tick_count;
+        const int64_t dt = static_cast<int64_t>(q.due_minute) - host_->tick_count();
         int need = 0, order = 0;
         if (dt >= 1 && per_day > 0) {
             need = static_cast<int>(std::min<int64_t>(dt / per_day, 32767));
@@ -228,12 +226,11 @@ void CPurchasingWnd::build_mrp_plan()
 
 bool CPurchasingWnd::replan_due() const
 {
-    const CClockPane& c = view_->clock;
-    const SimDateTime& now = c.current;
+    const SimDateTime now = host_->today();
     auto worked = [&](int day) {
         SimDateTime d = now;
         d.day = static_cast<int16_t>(day);
-        return c.IsWorkDay(weekday_of(d)) != 0;
+        return host_->is_work_day(weekday_of(d));
     };
     return now.day == 1 || (now.day == 2 && !worked(1)) || (now.day == 3 && !worked(2));
 }

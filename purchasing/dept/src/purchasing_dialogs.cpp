@@ -441,9 +441,9 @@ void run_prc_packages(CPurchasingWnd& p, CWnd* owner)
     dlg.DoModal();
 }
 
-void run_material_parameters(CPurchasingWnd& p, CWnd* owner)
+void run_material_parameters(CPurchasingWnd& p, bool management_feature, CWnd* owner)
 {
-    CMaterialParametersDlg dlg(p, owner);
+    CMaterialParametersDlg dlg(p, management_feature, owner);
     if (dlg.DoModal() == IDOK && p.policy == POLICY_MRP)
         p.mrp_ordering();
 }
@@ -460,9 +460,9 @@ void run_purchasing_policy(CPurchasingWnd& p, int release_policy, CWnd* owner, c
         repaint();
 }
 
-int run_contract_end(const CPurchasingWnd& p, const PurchaseContract& contract, CWnd* owner)
+int run_contract_end(const CPurchasingWnd& p, const PurchaseContract& contract, int date_order, CWnd* owner)
 {
-    CPrcContractEndDlg dlg(p, contract, owner);
+    CPrcContractEndDlg dlg(p, contract, date_order, owner);
     const intptr_t choice = dlg.DoModal();
     return choice == CONTRACT_RENEW || choice == CONTRACT_END ? static_cast<int>(choice) : CONTRACT_HOLD;
 }
@@ -478,6 +478,8 @@ bool windowed(PurchasingDepartment& dept)
     return true;
 }
 
+bool management_feature(PurchasingDepartment& dept) { return dept.view()->management_feature != 0; }
+
 } // namespace
 
 bool run_purchasing_dialog_command(PurchasingDepartment& dept, int id)
@@ -492,7 +494,7 @@ bool run_purchasing_dialog_command(PurchasingDepartment& dept, int id)
     case 401: run_prc_order(p, owner); break;
     case 402: run_prc_packages(p, owner); break;
     case 403: run_prc_suppliers(p, owner); break;
-    case 501: run_material_parameters(p, owner); break;
+    case 501: run_material_parameters(p, management_feature(dept), owner); break;
     default: {
         const int release = p.production != nullptr ? p.production->raw_material_release_policy() : 0;
         run_purchasing_policy(p, release, owner, [&dept] { dept.Repaint(); });
@@ -505,12 +507,12 @@ bool run_purchasing_dialog_command(PurchasingDepartment& dept, int id)
 void edit_material_parameters(PurchasingDepartment& dept)
 {
     if (windowed(dept))
-        run_material_parameters(dept.engine(), owner_of(dept.window_handle()));
+        run_material_parameters(dept.engine(), management_feature(dept), owner_of(dept.window_handle()));
 }
 
 int ask_contract_end_dialog(PurchasingDepartment& dept, const PurchaseContract& contract)
 {
     if (!windowed(dept))
         return 0;
-    return run_contract_end(dept.engine(), contract, owner_of(dept.window_handle()));
+    return run_contract_end(dept.engine(), contract, dept.view()->clock.date_order, owner_of(dept.window_handle()));
 }

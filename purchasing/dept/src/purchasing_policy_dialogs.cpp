@@ -52,9 +52,10 @@ const std::array<ParameterColumn, 3>& columns_of(const CPurchasingWnd& p)
 
 // ---- Edit Material Parameters ------------------------------------------------
 
-CMaterialParametersDlg::CMaterialParametersDlg(CPurchasingWnd& p, CWnd* parent)
+CMaterialParametersDlg::CMaterialParametersDlg(CPurchasingWnd& p, bool management_feature, CWnd* parent)
     : CPrcDialog(IDD_PRC_MATERIAL_PARAMETERS, HELP_MATERIAL_PARAMETERS, parent),
       m_p(p),
+      m_management(management_feature),
       m_grid(std::make_unique<CGrid>())
 {
     for (int f = 0; f < p.family_count(); ++f)
@@ -84,7 +85,7 @@ BOOL CMaterialParametersDlg::OnInitDialog()
             const auto [f, m] = m_materials[r];
             g.SetCellInt(static_cast<int>(r), static_cast<int>(c), columns_of(m_p)[c].field(m_p, f, m));
         }
-    if (m_p.view().management_feature == 0 && !m_materials.empty()) {
+    if (!m_management && !m_materials.empty()) {
         g.BeginEdit(0, 0);
         return FALSE;   // the editor has the focus
     }

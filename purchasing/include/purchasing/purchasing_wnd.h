@@ -4,15 +4,13 @@
 #pragma once
 #include "foundation/simdate.h"
 #include "production/departments.h"
+#include "purchasing/purchasing_ports.h"
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <string_view>
 #include <vector>
 
-class CVornView;
-class DataFile;
 class RecordReader;
 class RecordWriter;
 
@@ -173,18 +171,9 @@ struct MrpPlanEntry {
 template <typename T>
 using PerMaterial = std::array<std::array<T, MAX_MATERIALS>, MAX_RM_FAMILYS>;
 
-// What the engine needs of the screen: redraws, the Contract End question
-// and message boxes.
-struct PurchasingUi {
-    virtual ~PurchasingUi() = default;
-    virtual void redraw_material(int kind, int family, int material) = 0;
-    virtual int ask_contract_end(const struct PurchaseContract& contract) = 0;   // ContractEndChoice
-    virtual void box(std::string_view text, std::string_view caption) = 0;
-};
-
-class CPurchasingWnd : public PurchasingDept {
+class CPurchasingWnd {
 public:
-    CPurchasingWnd(CVornView& view, PurchasingUi& ui);
+    CPurchasingWnd(PurchasingHost& host, PurchasingUi& ui);
 
     // The neighbours, set once every department of the session exists.
     FinanceDept* finance = nullptr;
@@ -200,30 +189,30 @@ public:
     std::function<void(std::vector<MaterialRequirement>&)> requirements_source;
 
     // Hooks.
-    void load_data(DataFile& file);
+    void load_data(PurchasingData& data);
     void on_new_month();
     bool daily_step(int16_t restart_code);
     void resume_step();
 
-    // PurchasingDept.
-    int family_count() const override { return family_count_; }
-    char family_letter(int family) const override;
-    int material_count(int family) const override;
-    char material_letter(int family, int material) const override;
-    void find_material_by_code(const char* code, uint16_t& family, uint16_t& material) override;
-    int16_t get_stock(int family, int material) override;
-    int16_t get_on_order(int family, int material) override;
-    void material_by_index(int n, uint16_t& family, uint16_t& material) override;
-    bool any_material_in_red_line() override;
-    void add_stock(int family, int material, int quantity, int issue) override;
-    void add_unsupplied_units(int family, int material, int units) override;
-    int32_t material_price(int family, int material) override;
-    float average_cost(int family, int material) override;
-    void lower_in_process(int family, int material, int units) override;
-    int32_t in_process_units(int family, int material) override;
-    bool orders_by_mrp() const override { return policy == POLICY_MRP; }
-    void end_of_day_ordering() override;
-    void roll_yearly_stats() override;
+    // What the department answers its neighbours (PurchasingDept).
+    int family_count() const { return family_count_; }
+    char family_letter(int family) const;
+    int material_count(int family) const;
+    char material_letter(int family, int material) const;
+    void find_material_by_code(const char* code, uint16_t& family, uint16_t& material);
+    int16_t get_stock(int family, int material);
+    int16_t get_on_order(int family, int material);
+    void material_by_index(int n, uint16_t& family, uint16_t& material);
+    bool any_material_in_red_line();
+    void add_stock(int family, int material, int quantity, int issue);
+    void add_unsupplied_units(int family, int material, int units);
+    int32_t material_price(int family, int material);
+    float average_cost(int family, int material);
+    void lower_in_process(int family, int material, int units);
+    int32_t in_process_units(int family, int material);
+    bool orders_by_mrp() const { return policy == POLICY_MRP; }
+    void end_of_day_ordering();
+    void roll_yearly_stats();
 
     // Vendor orders and ordering.
     // False (after its box) when the order table is full; nothing placed.
@@ -318,21 +307,21 @@ public:
     std::array<SimDateTime, DAYS_KEPT> day_dates{};
     uint32_t next_serial = 1;
 
-    CVornView& view() const { return *view_; }
+    PurchasingHost& host() const { return *host_; }
     PurchasingUi& ui() const { return *ui_; }
 
 private:
     bool read_state(const std::vector<uint8_t>& bytes, CPurchasingWnd& s) const;
-    void load_purchasing(DataFile& file);
-    void load_suppliers(DataFile& file);
-    void set_default_suppliers();
+    void load_purchasing(PurchasingData& data);
+    void load_suppliers(PurchasingData& data);
+    void set_default_suppliers(PurchasingData& data);
     void apply_supplier(RawMaterial& m, int family, int material, bool take_average);
     void pay(int32_t amount);
     void redraw(int kind, int family, int material) { ui_->redraw_material(kind, family, material); }
     int day_slot() const;
 
     // Pointers, so that a decoded state can replace the whole engine at once.
-    CVornView* view_;
+    PurchasingHost* host_;
     PurchasingUi* ui_;
 };
 

@@ -155,7 +155,8 @@ private:
 // or the MRP ones, edited in a grid.
 class CMaterialParametersDlg : public CPrcDialog {
 public:
-    CMaterialParametersDlg(CPurchasingWnd& p, plat::CWnd* parent);
+    // With the Management feature no cell opens for editing at first.
+    CMaterialParametersDlg(CPurchasingWnd& p, bool management_feature, plat::CWnd* parent);
     ~CMaterialParametersDlg() override;
     const char* GetRuntimeClassName() const override { return "CMaterialParametersDlg"; }
     plat::BOOL OnInitDialog() override;
@@ -165,6 +166,7 @@ public:
 
 private:
     CPurchasingWnd& m_p;
+    bool m_management;
     std::vector<std::pair<int, int>> m_materials;
     std::unique_ptr<CGrid> m_grid;
 };
@@ -188,7 +190,8 @@ private:
 // Purchasing Contract End (IDD 206): renew, end or hold (ContractEndChoice).
 class CPrcContractEndDlg : public CPrcDialog {
 public:
-    CPrcContractEndDlg(const CPurchasingWnd& p, const PurchaseContract& contract, plat::CWnd* parent);
+    // The start date is written in the session's date order.
+    CPrcContractEndDlg(const CPurchasingWnd& p, const PurchaseContract& contract, int date_order, plat::CWnd* parent);
     const char* GetRuntimeClassName() const override { return "CPrcContractEndDlg"; }
     plat::BOOL OnInitDialog() override;
     plat::BOOL OnCommand(plat::WPARAM wParam, plat::LPARAM lParam) override;
@@ -197,6 +200,7 @@ public:
 private:
     const CPurchasingWnd& m_p;
     const PurchaseContract& m_contract;
+    int m_date_order;
 };
 
 // The launchers, with what follows each dialog: after Edit Material
@@ -206,9 +210,9 @@ private:
 void run_prc_order(CPurchasingWnd& p, plat::CWnd* owner);
 void run_prc_packages(CPurchasingWnd& p, plat::CWnd* owner);
 void run_prc_suppliers(CPurchasingWnd& p, plat::CWnd* owner);
-void run_material_parameters(CPurchasingWnd& p, plat::CWnd* owner);
+void run_material_parameters(CPurchasingWnd& p, bool management_feature, plat::CWnd* owner);
 void run_purchasing_policy(CPurchasingWnd& p, int release_policy, plat::CWnd* owner, const std::function<void()>& repaint);
-int run_contract_end(const CPurchasingWnd& p, const PurchaseContract& contract, plat::CWnd* owner);
+int run_contract_end(const CPurchasingWnd& p, const PurchaseContract& contract, int date_order, plat::CWnd* owner);
 
 // The department's action and policy commands (401-403, 501, 502) in the
 // windowed program; false for any other id. Headless nothing opens.
