@@ -64,7 +64,7 @@ Rows packages_rows()
 Rows order_package_rows()
 {
     Rows r(12, 34, 60, 28);
-    r.add({"STATIC", -1, "Material", CHILD, 0, 12, 12, 60, 16}).add({"STATIC", -1, "Qty.", CHILD, 0, 72, 12, 60, 16});
+    r.add({"STATIC", IDC_PRC_STATIC, "Material", CHILD, 0, 12, 12, 60, 16}).add({"STATIC", IDC_PRC_STATIC, "Qty.", CHILD, 0, 72, 12, 60, 16});
     for (int k = 0; k < PACKAGE_ROWS; ++k)
         r.row("", "EDIT", IDC_PACKAGE_QTY + k, EDIT, 80, 22, IDC_PACKAGE_CODE + k);
     r.buttons({{IDOK, "&OK"}, {IDCANCEL, "&Cancel"}, {IDC_PRC_DIALOG_HELP, "&Help"}}, 180, 34);
@@ -81,7 +81,7 @@ Rows parameters_rows()
 Rows policy_rows()
 {
     Rows r(230, 56, 150, 30);
-    r.add({"BUTTON", -1, "Policy", CHILD | BS_GROUPBOX, 0, 10, 8, 200, 100});
+    r.add({"BUTTON", IDC_PRC_STATIC, "Policy", CHILD | BS_GROUPBOX, 0, 10, 8, 200, 100});
     r.add({"BUTTON", IDC_POLICY_STOCK, "&Purchase to stock", RADIO | WS_GROUP, 0, 22, 32, 170, 20});
     r.add({"BUTTON", IDC_POLICY_MRP, "&MRP", RADIO, 0, 22, 62, 170, 20});
     r.add({"BUTTON", IDC_POLICY_PARAMETERS, "Parameters", CHILD | BS_GROUPBOX, 0, 220, 8, 270, 120});
@@ -95,11 +95,11 @@ Rows policy_rows()
 Rows contract_end_rows()
 {
     Rows r(12, 12, 80);
-    r.add({"STATIC", -1, "Start date:", CHILD, 0, 12, 12, 80, 18});
+    r.add({"STATIC", IDC_PRC_STATIC, "Start date:", CHILD, 0, 12, 12, 80, 18});
     r.add({"STATIC", IDC_END_START, "", CHILD, 0, 92, 12, 120, 18});
     r.skip(26).titles({{"Material", 14}, {"Qty.", 94}, {"Price", 174}});
     r.add({"LISTBOX", IDC_END_ITEMS, "", LIST, 0, 10, r.y(), 260, 120});
-    r.add({"STATIC", -1, "Renew contract for 1 more year ?", CHILD, 0, 12, 186, 260, 18});
+    r.add({"STATIC", IDC_PRC_STATIC, "Renew contract for 1 more year ?", CHILD, 0, 12, 186, 260, 18});
     r.add({"BUTTON", IDC_END_YES, "&Yes", RADIO | WS_GROUP, 0, 24, 210, 70, 20});
     r.add({"BUTTON", IDC_END_NO, "&No", RADIO, 0, 104, 210, 70, 20});
     r.buttons({{IDC_END_CONTINUE, "&Continue"}, {IDC_END_HOLD, "&Hold"}, {IDC_PRC_DIALOG_HELP, "&Help"}}, 290, 56);
@@ -484,17 +484,18 @@ bool management_feature(PurchasingDepartment& dept) { return dept.view()->manage
 
 bool run_purchasing_dialog_command(PurchasingDepartment& dept, int id)
 {
-    if (id != 401 && id != 402 && id != 403 && id != 501 && id != 502)
+    if (id != CMD_PRC_ORDER && id != CMD_PRC_PACKAGES && id != CMD_PRC_SUPPLIERS && id != CMD_PRC_MATERIAL_PARAMETERS &&
+        id != CMD_PRC_PURCHASING_POLICY)
         return false;
     if (!windowed(dept))
         return true;
     CPurchasingWnd& p = dept.engine();
     CWnd* owner = owner_of(dept.window_handle());
     switch (id) {
-    case 401: run_prc_order(p, owner); break;
-    case 402: run_prc_packages(p, owner); break;
-    case 403: run_prc_suppliers(p, owner); break;
-    case 501: run_material_parameters(p, management_feature(dept), owner); break;
+    case CMD_PRC_ORDER: run_prc_order(p, owner); break;
+    case CMD_PRC_PACKAGES: run_prc_packages(p, owner); break;
+    case CMD_PRC_SUPPLIERS: run_prc_suppliers(p, owner); break;
+    case CMD_PRC_MATERIAL_PARAMETERS: run_material_parameters(p, management_feature(dept), owner); break;
     default: {
         const int release = p.production != nullptr ? p.production->raw_material_release_policy() : 0;
         run_purchasing_policy(p, release, owner, [&dept] { dept.Repaint(); });

@@ -1,6 +1,7 @@
 // The Purchasing department's read-only reports: their figures, worked out
 // apart from any window, and the dialogs that show them.
 #pragma once
+#include "purchasing/purchasing_ids.h"
 #include "purchasing/purchasing_wnd.h"
 #include "uikit/grid.h"
 #include "uikit/sim_dialog.h"
@@ -11,43 +12,8 @@
 #include <string>
 #include <vector>
 
-// Template ids of the reports.
 // A report given no help context: its Help button does nothing.
 inline constexpr int NO_HELP_CONTEXT = 0;
-inline constexpr int IDD_PRC_MRP_LIST = 130;
-inline constexpr int IDD_PRC_MATERIAL_INFO = 131;
-inline constexpr int IDD_PRC_OPEN_ORDERS = 134;
-inline constexpr int IDD_PRC_SUPPLIER_LEAD = 166;
-inline constexpr int IDD_PRC_MEASUREMENTS = 167;
-inline constexpr int IDD_PRC_FORECAST = 169;
-inline constexpr int IDD_PRC_CONSUMPTION = 170;
-inline constexpr int IDD_PRC_RED_LINE = 180;
-inline constexpr int IDD_PRC_PACKAGES_LIST = 185;
-inline constexpr int IDD_PRC_DAILY_UNSUPPLIED = 198;
-inline constexpr int IDD_PRC_UNSUPPLIED_HISTORY = 248;
-
-// Controls the report templates share.
-inline constexpr int IDC_PRC_HELP = 9;
-inline constexpr int IDC_PRC_LIST = 1400;
-inline constexpr int IDC_PRC_HEADER_FIRST = 1401;   // column titles over a list, left to right
-inline constexpr int IDC_PRC_VALUE_FIRST = 1420;    // value statics, top to bottom
-
-// Material Information's controls.
-inline constexpr int IDC_PRC_INFO_MATERIAL = 1440;
-inline constexpr int IDC_PRC_INFO_LEVEL_LABEL1 = 1441;   // three labels, then their values
-inline constexpr int IDC_PRC_INFO_LEVEL1 = 1444;
-inline constexpr int IDC_PRC_INFO_LEVEL_UNIT = 1447;
-inline constexpr int IDC_PRC_INFO_SUPPLIER = 1448;
-inline constexpr int IDC_PRC_INFO_PRICE = 1449;
-inline constexpr int IDC_PRC_INFO_QLT = 1450;
-inline constexpr int IDC_PRC_INFO_USES = 1451;
-inline constexpr int IDC_PRC_INFO_GRADE_CURRENT = 1452;
-inline constexpr int IDC_PRC_INFO_GRADE_LAST = 1453;
-inline constexpr int IDC_PRC_INFO_HELD = 1454;
-inline constexpr int IDC_PRC_INFO_CONSUMED = 1455;
-inline constexpr int IDC_PRC_INFO_CONSUMED_LAST = 1456;
-inline constexpr int IDC_PRC_INFO_MRP_LABEL = 1457;
-inline constexpr int IDC_PRC_INFO_MRP = 1458;
 
 // Registers the report templates with the module once.
 void register_purchasing_report_templates(plat::HINSTANCE module);
