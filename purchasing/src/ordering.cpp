@@ -53,16 +53,31 @@ int32_t CPurchasingWnd::held_units(int family, int m)
 {
     const RawMaterial& r = material(family, m);
     double held = static_cast<double>(r.stock) + r.in_process;
-    if (marketing != nullptr && production != nullptr) {
-        for (int pf = 0; pf < marketing->family_count(); ++pf)
-            for (int p = 0; p < marketing->product_count(pf); ++p) {
-                const int16_t per = production->get_num_materials_in_product(static_cast<int16_t>(pf),
-                                                                             static_cast<int16_t>(p), family, m);
-                if (per != 0)
-                    held += static_cast<double>(per) * marketing->get_inventory(pf, p);
-            }
-    }
+    each_product_using(family, m, [&](int pf, int p, int16_t per) {
+        if (per != 0)
+            held += static_cast<double>(per) * marketing->get_inventory(pf, p);
+    });
     return static_cast<int32_t>(held);
+}
+
+bool CPurchasingWnd::place_vendor_order_through(int supplier, int family, int m, int quantity)
+{
+    RawMaterial& r = material(family, m);
+    const int16_t own = r.default_supplier;
+    r.default_supplier = static_cast<int16_t>(supplier);
+    reapply_default_suppliers();
+    const bool placed = place_vendor_order(family, m, quantity);
+    r.default_supplier = own;
+    reapply_default_suppliers();
+    return placed;
+}
+
+int CPurchasingWnd::supplier_by_number(long number) const
+{
+    int s = 0;
+    while (s < supplier_count && suppliers[static_cast<size_t>(s)].number != number)
+        ++s;
+    return s;
 }
 
 void CPurchasingWnd::update_average_cost(int family, int m, int quantity, int unit_price, int supplier)

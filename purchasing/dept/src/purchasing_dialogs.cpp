@@ -252,15 +252,7 @@ void CPrcOrderDlg::place_order(bool confirm)
         box(m_hWnd, not_supplied(m_p, std::min<int>(supplier, m_p.supplier_count - 1), f, m), "Order");
         return;
     }
-    // The chosen supplier is the material's supplier for this order only.
-    RawMaterial& r = m_p.material(f, m);
-    const int16_t previous = r.default_supplier;
-    r.default_supplier = static_cast<int16_t>(supplier);
-    m_p.reapply_default_suppliers();
-    const bool placed = m_p.place_vendor_order(f, m, static_cast<int>(*q));
-    r.default_supplier = previous;
-    m_p.reapply_default_suppliers();
-    if (!placed)
+    if (!m_p.place_vendor_order_through(supplier, f, m, static_cast<int>(*q)))
         return;   // the table is full; the engine said so
     m_p.ui().redraw_material(REDRAW_ON_ORDER, f, m);
     plat::SetDlgItemText(m_hWnd, IDC_ORDER_QTY, "");
@@ -403,9 +395,7 @@ void CChangeSupplierDlg::OnOK()
     }
     const std::string number = item_text(m_hWnd, IDC_CHANGE_SUPPLIER);
     const std::optional<long> n = read_number(number, -32768, 32767);
-    int s = 0;
-    while (s < m_p.supplier_count && (!n || m_p.suppliers[static_cast<size_t>(s)].number != *n))
-        ++s;
+    const int s = n ? m_p.supplier_by_number(*n) : m_p.supplier_count;
     if (s == m_p.supplier_count) {
         box(m_hWnd, format(lang_translate("Invalid supplier ID: %s"), number.c_str()), "Change Supplier");
         return;

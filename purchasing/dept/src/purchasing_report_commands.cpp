@@ -123,26 +123,9 @@ void PurchasingDepartment::show_purchasing_forecast()
     if (days <= 0)
         return;
     CPurchasingWnd& e = *engine_;
-    std::vector<ForecastProduct> products;
-    if (MarketingDept* market = e.marketing; market != nullptr)
-        for (int f = 0; f < market->family_count(); ++f)
-            for (int p = 0; p < market->product_count(f); ++p) {
-                if (market->is_product_retired(f, p))
-                    continue;
-                ForecastProduct row;
-                row.family = f;
-                row.product = p;
-                row.code = {market->family_letter(f), market->product_letter(f, p)};
-                row.forecast = market->product_forecast(f, p, static_cast<int>(days));
-                products.push_back(row);
-            }
-    ProductionDept* plant = e.production;
     const PurchasingForecastFigures figures =
-        purchasing_forecast(e, products, [plant](int f, int p, int mf, int m) {
-            return plant != nullptr ? plant->get_num_materials_in_product(static_cast<int16_t>(f),
-                                                                         static_cast<int16_t>(p), mf, m)
-                                    : 0;
-        });
+        purchasing_forecast(e, e.forecast_products(static_cast<int>(days)),
+                            [&e](int f, int p, int mf, int m) { return e.units_in_product(f, p, mf, m); });
     CPrcGridReportDlg dlg(IDD_PRC_FORECAST, NO_HELP_CONTEXT, {{"", figures.products}, {"", figures.materials}}, owner);
     dlg.DoModal();
 }

@@ -168,6 +168,24 @@ struct MrpPlanEntry {
     SimDateTime need_date{};
 };
 
+// A product that takes the material, with its units in one.
+struct MaterialUse {
+    int product_family = 0, product = 0, units = 0;
+};
+
+// A product not retired with Marketing's forecast of it over a horizon.
+struct ForecastProduct {
+    int family = 0, product = 0;
+    std::string code;
+    int32_t forecast = 0;
+};
+
+struct MeasurementsFigures {
+    long total_value = 0;
+    double cost_index = 0;
+    long unsupplied_month = 0, unsupplied_last_month = 0, unsupplied_year = 0;
+};
+
 template <typename T>
 using PerMaterial = std::array<std::array<T, MAX_MATERIALS>, MAX_RM_FAMILYS>;
 
@@ -233,6 +251,22 @@ public:
     void reapply_default_suppliers();
     // Units of the material held anywhere: stock, in process, inside finished goods.
     int32_t held_units(int family, int material);
+    // One vendor order through the chosen supplier, as if it were the material's
+    // own for this order only (its lead times and price); false as place_vendor_order.
+    bool place_vendor_order_through(int supplier, int family, int material, int quantity);
+    // The supplier of that number; supplier_count when none has it.
+    int supplier_by_number(long number) const;
+
+    // What the reports show (figures.cpp).
+    std::vector<MaterialUse> material_uses(int family, int material) const;
+    // The units the MRP plan holds for the material.
+    int64_t planned_units(int family, int material) const;
+    // Marketing's products that are not retired, with their forecasts over `days`.
+    std::vector<ForecastProduct> forecast_products(int days) const;
+    // Production's units of the material in one of the product; 0 without Production.
+    int units_in_product(int product_family, int product, int family, int material) const;
+    // What a need of `needed` units leaves to order beyond what is ordered, in stock and in process.
+    int64_t units_to_order(int family, int material, int64_t needed) const;
 
     // Package contracts.
     // Empty when created, else the refusal's text (shown by the caller).
@@ -311,6 +345,18 @@ public:
     PurchasingUi& ui() const { return *ui_; }
 
 private:
+    // Every product of Marketing's with Production's units of the material in one (visit(family, product, units)).
+    template <class F>
+    void each_product_using(int family, int material, F&& visit) const
+    {
+        if (marketing == nullptr || production == nullptr)
+            return;
+        for (int pf = 0; pf < marketing->family_count(); ++pf)
+            for (int p = 0; p < marketing->product_count(pf); ++p)
+                visit(pf, p,
+                      production->get_num_materials_in_product(static_cast<int16_t>(pf), static_cast<int16_t>(p),
+                                                               family, material));
+    }
     bool read_state(const std::vector<uint8_t>& bytes, CPurchasingWnd& s) const;
     void load_purchasing(PurchasingData& data);
     void load_suppliers(PurchasingData& data);
@@ -324,6 +370,15 @@ private:
     PurchasingHost* host_;
     PurchasingUi* ui_;
 };
+
+// The material's average monthly issue over the twelve months kept: each
+// month truncated, the sum divided by 12 in integers.
+int32_t average_monthly_issue(const RawMaterial& r);
+// The average cost of the materials weighed by their consumption value
+// against their first price; materials without a first price are left out.
+double purchasing_cost_index(const CPurchasingWnd& e);
+// `new_year_day`: the clock's first day of a year, when the yearly figure is last year's.
+MeasurementsFigures measurements_summary(const CPurchasingWnd& e, bool new_year_day);
 
 // The state-file reader over any bytes, for the fuzz target: the engine of a
 // session of the bundled families and suppliers, fed the bytes.

@@ -41,38 +41,18 @@ struct MaterialInfoFigures {
     std::string total_mrp;
 };
 
-struct MeasurementsFigures {
-    long total_value = 0;
-    double cost_index = 0;
-    long unsupplied_month = 0, unsupplied_last_month = 0, unsupplied_year = 0;
-};
-
-// The material's average monthly issue over the twelve months kept: each
-// month truncated, the sum divided by 12 in integers.
-int32_t average_monthly_issue(const RawMaterial& r);
-// The average cost of the materials weighed by their consumption value
-// against their first price; materials without a first price are left out.
-double purchasing_cost_index(const CPurchasingWnd& e);
-
 // `product_uses` names each product that takes the material and its units in one.
 MaterialInfoFigures material_information(CPurchasingWnd& e, int family, int material);
 std::vector<std::string> mrp_list_lines(const CPurchasingWnd& e, int date_order);
 std::vector<std::string> open_vendor_order_lines(const CPurchasingWnd& e, int date_order);
 std::vector<std::string> packages_list_lines(const CPurchasingWnd& e, int date_order);
 PrcGridFigures supplier_lead_times(const CPurchasingWnd& e);
-// `new_year_day`: the clock's first day of a year, when the yearly figure is last year's.
-MeasurementsFigures measurements_summary(const CPurchasingWnd& e, bool new_year_day);
 PrcGridFigures consumption_summary(const CPurchasingWnd& e);
 // `months`: the last six months' numbers, the just ended last.
 PrcGridFigures red_line_statistics(const CPurchasingWnd& e, const std::array<int, 6>& months);
 PrcGridFigures daily_unsupplied(const CPurchasingWnd& e);
 PrcGridFigures unsupplied_history(const CPurchasingWnd& e, const std::array<int, 6>& months);
 
-struct ForecastProduct {
-    int family = 0, product = 0;
-    std::string code;
-    int32_t forecast = 0;
-};
 struct PurchasingForecastFigures {
     PrcGridFigures products;    // per product its forecast and the units of each material it needs
     PrcGridFigures materials;   // per material Needed, In order, Inventory, In process, To order
