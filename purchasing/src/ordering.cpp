@@ -4,6 +4,7 @@
 #include "foundation/msgbox.h"
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 bool CPurchasingWnd::place_vendor_order(int family, int m, int quantity)
 {
@@ -248,6 +249,37 @@ bool CPurchasingWnd::replan_due() const
         return host_->is_work_day(weekday_of(d));
     };
     return now.day == 1 || (now.day == 2 && !worked(1)) || (now.day == 3 && !worked(2));
+}
+
+void CPurchasingWnd::set_policy(int16_t new_policy, int16_t qlt, int16_t days, int16_t minimum)
+{
+    const int16_t old_policy = policy;
+    const bool changed = new_policy != old_policy || days != days_before_qlt || minimum != minimum_to_order ||
+                         qlt != according_to_qlt;
+    if (new_policy == POLICY_MRP && old_policy != POLICY_MRP)
+        for (int f = 0; f < family_count_; ++f)
+            for (int i = 0; i < families[static_cast<size_t>(f)].count; ++i) {
+                safety_stock[static_cast<size_t>(f)][static_cast<size_t>(i)] = 0;
+                material(f, i).red_line_level = 0;
+            }
+    policy = new_policy;
+    days_before_qlt = days;
+    minimum_to_order = minimum;
+    according_to_qlt = qlt;
+    if (changed)
+        log("PrcPolicy", "", std::to_string(old_policy),
+            std::to_string(new_policy) + "," + std::to_string(qlt) + "," + std::to_string(days) + "," +
+                std::to_string(minimum));
+}
+
+bool CPurchasingWnd::choose_default_supplier(int family, int m, int supplier)
+{
+    RawMaterial& r = material(family, m);
+    if (r.default_supplier == supplier)
+        return false;
+    log("Supplier", material_code(family, m), std::to_string(r.default_supplier), std::to_string(supplier));
+    r.default_supplier = static_cast<int16_t>(supplier);
+    return true;
 }
 
 void CPurchasingWnd::apply_purchasing_policy()

@@ -358,12 +358,8 @@ void CSuppliersDlg::OnOK()
     bool changed = false;
     for (size_t i = 0; i < m_materials.size(); ++i) {
         const auto [f, m] = m_materials[i];
-        RawMaterial& r = m_p.material(f, m);
-        if (r.default_supplier == m_chosen[i])
-            continue;
-        m_p.log("Supplier", m_p.material_code(f, m), format("%d", r.default_supplier), format("%d", m_chosen[i]));
-        r.default_supplier = static_cast<int16_t>(m_chosen[i]);
-        changed = true;
+        if (m_p.choose_default_supplier(f, m, m_chosen[i]))
+            changed = true;
     }
     if (changed)
         m_p.reapply_default_suppliers();

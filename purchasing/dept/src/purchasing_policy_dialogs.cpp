@@ -191,20 +191,6 @@ void CPurchasingPolicyDlg::OnOK()
         }
         qlt = plat::IsDlgButtonChecked(m_hWnd, IDC_POLICY_QLT) == BST_CHECKED ? 1 : 0;
     }
-    const int16_t old_policy = m_p.policy, policy = mrp ? POLICY_MRP : POLICY_ORDER_LEVEL;
-    const bool changed = policy != old_policy || days != m_p.days_before_qlt || minimum != m_p.minimum_to_order ||
-                         qlt != m_p.according_to_qlt;
-    if (policy == POLICY_MRP && old_policy != POLICY_MRP)
-        for (int f = 0; f < m_p.family_count(); ++f)
-            for (int m = 0; m < m_p.material_count(f); ++m) {
-                m_p.safety_stock[static_cast<size_t>(f)][static_cast<size_t>(m)] = 0;
-                m_p.material(f, m).red_line_level = 0;
-            }
-    m_p.policy = policy;
-    m_p.days_before_qlt = days;
-    m_p.minimum_to_order = minimum;
-    m_p.according_to_qlt = qlt;
-    if (changed)
-        m_p.log("PrcPolicy", "", format("%d", old_policy), format("%d,%d,%d,%d", policy, qlt, days, minimum));
+    m_p.set_policy(mrp ? POLICY_MRP : POLICY_ORDER_LEVEL, qlt, days, minimum);
     EndDialog(IDOK);
 }

@@ -245,6 +245,13 @@ public:
     int16_t get_supplier_price(int supplier, int family, int material);
     bool supplier_sells(int supplier, int family, int material) const;
     void apply_purchasing_policy();
+    // The policy and MRP's parameters as the user sets them: a change to MRP
+    // starts every material's safety stock and red line level at 0; a change
+    // is logged.
+    void set_policy(int16_t policy, int16_t according_to_qlt, int16_t days_before_qlt, int16_t minimum_to_order);
+    // The material's supplier as the user chooses it, logged when it changes;
+    // false when it does not. Lead times and price follow with reapply_default_suppliers.
+    bool choose_default_supplier(int family, int material, int supplier);
     bool replan_due() const;
     void policy_changed() {}
     // Lead times and price from each material's default supplier (after a change of supplier).
