@@ -78,7 +78,6 @@ void PurchasingDepartment::needed_rand_tables(std::vector<const char*>& names) c
 void PurchasingDepartment::on_new_month() { engine_->on_new_month(); }
 BOOL16 PurchasingDepartment::daily_step(int16_t restart_code) { return engine_->daily_step(restart_code) ? 1 : 0; }
 void PurchasingDepartment::resume_step() { engine_->resume_step(); }
-void PurchasingDepartment::prepare_show() { engine_->policy_changed(); }
 
 void PurchasingDepartment::build_menus(DepartmentMenus& menus)
 {

@@ -439,7 +439,6 @@ void run_purchasing_policy(CPurchasingWnd& p, int release_policy, CWnd* owner, c
     CPurchasingPolicyDlg dlg(p, release_policy, owner);
     if (dlg.DoModal() != IDOK)
         return;
-    p.policy_changed();
     // Levels shown by the policy, and under MRP a re-plan when one is due.
     p.apply_purchasing_policy();
     if (repaint)

@@ -253,7 +253,6 @@ public:
     // false when it does not. Lead times and price follow with reapply_default_suppliers.
     bool choose_default_supplier(int family, int material, int supplier);
     bool replan_due() const;
-    void policy_changed() {}
     // Lead times and price from each material's default supplier (after a change of supplier).
     void reapply_default_suppliers();
     // Units of the material held anywhere: stock, in process, inside finished goods.

@@ -31,7 +31,6 @@ public:
     bool state_would_load(BinFile& file) override;
     void load_data() override;
     void needed_rand_tables(std::vector<const char*>& names) const override;
-    void prepare_show() override;
     int32_t policies_size() override;
     void write_policies(RecordWriter& out) override;
     void read_policies(RecordReader& in) override;
