@@ -1,8 +1,6 @@
 // Package contracts: creation, the shipment calendar, dispatch and arrival
 // of shipments, and the contract's end.
 #include "purchasing/purchasing_wnd.h"
-#include "app/app_types.h"
-#include "app/view.h"
 #include "foundation/msgbox.h"
 #include <algorithm>
 #include <cstdint>
@@ -51,7 +49,7 @@ std::string CPurchasingWnd::create_contract(int supplier, int package, const std
     for (int k = 0; k < c.package.count; ++k)
         c.package.items[static_cast<size_t>(k)].quantity =
             static_cast<int16_t>(k < static_cast<int>(quantities.size()) ? quantities[static_cast<size_t>(k)] : 0);
-    SimDateTime today = view_->clock.current;
+    SimDateTime today = host_->today();
     today.hour = 8;
     today.minute = 0;
     c.start = add_work_days(today, s.lead_base);
@@ -77,7 +75,7 @@ int CPurchasingWnd::build_shipment_dates(PurchaseContract& c) const
             d = next_day(d);
         } else {
             if (d.day == c.start.day) {
-                view_->clock.SkipToWorkDay(d);
+                host_->skip_to_work_day(d);
                 c.dates.push_back(d);
             }
             d = next_day(d);
@@ -116,9 +114,9 @@ void CPurchasingWnd::dispatch_contract_shipments()
     bool refused = false;
     for (PurchaseContract& c : contracts) {
         const int lead = suppliers[static_cast<size_t>(c.supplier)].quoted_lead;
-        const SimDateTime horizon = add_work_days(view_->clock.current, lead);
+        const SimDateTime horizon = add_work_days(host_->today(), lead);
         // What the last working day's dispatch reached: a date up to it should have gone then.
-        const SimDateTime reached_before = add_work_days(view_->clock.current, lead - 1);
+        const SimDateTime reached_before = add_work_days(host_->today(), lead - 1);
         const bool first = c.first_dispatch != 0;
         c.first_dispatch = 0;
         while (c.next_shipment < static_cast<int>(c.dates.size()) &&
@@ -155,7 +153,7 @@ void CPurchasingWnd::receive_contract_shipments()
             if (slot >= 0)
                 material(f, i).daily_contract_arrivals[static_cast<size_t>(slot)] = 0;
     for (size_t n = 0; n < shipments.size();) {
-        if (compare_dates(shipments[n].arrival, view_->clock.current) == 2) {
+        if (compare_dates(shipments[n].arrival, host_->today()) == 2) {
             ++n;
             continue;
         }
@@ -199,15 +197,15 @@ bool CPurchasingWnd::check_contract_ends()
 {
     for (size_t i = 0; i < contracts.size();) {
         PurchaseContract& c = contracts[i];
-        if (c.end_handled != 0 || compare_dates(c.end, view_->clock.current) == 2) {
+        if (c.end_handled != 0 || compare_dates(c.end, host_->today()) == 2) {
             ++i;
             continue;
         }
         c.end_handled = 1;
         switch (ui_->ask_contract_end(c)) {
         case CONTRACT_RENEW:
-            c.start = view_->clock.current;
-            c.end = year_later(view_->clock.current);
+            c.start = host_->today();
+            c.end = year_later(host_->today());
             build_shipment_dates(c);
             c.end_handled = 0;
             ++i;
@@ -218,7 +216,7 @@ bool CPurchasingWnd::check_contract_ends()
             break;
         default:
             c.end_handled = 0;
-            view_->EnterHold(HELD_PURCHASING);
+            host_->enter_hold();
             return false;
         }
     }

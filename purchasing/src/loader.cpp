@@ -2,93 +2,81 @@
 // count, index and level is checked before it is used, so a scenario that
 // loads is one the department can run; anything else is refused whole.
 #include "purchasing/purchasing_wnd.h"
-#include "app/view.h"
-#include "foundation/datafile.h"
-#include "foundation/msgbox.h"
 #include <cstdio>
 #include <cstring>
 
 namespace {
 
+constexpr int32_t I16 = 32767;
+
 // Reads one record of a section and answers its items, bounded as they are read.
 class Reader {
 public:
-    explicit Reader(const std::string& text) : text_(text) {}
-    void record(int topic, int record) { get_record(static_cast<int16_t>(topic), static_cast<int16_t>(record), text_, rec_); }
+    explicit Reader(PurchasingData& data) : data_(data) {}
+    void record(int topic, int record) { data_.get_record(static_cast<int16_t>(topic), static_cast<int16_t>(record)); }
     int32_t num(int item, int32_t lo, int32_t hi)
     {
-        const int32_t v = get_item_int(static_cast<int16_t>(item), rec_);
+        const int32_t v = data_.item_int(static_cast<int16_t>(item));
         if (v < lo || v > hi)
             refuse(item);
         return v;
     }
     float real(int item, FloatDomain domain)
     {
-        const float v = static_cast<float>(get_item_float(static_cast<int16_t>(item), rec_));
+        const float v = static_cast<float>(data_.item_float(static_cast<int16_t>(item)));
         if (!domain.holds(v))
             refuse(item);
         return v;
     }
-    char letter(int item) { return get_item_char(static_cast<int16_t>(item), rec_); }
-    std::string text(int item)
+    char letter(int item) { return data_.item_char(static_cast<int16_t>(item)); }
+    std::string text(int item) { return data_.item_text(static_cast<int16_t>(item)); }
+    // Does not return.
+    void refuse(int item) { data_.item_error(static_cast<int16_t>(item)); }
+    // A count above its limit is the overflow box naming the limit; a negative
+    // one is the item error.
+    int16_t count(int item, int limit, const char* name)
     {
-        std::string out;
-        get_item(static_cast<int16_t>(item), rec_, out);
-        return out;
-    }
-    [[noreturn]] static void refuse(int item)
-    {
-        data_file_position().item = static_cast<int16_t>(item);
-        data_load_error(LOAD_ITEM);
+        const int32_t n = num(item, 0, I16);
+        if (n - 1 >= limit)
+            data_.index_overflow(name);
+        return static_cast<int16_t>(n);
     }
 
 private:
-    const std::string& text_;
-    std::string rec_;
+    PurchasingData& data_;
 };
-
-constexpr int32_t I16 = 32767;
-
-// A count above its limit is the overflow box naming the limit; a negative
-// one is the reader's item error.
-int16_t bounded_count(Reader& in, int item, int limit, const char* name)
-{
-    const int32_t n = in.num(item, 0, I16);
-    check_index(static_cast<int16_t>(n - 1), static_cast<int16_t>(limit), name);
-    return static_cast<int16_t>(n);
-}
 
 } // namespace
 
-void CPurchasingWnd::load_data(DataFile& file)
+void CPurchasingWnd::load_data(PurchasingData& data)
 {
-    load_purchasing(file);
-    load_suppliers(file);
-    set_default_suppliers();
+    load_purchasing(data);
+    load_suppliers(data);
+    set_default_suppliers(data);
     check_material_red_line();
 }
 
-void CPurchasingWnd::load_purchasing(DataFile& file)
+void CPurchasingWnd::load_purchasing(PurchasingData& data)
 {
-    std::string text;
-    find_section(file, "PURCHASING", text, 1);
-    Reader in(text);
+    data.find_section("PURCHASING");
+    Reader in(data);
     in.record(1, 1);
-    family_count_ = bounded_count(in, 1, MAX_RM_FAMILYS, "MAX_RM_FAMILYS");
+    family_count_ = in.count(1, MAX_RM_FAMILYS, "MAX_RM_FAMILYS");
     for (int f = 0; f < family_count_; ++f) {
         MaterialFamily& fam = families[static_cast<size_t>(f)];
         fam = MaterialFamily{};
         in.record(2 + f, 1);
         fam.letter = in.letter(1);
         fam.colour = static_cast<int16_t>(in.num(2, 0, 15));
-        fam.count = bounded_count(in, 3, MAX_MATERIALS, "MAX_MATERIALS");
+        fam.count = in.count(3, MAX_MATERIALS, "MAX_MATERIALS");
         for (int i = 0; i < fam.count; ++i) {
             RawMaterial& m = fam.materials[static_cast<size_t>(i)];
             in.record(2 + f, 2 + i);
             m.id = static_cast<int16_t>(f * 1000 + i * 100);
             m.letter = in.letter(1);
-            m.x = static_cast<int16_t>(static_cast<float>(in.num(2, 0, 640)) * view().scale_x);
-            m.y = static_cast<int16_t>(static_cast<float>(in.num(3, 0, 480)) * view().scale_y);
+            // The position on the scenario's 640x480 screen; the window places it on its own.
+            m.x = static_cast<int16_t>(in.num(2, 0, 640));
+            m.y = static_cast<int16_t>(in.num(3, 0, 480));
             m.stock = m.opening_stock = m.stock_year_start = m.stock_last_year_start =
                 static_cast<int16_t>(in.num(4, -32768, I16));
             m.max_level = static_cast<int16_t>(in.num(5, 0, I16));
@@ -121,13 +109,12 @@ void CPurchasingWnd::load_purchasing(DataFile& file)
     minimum_to_order = 0;
 }
 
-void CPurchasingWnd::load_suppliers(DataFile& file)
+void CPurchasingWnd::load_suppliers(PurchasingData& data)
 {
-    std::string text;
-    find_section(file, "PURCHASING_SUPPLIERS", text, 1);
-    Reader in(text);
+    data.find_section("PURCHASING_SUPPLIERS");
+    Reader in(data);
     in.record(1, 1);
-    supplier_count = bounded_count(in, 1, MAX_SUPPLIERS, "MAX_SUPPLIERS");
+    supplier_count = in.count(1, MAX_SUPPLIERS, "MAX_SUPPLIERS");
     int16_t package_id = 1;
     for (int s = 0; s < supplier_count; ++s) {
         Supplier& sup = suppliers[static_cast<size_t>(s)];
@@ -139,16 +126,16 @@ void CPurchasingWnd::load_suppliers(DataFile& file)
         sup.quoted_lead = static_cast<int16_t>(in.num(2, 0, I16));
         sup.lead_base = static_cast<int16_t>(in.num(3, 0, I16));
         sup.shipping_cost = static_cast<int16_t>(in.num(4, 0, I16));
-        sup.price_count = bounded_count(in, 5, MAX_RM_ITEMS, "MAX_RM_ITEMS");
-        sup.package_count = bounded_count(in, 6, MAX_PACKAGES_PER_SUPPLIER, "MAX_PACKAGES_PER_SUPPLIER");
+        sup.price_count = in.count(5, MAX_RM_ITEMS, "MAX_RM_ITEMS");
+        sup.package_count = in.count(6, MAX_PACKAGES_PER_SUPPLIER, "MAX_PACKAGES_PER_SUPPLIER");
         (void)in.text(7);
         sup.unused25 = 25;
         int record = 2;
         auto known_material = [&](int fi, int mi) {
             if (fi >= family_count_)
-                Reader::refuse(1);
+                in.refuse(1);
             if (mi >= families[static_cast<size_t>(fi)].count)
-                Reader::refuse(2);
+                in.refuse(2);
         };
         for (int k = 0; k < sup.price_count; ++k, ++record) {
             in.record(2 + s, record);
@@ -165,7 +152,7 @@ void CPurchasingWnd::load_suppliers(DataFile& file)
             pk.shipment_day = static_cast<int16_t>(in.num(1, 1, 7));
             pk.frequency = in.num(2, 1, 2) == 1 ? FREQUENCY_WEEKLY : FREQUENCY_MONTHLY;
             pk.minimum = static_cast<int16_t>(in.num(3, 0, I16));
-            pk.count = bounded_count(in, 4, MAX_PACKAGE_ITEMS_PER_PACKAGE, "MAX_PACKAGE_ITEMS_PER_PACKAGE");
+            pk.count = in.count(4, MAX_PACKAGE_ITEMS_PER_PACKAGE, "MAX_PACKAGE_ITEMS_PER_PACKAGE");
             for (int k = 0; k < pk.count; ++k) {
                 in.record(2 + s, record++);
                 PackageItem& it = pk.items[static_cast<size_t>(k)];
@@ -207,7 +194,7 @@ void CPurchasingWnd::apply_supplier(RawMaterial& m, int family, int index, bool 
     }
 }
 
-void CPurchasingWnd::set_default_suppliers()
+void CPurchasingWnd::set_default_suppliers(PurchasingData& data)
 {
     for (int f = 0; f < family_count_; ++f)
         for (int i = 0; i < families[static_cast<size_t>(f)].count; ++i) {
@@ -216,7 +203,7 @@ void CPurchasingWnd::set_default_suppliers()
                 char text[64];
                 std::snprintf(text, sizeof text, "No default supplier for: %c%c", families[static_cast<size_t>(f)].letter,
                               m.letter);
-                fatal_error(text);
+                data.refuse(text);
             }
             m.average_cost = 0;
             apply_supplier(m, f, i, true);

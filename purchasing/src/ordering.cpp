@@ -1,11 +1,10 @@
 // Vendor orders: placing one with its drawn lead time, the arrivals with
 // their payments, the order-level and MRP policies and the MRP plan.
 #include "purchasing/purchasing_wnd.h"
-#include "app/view.h"
 #include "foundation/msgbox.h"
-#include "foundation/randtables.h"
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 bool CPurchasingWnd::place_vendor_order(int family, int m, int quantity)
 {
@@ -21,12 +20,12 @@ bool CPurchasingWnd::place_vendor_order(int family, int m, int quantity)
     o.material = static_cast<int16_t>(m);
     o.quantity = static_cast<int16_t>(quantity);
     o.supplier = r.default_supplier;
-    o.order_date = view_->clock.current;
-    o.quoted_due = add_work_days(view_->clock.current, r.quoted_lead);
+    o.order_date = host_->today();
+    o.quoted_due = add_work_days(host_->today(), r.quoted_lead);
     o.reserved = 0;
-    const int draw = static_cast<int>(draw_rand_table("SUPPLIER_PLT"));
+    const int draw = static_cast<int>(host_->draw_table("SUPPLIER_PLT"));
     const int lead = std::max(0, static_cast<int>(static_cast<double>(draw) * r.lead_base / 10.0));
-    o.arrival = add_work_days(view_->clock.current, lead);
+    o.arrival = add_work_days(host_->today(), lead);
     on_order[static_cast<size_t>(family)][static_cast<size_t>(m)] += quantity;
     orders.push_back(o);
 
@@ -55,16 +54,31 @@ int32_t CPurchasingWnd::held_units(int family, int m)
 {
     const RawMaterial& r = material(family, m);
     double held = static_cast<double>(r.stock) + r.in_process;
-    if (marketing != nullptr && production != nullptr) {
-        for (int pf = 0; pf < marketing->family_count(); ++pf)
-            for (int p = 0; p < marketing->product_count(pf); ++p) {
-                const int16_t per = production->get_num_materials_in_product(static_cast<int16_t>(pf),
-                                                                             static_cast<int16_t>(p), family, m);
-                if (per != 0)
-                    held += static_cast<double>(per) * marketing->get_inventory(pf, p);
-            }
-    }
+    each_product_using(family, m, [&](int pf, int p, int16_t per) {
+        if (per != 0)
+            held += static_cast<double>(per) * marketing->get_inventory(pf, p);
+    });
     return static_cast<int32_t>(held);
+}
+
+bool CPurchasingWnd::place_vendor_order_through(int supplier, int family, int m, int quantity)
+{
+    RawMaterial& r = material(family, m);
+    const int16_t own = r.default_supplier;
+    r.default_supplier = static_cast<int16_t>(supplier);
+    reapply_default_suppliers();
+    const bool placed = place_vendor_order(family, m, quantity);
+    r.default_supplier = own;
+    reapply_default_suppliers();
+    return placed;
+}
+
+int CPurchasingWnd::supplier_by_number(long number) const
+{
+    int s = 0;
+    while (s < supplier_count && suppliers[static_cast<size_t>(s)].number != number)
+        ++s;
+    return s;
 }
 
 void CPurchasingWnd::update_average_cost(int family, int m, int quantity, int unit_price, int supplier)
@@ -102,7 +116,7 @@ void CPurchasingWnd::receive_vendor_orders()
                 material(f, i).daily_arrived[static_cast<size_t>(slot)] = 0;
     for (size_t k = 0; k < orders.size();) {
         const VendorOrder o = orders[k];
-        if (compare_dates(o.arrival, view_->clock.current) == 2) {
+        if (compare_dates(o.arrival, host_->today()) == 2) {
             ++k;
             continue;
         }
@@ -180,7 +194,7 @@ void CPurchasingWnd::mrp_ordering()
 
 int16_t CPurchasingWnd::get_requirement(int family, int m, int days)
 {
-    const SimDateTime limit = add_work_days(view_->clock.current, days);
+    const SimDateTime limit = add_work_days(host_->today(), days);
     int32_t sum = 0;
     for (const MrpPlanEntry& e : plan)
         if (e.family == family && e.material == m && compare_dates(e.need_date, limit) != 2)
@@ -198,15 +212,15 @@ void CPurchasingWnd::build_mrp_plan()
         requirements_source(work);
     else if (production != nullptr)
         production->get_material_requirements(work);
-    const int32_t per_day = view_->clock.work_hours_per_day() * 60;
-    SimDateTime base = view_->clock.current;
+    const int32_t per_day = host_->work_hours_per_day() * 60;
+    SimDateTime base = host_->today();
     base.hour = 8;
     base.minute = 0;
     for (const MaterialRequirement& q : work) {
         if (q.family < 0 || q.family >= family_count_ || q.material < 0 ||
             q.material >= families[static_cast<size_t>(q.family)].count)
             continue;   // Production names only Purchasing's materials
-        const int64_t dt = static_cast<int64_t>(q.due_minute) - view_->tick_count;
+        const int64_t dt = static_cast<int64_t>(q.due_minute) - host_->tick_count();
         int need = 0, order = 0;
         if (dt >= 1 && per_day > 0) {
             need = static_cast<int>(std::min<int64_t>(dt / per_day, 32767));
@@ -228,14 +242,44 @@ void CPurchasingWnd::build_mrp_plan()
 
 bool CPurchasingWnd::replan_due() const
 {
-    const CClockPane& c = view_->clock;
-    const SimDateTime& now = c.current;
+    const SimDateTime now = host_->today();
     auto worked = [&](int day) {
         SimDateTime d = now;
         d.day = static_cast<int16_t>(day);
-        return c.IsWorkDay(weekday_of(d)) != 0;
+        return host_->is_work_day(weekday_of(d));
     };
     return now.day == 1 || (now.day == 2 && !worked(1)) || (now.day == 3 && !worked(2));
+}
+
+void CPurchasingWnd::set_policy(int16_t new_policy, int16_t qlt, int16_t days, int16_t minimum)
+{
+    const int16_t old_policy = policy;
+    const bool changed = new_policy != old_policy || days != days_before_qlt || minimum != minimum_to_order ||
+                         qlt != according_to_qlt;
+    if (new_policy == POLICY_MRP && old_policy != POLICY_MRP)
+        for (int f = 0; f < family_count_; ++f)
+            for (int i = 0; i < families[static_cast<size_t>(f)].count; ++i) {
+                safety_stock[static_cast<size_t>(f)][static_cast<size_t>(i)] = 0;
+                material(f, i).red_line_level = 0;
+            }
+    policy = new_policy;
+    days_before_qlt = days;
+    minimum_to_order = minimum;
+    according_to_qlt = qlt;
+    if (changed)
+        log("PrcPolicy", "", std::to_string(old_policy),
+            std::to_string(new_policy) + "," + std::to_string(qlt) + "," + std::to_string(days) + "," +
+                std::to_string(minimum));
+}
+
+bool CPurchasingWnd::choose_default_supplier(int family, int m, int supplier)
+{
+    RawMaterial& r = material(family, m);
+    if (r.default_supplier == supplier)
+        return false;
+    log("Supplier", material_code(family, m), std::to_string(r.default_supplier), std::to_string(supplier));
+    r.default_supplier = static_cast<int16_t>(supplier);
+    return true;
 }
 
 void CPurchasingWnd::apply_purchasing_policy()

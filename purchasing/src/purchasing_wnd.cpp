@@ -1,11 +1,10 @@
 // The department's lookups, stock movements and periodic hooks.
 #include "purchasing/purchasing_wnd.h"
-#include "app/view.h"
 #include <algorithm>
 #include <cstring>
 #include <cstdio>
 
-CPurchasingWnd::CPurchasingWnd(CVornView& view, PurchasingUi& ui) : view_(&view), ui_(&ui) {}
+CPurchasingWnd::CPurchasingWnd(PurchasingHost& host, PurchasingUi& ui) : host_(&host), ui_(&ui) {}
 
 char CPurchasingWnd::family_letter(int family) const
 {
@@ -161,13 +160,13 @@ void CPurchasingWnd::lower_in_process(int family, int m, int units)
 
 SimDateTime CPurchasingWnd::add_work_days(const SimDateTime& date, int n) const
 {
-    return view_->clock.AddWorkDays(date, n);
+    return host_->add_work_days(date, n);
 }
 
 void CPurchasingWnd::log(const char* key, const std::string& item, const std::string& old_value,
                          const std::string& new_value)
 {
-    view_->log_decision("Prc", key, item, old_value, new_value, 0, 0);
+    host_->log_decision(key, item, old_value, new_value);
 }
 
 // The day index as an array slot: a month never has more than 31 stepped
@@ -180,14 +179,14 @@ int CPurchasingWnd::day_slot() const
 bool CPurchasingWnd::daily_step(int16_t restart_code)
 {
     const int slot = day_slot();
-    if (restart_code != 3) {
+    if (restart_code != PURCHASING_RESTART_CODE) {
         if (finance != nullptr)
             finance->keep_materials_consumed_copy();
         if (slot >= 0)
             for (int f = 0; f < family_count_; ++f)
                 for (int i = 0; i < families[static_cast<size_t>(f)].count; ++i)
                     material(f, i).daily_stock[static_cast<size_t>(slot)] = material(f, i).stock;
-        if (view_->tick_count > 0)
+        if (host_->tick_count() > 0)
             receive_vendor_orders();
         if (policy != POLICY_MRP)
             order_by_policy();
@@ -199,7 +198,7 @@ bool CPurchasingWnd::daily_step(int16_t restart_code)
     check_material_red_line();
     count_red_line_days();
     if (slot >= 0)
-        day_dates[static_cast<size_t>(slot)] = view_->clock.current;
+        day_dates[static_cast<size_t>(slot)] = host_->today();
     if (day_index < DAYS_KEPT)
         ++day_index;
     for (auto& row : unsupplied_since_step)
@@ -210,14 +209,14 @@ bool CPurchasingWnd::daily_step(int16_t restart_code)
 void CPurchasingWnd::resume_step()
 {
     if (check_contract_ends())
-        view_->SimulationTick(3);
+        host_->restart_day();
 }
 
 void CPurchasingWnd::end_of_day_ordering()
 {
     if (policy != POLICY_MRP)
         return;
-    const bool due = replan_weekly != 0 ? view_->clock.IsNewWeek() != 0 : view_->clock.IsNewMonth() != 0;
+    const bool due = replan_weekly != 0 ? host_->is_new_week() : host_->is_new_month();
     if (due)
         build_mrp_plan();
     order_by_policy();

@@ -3,7 +3,6 @@
 // index and flag against the scenario, so a state that loads is one the
 // department can run; anything else leaves the department as it was.
 #include "purchasing/purchasing_wnd.h"
-#include "app/view.h"
 #include "foundation/binfile.h"
 #include "foundation/record_fields.h"
 #include <algorithm>
@@ -183,7 +182,7 @@ constexpr RecordField<W> policies_tail_fields[] = {
 
 std::vector<uint8_t> CPurchasingWnd::save_state_bytes() const
 {
-    const auto gate = view_->file_gate();
+    const auto gate = host_->file_gate();
     RecordWriter w;
     for (int f = 0; f < family_count_; ++f)
         for (int i = 0; i < families[static_cast<size_t>(f)].count; ++i)
@@ -222,7 +221,7 @@ std::vector<uint8_t> CPurchasingWnd::save_state_bytes() const
 
 bool CPurchasingWnd::read_state(const std::vector<uint8_t>& bytes, CPurchasingWnd& s) const
 {
-    const auto gate = view_->file_gate();
+    const auto gate = host_->file_gate();
     RecordReader r(bytes.data(), bytes.size());
     auto in_range = [](int32_t v, int32_t lo, int32_t hi) { return v >= lo && v <= hi; };
     auto known = [&](int f, int m) { return in_range(f, 0, s.family_count_ - 1) && in_range(m, 0, s.material_count(f) - 1); };

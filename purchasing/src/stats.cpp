@@ -1,6 +1,5 @@
 // The red line of both policies and the rolls of the statistics.
 #include "purchasing/purchasing_wnd.h"
-#include "app/view.h"
 #include <algorithm>
 
 void CPurchasingWnd::check_material_red_line()
@@ -52,7 +51,7 @@ void CPurchasingWnd::check_mrp_red_line()
 
 void CPurchasingWnd::count_red_line_days()
 {
-    const int16_t days = view_->clock.work_days_this_month;
+    const int16_t days = static_cast<int16_t>(host_->work_days_this_month());
     for (int f = 0; f < family_count_; ++f)
         for (int i = 0; i < families[static_cast<size_t>(f)].count; ++i) {
             RawMaterial& r = material(f, i);

@@ -9,6 +9,7 @@
 #include "plat/res.h"
 #include "plat/uihost.h"
 #include "plat/window.h"
+#include "purchasing/purchasing_ids.h"
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -57,7 +58,7 @@ public:
     Rows& titles(std::initializer_list<std::pair<const char*, int>> list, int w = 80)
     {
         for (const auto& [text, x] : list)
-            add({"STATIC", -1, text, CHILD, 0, x, y_, w, 16});
+            add({"STATIC", IDC_PRC_STATIC, text, CHILD, 0, x, y_, w, 16});
         y_ += 18;
         return *this;
     }

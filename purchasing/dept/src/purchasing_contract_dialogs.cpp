@@ -164,15 +164,16 @@ void COrderPackageDlg::OnOK()
 
 // ---- Purchasing Contract End ---------------------------------------------------
 
-CPrcContractEndDlg::CPrcContractEndDlg(const CPurchasingWnd& p, const PurchaseContract& contract, CWnd* parent)
-    : CPrcDialog(IDD_PRC_CONTRACT_END, HELP_CONTRACT_END, parent), m_p(p), m_contract(contract)
+CPrcContractEndDlg::CPrcContractEndDlg(const CPurchasingWnd& p, const PurchaseContract& contract, int date_order,
+                                       CWnd* parent)
+    : CPrcDialog(IDD_PRC_CONTRACT_END, HELP_CONTRACT_END, parent), m_p(p), m_contract(contract), m_date_order(date_order)
 {
 }
 
 BOOL CPrcContractEndDlg::OnInitDialog()
 {
     CSimDialog::OnInitDialog();
-    plat::SetDlgItemText(m_hWnd, IDC_END_START, date_text(m_contract.start, m_p.view().clock.date_order).c_str());
+    plat::SetDlgItemText(m_hWnd, IDC_END_START, date_text(m_contract.start, m_date_order).c_str());
     set_tab_stops(m_hWnd, IDC_END_ITEMS, {53, 107});
     for (int k = 0; k < m_contract.package.count; ++k) {
         const PackageItem& it = m_contract.package.items[static_cast<size_t>(k)];

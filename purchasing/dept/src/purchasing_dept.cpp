@@ -1,6 +1,7 @@
 // The Purchasing department in a session and its headless screen services.
 #include "purchasing/purchasing_dept.h"
 #include "purchasing/purchasing_dialogs.h"
+#include "purchasing/purchasing_session.h"
 #include "app/view.h"
 #include "foundation/binfile.h"
 #include "foundation/lang.h"
@@ -41,7 +42,9 @@ private:
 };
 
 PurchasingDepartment::PurchasingDepartment(CVornView& view)
-    : ui_(std::make_unique<SessionUi>(*this)), engine_(std::make_unique<CPurchasingWnd>(view, *ui_))
+    : host_(std::make_unique<ViewPurchasingHost>(view)),
+      ui_(std::make_unique<SessionUi>(*this)),
+      engine_(std::make_unique<CPurchasingWnd>(*host_, *ui_))
 {
     set_view(&view);
 }
@@ -50,8 +53,23 @@ PurchasingDepartment::~PurchasingDepartment() = default;
 
 void PurchasingDepartment::load_data()
 {
-    if (DataFile* file = view_->data_file())
-        engine_->load_data(*file);
+    DataFile* file = view_->data_file();
+    if (file == nullptr)
+        return;
+    DataFilePurchasingData data(*file);
+    engine_->load_data(data);
+    place_material_boxes();
+}
+
+// Before the session shows: the state file keeps the positions as placed here.
+void PurchasingDepartment::place_material_boxes()
+{
+    for (int f = 0; f < engine_->family_count(); ++f)
+        for (int i = 0; i < engine_->material_count(f); ++i) {
+            RawMaterial& m = engine_->material(f, i);
+            m.x = static_cast<int16_t>(static_cast<float>(m.x) * view_->scale_x);
+            m.y = static_cast<int16_t>(static_cast<float>(m.y) * view_->scale_y);
+        }
 }
 
 // Every vendor order draws its lead time from this table.
@@ -60,7 +78,6 @@ void PurchasingDepartment::needed_rand_tables(std::vector<const char*>& names) c
 void PurchasingDepartment::on_new_month() { engine_->on_new_month(); }
 BOOL16 PurchasingDepartment::daily_step(int16_t restart_code) { return engine_->daily_step(restart_code) ? 1 : 0; }
 void PurchasingDepartment::resume_step() { engine_->resume_step(); }
-void PurchasingDepartment::prepare_show() { engine_->policy_changed(); }
 
 void PurchasingDepartment::build_menus(DepartmentMenus& menus)
 {

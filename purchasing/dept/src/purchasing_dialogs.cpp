@@ -64,7 +64,7 @@ Rows packages_rows()
 Rows order_package_rows()
 {
     Rows r(12, 34, 60, 28);
-    r.add({"STATIC", -1, "Material", CHILD, 0, 12, 12, 60, 16}).add({"STATIC", -1, "Qty.", CHILD, 0, 72, 12, 60, 16});
+    r.add({"STATIC", IDC_PRC_STATIC, "Material", CHILD, 0, 12, 12, 60, 16}).add({"STATIC", IDC_PRC_STATIC, "Qty.", CHILD, 0, 72, 12, 60, 16});
     for (int k = 0; k < PACKAGE_ROWS; ++k)
         r.row("", "EDIT", IDC_PACKAGE_QTY + k, EDIT, 80, 22, IDC_PACKAGE_CODE + k);
     r.buttons({{IDOK, "&OK"}, {IDCANCEL, "&Cancel"}, {IDC_PRC_DIALOG_HELP, "&Help"}}, 180, 34);
@@ -81,7 +81,7 @@ Rows parameters_rows()
 Rows policy_rows()
 {
     Rows r(230, 56, 150, 30);
-    r.add({"BUTTON", -1, "Policy", CHILD | BS_GROUPBOX, 0, 10, 8, 200, 100});
+    r.add({"BUTTON", IDC_PRC_STATIC, "Policy", CHILD | BS_GROUPBOX, 0, 10, 8, 200, 100});
     r.add({"BUTTON", IDC_POLICY_STOCK, "&Purchase to stock", RADIO | WS_GROUP, 0, 22, 32, 170, 20});
     r.add({"BUTTON", IDC_POLICY_MRP, "&MRP", RADIO, 0, 22, 62, 170, 20});
     r.add({"BUTTON", IDC_POLICY_PARAMETERS, "Parameters", CHILD | BS_GROUPBOX, 0, 220, 8, 270, 120});
@@ -95,11 +95,11 @@ Rows policy_rows()
 Rows contract_end_rows()
 {
     Rows r(12, 12, 80);
-    r.add({"STATIC", -1, "Start date:", CHILD, 0, 12, 12, 80, 18});
+    r.add({"STATIC", IDC_PRC_STATIC, "Start date:", CHILD, 0, 12, 12, 80, 18});
     r.add({"STATIC", IDC_END_START, "", CHILD, 0, 92, 12, 120, 18});
     r.skip(26).titles({{"Material", 14}, {"Qty.", 94}, {"Price", 174}});
     r.add({"LISTBOX", IDC_END_ITEMS, "", LIST, 0, 10, r.y(), 260, 120});
-    r.add({"STATIC", -1, "Renew contract for 1 more year ?", CHILD, 0, 12, 186, 260, 18});
+    r.add({"STATIC", IDC_PRC_STATIC, "Renew contract for 1 more year ?", CHILD, 0, 12, 186, 260, 18});
     r.add({"BUTTON", IDC_END_YES, "&Yes", RADIO | WS_GROUP, 0, 24, 210, 70, 20});
     r.add({"BUTTON", IDC_END_NO, "&No", RADIO, 0, 104, 210, 70, 20});
     r.buttons({{IDC_END_CONTINUE, "&Continue"}, {IDC_END_HOLD, "&Hold"}, {IDC_PRC_DIALOG_HELP, "&Help"}}, 290, 56);
@@ -252,15 +252,7 @@ void CPrcOrderDlg::place_order(bool confirm)
         box(m_hWnd, not_supplied(m_p, std::min<int>(supplier, m_p.supplier_count - 1), f, m), "Order");
         return;
     }
-    // The chosen supplier is the material's supplier for this order only.
-    RawMaterial& r = m_p.material(f, m);
-    const int16_t previous = r.default_supplier;
-    r.default_supplier = static_cast<int16_t>(supplier);
-    m_p.reapply_default_suppliers();
-    const bool placed = m_p.place_vendor_order(f, m, static_cast<int>(*q));
-    r.default_supplier = previous;
-    m_p.reapply_default_suppliers();
-    if (!placed)
+    if (!m_p.place_vendor_order_through(supplier, f, m, static_cast<int>(*q)))
         return;   // the table is full; the engine said so
     m_p.ui().redraw_material(REDRAW_ON_ORDER, f, m);
     plat::SetDlgItemText(m_hWnd, IDC_ORDER_QTY, "");
@@ -366,12 +358,8 @@ void CSuppliersDlg::OnOK()
     bool changed = false;
     for (size_t i = 0; i < m_materials.size(); ++i) {
         const auto [f, m] = m_materials[i];
-        RawMaterial& r = m_p.material(f, m);
-        if (r.default_supplier == m_chosen[i])
-            continue;
-        m_p.log("Supplier", m_p.material_code(f, m), format("%d", r.default_supplier), format("%d", m_chosen[i]));
-        r.default_supplier = static_cast<int16_t>(m_chosen[i]);
-        changed = true;
+        if (m_p.choose_default_supplier(f, m, m_chosen[i]))
+            changed = true;
     }
     if (changed)
         m_p.reapply_default_suppliers();
@@ -403,9 +391,7 @@ void CChangeSupplierDlg::OnOK()
     }
     const std::string number = item_text(m_hWnd, IDC_CHANGE_SUPPLIER);
     const std::optional<long> n = read_number(number, -32768, 32767);
-    int s = 0;
-    while (s < m_p.supplier_count && (!n || m_p.suppliers[static_cast<size_t>(s)].number != *n))
-        ++s;
+    const int s = n ? m_p.supplier_by_number(*n) : m_p.supplier_count;
     if (s == m_p.supplier_count) {
         box(m_hWnd, format(lang_translate("Invalid supplier ID: %s"), number.c_str()), "Change Supplier");
         return;
@@ -441,9 +427,9 @@ void run_prc_packages(CPurchasingWnd& p, CWnd* owner)
     dlg.DoModal();
 }
 
-void run_material_parameters(CPurchasingWnd& p, CWnd* owner)
+void run_material_parameters(CPurchasingWnd& p, bool management_feature, CWnd* owner)
 {
-    CMaterialParametersDlg dlg(p, owner);
+    CMaterialParametersDlg dlg(p, management_feature, owner);
     if (dlg.DoModal() == IDOK && p.policy == POLICY_MRP)
         p.mrp_ordering();
 }
@@ -453,16 +439,15 @@ void run_purchasing_policy(CPurchasingWnd& p, int release_policy, CWnd* owner, c
     CPurchasingPolicyDlg dlg(p, release_policy, owner);
     if (dlg.DoModal() != IDOK)
         return;
-    p.policy_changed();
     // Levels shown by the policy, and under MRP a re-plan when one is due.
     p.apply_purchasing_policy();
     if (repaint)
         repaint();
 }
 
-int run_contract_end(const CPurchasingWnd& p, const PurchaseContract& contract, CWnd* owner)
+int run_contract_end(const CPurchasingWnd& p, const PurchaseContract& contract, int date_order, CWnd* owner)
 {
-    CPrcContractEndDlg dlg(p, contract, owner);
+    CPrcContractEndDlg dlg(p, contract, date_order, owner);
     const intptr_t choice = dlg.DoModal();
     return choice == CONTRACT_RENEW || choice == CONTRACT_END ? static_cast<int>(choice) : CONTRACT_HOLD;
 }
@@ -478,21 +463,24 @@ bool windowed(PurchasingDepartment& dept)
     return true;
 }
 
+bool management_feature(PurchasingDepartment& dept) { return dept.view()->management_feature != 0; }
+
 } // namespace
 
 bool run_purchasing_dialog_command(PurchasingDepartment& dept, int id)
 {
-    if (id != 401 && id != 402 && id != 403 && id != 501 && id != 502)
+    if (id != CMD_PRC_ORDER && id != CMD_PRC_PACKAGES && id != CMD_PRC_SUPPLIERS && id != CMD_PRC_MATERIAL_PARAMETERS &&
+        id != CMD_PRC_PURCHASING_POLICY)
         return false;
     if (!windowed(dept))
         return true;
     CPurchasingWnd& p = dept.engine();
     CWnd* owner = owner_of(dept.window_handle());
     switch (id) {
-    case 401: run_prc_order(p, owner); break;
-    case 402: run_prc_packages(p, owner); break;
-    case 403: run_prc_suppliers(p, owner); break;
-    case 501: run_material_parameters(p, owner); break;
+    case CMD_PRC_ORDER: run_prc_order(p, owner); break;
+    case CMD_PRC_PACKAGES: run_prc_packages(p, owner); break;
+    case CMD_PRC_SUPPLIERS: run_prc_suppliers(p, owner); break;
+    case CMD_PRC_MATERIAL_PARAMETERS: run_material_parameters(p, management_feature(dept), owner); break;
     default: {
         const int release = p.production != nullptr ? p.production->raw_material_release_policy() : 0;
         run_purchasing_policy(p, release, owner, [&dept] { dept.Repaint(); });
@@ -505,12 +493,12 @@ bool run_purchasing_dialog_command(PurchasingDepartment& dept, int id)
 void edit_material_parameters(PurchasingDepartment& dept)
 {
     if (windowed(dept))
-        run_material_parameters(dept.engine(), owner_of(dept.window_handle()));
+        run_material_parameters(dept.engine(), management_feature(dept), owner_of(dept.window_handle()));
 }
 
 int ask_contract_end_dialog(PurchasingDepartment& dept, const PurchaseContract& contract)
 {
     if (!windowed(dept))
         return 0;
-    return run_contract_end(dept.engine(), contract, owner_of(dept.window_handle()));
+    return run_contract_end(dept.engine(), contract, dept.view()->clock.date_order, owner_of(dept.window_handle()));
 }

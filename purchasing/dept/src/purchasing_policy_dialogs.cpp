@@ -52,9 +52,10 @@ const std::array<ParameterColumn, 3>& columns_of(const CPurchasingWnd& p)
 
 // ---- Edit Material Parameters ------------------------------------------------
 
-CMaterialParametersDlg::CMaterialParametersDlg(CPurchasingWnd& p, CWnd* parent)
+CMaterialParametersDlg::CMaterialParametersDlg(CPurchasingWnd& p, bool management_feature, CWnd* parent)
     : CPrcDialog(IDD_PRC_MATERIAL_PARAMETERS, HELP_MATERIAL_PARAMETERS, parent),
       m_p(p),
+      m_management(management_feature),
       m_grid(std::make_unique<CGrid>())
 {
     for (int f = 0; f < p.family_count(); ++f)
@@ -84,7 +85,7 @@ BOOL CMaterialParametersDlg::OnInitDialog()
             const auto [f, m] = m_materials[r];
             g.SetCellInt(static_cast<int>(r), static_cast<int>(c), columns_of(m_p)[c].field(m_p, f, m));
         }
-    if (m_p.view().management_feature == 0 && !m_materials.empty()) {
+    if (!m_management && !m_materials.empty()) {
         g.BeginEdit(0, 0);
         return FALSE;   // the editor has the focus
     }
@@ -190,20 +191,6 @@ void CPurchasingPolicyDlg::OnOK()
         }
         qlt = plat::IsDlgButtonChecked(m_hWnd, IDC_POLICY_QLT) == BST_CHECKED ? 1 : 0;
     }
-    const int16_t old_policy = m_p.policy, policy = mrp ? POLICY_MRP : POLICY_ORDER_LEVEL;
-    const bool changed = policy != old_policy || days != m_p.days_before_qlt || minimum != m_p.minimum_to_order ||
-                         qlt != m_p.according_to_qlt;
-    if (policy == POLICY_MRP && old_policy != POLICY_MRP)
-        for (int f = 0; f < m_p.family_count(); ++f)
-            for (int m = 0; m < m_p.material_count(f); ++m) {
-                m_p.safety_stock[static_cast<size_t>(f)][static_cast<size_t>(m)] = 0;
-                m_p.material(f, m).red_line_level = 0;
-            }
-    m_p.policy = policy;
-    m_p.days_before_qlt = days;
-    m_p.minimum_to_order = minimum;
-    m_p.according_to_qlt = qlt;
-    if (changed)
-        m_p.log("PrcPolicy", "", format("%d", old_policy), format("%d,%d,%d,%d", policy, qlt, days, minimum));
+    m_p.set_policy(mrp ? POLICY_MRP : POLICY_ORDER_LEVEL, qlt, days, minimum);
     EndDialog(IDOK);
 }

@@ -33,7 +33,7 @@ std::array<int, N> last_months(const CVornView* view)
 
 bool PurchasingDepartment::run_information_command(int id)
 {
-    if (id < 301 || id > 312)
+    if (id < CMD_PRC_MATERIAL_INFORMATION || id > CMD_PRC_UNSUPPLIED_HISTORY)
         return false;
     register_purchasing_report_templates(AfxGetResourceHandle());
     CWnd* owner = window_handle() != 0 ? CWnd::FromHandle(window_handle()) : nullptr;
@@ -51,17 +51,17 @@ bool PurchasingDepartment::run_information_command(int id)
         dlg.DoModal();
     };
     switch (id) {
-    case 301:
+    case CMD_PRC_MATERIAL_INFORMATION:
         if (e.total_materials() > 0)
             show_material_information(0, 0);
         break;
-    case 302: grid(IDD_PRC_RED_LINE, red_line_statistics(e, last_months<6>(view_))); break;
-    case 303: list(IDD_PRC_PACKAGES_LIST, packages_list_lines(e, order)); break;
-    case 304: show_consumed_units_graph(); break;
-    case 305: grid(IDD_PRC_SUPPLIER_LEAD, supplier_lead_times(e)); break;
-    case 306: show_purchasing_forecast(); break;
-    case 307: grid(IDD_PRC_CONSUMPTION, consumption_summary(e)); break;
-    case 308: {
+    case CMD_PRC_RED_LINE_STATISTICS: grid(IDD_PRC_RED_LINE, red_line_statistics(e, last_months<6>(view_))); break;
+    case CMD_PRC_PACKAGES_LIST: list(IDD_PRC_PACKAGES_LIST, packages_list_lines(e, order)); break;
+    case CMD_PRC_CONSUMED_UNITS_GRAPH: show_consumed_units_graph(); break;
+    case CMD_PRC_SUPPLIERS_LEAD_TIME: grid(IDD_PRC_SUPPLIER_LEAD, supplier_lead_times(e)); break;
+    case CMD_PRC_PURCHASING_FORECAST: show_purchasing_forecast(); break;
+    case CMD_PRC_CONSUMPTION_SUMMARY: grid(IDD_PRC_CONSUMPTION, consumption_summary(e)); break;
+    case CMD_PRC_MEASUREMENTS_SUMMARY: {
         const bool new_year = view_ != nullptr && view_->clock.IsNewYear() != 0;
         const MeasurementsFigures v = measurements_summary(e, new_year);
         char figures[5][40];
@@ -74,10 +74,10 @@ bool PurchasingDepartment::run_information_command(int id)
         dlg.DoModal();
         break;
     }
-    case 309: list(IDD_PRC_OPEN_ORDERS, open_vendor_order_lines(e, order)); break;
-    case 310: list(IDD_PRC_MRP_LIST, mrp_list_lines(e, order)); break;
-    case 311: grid(IDD_PRC_DAILY_UNSUPPLIED, daily_unsupplied(e)); break;
-    case 312: grid(IDD_PRC_UNSUPPLIED_HISTORY, unsupplied_history(e, last_months<6>(view_))); break;
+    case CMD_PRC_OPEN_VENDOR_ORDERS: list(IDD_PRC_OPEN_ORDERS, open_vendor_order_lines(e, order)); break;
+    case CMD_PRC_MRP_LIST: list(IDD_PRC_MRP_LIST, mrp_list_lines(e, order)); break;
+    case CMD_PRC_UNSUPPLIED_UNITS: grid(IDD_PRC_DAILY_UNSUPPLIED, daily_unsupplied(e)); break;
+    case CMD_PRC_UNSUPPLIED_HISTORY: grid(IDD_PRC_UNSUPPLIED_HISTORY, unsupplied_history(e, last_months<6>(view_))); break;
     default: break;
     }
     return true;
@@ -123,26 +123,9 @@ void PurchasingDepartment::show_purchasing_forecast()
     if (days <= 0)
         return;
     CPurchasingWnd& e = *engine_;
-    std::vector<ForecastProduct> products;
-    if (MarketingDept* market = e.marketing; market != nullptr)
-        for (int f = 0; f < market->family_count(); ++f)
-            for (int p = 0; p < market->product_count(f); ++p) {
-                if (market->is_product_retired(f, p))
-                    continue;
-                ForecastProduct row;
-                row.family = f;
-                row.product = p;
-                row.code = {market->family_letter(f), market->product_letter(f, p)};
-                row.forecast = market->product_forecast(f, p, static_cast<int>(days));
-                products.push_back(row);
-            }
-    ProductionDept* plant = e.production;
     const PurchasingForecastFigures figures =
-        purchasing_forecast(e, products, [plant](int f, int p, int mf, int m) {
-            return plant != nullptr ? plant->get_num_materials_in_product(static_cast<int16_t>(f),
-                                                                         static_cast<int16_t>(p), mf, m)
-                                    : 0;
-        });
+        purchasing_forecast(e, e.forecast_products(static_cast<int>(days)),
+                            [&e](int f, int p, int mf, int m) { return e.units_in_product(f, p, mf, m); });
     CPrcGridReportDlg dlg(IDD_PRC_FORECAST, NO_HELP_CONTEXT, {{"", figures.products}, {"", figures.materials}}, owner);
     dlg.DoModal();
 }

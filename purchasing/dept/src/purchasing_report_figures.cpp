@@ -55,29 +55,6 @@ std::string date(const SimDateTime& d, int order) { return date_text(d, order); 
 
 } // namespace
 
-int32_t average_monthly_issue(const RawMaterial& r)
-{
-    int64_t sum = 0;
-    for (float v : r.monthly_issues)
-        sum += static_cast<int64_t>(v);
-    return static_cast<int32_t>(sum / 12);
-}
-
-double purchasing_cost_index(const CPurchasingWnd& e)
-{
-    double weighted = 0, total = 0;
-    each_material(e, [&](int f, int m) {
-        const RawMaterial& r = e.material(f, m);
-        // A material without a first price has no index to weigh.
-        if (r.first_price <= 0)
-            return;
-        const double v = static_cast<double>(average_monthly_issue(r)) * r.average_cost;
-        weighted += static_cast<double>(r.average_cost) / r.first_price * v;
-        total += v;
-    });
-    return total == 0 ? 0.0 : weighted / total;
-}
-
 MaterialInfoFigures material_information(CPurchasingWnd& e, int f, int m)
 {
     MaterialInfoFigures v;
@@ -98,32 +75,22 @@ MaterialInfoFigures material_information(CPurchasingWnd& e, int f, int m)
     v.supplier = e.supplier_name(r.default_supplier);
     v.price = format("%d", r.price);
     v.qlt = format("%d", r.quoted_lead);
-    if (e.marketing != nullptr && e.production != nullptr)
-        for (int pf = 0; pf < e.marketing->family_count(); ++pf)
-            for (int p = 0; p < e.marketing->product_count(pf); ++p) {
-                const int units = e.production->get_num_materials_in_product(static_cast<int16_t>(pf),
-                                                                             static_cast<int16_t>(p), f, m);
-                if (units <= 0)
-                    continue;
-                // The product's name; a product the scenario names not is shown by its code.
-                std::string name = e.marketing->product_name(pf, p);
-                if (name.empty())
-                    name = format("%c%c", e.marketing->family_letter(pf), e.marketing->product_letter(pf, p));
-                v.uses.push_back(name + format("\t%d", units));
-            }
+    for (const MaterialUse& use : e.material_uses(f, m)) {
+        // The product's name; a product the scenario names not is shown by its code.
+        std::string name = e.marketing->product_name(use.product_family, use.product);
+        if (name.empty())
+            name = format("%c%c", e.marketing->family_letter(use.product_family),
+                          e.marketing->product_letter(use.product_family, use.product));
+        v.uses.push_back(name + format("\t%d", use.units));
+    }
     v.grade_current = format("%0.2f", static_cast<double>(r.red_line_share));
     v.grade_last = format("%0.2f", static_cast<double>(r.red_line_share_last_month));
     v.held = format("%ld", static_cast<long>(e.held_units(f, m)));
     v.consumed_month = format("%d", r.issued_this_month);
     v.consumed_last_month = format("%d", r.issued_last_month);
     v.total_mrp_shown = mrp;
-    if (mrp) {
-        long total = 0;
-        for (const MrpPlanEntry& p : e.plan)
-            if (p.family == f && p.material == m)
-                total += p.quantity;
-        v.total_mrp = format("%ld", total);
-    }
+    if (mrp)
+        v.total_mrp = format("%ld", static_cast<long>(e.planned_units(f, m)));
     return v;
 }
 
@@ -173,24 +140,6 @@ PrcGridFigures supplier_lead_times(const CPurchasingWnd& e)
         g.cells.push_back({format("%0.2f", static_cast<double>(sup.average_lead))});
     }
     return g;
-}
-
-MeasurementsFigures measurements_summary(const CPurchasingWnd& e, bool new_year_day)
-{
-    MeasurementsFigures v;
-    double value = 0;
-    each_material(e, [&](int f, int m) {
-        const auto fi = static_cast<size_t>(f), mi = static_cast<size_t>(m);
-        const RawMaterial& r = e.material(f, m);
-        value += static_cast<double>(r.stock) * r.average_cost;
-        v.unsupplied_month += static_cast<long>(e.unsupplied_this_month[fi][mi]);
-        v.unsupplied_last_month += static_cast<long>(e.unsupplied_last_month[fi][mi]);
-        v.unsupplied_year +=
-            static_cast<long>(new_year_day ? e.unsupplied_last_year[fi][mi] : e.unsupplied_this_year[fi][mi]);
-    });
-    v.total_value = static_cast<long>(value);
-    v.cost_index = purchasing_cost_index(e);
-    return v;
 }
 
 PrcGridFigures consumption_summary(const CPurchasingWnd& e)
@@ -262,7 +211,7 @@ PurchasingForecastFigures purchasing_forecast(CPurchasingWnd& e, const std::vect
         const auto [f, m] = materials[i];
         const RawMaterial& r = e.material(f, m);
         const int64_t on_order = e.on_order[static_cast<size_t>(f)][static_cast<size_t>(m)];
-        const int64_t to_order = std::max<int64_t>(needed[i] - on_order - (r.stock + r.in_process), 0);
+        const int64_t to_order = e.units_to_order(f, m, needed[i]);
         out.materials.rows.push_back(code(e, f, m));
         out.materials.cells.push_back({format("%lld", static_cast<long long>(needed[i])),
                                        format("%lld", static_cast<long long>(on_order)), format("%d", r.stock),

@@ -67,7 +67,7 @@ public:
 
 private:
     std::vector<DlgItemTemplate> items_;
-    int next_label_ = 1470;
+    int next_label_ = IDC_PRC_LABEL_FIRST;
 };
 
 // The column offsets of the list reports: the tab stops in pixels.

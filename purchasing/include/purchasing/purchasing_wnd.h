@@ -4,15 +4,13 @@
 #pragma once
 #include "foundation/simdate.h"
 #include "production/departments.h"
+#include "purchasing/purchasing_ports.h"
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <string_view>
 #include <vector>
 
-class CVornView;
-class DataFile;
 class RecordReader;
 class RecordWriter;
 
@@ -170,21 +168,30 @@ struct MrpPlanEntry {
     SimDateTime need_date{};
 };
 
+// A product that takes the material, with its units in one.
+struct MaterialUse {
+    int product_family = 0, product = 0, units = 0;
+};
+
+// A product not retired with Marketing's forecast of it over a horizon.
+struct ForecastProduct {
+    int family = 0, product = 0;
+    std::string code;
+    int32_t forecast = 0;
+};
+
+struct MeasurementsFigures {
+    long total_value = 0;
+    double cost_index = 0;
+    long unsupplied_month = 0, unsupplied_last_month = 0, unsupplied_year = 0;
+};
+
 template <typename T>
 using PerMaterial = std::array<std::array<T, MAX_MATERIALS>, MAX_RM_FAMILYS>;
 
-// What the engine needs of the screen: redraws, the Contract End question
-// and message boxes.
-struct PurchasingUi {
-    virtual ~PurchasingUi() = default;
-    virtual void redraw_material(int kind, int family, int material) = 0;
-    virtual int ask_contract_end(const struct PurchaseContract& contract) = 0;   // ContractEndChoice
-    virtual void box(std::string_view text, std::string_view caption) = 0;
-};
-
-class CPurchasingWnd : public PurchasingDept {
+class CPurchasingWnd {
 public:
-    CPurchasingWnd(CVornView& view, PurchasingUi& ui);
+    CPurchasingWnd(PurchasingHost& host, PurchasingUi& ui);
 
     // The neighbours, set once every department of the session exists.
     FinanceDept* finance = nullptr;
@@ -200,30 +207,30 @@ public:
     std::function<void(std::vector<MaterialRequirement>&)> requirements_source;
 
     // Hooks.
-    void load_data(DataFile& file);
+    void load_data(PurchasingData& data);
     void on_new_month();
     bool daily_step(int16_t restart_code);
     void resume_step();
 
-    // PurchasingDept.
-    int family_count() const override { return family_count_; }
-    char family_letter(int family) const override;
-    int material_count(int family) const override;
-    char material_letter(int family, int material) const override;
-    void find_material_by_code(const char* code, uint16_t& family, uint16_t& material) override;
-    int16_t get_stock(int family, int material) override;
-    int16_t get_on_order(int family, int material) override;
-    void material_by_index(int n, uint16_t& family, uint16_t& material) override;
-    bool any_material_in_red_line() override;
-    void add_stock(int family, int material, int quantity, int issue) override;
-    void add_unsupplied_units(int family, int material, int units) override;
-    int32_t material_price(int family, int material) override;
-    float average_cost(int family, int material) override;
-    void lower_in_process(int family, int material, int units) override;
-    int32_t in_process_units(int family, int material) override;
-    bool orders_by_mrp() const override { return policy == POLICY_MRP; }
-    void end_of_day_ordering() override;
-    void roll_yearly_stats() override;
+    // What the department answers its neighbours (PurchasingDept).
+    int family_count() const { return family_count_; }
+    char family_letter(int family) const;
+    int material_count(int family) const;
+    char material_letter(int family, int material) const;
+    void find_material_by_code(const char* code, uint16_t& family, uint16_t& material);
+    int16_t get_stock(int family, int material);
+    int16_t get_on_order(int family, int material);
+    void material_by_index(int n, uint16_t& family, uint16_t& material);
+    bool any_material_in_red_line();
+    void add_stock(int family, int material, int quantity, int issue);
+    void add_unsupplied_units(int family, int material, int units);
+    int32_t material_price(int family, int material);
+    float average_cost(int family, int material);
+    void lower_in_process(int family, int material, int units);
+    int32_t in_process_units(int family, int material);
+    bool orders_by_mrp() const { return policy == POLICY_MRP; }
+    void end_of_day_ordering();
+    void roll_yearly_stats();
 
     // Vendor orders and ordering.
     // False (after its box) when the order table is full; nothing placed.
@@ -238,12 +245,34 @@ public:
     int16_t get_supplier_price(int supplier, int family, int material);
     bool supplier_sells(int supplier, int family, int material) const;
     void apply_purchasing_policy();
+    // The policy and MRP's parameters as the user sets them: a change to MRP
+    // starts every material's safety stock and red line level at 0; a change
+    // is logged.
+    void set_policy(int16_t policy, int16_t according_to_qlt, int16_t days_before_qlt, int16_t minimum_to_order);
+    // The material's supplier as the user chooses it, logged when it changes;
+    // false when it does not. Lead times and price follow with reapply_default_suppliers.
+    bool choose_default_supplier(int family, int material, int supplier);
     bool replan_due() const;
-    void policy_changed() {}
     // Lead times and price from each material's default supplier (after a change of supplier).
     void reapply_default_suppliers();
     // Units of the material held anywhere: stock, in process, inside finished goods.
     int32_t held_units(int family, int material);
+    // One vendor order through the chosen supplier, as if it were the material's
+    // own for this order only (its lead times and price); false as place_vendor_order.
+    bool place_vendor_order_through(int supplier, int family, int material, int quantity);
+    // The supplier of that number; supplier_count when none has it.
+    int supplier_by_number(long number) const;
+
+    // What the reports show (figures.cpp).
+    std::vector<MaterialUse> material_uses(int family, int material) const;
+    // The units the MRP plan holds for the material.
+    int64_t planned_units(int family, int material) const;
+    // Marketing's products that are not retired, with their forecasts over `days`.
+    std::vector<ForecastProduct> forecast_products(int days) const;
+    // Production's units of the material in one of the product; 0 without Production.
+    int units_in_product(int product_family, int product, int family, int material) const;
+    // What a need of `needed` units leaves to order beyond what is ordered, in stock and in process.
+    int64_t units_to_order(int family, int material, int64_t needed) const;
 
     // Package contracts.
     // Empty when created, else the refusal's text (shown by the caller).
@@ -318,23 +347,44 @@ public:
     std::array<SimDateTime, DAYS_KEPT> day_dates{};
     uint32_t next_serial = 1;
 
-    CVornView& view() const { return *view_; }
+    PurchasingHost& host() const { return *host_; }
     PurchasingUi& ui() const { return *ui_; }
 
 private:
+    // Every product of Marketing's with Production's units of the material in one (visit(family, product, units)).
+    template <class F>
+    void each_product_using(int family, int material, F&& visit) const
+    {
+        if (marketing == nullptr || production == nullptr)
+            return;
+        for (int pf = 0; pf < marketing->family_count(); ++pf)
+            for (int p = 0; p < marketing->product_count(pf); ++p)
+                visit(pf, p,
+                      production->get_num_materials_in_product(static_cast<int16_t>(pf), static_cast<int16_t>(p),
+                                                               family, material));
+    }
     bool read_state(const std::vector<uint8_t>& bytes, CPurchasingWnd& s) const;
-    void load_purchasing(DataFile& file);
-    void load_suppliers(DataFile& file);
-    void set_default_suppliers();
+    void load_purchasing(PurchasingData& data);
+    void load_suppliers(PurchasingData& data);
+    void set_default_suppliers(PurchasingData& data);
     void apply_supplier(RawMaterial& m, int family, int material, bool take_average);
     void pay(int32_t amount);
     void redraw(int kind, int family, int material) { ui_->redraw_material(kind, family, material); }
     int day_slot() const;
 
     // Pointers, so that a decoded state can replace the whole engine at once.
-    CVornView* view_;
+    PurchasingHost* host_;
     PurchasingUi* ui_;
 };
+
+// The material's average monthly issue over the twelve months kept: each
+// month truncated, the sum divided by 12 in integers.
+int32_t average_monthly_issue(const RawMaterial& r);
+// The average cost of the materials weighed by their consumption value
+// against their first price; materials without a first price are left out.
+double purchasing_cost_index(const CPurchasingWnd& e);
+// `new_year_day`: the clock's first day of a year, when the yearly figure is last year's.
+MeasurementsFigures measurements_summary(const CPurchasingWnd& e, bool new_year_day);
 
 // The state-file reader over any bytes, for the fuzz target: the engine of a
 // session of the bundled families and suppliers, fed the bytes.

@@ -48,7 +48,7 @@ TEST_F(PurchasingDialogs, ContractEndAsksForAChoiceBeforeContinuing)
             }
             click(w, c.button);
         });
-        EXPECT_EQ(run_contract_end(d.p, d.p.contracts[0], nullptr), c.result);
+        EXPECT_EQ(run_contract_end(d.p, d.p.contracts[0], d.view.clock.date_order, nullptr), c.result);
         EXPECT_EQ(start, date_text(d.p.contracts[0].start, d.view.clock.date_order));
         EXPECT_EQ(items, (std::vector<std::string>{"XA\t40\t5", "XB\t25\t9"}));
         EXPECT_TRUE(open_after_bare_continue);
@@ -177,9 +177,9 @@ TEST_F(PurchasingDialogs, HelpOpensEachDialogsPage)
         case IDD_PRC_SUPPLIERS: run_prc_suppliers(d.p, nullptr); break;
         case IDD_PRC_CHANGE_SUPPLIER: CChangeSupplierDlg(d.p, nullptr).DoModal(); break;
         case IDD_PRC_ORDER_PACKAGE: COrderPackageDlg(d.p, 0, 0, false, nullptr).DoModal(); break;
-        case IDD_PRC_MATERIAL_PARAMETERS: run_material_parameters(d.p, nullptr); break;
+        case IDD_PRC_MATERIAL_PARAMETERS: run_material_parameters(d.p, d.view.management_feature != 0, nullptr); break;
         case IDD_PRC_POLICY: run_purchasing_policy(d.p, 1, nullptr, {}); break;
-        default: run_contract_end(d.p, d.p.contracts[0], nullptr); break;
+        default: run_contract_end(d.p, d.p.contracts[0], d.view.clock.date_order, nullptr); break;
         }
         EXPECT_EQ(shown, page);
     }

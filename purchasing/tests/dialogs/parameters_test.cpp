@@ -26,7 +26,7 @@ TEST_F(PurchasingDialogs, MaterialParametersShowTheOrderLevelColumnsAndStoreEach
     ScriptedHost host;
     Table shown;
     int edited_row = -1, edited_col = -1;
-    CMaterialParametersDlg dlg(d.p, nullptr);
+    CMaterialParametersDlg dlg(d.p, d.view.management_feature != 0, nullptr);
     host.OnDialog(IDD_PRC_MATERIAL_PARAMETERS, [&](HWND w) {
         CGrid& g = dlg.grid();
         edited_row = g.GetEditedRow();
@@ -62,7 +62,7 @@ TEST_F(PurchasingDialogs, MaterialParametersRefuseValuesNoLevelCanHold)
         host.Answer(IDOK, "");
         bool open_after = false;
         int row = -1, col = -1;
-        CMaterialParametersDlg dlg(d.p, nullptr);
+        CMaterialParametersDlg dlg(d.p, d.view.management_feature != 0, nullptr);
         host.OnDialog(IDD_PRC_MATERIAL_PARAMETERS, [&](HWND w) {
             CGrid& g = dlg.grid();
             type_cell(w, g, 0, 0, "900");
@@ -104,7 +104,7 @@ TEST_F(PurchasingDialogs, MaterialParametersUnderMrpTakeTheMrpColumnsAndOrder)
         type_cell(w, g, 2, 1, "4");
         click(w, IDOK);
     });
-    run_material_parameters(d.p, nullptr);
+    run_material_parameters(d.p, d.view.management_feature != 0, nullptr);
     EXPECT_EQ(shown, (Table{
                          {"0", "0", "100"}, {"20", "0", "60"}, {"0", "3", "100"}}));
     EXPECT_EQ(d.p.safety_stock[0][0], 450);
@@ -122,7 +122,7 @@ TEST_F(PurchasingDialogs, MaterialParametersUnderMrpTakeTheMrpColumnsAndOrder)
         type_cell(w, dlg->grid(), 1, 0, "900");
         click(w, IDCANCEL);
     });
-    run_material_parameters(d.p, nullptr);
+    run_material_parameters(d.p, d.view.management_feature != 0, nullptr);
     EXPECT_EQ(d.p.safety_stock[0][1], 20);
     EXPECT_EQ(d.p.orders.size(), 1u);
     EXPECT_EQ(d.decisions.size(), 2u);
@@ -134,7 +134,7 @@ TEST_F(PurchasingDialogs, MaterialParametersOpenNoEditorWithTheManagementFeature
     d.view.management_feature = 1;
     ScriptedHost host;
     bool editing = true;
-    CMaterialParametersDlg dlg(d.p, nullptr);
+    CMaterialParametersDlg dlg(d.p, d.view.management_feature != 0, nullptr);
     host.OnDialog(IDD_PRC_MATERIAL_PARAMETERS, [&](HWND w) {
         editing = dlg.grid().GetEditor() != nullptr;
         click(w, IDOK);

@@ -25,7 +25,7 @@ void fixed_lead_draw(int16_t value)
 
 static void name(Supplier& s, const char* text) { std::strncpy(s.name.data(), text, s.name.size() - 1); }
 
-Fixture::Fixture() : view(Configuration{}), p(view, ui)
+Fixture::Fixture() : view(Configuration{}), p(host, ui)
 {
     previous_view = set_active_view(&view);
     view.srand(1);

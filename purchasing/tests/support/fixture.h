@@ -4,6 +4,7 @@
 // and Finance, and a SUPPLIER_PLT table that always draws the same value.
 #pragma once
 #include "app/view.h"
+#include "purchasing/purchasing_session.h"
 #include "purchasing/purchasing_wnd.h"
 #include "foundation/randtables.h"
 #include <string>
@@ -75,6 +76,7 @@ struct Fixture {
     Fixture& operator=(const Fixture&) = delete;
     CVornView view;
     CVornView* previous_view = nullptr;
+    ViewPurchasingHost host{view};
     RecordingUi ui;
     RecordingFinance finance;
     CPurchasingWnd p;

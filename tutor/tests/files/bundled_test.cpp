@@ -3,7 +3,7 @@
 // keyword is known, and each coded twin reads as the same records.
 #include "foundation/coder.h"
 #include "plat/testing.h"
-#include "purchasing/order_dialog_ids.h"
+#include "purchasing/purchasing_ids.h"
 #include "support/tutor_test_support.h"
 #include "tutor/command_file.h"
 #include <filesystem>

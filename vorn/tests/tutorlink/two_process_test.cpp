@@ -17,7 +17,7 @@
 #include "plat/window.h"
 #include "production/departments.h"
 #include "production/production_dialogs.h"
-#include "purchasing/order_dialog_ids.h"
+#include "purchasing/purchasing_ids.h"
 #include "vorn/assembly.h"
 #include <gtest/gtest.h>
 #include <algorithm>

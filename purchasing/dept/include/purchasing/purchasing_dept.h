@@ -1,7 +1,9 @@
 // The Purchasing department in a session: the view drives it through the
-// department interface and it forwards to the engine; the other departments
-// reach it as PurchasingDept. Its neighbours come from the program's
-// assembly (connect) before the session loads.
+// department interface, the other departments reach it as PurchasingDept,
+// and it answers both from the engine it owns; the engine reaches the
+// scenario file, the session and the screen through its ports. Its
+// neighbours come from the program's assembly (connect) before the session
+// loads.
 #pragma once
 #include "app/department.h"
 #include "production/departments.h"
@@ -29,7 +31,6 @@ public:
     bool state_would_load(BinFile& file) override;
     void load_data() override;
     void needed_rand_tables(std::vector<const char*>& names) const override;
-    void prepare_show() override;
     int32_t policies_size() override;
     void write_policies(RecordWriter& out) override;
     void read_policies(RecordReader& in) override;
@@ -56,7 +57,7 @@ public:
     void show_consumed_units_graph();
     void show_purchasing_forecast();
 
-    // PurchasingDept, answered by the engine.
+    // PurchasingDept.
     int family_count() const override { return engine_->family_count(); }
     char family_letter(int f) const override { return engine_->family_letter(f); }
     int material_count(int f) const override { return engine_->material_count(f); }
@@ -88,8 +89,11 @@ public:
 private:
     void draw_material_code(plat::HDC dc, int family, int material, plat::COLORREF cell) const;
     void draw_material_figure(plat::HDC dc, int kind, int family, int material) const;
+    // The scenario places the boxes on a 640x480 screen; this one may be larger.
+    void place_material_boxes();
 
     class SessionUi;
+    std::unique_ptr<PurchasingHost> host_;
     std::unique_ptr<SessionUi> ui_;
     std::unique_ptr<CPurchasingWnd> engine_;
 };

@@ -3,7 +3,7 @@
 // policy and the decision at a contract's end; and the launchers that run
 // them for the department's menus.
 #pragma once
-#include "purchasing/order_dialog_ids.h"
+#include "purchasing/purchasing_ids.h"
 #include "purchasing/purchasing_wnd.h"
 #include "uikit/grid.h"
 #include "uikit/sim_dialog.h"
@@ -15,43 +15,8 @@
 
 class PurchasingDepartment;
 
-inline constexpr int IDD_PRC_MATERIAL_PARAMETERS = 132;
-inline constexpr int IDD_PRC_POLICY = 133;
-inline constexpr int IDD_PRC_SUPPLIERS = 149;
-inline constexpr int IDD_PRC_CHANGE_SUPPLIER = 150;
-inline constexpr int IDD_PRC_PACKAGES = 187;
-inline constexpr int IDD_PRC_ORDER_PACKAGE = 188;
-inline constexpr int IDD_PRC_CONTRACT_END = 206;
-
-inline constexpr int IDC_PRC_DIALOG_HELP = 3;
-inline constexpr int IDC_SUPPLIERS_NOTE = 1310;
-inline constexpr int IDC_SUPPLIERS_CHANGE = 1311;   // hidden "Change &supplier"
-inline constexpr int IDC_CHANGE_MATERIAL = 1321;
-inline constexpr int IDC_CHANGE_SUPPLIER = 1322;
-inline constexpr int IDC_PACKAGES_LIST = 1331;
-inline constexpr int IDC_PACKAGES_ITEMS = 1332;
-inline constexpr int IDC_PACKAGES_ORDER = 1333;
-// Order Package: row k's code static and quantity edit.
-inline constexpr int IDC_PACKAGE_CODE = 1341;
-inline constexpr int IDC_PACKAGE_QTY = 1351;
+// Order Package's rows of item codes and quantities.
 inline constexpr int PACKAGE_ROWS = 9;
-inline constexpr int IDC_POLICY_STOCK = 1361;
-inline constexpr int IDC_POLICY_MRP = 1362;
-inline constexpr int IDC_POLICY_PARAMETERS = 1363;
-inline constexpr int IDC_POLICY_QLT = 1364;
-inline constexpr int IDC_POLICY_DAYS_LABEL = 1365;
-inline constexpr int IDC_POLICY_DAYS = 1366;
-inline constexpr int IDC_POLICY_MINIMUM_LABEL = 1367;
-inline constexpr int IDC_POLICY_MINIMUM = 1368;
-inline constexpr int IDC_END_START = 1371;
-inline constexpr int IDC_END_ITEMS = 1372;
-inline constexpr int IDC_END_YES = 1373;
-inline constexpr int IDC_END_NO = 1374;
-inline constexpr int IDC_END_CONTINUE = 1375;
-inline constexpr int IDC_END_HOLD = 1376;
-// The grids' first cell ids (CGrid numbers its cells from the tag).
-inline constexpr int IDC_SUPPLIERS_GRID = 2000;
-inline constexpr int IDC_PARAMETERS_GRID = 4000;
 
 void register_purchasing_dialog_templates(plat::HINSTANCE module);
 
@@ -155,7 +120,8 @@ private:
 // or the MRP ones, edited in a grid.
 class CMaterialParametersDlg : public CPrcDialog {
 public:
-    CMaterialParametersDlg(CPurchasingWnd& p, plat::CWnd* parent);
+    // With the Management feature no cell opens for editing at first.
+    CMaterialParametersDlg(CPurchasingWnd& p, bool management_feature, plat::CWnd* parent);
     ~CMaterialParametersDlg() override;
     const char* GetRuntimeClassName() const override { return "CMaterialParametersDlg"; }
     plat::BOOL OnInitDialog() override;
@@ -165,6 +131,7 @@ public:
 
 private:
     CPurchasingWnd& m_p;
+    bool m_management;
     std::vector<std::pair<int, int>> m_materials;
     std::unique_ptr<CGrid> m_grid;
 };
@@ -188,7 +155,8 @@ private:
 // Purchasing Contract End (IDD 206): renew, end or hold (ContractEndChoice).
 class CPrcContractEndDlg : public CPrcDialog {
 public:
-    CPrcContractEndDlg(const CPurchasingWnd& p, const PurchaseContract& contract, plat::CWnd* parent);
+    // The start date is written in the session's date order.
+    CPrcContractEndDlg(const CPurchasingWnd& p, const PurchaseContract& contract, int date_order, plat::CWnd* parent);
     const char* GetRuntimeClassName() const override { return "CPrcContractEndDlg"; }
     plat::BOOL OnInitDialog() override;
     plat::BOOL OnCommand(plat::WPARAM wParam, plat::LPARAM lParam) override;
@@ -197,6 +165,7 @@ public:
 private:
     const CPurchasingWnd& m_p;
     const PurchaseContract& m_contract;
+    int m_date_order;
 };
 
 // The launchers, with what follows each dialog: after Edit Material
@@ -206,9 +175,9 @@ private:
 void run_prc_order(CPurchasingWnd& p, plat::CWnd* owner);
 void run_prc_packages(CPurchasingWnd& p, plat::CWnd* owner);
 void run_prc_suppliers(CPurchasingWnd& p, plat::CWnd* owner);
-void run_material_parameters(CPurchasingWnd& p, plat::CWnd* owner);
+void run_material_parameters(CPurchasingWnd& p, bool management_feature, plat::CWnd* owner);
 void run_purchasing_policy(CPurchasingWnd& p, int release_policy, plat::CWnd* owner, const std::function<void()>& repaint);
-int run_contract_end(const CPurchasingWnd& p, const PurchaseContract& contract, plat::CWnd* owner);
+int run_contract_end(const CPurchasingWnd& p, const PurchaseContract& contract, int date_order, plat::CWnd* owner);
 
 // The department's action and policy commands (401-403, 501, 502) in the
 // windowed program; false for any other id. Headless nothing opens.

@@ -1,6 +1,7 @@
 // The Purchasing department's read-only reports: their figures, worked out
 // apart from any window, and the dialogs that show them.
 #pragma once
+#include "purchasing/purchasing_ids.h"
 #include "purchasing/purchasing_wnd.h"
 #include "uikit/grid.h"
 #include "uikit/sim_dialog.h"
@@ -11,43 +12,8 @@
 #include <string>
 #include <vector>
 
-// Template ids of the reports.
 // A report given no help context: its Help button does nothing.
 inline constexpr int NO_HELP_CONTEXT = 0;
-inline constexpr int IDD_PRC_MRP_LIST = 130;
-inline constexpr int IDD_PRC_MATERIAL_INFO = 131;
-inline constexpr int IDD_PRC_OPEN_ORDERS = 134;
-inline constexpr int IDD_PRC_SUPPLIER_LEAD = 166;
-inline constexpr int IDD_PRC_MEASUREMENTS = 167;
-inline constexpr int IDD_PRC_FORECAST = 169;
-inline constexpr int IDD_PRC_CONSUMPTION = 170;
-inline constexpr int IDD_PRC_RED_LINE = 180;
-inline constexpr int IDD_PRC_PACKAGES_LIST = 185;
-inline constexpr int IDD_PRC_DAILY_UNSUPPLIED = 198;
-inline constexpr int IDD_PRC_UNSUPPLIED_HISTORY = 248;
-
-// Controls the report templates share.
-inline constexpr int IDC_PRC_HELP = 9;
-inline constexpr int IDC_PRC_LIST = 1400;
-inline constexpr int IDC_PRC_HEADER_FIRST = 1401;   // column titles over a list, left to right
-inline constexpr int IDC_PRC_VALUE_FIRST = 1420;    // value statics, top to bottom
-
-// Material Information's controls.
-inline constexpr int IDC_PRC_INFO_MATERIAL = 1440;
-inline constexpr int IDC_PRC_INFO_LEVEL_LABEL1 = 1441;   // three labels, then their values
-inline constexpr int IDC_PRC_INFO_LEVEL1 = 1444;
-inline constexpr int IDC_PRC_INFO_LEVEL_UNIT = 1447;
-inline constexpr int IDC_PRC_INFO_SUPPLIER = 1448;
-inline constexpr int IDC_PRC_INFO_PRICE = 1449;
-inline constexpr int IDC_PRC_INFO_QLT = 1450;
-inline constexpr int IDC_PRC_INFO_USES = 1451;
-inline constexpr int IDC_PRC_INFO_GRADE_CURRENT = 1452;
-inline constexpr int IDC_PRC_INFO_GRADE_LAST = 1453;
-inline constexpr int IDC_PRC_INFO_HELD = 1454;
-inline constexpr int IDC_PRC_INFO_CONSUMED = 1455;
-inline constexpr int IDC_PRC_INFO_CONSUMED_LAST = 1456;
-inline constexpr int IDC_PRC_INFO_MRP_LABEL = 1457;
-inline constexpr int IDC_PRC_INFO_MRP = 1458;
 
 // Registers the report templates with the module once.
 void register_purchasing_report_templates(plat::HINSTANCE module);
@@ -75,38 +41,18 @@ struct MaterialInfoFigures {
     std::string total_mrp;
 };
 
-struct MeasurementsFigures {
-    long total_value = 0;
-    double cost_index = 0;
-    long unsupplied_month = 0, unsupplied_last_month = 0, unsupplied_year = 0;
-};
-
-// The material's average monthly issue over the twelve months kept: each
-// month truncated, the sum divided by 12 in integers.
-int32_t average_monthly_issue(const RawMaterial& r);
-// The average cost of the materials weighed by their consumption value
-// against their first price; materials without a first price are left out.
-double purchasing_cost_index(const CPurchasingWnd& e);
-
 // `product_uses` names each product that takes the material and its units in one.
 MaterialInfoFigures material_information(CPurchasingWnd& e, int family, int material);
 std::vector<std::string> mrp_list_lines(const CPurchasingWnd& e, int date_order);
 std::vector<std::string> open_vendor_order_lines(const CPurchasingWnd& e, int date_order);
 std::vector<std::string> packages_list_lines(const CPurchasingWnd& e, int date_order);
 PrcGridFigures supplier_lead_times(const CPurchasingWnd& e);
-// `new_year_day`: the clock's first day of a year, when the yearly figure is last year's.
-MeasurementsFigures measurements_summary(const CPurchasingWnd& e, bool new_year_day);
 PrcGridFigures consumption_summary(const CPurchasingWnd& e);
 // `months`: the last six months' numbers, the just ended last.
 PrcGridFigures red_line_statistics(const CPurchasingWnd& e, const std::array<int, 6>& months);
 PrcGridFigures daily_unsupplied(const CPurchasingWnd& e);
 PrcGridFigures unsupplied_history(const CPurchasingWnd& e, const std::array<int, 6>& months);
 
-struct ForecastProduct {
-    int family = 0, product = 0;
-    std::string code;
-    int32_t forecast = 0;
-};
 struct PurchasingForecastFigures {
     PrcGridFigures products;    // per product its forecast and the units of each material it needs
     PrcGridFigures materials;   // per material Needed, In order, Inventory, In process, To order
