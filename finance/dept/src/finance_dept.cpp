@@ -1,5 +1,6 @@
 // The Finance department in a session, over the view's clock and panes.
 #include "finance/finance_dept.h"
+#include "finance/finance_datafile.h"
 #include "app/run_log.h"
 #include "app/view.h"
 #include "foundation/binfile.h"
@@ -16,7 +17,22 @@ class FinanceDepartment::SessionHost : public FinanceHost {
 public:
     explicit SessionHost(CVornView& view) : view_(view) {}
     int32_t tick() const override { return view_.tick_count; }
-    CClockPane& clock() override { return view_.clock; }
+    SimDateTime today() const override { return view_.clock.current; }
+    SimDateTime start_date() const override { return view_.clock.start_date; }
+    bool is_new_year() override { return view_.clock.IsNewYear() != 0; }
+    bool is_new_month() override { return view_.clock.IsNewMonth() != 0; }
+    bool is_day_start() const override { return view_.clock.IsDayStart() != 0; }
+    bool is_month_closing() const override { return view_.clock.IsMonthClosing() != 0; }
+    SimDateTime last_closed_month_end() const override
+    {
+        return view_.clock.LastClosedMonthEnd(view_.clock.current);
+    }
+    SimDateTime year_end(const SimDateTime& date) const override { return view_.clock.YearEnd(date); }
+    int years_elapsed() const override { return view_.clock.years_elapsed; }
+    int months_elapsed() const override { return view_.clock.months_elapsed; }
+    int work_days_this_year() const override { return view_.clock.work_days_this_year; }
+    int work_hours_per_day() const override { return view_.clock.work_hours_per_day(); }
+    int date_order() const override { return view_.clock.date_order; }
     int16_t run_state() const override { return view_.run_state; }
     void set_run_state(int16_t state) override { view_.SetRunState(state); }
     bool daily_refresh() const override { return view_.debug_values[2] != 0; }
@@ -190,65 +206,13 @@ bool FinanceDepartment::state_would_load(BinFile& file)
     return read_rest(file, [&](const std::vector<uint8_t>& bytes, size_t&) { return engine_->state_loads(bytes); });
 }
 
-namespace {
-// An item outside its domain is the item's load error: the books could not hold it, and a
-// session that ran with it could not be saved.
-int32_t money_item(int16_t item, const std::string& rec, int32_t low)
-{
-    const int32_t v = get_item_int(item, rec);
-    if (v < low || v > SCENARIO_MONEY_BOUND) {
-        data_file_position().item = item;
-        data_load_error(LOAD_ITEM);
-    }
-    return v;
-}
-
-float rate_item(int16_t item, const std::string& rec)
-{
-    const double v = get_item_float(item, rec);
-    if (!(v >= 0.0 && v <= MAX_RATE)) {
-        data_file_position().item = item;
-        data_load_error(LOAD_ITEM);
-    }
-    return static_cast<float>(v);
-}
-} // namespace
-
-FinanceScenario load_finance_section(DataFile& file)
-{
-    std::string text, rec;
-    find_section(file, "FINANCE", text, 1);
-    FinanceScenario s;
-    get_record(1, 1, text, rec);
-    s.cash = money_item(1, rec, -SCENARIO_MONEY_BOUND);
-    s.limit = money_item(2, rec, -SCENARIO_MONEY_BOUND);
-    s.receivable_terms = static_cast<int16_t>(get_item_int(3, rec));
-    s.payable_terms = static_cast<int16_t>(get_item_int(4, rec));
-    s.positive_rate = rate_item(5, rec);
-    s.negative_rate = rate_item(6, rec);
-    s.capital_rate = rate_item(7, rec);
-    s.machine_work_percent = static_cast<float>(get_item_float(8, rec));
-    // Marketing's unit costs divide by it.
-    if (!(s.machine_work_percent > 0 && s.machine_work_percent <= MAX_WORK_PERCENT)) {
-        data_file_position().item = 8;
-        data_load_error(LOAD_ITEM);
-    }
-    get_record(1, 2, text, rec);
-    s.direct_labour = money_item(1, rec, 0);
-    s.production_expenses = money_item(2, rec, 0);
-    s.marketing_expenses = money_item(3, rec, 0);
-    s.management_expenses = money_item(4, rec, 0);
-    s.other_assets = money_item(5, rec, 0);
-    s.machine_investment = money_item(6, rec, 0);
-    return s;
-}
-
 void FinanceDepartment::load_data()
 {
     DataFile* file = view_ != nullptr ? view_->data_file() : nullptr;
     if (file == nullptr)
         return;
-    engine_->load_scenario(load_finance_section(*file));
+    DataFileFinanceData data(*file);
+    engine_->load_data(data);
 }
 
 void FinanceDepartment::after_load() { engine_->init_accounts(); }

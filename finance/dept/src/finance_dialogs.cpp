@@ -1,6 +1,5 @@
 // The Finance department's dialogs and their templates.
 #include "finance/finance_dialogs.h"
-#include "app/clock.h"
 #include "foundation/datafile.h"
 #include "foundation/lang.h"
 #include "foundation/msgbox.h"
@@ -425,7 +424,7 @@ intptr_t CEvaMeasurementDlg::DoModal()
 BOOL CEvaMeasurementDlg::OnInitDialog()
 {
     CSimDialog::OnInitDialog();
-    const int order = m_books.host().clock().date_order;
+    const int order = m_books.host().date_order();
     char interest[64];
     std::snprintf(interest, sizeof interest, "%0.2f", m_eva.interest);
     set_text(m_hWnd, FIN_EVA_FIRST, date_text(m_eva.from, order));

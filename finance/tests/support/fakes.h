@@ -1,5 +1,6 @@
-// Scripted neighbours and session for the accounting engine: a clock the
-// test sets, a recording screen, and departments whose figures a test fills.
+// Scripted neighbours and session for the accounting engine: the session's
+// figures from a clock the test sets, a recording screen, and departments
+// whose figures a test fills.
 #pragma once
 #include "app/clock.h"
 #include "finance/finance_wnd.h"
@@ -13,7 +14,19 @@ class FakeHost : public FinanceHost {
 public:
     FakeHost();
     int32_t tick() const override { return ticks; }
-    CClockPane& clock() override { return clock_pane; }
+    SimDateTime today() const override { return clock_pane.current; }
+    SimDateTime start_date() const override { return clock_pane.start_date; }
+    bool is_new_year() override { return clock_pane.IsNewYear() != 0; }
+    bool is_new_month() override { return clock_pane.IsNewMonth() != 0; }
+    bool is_day_start() const override { return clock_pane.IsDayStart() != 0; }
+    bool is_month_closing() const override { return clock_pane.IsMonthClosing() != 0; }
+    SimDateTime last_closed_month_end() const override { return clock_pane.LastClosedMonthEnd(clock_pane.current); }
+    SimDateTime year_end(const SimDateTime& date) const override { return clock_pane.YearEnd(date); }
+    int years_elapsed() const override { return clock_pane.years_elapsed; }
+    int months_elapsed() const override { return clock_pane.months_elapsed; }
+    int work_days_this_year() const override { return clock_pane.work_days_this_year; }
+    int work_hours_per_day() const override { return clock_pane.work_hours_per_day(); }
+    int date_order() const override { return clock_pane.date_order; }
     int16_t run_state() const override { return state; }
     void set_run_state(int16_t s) override { state = s; states.push_back(s); }
     bool daily_refresh() const override { return refresh; }
