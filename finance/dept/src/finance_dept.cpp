@@ -160,21 +160,27 @@ void FinanceDepartment::build_menus(DepartmentMenus& menus)
 void FinanceDepartment::on_menu_command(int id)
 {
     switch (id) {
-    case 304: engine_->show_report('C'); return;
-    case 305: engine_->show_report('L'); return;
-    case 306: engine_->show_report('A'); return;
-    case 307: not_implemented("dlg_financial_status"); return;
-    case 301: CProductAnalysisDlg(*engine_, nullptr).DoModal(); return;
-    case 302: CContractAnalysisDlg(*engine_, nullptr).DoModal(); return;
-    case 308: CGlobalMeasuresDlg(*engine_, nullptr).DoModal(); return;
-    case 309: CSummaryGridDlg(CSummaryGridDlg::MARGINAL_PROFIT, *engine_, nullptr).DoModal(); return;
-    case 310: CSummaryGridDlg(CSummaryGridDlg::PRODUCT_THROUGHPUT, *engine_, nullptr).DoModal(); return;
-    case 311: CSummaryGridDlg(CSummaryGridDlg::CONTRACT_THROUGHPUT, *engine_, nullptr).DoModal(); return;
-    case 312: CEvaMeasurementDlg(*engine_, nullptr).DoModal(); return;
+    case CMD_FIN_CURRENT_YEAR_REPORT: engine_->show_report('C'); return;
+    case CMD_FIN_LAST_YEAR_REPORT: engine_->show_report('L'); return;
+    case CMD_FIN_ACCUMULATIVE_REPORT: engine_->show_report('A'); return;
+    case CMD_FIN_ALTERNATIVE_PROFIT: not_implemented("dlg_financial_status"); return;
+    case CMD_FIN_PRODUCT_COST_ANALYSIS: CProductAnalysisDlg(*engine_, nullptr).DoModal(); return;
+    case CMD_FIN_CONTRACT_COST_ANALYSIS: CContractAnalysisDlg(*engine_, nullptr).DoModal(); return;
+    case CMD_FIN_GLOBAL_PERFORMANCES: CGlobalMeasuresDlg(*engine_, nullptr).DoModal(); return;
+    case CMD_FIN_MARGINAL_PROFITS_SUMMARY:
+        CSummaryGridDlg(CSummaryGridDlg::MARGINAL_PROFIT, *engine_, nullptr).DoModal();
+        return;
+    case CMD_FIN_PRODUCTS_THROUGHPUT_SUMMARY:
+        CSummaryGridDlg(CSummaryGridDlg::PRODUCT_THROUGHPUT, *engine_, nullptr).DoModal();
+        return;
+    case CMD_FIN_CONTRACTS_THROUGHPUT_SUMMARY:
+        CSummaryGridDlg(CSummaryGridDlg::CONTRACT_THROUGHPUT, *engine_, nullptr).DoModal();
+        return;
+    case CMD_FIN_EVA_MEASUREMENT: CEvaMeasurementDlg(*engine_, nullptr).DoModal(); return;
     default: break;
     }
     // Marketing's contract list is Marketing's own dialog.
-    if (id == 303) {
+    if (id == CMD_FIN_CONTRACTS_LIST) {
         if (hooks.menu_command)
             hooks.menu_command(id);
         else if (marketing_ != nullptr)
@@ -184,7 +190,7 @@ void FinanceDepartment::on_menu_command(int id)
 
 void FinanceDepartment::show_help()
 {
-    help_context = summary_graphs_ ? 17 : 14;
+    help_context = summary_graphs_ ? HELP_FIN_FINANCE_GRAPHS : HELP_FIN_FINANCE_STATEMENT;
     if (window_handle() != 0)
         plat::WinHelp(window_handle(), "vorn.hlp", plat::HELP_CONTEXT, static_cast<uintptr_t>(help_context));
 }

@@ -227,7 +227,7 @@ CProfitGraphDlg::CProfitGraphDlg(CWnd* parent) : CModelessDialog(IDD_PROFIT_GRAP
         return;
     RECT client{};
     plat::GetClientRect(m_hWnd, &client);
-    if (chart_.Create(this, client, 100))
+    if (chart_.Create(this, client, FIN_PROFIT_CHART))
         set_up();
 }
 

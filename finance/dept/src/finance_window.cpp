@@ -20,11 +20,6 @@ using namespace plat;
 
 namespace {
 
-constexpr int ADDED_VALUE_BOX = 101;
-constexpr int SUMMARY_BOX = 102;
-constexpr int SELECT_BUTTON = 103;
-constexpr int PROFIT_BOX = 104;
-constexpr int SUMMARY_GRAPH = 105;
 constexpr int BAND = 30;
 // The panel's Legend button and its Materials and Orders links (shown while
 // something is in the red line) take the band up to 210, and its title stands
@@ -64,18 +59,19 @@ void FinanceDepartment::create_controls(HWND parent)
     register_finance_dialog_templates(AfxGetResourceHandle());
     register_finance_graph_templates(AfxGetResourceHandle());
     added_value_box_ =
-        make_control(parent, "With added value on FG and WIP", BS_AUTOCHECKBOX, ADDED_VALUE_BOX, BAND_FREE_X,
+        make_control(parent, "With added value on FG and WIP", BS_AUTOCHECKBOX, FIN_ADDED_VALUE_BOX, BAND_FREE_X,
                      ADDED_VALUE_WIDTH, true);
-    summary_box_ = make_control(parent, "Summary graphs", BS_AUTOCHECKBOX, SUMMARY_BOX, 0, 110, true);
-    profit_box_ = make_control(parent, "Show profit", BS_AUTOCHECKBOX, PROFIT_BOX, 0, 80, false);
-    select_button_ = make_control(parent, "Select", BS_PUSHBUTTON, SELECT_BUTTON, BAND_FREE_X, SELECT_WIDTH, false);
+    summary_box_ = make_control(parent, "Summary graphs", BS_AUTOCHECKBOX, FIN_SUMMARY_BOX, 0, 110, true);
+    profit_box_ = make_control(parent, "Show profit", BS_AUTOCHECKBOX, FIN_PROFIT_BOX, 0, 80, false);
+    select_button_ = make_control(parent, "Select", BS_PUSHBUTTON, FIN_SELECT_BUTTON, BAND_FREE_X, SELECT_WIDTH, false);
     set_check(added_value_box_, engine_->with_added_value != 0);
     set_check(summary_box_, summary_graphs_);
     set_check(profit_box_, show_profit_);
     RECT client{};
     GetClientRect(parent, &client);
     summary_graph_ = std::make_unique<CSummaryGraphWnd>();
-    if (!summary_graph_->Create(CWnd::FromHandle(parent), RECT{0, BAND, client.right, client.bottom}, SUMMARY_GRAPH))
+    if (!summary_graph_->Create(CWnd::FromHandle(parent), RECT{0, BAND, client.right, client.bottom},
+                                FIN_SUMMARY_GRAPH))
         summary_graph_.reset();
     else
         ShowWindow(summary_graph_->m_hWnd, SW_HIDE);
@@ -93,10 +89,10 @@ void FinanceDepartment::create_controls(HWND parent)
 HWND FinanceDepartment::control(int id) const
 {
     switch (id) {
-    case ADDED_VALUE_BOX: return added_value_box_;
-    case SUMMARY_BOX: return summary_box_;
-    case SELECT_BUTTON: return select_button_;
-    case PROFIT_BOX: return profit_box_;
+    case FIN_ADDED_VALUE_BOX: return added_value_box_;
+    case FIN_SUMMARY_BOX: return summary_box_;
+    case FIN_SELECT_BUTTON: return select_button_;
+    case FIN_PROFIT_BOX: return profit_box_;
     default: return 0;
     }
 }
@@ -147,13 +143,13 @@ bool FinanceDepartment::command(int id, int code, HWND)
     if (code != BN_CLICKED)
         return false;
     switch (id) {
-    case ADDED_VALUE_BOX:
+    case FIN_ADDED_VALUE_BOX:
         engine_->with_added_value = checked(added_value_box_) ? 1 : 0;
         Repaint();
         return true;
-    case SUMMARY_BOX: on_summary_graphs(checked(summary_box_)); return true;
-    case PROFIT_BOX: on_show_profit(checked(profit_box_)); return true;
-    case SELECT_BUTTON: select_graphs(); return true;
+    case FIN_SUMMARY_BOX: on_summary_graphs(checked(summary_box_)); return true;
+    case FIN_PROFIT_BOX: on_show_profit(checked(profit_box_)); return true;
+    case FIN_SELECT_BUTTON: select_graphs(); return true;
     default: return false;
     }
 }
