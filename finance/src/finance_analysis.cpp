@@ -1,6 +1,5 @@
 // The analyses of the Information menu.
 #include "finance/finance_analysis.h"
-#include "app/app_types.h"
 #include <algorithm>
 #include <cstdio>
 
@@ -98,7 +97,7 @@ std::vector<ContractSummary> analysis_contracts(const CFinanceWnd& books)
     MarketingDept* m = books.marketing();
     if (m == nullptr)
         return {};
-    return m->contracts_for_analysis(books.host().run_state() == RUN_HOLD);
+    return m->contracts_for_analysis(books.host().in_hold());
 }
 
 std::string contract_list_text(const ContractSummary& c)

@@ -163,7 +163,7 @@ void CFinanceWnd::get_report_period(char letter, SimDateTime& from, SimDateTime&
     case 'C':
         from = period_start;
         to = host_.last_closed_month_end();
-        if (host_.run_state() == 2 && host_.is_new_month()) {
+        if (host_.in_hold() && host_.is_new_month()) {
             to.month = static_cast<int16_t>(to.month == 1 ? 12 : to.month - 1);
             if (to.month == 12)
                 --to.year;

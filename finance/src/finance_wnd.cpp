@@ -98,7 +98,7 @@ void CFinanceWnd::check_bankruptcy()
         return;
     // Once bankrupt, the company stays so for the session: every daily step
     // after a Stop and Run ends the run again, whatever the cash.
-    host_.set_run_state(3);
+    host_.end_run();
     ui_.box("You have bankrupted", "Simulation Over");
 }
 
@@ -241,8 +241,8 @@ void CFinanceWnd::daily_step()
         compute_report('C', current);
         ui_.beep(500, 100);
         // Each new year halts the run; a bankrupt company's run stays over.
-        if (host_.run_state() != 3)
-            host_.set_run_state(0);
+        if (!host_.run_over())
+            host_.stop_run();
     }
     if (purchasing_ != nullptr)
         purchasing_->end_of_day_ordering();

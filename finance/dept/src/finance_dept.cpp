@@ -33,8 +33,10 @@ public:
     int work_days_this_year() const override { return view_.clock.work_days_this_year; }
     int work_hours_per_day() const override { return view_.clock.work_hours_per_day(); }
     int date_order() const override { return view_.clock.date_order; }
-    int16_t run_state() const override { return view_.run_state; }
-    void set_run_state(int16_t state) override { view_.SetRunState(state); }
+    bool in_hold() const override { return view_.run_state == RUN_HOLD; }
+    bool run_over() const override { return view_.run_state == RUN_OVER; }
+    void end_run() override { view_.SetRunState(RUN_OVER); }
+    void stop_run() override { view_.SetRunState(RUN_STOPPED); }
     bool daily_refresh() const override { return view_.debug_values[2] != 0; }
     int32_t work_days_per_month() const override { return ::work_days_per_month(); }
     bool version_at_least(std::string_view id) const override { return view_.CheckVersionId(id) != 0; }

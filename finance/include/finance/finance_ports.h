@@ -49,8 +49,12 @@ public:
     virtual int32_t work_days_per_month() const = 0;
     // How dates are written (day, month and year order).
     virtual int date_order() const = 0;
-    virtual int16_t run_state() const = 0;
-    virtual void set_run_state(int16_t state) = 0;
+    // The run: waiting in HOLD for an answer, or over for good.
+    virtual bool in_hold() const = 0;
+    virtual bool run_over() const = 0;
+    // A bankrupt company's run is over; each new year stops the run.
+    virtual void end_run() = 0;
+    virtual void stop_run() = 0;
     // The scenario's per-day report refresh (DEBUG item 3).
     virtual bool daily_refresh() const = 0;
     // The Reputation pane's due-date performance, percent.

@@ -27,8 +27,11 @@ public:
     int work_days_this_year() const override { return clock_pane.work_days_this_year; }
     int work_hours_per_day() const override { return clock_pane.work_hours_per_day(); }
     int date_order() const override { return clock_pane.date_order; }
-    int16_t run_state() const override { return state; }
-    void set_run_state(int16_t s) override { state = s; states.push_back(s); }
+    bool in_hold() const override { return state == RUN_HOLD; }
+    bool run_over() const override { return state == RUN_OVER; }
+    void end_run() override { set_run_state(RUN_OVER); }
+    void stop_run() override { set_run_state(RUN_STOPPED); }
+    void set_run_state(int16_t s) { state = s; states.push_back(s); }
     bool daily_refresh() const override { return refresh; }
     int32_t work_days_per_month() const override { return clock_pane.shift_mode == 1 ? 30 : 22; }
     bool version_at_least(std::string_view id) const override { return std::string(id) <= version; }
