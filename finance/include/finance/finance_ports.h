@@ -31,13 +31,14 @@ public:
     // The clock: today's moment and the run's first day.
     virtual SimDateTime today() const = 0;
     virtual SimDateTime start_date() const = 0;
-    // The moments of the clock's calendar. The first minute of a new month or
-    // year is seen by every department that asks at it, not only the first.
+    // The moments of the clock's calendar. Asking at a new month's or year's
+    // first minute marks it on the clock; every later question in that minute
+    // hears yes too.
     virtual bool is_new_year() = 0;
     virtual bool is_new_month() = 0;
     virtual bool is_day_start() const = 0;
     virtual bool is_month_closing() const = 0;
-    // The last day of the last month closed before today, and of a date's year.
+    // The end of the last month closed before today, and the end of a date's year.
     virtual SimDateTime last_closed_month_end() const = 0;
     virtual SimDateTime year_end(const SimDateTime& date) const = 0;
     virtual int years_elapsed() const = 0;

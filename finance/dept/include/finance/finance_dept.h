@@ -81,8 +81,9 @@ public:
     void size(int cx, int cy) override;
     bool command(int id, int code, plat::HWND control) override;
     plat::HBRUSH control_colour(plat::HDC dc, plat::HWND control) override;
-    // A box or the button of the title band by its id (101-104); the band's
-    // own buttons share the panel, so an id alone does not find them.
+    // A box or the button of the title band by its id (FIN_ADDED_VALUE_BOX ..
+    // FIN_PROFIT_BOX); the band's own buttons share the panel, so an id alone
+    // does not find them.
     plat::HWND control(int id) const;
     // The check boxes' states.
     bool summary_graphs() const { return summary_graphs_; }
