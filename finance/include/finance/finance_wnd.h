@@ -225,6 +225,9 @@ public:
     int32_t wip_value() const;
     int32_t plant_inventory_at_material_cost() const;
     int32_t with_overtime(int32_t amount) const;
+    // The other assets and the machines less their accumulated depreciation.
+    int32_t building_book_value() const { return other_assets - asset_dep_acc; }
+    int32_t machine_book_value() const { return machine_investment - machine_dep_acc; }
     // Today's summary-graph values (ids 101-107 in order).
     void daily_values(double out[7]) const;
     int32_t yearly_eva();

@@ -65,8 +65,8 @@ public:
     int32_t bank_credit_line() override { return engine_->limit; }
     int32_t client_credit_days() override { return engine_->receivable_terms(); }
     int32_t supplier_credit_days() override { return engine_->payable_terms(); }
-    int32_t building_value() override { return engine_->other_assets - engine_->asset_dep_acc; }
-    int32_t machine_value() override { return engine_->machine_investment - engine_->machine_dep_acc; }
+    int32_t building_value() override { return engine_->building_book_value(); }
+    int32_t machine_value() override { return engine_->machine_book_value(); }
     // The view's copy of the same figure (the department interface's own).
     float machine_work_percent() override { return engine_->machine_work_percent(); }
     void set_machine_work_percent(float percent) override { engine_->set_machine_work_percent(percent); }
