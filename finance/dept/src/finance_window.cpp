@@ -1,8 +1,6 @@
 // The Finance department's window: the Profit and Loss Statement of the
 // selected report, or the summary graphs, and the boxes of the title band.
 // The panel of the windowed program serves it; headless none of this runs.
-#include "app/clock.h"
-#include "app/view.h"
 #include "finance/finance_dept.h"
 #include "foundation/lang.h"
 #include "foundation/simdate.h"
@@ -222,7 +220,7 @@ void FinanceDepartment::paint(HDC dc, float sx, float sy)
     SelectObject(dc, body);
     SimDateTime from{}, to{};
     engine_->get_report_period(engine_->report_letter, from, to);
-    const int order = view_ != nullptr ? view_->clock.date_order : 0;
+    const int order = engine_->host().date_order();
     const std::string period = std::string(lang_translate("From:")) + " " +
                                (from.year != 0 ? date_text(from, order) : std::string()) + "    " +
                                lang_translate("To:") + " " + (to.year != 0 ? date_text(to, order) : std::string());
