@@ -69,6 +69,14 @@ inline constexpr int FIN_PROFIT_BOX = 104;
 inline constexpr int FIN_SUMMARY_GRAPH = 105;
 // The chart inside the Profit graph dialog.
 inline constexpr int FIN_PROFIT_CHART = 100;
+// The summary graphs' series, in the order of the engine's daily values.
+inline constexpr int FIN_SERIES_CASH = 101;
+inline constexpr int FIN_SERIES_SALES = 102;
+inline constexpr int FIN_SERIES_BACKLOG = 103;
+inline constexpr int FIN_SERIES_THROUGHPUT = 104;
+inline constexpr int FIN_SERIES_WIP = 105;
+inline constexpr int FIN_SERIES_INVENTORY = 106;
+inline constexpr int FIN_SERIES_OE = 107;
 
 // The help pages.
 inline constexpr int HELP_FIN_FINANCE_STATEMENT = 14;
