@@ -1,7 +1,5 @@
 // The analyses of the Information menu.
 #include "finance/finance_analysis.h"
-#include "app/app_types.h"
-#include "app/clock.h"
 #include <algorithm>
 #include <cstdio>
 
@@ -99,7 +97,7 @@ std::vector<ContractSummary> analysis_contracts(const CFinanceWnd& books)
     MarketingDept* m = books.marketing();
     if (m == nullptr)
         return {};
-    return m->contracts_for_analysis(books.host().run_state() == RUN_HOLD);
+    return m->contracts_for_analysis(books.host().in_hold());
 }
 
 std::string contract_list_text(const ContractSummary& c)
@@ -176,11 +174,12 @@ std::vector<SummaryRow> contract_throughput_rows(const CFinanceWnd& books)
 EvaFigures eva_measurement(CFinanceWnd& books)
 {
     EvaFigures e;
-    CClockPane& clock = books.host().clock();
-    if (clock.months_elapsed < 1)
+    FinanceHost& host = books.host();
+    if (host.months_elapsed() < 1)
         return e;
     e.available = true;
-    const bool january = clock.current.month == 1;
+    const SimDateTime today = host.today();
+    const bool january = today.month == 1;
     const char letter = january ? 'L' : 'C';
     books.get_report_period(letter, e.from, e.to);
     e.profit = books.get_net_profit(letter, 1);
@@ -190,14 +189,14 @@ EvaFigures eva_measurement(CFinanceWnd& books)
     // since the start in the first one), else the months closed this year.
     int months;
     if (january)
-        months = clock.years_elapsed <= 1 ? std::clamp<int>(clock.months_elapsed, 0, 12) : 12;
+        months = host.years_elapsed() <= 1 ? std::clamp<int>(host.months_elapsed(), 0, 12) : 12;
     else
-        months = std::clamp((clock.current.year - books.period_start.year) * 12 + clock.current.month -
+        months = std::clamp((today.year - books.period_start.year) * 12 + today.month -
                                 books.period_start.month,
                             0, 12);
     e.interest = months * static_cast<double>(books.capital_rate) / 12.0;
     e.capital_interest = trunc_double(e.capital * e.interest);
     e.eva = trunc_double(static_cast<double>(books.last_net_profit) - e.capital * e.interest);
-    e.last_year_eva = clock.IsNewYear() != 0 ? books.previous_eva : books.eva;
+    e.last_year_eva = host.is_new_year() ? books.previous_eva : books.eva;
     return e;
 }

@@ -1,7 +1,6 @@
 // The four profit-and-loss reports, the net profit, the report periods and
 // the statement's lines.
 #include "finance/finance_wnd.h"
-#include "app/clock.h"
 #include "foundation/datafile.h"
 #include <cmath>
 #include <cstdio>
@@ -149,23 +148,22 @@ void CFinanceWnd::show_report(char letter)
 
 void CFinanceWnd::show_result_year()
 {
-    if (new_year_minute() && host_.clock().years_elapsed >= 1)
+    if (new_year_minute() && host_.years_elapsed() >= 1)
         show_report('L');
 }
 
 void CFinanceWnd::get_report_period(char letter, SimDateTime& from, SimDateTime& to)
 {
-    CClockPane& clock = host_.clock();
     from = to = SimDateTime{};
     switch (letter) {
     case 'A':
-        from = clock.start_date;
-        to = clock.LastClosedMonthEnd(clock.current);
+        from = host_.start_date();
+        to = host_.last_closed_month_end();
         break;
     case 'C':
         from = period_start;
-        to = clock.LastClosedMonthEnd(clock.current);
-        if (host_.run_state() == 2 && clock.IsNewMonth()) {
+        to = host_.last_closed_month_end();
+        if (host_.in_hold() && host_.is_new_month()) {
             to.month = static_cast<int16_t>(to.month == 1 ? 12 : to.month - 1);
             if (to.month == 12)
                 --to.year;
@@ -173,16 +171,16 @@ void CFinanceWnd::get_report_period(char letter, SimDateTime& from, SimDateTime&
         }
         break;
     case 'L':
-        if (clock.years_elapsed < 1)
+        if (host_.years_elapsed() < 1)
             return;
         from = last_period_start;
-        to = clock.YearEnd(last_period_start);
+        to = host_.year_end(last_period_start);
         break;
     case 'P':
-        if (clock.years_elapsed < 2)
+        if (host_.years_elapsed() < 2)
             return;
         from = SimDateTime{static_cast<int16_t>(last_period_start.year - 1), 1, 1, 8, 0};
-        to = clock.YearEnd(from);
+        to = host_.year_end(from);
         break;
     default: break;
     }

@@ -2,7 +2,6 @@
 // reports and the lists, field by field. Reading is bounded: a record that
 // is short, long or holds what the engine cannot run is refused whole.
 #include "finance/finance_wnd.h"
-#include "app/clock.h"
 #include "foundation/binfile.h"
 #include "foundation/record_fields.h"
 #include <algorithm>
@@ -211,7 +210,7 @@ bool CFinanceWnd::read_state(const std::vector<uint8_t>& bytes, FinanceBooks& t)
     if (!host_.version_at_least("BG_1033")) {
         // Older files keep only the total: this year's parts are today's
         // figures, the accumulated total is split by the two rates.
-        const int32_t days = std::max(host_.clock().work_days_this_year - 1, 0);
+        const int32_t days = std::max(host_.work_days_this_year() - 1, 0);
         t.machine_dep_cur = std::max(static_cast<int32_t>(days * (t.machine_investment * 0.2) / 260.0), 0);
         t.asset_dep_cur = std::max(static_cast<int32_t>(days * (t.other_assets * 0.04) / 260.0), 0);
         const double machine_rate = t.machine_investment * 0.2;

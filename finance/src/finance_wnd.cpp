@@ -1,7 +1,6 @@
 // Cash, deferred payments, interest, taxes and bankruptcy; the totals, the
 // daily step, the month closing, the year roll and the per-minute work.
 #include "finance/finance_wnd.h"
-#include "app/clock.h"
 #include <algorithm>
 #include <cmath>
 
@@ -48,7 +47,7 @@ template <class F> void CFinanceWnd::for_each_product(F&& fn) const
             fn(f, p);
 }
 
-bool CFinanceWnd::new_year_minute() { return host_.clock().IsNewYear() != 0; }
+bool CFinanceWnd::new_year_minute() { return host_.is_new_year(); }
 
 // ---- cash ----------------------------------------------------------------------
 
@@ -99,7 +98,7 @@ void CFinanceWnd::check_bankruptcy()
         return;
     // Once bankrupt, the company stays so for the session: every daily step
     // after a Stop and Run ends the run again, whatever the cash.
-    host_.set_run_state(3);
+    host_.end_run();
     ui_.box("You have bankrupted", "Simulation Over");
 }
 
@@ -144,7 +143,7 @@ bool CFinanceWnd::add_machine(int32_t amount, int months)
     post_cash(amount, 0);
     ui_.update_cash();
     machine_investment -= amount;
-    const SimDateTime& now = host_.clock().current;
+    const SimDateTime now = host_.today();
     const int m = now.month + std::max(months, 0);
     SimDateTime start{};
     start.year = static_cast<int16_t>(now.year + (m - 1) / 12);
@@ -181,7 +180,7 @@ int32_t CFinanceWnd::with_overtime(int32_t amount) const
 
 void CFinanceWnd::recompute_depreciation()
 {
-    const int32_t days = std::max(host_.clock().work_days_this_year - 1, 0);
+    const int32_t days = std::max(host_.work_days_this_year() - 1, 0);
     const int32_t machine = std::max(trunc32(days * (machine_investment * 0.2) / 260.0), 0);
     const int32_t asset = std::max(trunc32(days * (other_assets * 0.04) / 260.0), 0);
     const int32_t total =
@@ -196,7 +195,7 @@ void CFinanceWnd::recompute_depreciation()
 
 void CFinanceWnd::restart_shutdowns()
 {
-    const SimDateTime& today = host_.clock().current;
+    const SimDateTime today = host_.today();
     for (size_t i = 0; i < shutdowns.size();) {
         if (compare_dates(shutdowns[i].date, today) == 2) {
             ++i;
@@ -242,8 +241,8 @@ void CFinanceWnd::daily_step()
         compute_report('C', current);
         ui_.beep(500, 100);
         // Each new year halts the run; a bankrupt company's run stays over.
-        if (host_.run_state() != 3)
-            host_.set_run_state(0);
+        if (!host_.run_over())
+            host_.stop_run();
     }
     if (purchasing_ != nullptr)
         purchasing_->end_of_day_ordering();
@@ -301,12 +300,12 @@ void CFinanceWnd::year_roll()
     inventory_period_start = inventory_year_start;
 
     last_period_start = period_start;
-    period_start = host_.clock().current;
+    period_start = host_.today();
 }
 
 void CFinanceWnd::close_month()
 {
-    const SimDateTime& now = host_.clock().current;
+    const SimDateTime now = host_.today();
     const int32_t key = now.year * 12 + now.month;
     // One closing a month, whatever moments the calendar offers.
     if (key == last_closing_)
@@ -337,7 +336,7 @@ void CFinanceWnd::close_month()
 
 void CFinanceWnd::start_machines()
 {
-    const SimDateTime& today = host_.clock().current;
+    const SimDateTime today = host_.today();
     for (size_t i = 0; i < machine_starts.size();) {
         if (compare_dates(machine_starts[i], today) == 2) {
             ++i;
@@ -365,7 +364,7 @@ void CFinanceWnd::on_new_month()
 
 void CFinanceWnd::month_start_values()
 {
-    const bool january = host_.clock().current.month == 1;
+    const bool january = host_.today().month == 1;
     current.v[0] = sales_cur;
     accumulated.v[0] = marketing_ != nullptr ? marketing_->accumulated_sales() : 0;
     if (january)
@@ -386,18 +385,17 @@ void CFinanceWnd::month_start_values()
 
 void CFinanceWnd::on_minute()
 {
-    CClockPane& clock = host_.clock();
-    const SimDateTime& now = clock.current;
+    const SimDateTime now = host_.today();
     if (now.hour == 15 && now.minute == 0 && production_ != nullptr && marketing_ != nullptr) {
         for (int f = 0; f < std::min(marketing_->family_count(), FINANCE_FAMILIES); ++f)
             for (int p = 0; p < std::min(marketing_->product_count(f), FINANCE_PRODUCTS); ++p)
                 on_order[static_cast<size_t>(f)][static_cast<size_t>(p)] =
                     production_->get_on_order_units(static_cast<int16_t>(f), static_cast<int16_t>(p));
     }
-    if (clock.IsMonthClosing())
+    if (host_.is_month_closing())
         close_month();
-    const bool day_start = clock.IsDayStart() != 0;
-    const bool new_month = day_start && clock.IsNewMonth() != 0;
+    const bool day_start = host_.is_day_start();
+    const bool new_month = day_start && host_.is_new_month();
     const bool new_year = day_start && new_year_minute();
     if (new_month) {
         month_start_values();
@@ -440,12 +438,11 @@ void CFinanceWnd::on_minute()
 
 int32_t CFinanceWnd::yearly_eva()
 {
-    const CClockPane& clock = host_.clock();
     const int32_t capital = other_assets + machine_investment - depreciation.acc +
                             plant_inventory_at_material_cost() + cash;
     int months = 12;
-    if (clock.years_elapsed <= 1)
-        months = std::clamp<int>(clock.months_elapsed, 0, 12);
+    if (host_.years_elapsed() <= 1)
+        months = std::clamp<int>(host_.months_elapsed(), 0, 12);
     return trunc32(last_net_profit - static_cast<double>(capital) * months * capital_rate / 12.0);
 }
 
@@ -499,7 +496,7 @@ void CFinanceWnd::init_accounts()
     fg_run_start = fg_year_start = fg;
     wip_run_start = wip_year_start = w;
     inventory_run_start = inventory_year_start = inventory_period_start = plant_inventory_at_material_cost();
-    period_start = last_period_start = host_.clock().current;
+    period_start = last_period_start = host_.today();
     compute_report('C', current);
     displayed = current_before_roll = current;
     compute_report('A', accumulated);
@@ -513,7 +510,7 @@ float CFinanceWnd::unit_added_value(int family, int product) const
     if (production_ == nullptr)
         return 0.0f;
     const double available = static_cast<double>(host_.work_days_per_month()) *
-                             host_.clock().work_hours_per_day() * 60.0 * production_->count_active_units();
+                             host_.work_hours_per_day() * 60.0 * production_->count_active_units();
     if (available < 1)
         return 0.0f;
     const float minutes = static_cast<float>(

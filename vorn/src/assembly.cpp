@@ -41,7 +41,7 @@ Departments assemble_departments(CVornView& view, const PanelMaker& panels)
     links.marketing = marketing.get();
     links.production = production.get();
     links.purchasing = purchasing.get();
-    links.finance = &finance->books();
+    links.finance = finance.get();
     marketing->connect(links);
     production->connect(links);
     purchasing->connect(links);

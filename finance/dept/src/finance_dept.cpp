@@ -1,5 +1,6 @@
 // The Finance department in a session, over the view's clock and panes.
 #include "finance/finance_dept.h"
+#include "finance/finance_datafile.h"
 #include "app/run_log.h"
 #include "app/view.h"
 #include "foundation/binfile.h"
@@ -16,9 +17,26 @@ class FinanceDepartment::SessionHost : public FinanceHost {
 public:
     explicit SessionHost(CVornView& view) : view_(view) {}
     int32_t tick() const override { return view_.tick_count; }
-    CClockPane& clock() override { return view_.clock; }
-    int16_t run_state() const override { return view_.run_state; }
-    void set_run_state(int16_t state) override { view_.SetRunState(state); }
+    SimDateTime today() const override { return view_.clock.current; }
+    SimDateTime start_date() const override { return view_.clock.start_date; }
+    bool is_new_year() override { return view_.clock.IsNewYear() != 0; }
+    bool is_new_month() override { return view_.clock.IsNewMonth() != 0; }
+    bool is_day_start() const override { return view_.clock.IsDayStart() != 0; }
+    bool is_month_closing() const override { return view_.clock.IsMonthClosing() != 0; }
+    SimDateTime last_closed_month_end() const override
+    {
+        return view_.clock.LastClosedMonthEnd(view_.clock.current);
+    }
+    SimDateTime year_end(const SimDateTime& date) const override { return view_.clock.YearEnd(date); }
+    int years_elapsed() const override { return view_.clock.years_elapsed; }
+    int months_elapsed() const override { return view_.clock.months_elapsed; }
+    int work_days_this_year() const override { return view_.clock.work_days_this_year; }
+    int work_hours_per_day() const override { return view_.clock.work_hours_per_day(); }
+    int date_order() const override { return view_.clock.date_order; }
+    bool in_hold() const override { return view_.run_state == RUN_HOLD; }
+    bool run_over() const override { return view_.run_state == RUN_OVER; }
+    void end_run() override { view_.SetRunState(RUN_OVER); }
+    void stop_run() override { view_.SetRunState(RUN_STOPPED); }
     bool daily_refresh() const override { return view_.debug_values[2] != 0; }
     int32_t work_days_per_month() const override { return ::work_days_per_month(); }
     bool version_at_least(std::string_view id) const override { return view_.CheckVersionId(id) != 0; }
@@ -144,21 +162,27 @@ void FinanceDepartment::build_menus(DepartmentMenus& menus)
 void FinanceDepartment::on_menu_command(int id)
 {
     switch (id) {
-    case 304: engine_->show_report('C'); return;
-    case 305: engine_->show_report('L'); return;
-    case 306: engine_->show_report('A'); return;
-    case 307: not_implemented("dlg_financial_status"); return;
-    case 301: CProductAnalysisDlg(*engine_, nullptr).DoModal(); return;
-    case 302: CContractAnalysisDlg(*engine_, nullptr).DoModal(); return;
-    case 308: CGlobalMeasuresDlg(*engine_, nullptr).DoModal(); return;
-    case 309: CSummaryGridDlg(CSummaryGridDlg::MARGINAL_PROFIT, *engine_, nullptr).DoModal(); return;
-    case 310: CSummaryGridDlg(CSummaryGridDlg::PRODUCT_THROUGHPUT, *engine_, nullptr).DoModal(); return;
-    case 311: CSummaryGridDlg(CSummaryGridDlg::CONTRACT_THROUGHPUT, *engine_, nullptr).DoModal(); return;
-    case 312: CEvaMeasurementDlg(*engine_, nullptr).DoModal(); return;
+    case CMD_FIN_CURRENT_YEAR_REPORT: engine_->show_report('C'); return;
+    case CMD_FIN_LAST_YEAR_REPORT: engine_->show_report('L'); return;
+    case CMD_FIN_ACCUMULATIVE_REPORT: engine_->show_report('A'); return;
+    case CMD_FIN_ALTERNATIVE_PROFIT: not_implemented("dlg_financial_status"); return;
+    case CMD_FIN_PRODUCT_COST_ANALYSIS: CProductAnalysisDlg(*engine_, nullptr).DoModal(); return;
+    case CMD_FIN_CONTRACT_COST_ANALYSIS: CContractAnalysisDlg(*engine_, nullptr).DoModal(); return;
+    case CMD_FIN_GLOBAL_PERFORMANCES: CGlobalMeasuresDlg(*engine_, nullptr).DoModal(); return;
+    case CMD_FIN_MARGINAL_PROFITS_SUMMARY:
+        CSummaryGridDlg(CSummaryGridDlg::MARGINAL_PROFIT, *engine_, nullptr).DoModal();
+        return;
+    case CMD_FIN_PRODUCTS_THROUGHPUT_SUMMARY:
+        CSummaryGridDlg(CSummaryGridDlg::PRODUCT_THROUGHPUT, *engine_, nullptr).DoModal();
+        return;
+    case CMD_FIN_CONTRACTS_THROUGHPUT_SUMMARY:
+        CSummaryGridDlg(CSummaryGridDlg::CONTRACT_THROUGHPUT, *engine_, nullptr).DoModal();
+        return;
+    case CMD_FIN_EVA_MEASUREMENT: CEvaMeasurementDlg(*engine_, nullptr).DoModal(); return;
     default: break;
     }
     // Marketing's contract list is Marketing's own dialog.
-    if (id == 303) {
+    if (id == CMD_FIN_CONTRACTS_LIST) {
         if (hooks.menu_command)
             hooks.menu_command(id);
         else if (marketing_ != nullptr)
@@ -168,7 +192,7 @@ void FinanceDepartment::on_menu_command(int id)
 
 void FinanceDepartment::show_help()
 {
-    help_context = summary_graphs_ ? 17 : 14;
+    help_context = summary_graphs_ ? HELP_FIN_FINANCE_GRAPHS : HELP_FIN_FINANCE_STATEMENT;
     if (window_handle() != 0)
         plat::WinHelp(window_handle(), "vorn.hlp", plat::HELP_CONTEXT, static_cast<uintptr_t>(help_context));
 }
@@ -190,65 +214,13 @@ bool FinanceDepartment::state_would_load(BinFile& file)
     return read_rest(file, [&](const std::vector<uint8_t>& bytes, size_t&) { return engine_->state_loads(bytes); });
 }
 
-namespace {
-// An item outside its domain is the item's load error: the books could not hold it, and a
-// session that ran with it could not be saved.
-int32_t money_item(int16_t item, const std::string& rec, int32_t low)
-{
-    const int32_t v = get_item_int(item, rec);
-    if (v < low || v > SCENARIO_MONEY_BOUND) {
-        data_file_position().item = item;
-        data_load_error(LOAD_ITEM);
-    }
-    return v;
-}
-
-float rate_item(int16_t item, const std::string& rec)
-{
-    const double v = get_item_float(item, rec);
-    if (!(v >= 0.0 && v <= MAX_RATE)) {
-        data_file_position().item = item;
-        data_load_error(LOAD_ITEM);
-    }
-    return static_cast<float>(v);
-}
-} // namespace
-
-FinanceScenario load_finance_section(DataFile& file)
-{
-    std::string text, rec;
-    find_section(file, "FINANCE", text, 1);
-    FinanceScenario s;
-    get_record(1, 1, text, rec);
-    s.cash = money_item(1, rec, -SCENARIO_MONEY_BOUND);
-    s.limit = money_item(2, rec, -SCENARIO_MONEY_BOUND);
-    s.receivable_terms = static_cast<int16_t>(get_item_int(3, rec));
-    s.payable_terms = static_cast<int16_t>(get_item_int(4, rec));
-    s.positive_rate = rate_item(5, rec);
-    s.negative_rate = rate_item(6, rec);
-    s.capital_rate = rate_item(7, rec);
-    s.machine_work_percent = static_cast<float>(get_item_float(8, rec));
-    // Marketing's unit costs divide by it.
-    if (!(s.machine_work_percent > 0 && s.machine_work_percent <= MAX_WORK_PERCENT)) {
-        data_file_position().item = 8;
-        data_load_error(LOAD_ITEM);
-    }
-    get_record(1, 2, text, rec);
-    s.direct_labour = money_item(1, rec, 0);
-    s.production_expenses = money_item(2, rec, 0);
-    s.marketing_expenses = money_item(3, rec, 0);
-    s.management_expenses = money_item(4, rec, 0);
-    s.other_assets = money_item(5, rec, 0);
-    s.machine_investment = money_item(6, rec, 0);
-    return s;
-}
-
 void FinanceDepartment::load_data()
 {
     DataFile* file = view_ != nullptr ? view_->data_file() : nullptr;
     if (file == nullptr)
         return;
-    engine_->load_scenario(load_finance_section(*file));
+    DataFileFinanceData data(*file);
+    engine_->load_data(data);
 }
 
 void FinanceDepartment::after_load() { engine_->init_accounts(); }

@@ -1,6 +1,5 @@
 // The Finance department's dialogs and their templates.
 #include "finance/finance_dialogs.h"
-#include "app/clock.h"
 #include "foundation/datafile.h"
 #include "foundation/lang.h"
 #include "foundation/msgbox.h"
@@ -21,14 +20,16 @@ using namespace plat;
 namespace {
 
 constexpr DWORD CHILD = WS_CHILD | WS_VISIBLE;
-// The labels share one id; nothing looks them up.
-constexpr int FIN_LABEL = 599;
 constexpr DWORD DLG = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
 constexpr DWORD VALUE = CHILD | SS_RIGHT | WS_BORDER;
 constexpr DWORD LIST = CHILD | WS_TABSTOP | WS_BORDER | WS_VSCROLL | LBS_NOTIFY;
 constexpr DWORD PUSH = CHILD | WS_TABSTOP;
 
 constexpr DWORD CHECK = CHILD | WS_TABSTOP | BS_AUTOCHECKBOX;
+
+// The seven cost fields of the two cost analyses, in their order.
+constexpr int COST_FIELDS[] = {FIN_SALE_PRICE,    FIN_MATERIAL, FIN_LABOUR,          FIN_INDIRECT,
+                               FIN_STANDARD_COST, FIN_PROFIT,   FIN_MARGINAL_PERCENT};
 
 // A dialog's controls, row by row: a caption with its value field beside it
 // (the field two units higher, so their texts share a line), the Close and
@@ -52,7 +53,7 @@ public:
         const char* const captions[] = {"Sale price:", "Standard material consumption:", "Direct labor:",
                                         "Indirect cost:", "Standard cost:", profit, "Marginal profit percentage:"};
         for (int i = 0; i < 7; ++i)
-            field(captions[i], FIN_VALUE_FIRST + i, x, 14 + 26 * i, 190, x + 200, 100);
+            field(captions[i], COST_FIELDS[i], x, 14 + 26 * i, 190, x + 200, 100);
         return *this;
     }
     Items& close_help(int close_x, int help_x, int y)
@@ -92,8 +93,9 @@ Items global_items()
 {
     Items d;
     const char* const captions[] = {"Throughput:", "Total assets:", "Current inventory:", "OE:"};
+    const int ids[] = {FIN_THROUGHPUT, FIN_TOTAL_ASSETS, FIN_CURRENT_INVENTORY, FIN_OE};
     for (int i = 0; i < 4; ++i)
-        d.field(captions[i], FIN_GLOBAL_FIRST + i, 14, 14 + 28 * i, 120, 140, 110);
+        d.field(captions[i], ids[i], 14, 14 + 28 * i, 120, 140, 110);
     return std::move(d.close_help(40, 140, 134));
 }
 
@@ -101,12 +103,12 @@ Items global_items()
 Items eva_items()
 {
     Items d;
-    d.field("From:", FIN_EVA_FIRST, 14, 14, 40, 56, 90).field("To:", FIN_EVA_FIRST + 1, 170, 14, 30, 204, 90);
-    d.field("Profit:", FIN_EVA_FIRST + 2, 14, 48, 130, 204, 90).label("minus", 14, 76, 130);
-    d.label("Capital * Interest:", 14, 104, 130).value(FIN_EVA_FIRST + 3, 14, 128, 90);
-    d.field("*", FIN_EVA_FIRST + 4, 108, 130, 10, 120, 70).field("=", FIN_EVA_FIRST + 5, 194, 130, 10, 204, 90);
-    d.field("EVA:", FIN_EVA_FIRST + 6, 14, 164, 130, 204, 90);
-    d.field("Last year EVA:", FIN_EVA_FIRST + 7, 14, 192, 130, 204, 90);
+    d.field("From:", FIN_EVA_FROM, 14, 14, 40, 56, 90).field("To:", FIN_EVA_TO, 170, 14, 30, 204, 90);
+    d.field("Profit:", FIN_EVA_PROFIT, 14, 48, 130, 204, 90).label("minus", 14, 76, 130);
+    d.label("Capital * Interest:", 14, 104, 130).value(FIN_EVA_CAPITAL, 14, 128, 90);
+    d.field("*", FIN_EVA_INTEREST, 108, 130, 10, 120, 70).field("=", FIN_EVA_CAPITAL_INTEREST, 194, 130, 10, 204, 90);
+    d.field("EVA:", FIN_EVA_EVA, 14, 164, 130, 204, 90);
+    d.field("Last year EVA:", FIN_EVA_LAST_YEAR, 14, 192, 130, 204, 90);
     return std::move(d.close_help(60, 160, 228));
 }
 
@@ -133,8 +135,8 @@ std::string grouped(int32_t v)
 void show_cost(HWND dlg, const CostAnalysis& a)
 {
     const std::vector<std::string> texts = cost_analysis_texts(a);
-    for (size_t i = 0; i < texts.size(); ++i)
-        set_text(dlg, FIN_VALUE_FIRST + static_cast<int>(i), texts[i]);
+    for (size_t i = 0; i < texts.size() && i < std::size(COST_FIELDS); ++i)
+        set_text(dlg, COST_FIELDS[i], texts[i]);
 }
 
 // The grid leaves its cells to the dialog; a grid built again for another
@@ -226,7 +228,7 @@ BOOL CListedAnalysisDlg::OnCommand(WPARAM wParam, LPARAM lParam)
 // ---- Product Analysis ----------------------------------------------------------
 
 CProductAnalysisDlg::CProductAnalysisDlg(CFinanceWnd& books, CWnd* parent)
-    : CListedAnalysisDlg(IDD_PRODUCT_ANALYSIS, 301, books, parent)
+    : CListedAnalysisDlg(IDD_PRODUCT_ANALYSIS, HELP_FIN_PRODUCT_ANALYSIS, books, parent)
 {
 }
 
@@ -254,7 +256,7 @@ void CProductAnalysisDlg::show_product(int index)
 // ---- Contract Cost Analysis ----------------------------------------------------
 
 CContractAnalysisDlg::CContractAnalysisDlg(CFinanceWnd& books, CWnd* parent)
-    : CListedAnalysisDlg(IDD_CONTRACT_ANALYSIS, 302, books, parent)
+    : CListedAnalysisDlg(IDD_CONTRACT_ANALYSIS, HELP_FIN_CONTRACT_ANALYSIS, books, parent)
 {
 }
 
@@ -329,9 +331,9 @@ int summary_template(CSummaryGridDlg::Kind kind)
 int summary_help(CSummaryGridDlg::Kind kind)
 {
     switch (kind) {
-    case CSummaryGridDlg::MARGINAL_PROFIT: return 306;
-    case CSummaryGridDlg::PRODUCT_THROUGHPUT: return 308;
-    default: return 309;
+    case CSummaryGridDlg::MARGINAL_PROFIT: return HELP_FIN_MARGINAL_PROFIT;
+    case CSummaryGridDlg::PRODUCT_THROUGHPUT: return HELP_FIN_PRODUCT_THROUGHPUT;
+    default: return HELP_FIN_CONTRACT_THROUGHPUT;
     }
 }
 } // namespace
@@ -389,7 +391,7 @@ BOOL CSummaryGridDlg::OnInitDialog()
 // ---- Global Performance Measures -----------------------------------------------
 
 CGlobalMeasuresDlg::CGlobalMeasuresDlg(CFinanceWnd& books, CWnd* parent)
-    : CFinanceDialog(IDD_GLOBAL_MEASURES, 307, books, parent)
+    : CFinanceDialog(IDD_GLOBAL_MEASURES, HELP_FIN_GLOBAL_MEASURES, books, parent)
 {
 }
 
@@ -397,17 +399,17 @@ BOOL CGlobalMeasuresDlg::OnInitDialog()
 {
     CSimDialog::OnInitDialog();
     const GlobalMeasures g = global_measures(m_books);
-    set_text(m_hWnd, FIN_GLOBAL_FIRST, grouped(g.throughput));
-    set_text(m_hWnd, FIN_GLOBAL_FIRST + 1, grouped(g.total_assets));
-    set_text(m_hWnd, FIN_GLOBAL_FIRST + 2, grouped(g.current_inventory));
-    set_text(m_hWnd, FIN_GLOBAL_FIRST + 3, grouped(g.oe));
+    set_text(m_hWnd, FIN_THROUGHPUT, grouped(g.throughput));
+    set_text(m_hWnd, FIN_TOTAL_ASSETS, grouped(g.total_assets));
+    set_text(m_hWnd, FIN_CURRENT_INVENTORY, grouped(g.current_inventory));
+    set_text(m_hWnd, FIN_OE, grouped(g.oe));
     return TRUE;
 }
 
 // ---- EVA Measurement -----------------------------------------------------------
 
 CEvaMeasurementDlg::CEvaMeasurementDlg(CFinanceWnd& books, CWnd* parent)
-    : CFinanceDialog(IDD_EVA_MEASUREMENT, 310, books, parent)
+    : CFinanceDialog(IDD_EVA_MEASUREMENT, HELP_FIN_EVA_MEASUREMENT, books, parent)
 {
 }
 
@@ -425,17 +427,17 @@ intptr_t CEvaMeasurementDlg::DoModal()
 BOOL CEvaMeasurementDlg::OnInitDialog()
 {
     CSimDialog::OnInitDialog();
-    const int order = m_books.host().clock().date_order;
+    const int order = m_books.host().date_order();
     char interest[64];
     std::snprintf(interest, sizeof interest, "%0.2f", m_eva.interest);
-    set_text(m_hWnd, FIN_EVA_FIRST, date_text(m_eva.from, order));
-    set_text(m_hWnd, FIN_EVA_FIRST + 1, date_text(m_eva.to, order));
-    set_text(m_hWnd, FIN_EVA_FIRST + 2, grouped(m_eva.profit));
-    set_text(m_hWnd, FIN_EVA_FIRST + 3, grouped(m_eva.capital));
-    set_text(m_hWnd, FIN_EVA_FIRST + 4, interest);
-    set_text(m_hWnd, FIN_EVA_FIRST + 5, grouped(m_eva.capital_interest));
-    set_text(m_hWnd, FIN_EVA_FIRST + 6, grouped(m_eva.eva));
-    set_text(m_hWnd, FIN_EVA_FIRST + 7, grouped(m_eva.last_year_eva));
+    set_text(m_hWnd, FIN_EVA_FROM, date_text(m_eva.from, order));
+    set_text(m_hWnd, FIN_EVA_TO, date_text(m_eva.to, order));
+    set_text(m_hWnd, FIN_EVA_PROFIT, grouped(m_eva.profit));
+    set_text(m_hWnd, FIN_EVA_CAPITAL, grouped(m_eva.capital));
+    set_text(m_hWnd, FIN_EVA_INTEREST, interest);
+    set_text(m_hWnd, FIN_EVA_CAPITAL_INTEREST, grouped(m_eva.capital_interest));
+    set_text(m_hWnd, FIN_EVA_EVA, grouped(m_eva.eva));
+    set_text(m_hWnd, FIN_EVA_LAST_YEAR, grouped(m_eva.last_year_eva));
     return TRUE;
 }
 

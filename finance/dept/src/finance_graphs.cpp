@@ -21,9 +21,13 @@ struct SeriesKind {
 };
 // Colours as the library takes them, 0x00BBGGRR.
 constexpr SeriesKind kSeries[CSummaryGraphWnd::SERIES] = {
-    {101, 0, 0x008000, "Cash"},        {102, 1, 0xFF0000, "Sales"},      {103, 2, 0x0000FF, "Backlog"},
-    {104, -1, 0x800080, "Throughput"}, {105, -1, 0x000000, "WIP"},       {106, -1, 0x808000, "Inventory value"},
-    {107, -1, 0x00FFFF, "OE"},
+    {FIN_SERIES_CASH, 0, 0x008000, "Cash"},
+    {FIN_SERIES_SALES, 1, 0xFF0000, "Sales"},
+    {FIN_SERIES_BACKLOG, 2, 0x0000FF, "Backlog"},
+    {FIN_SERIES_THROUGHPUT, -1, 0x800080, "Throughput"},
+    {FIN_SERIES_WIP, -1, 0x000000, "WIP"},
+    {FIN_SERIES_INVENTORY, -1, 0x808000, "Inventory value"},
+    {FIN_SERIES_OE, -1, 0x00FFFF, "OE"},
 };
 constexpr int CASH = 0, SALES = 1, BACKLOG = 2, THROUGHPUT = 3, WIP = 4, INVENTORY = 5, OE = 6;
 // The boxes of "Select graphs" in their dialog order.
@@ -227,7 +231,7 @@ CProfitGraphDlg::CProfitGraphDlg(CWnd* parent) : CModelessDialog(IDD_PROFIT_GRAP
         return;
     RECT client{};
     plat::GetClientRect(m_hWnd, &client);
-    if (chart_.Create(this, client, 100))
+    if (chart_.Create(this, client, FIN_PROFIT_CHART))
         set_up();
 }
 

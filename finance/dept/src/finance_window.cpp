@@ -1,8 +1,6 @@
 // The Finance department's window: the Profit and Loss Statement of the
 // selected report, or the summary graphs, and the boxes of the title band.
 // The panel of the windowed program serves it; headless none of this runs.
-#include "app/clock.h"
-#include "app/view.h"
 #include "finance/finance_dept.h"
 #include "foundation/lang.h"
 #include "foundation/simdate.h"
@@ -20,11 +18,6 @@ using namespace plat;
 
 namespace {
 
-constexpr int ADDED_VALUE_BOX = 101;
-constexpr int SUMMARY_BOX = 102;
-constexpr int SELECT_BUTTON = 103;
-constexpr int PROFIT_BOX = 104;
-constexpr int SUMMARY_GRAPH = 105;
 constexpr int BAND = 30;
 // The panel's Legend button and its Materials and Orders links (shown while
 // something is in the red line) take the band up to 210, and its title stands
@@ -64,18 +57,19 @@ void FinanceDepartment::create_controls(HWND parent)
     register_finance_dialog_templates(AfxGetResourceHandle());
     register_finance_graph_templates(AfxGetResourceHandle());
     added_value_box_ =
-        make_control(parent, "With added value on FG and WIP", BS_AUTOCHECKBOX, ADDED_VALUE_BOX, BAND_FREE_X,
+        make_control(parent, "With added value on FG and WIP", BS_AUTOCHECKBOX, FIN_ADDED_VALUE_BOX, BAND_FREE_X,
                      ADDED_VALUE_WIDTH, true);
-    summary_box_ = make_control(parent, "Summary graphs", BS_AUTOCHECKBOX, SUMMARY_BOX, 0, 110, true);
-    profit_box_ = make_control(parent, "Show profit", BS_AUTOCHECKBOX, PROFIT_BOX, 0, 80, false);
-    select_button_ = make_control(parent, "Select", BS_PUSHBUTTON, SELECT_BUTTON, BAND_FREE_X, SELECT_WIDTH, false);
+    summary_box_ = make_control(parent, "Summary graphs", BS_AUTOCHECKBOX, FIN_SUMMARY_BOX, 0, 110, true);
+    profit_box_ = make_control(parent, "Show profit", BS_AUTOCHECKBOX, FIN_PROFIT_BOX, 0, 80, false);
+    select_button_ = make_control(parent, "Select", BS_PUSHBUTTON, FIN_SELECT_BUTTON, BAND_FREE_X, SELECT_WIDTH, false);
     set_check(added_value_box_, engine_->with_added_value != 0);
     set_check(summary_box_, summary_graphs_);
     set_check(profit_box_, show_profit_);
     RECT client{};
     GetClientRect(parent, &client);
     summary_graph_ = std::make_unique<CSummaryGraphWnd>();
-    if (!summary_graph_->Create(CWnd::FromHandle(parent), RECT{0, BAND, client.right, client.bottom}, SUMMARY_GRAPH))
+    if (!summary_graph_->Create(CWnd::FromHandle(parent), RECT{0, BAND, client.right, client.bottom},
+                                FIN_SUMMARY_GRAPH))
         summary_graph_.reset();
     else
         ShowWindow(summary_graph_->m_hWnd, SW_HIDE);
@@ -93,10 +87,10 @@ void FinanceDepartment::create_controls(HWND parent)
 HWND FinanceDepartment::control(int id) const
 {
     switch (id) {
-    case ADDED_VALUE_BOX: return added_value_box_;
-    case SUMMARY_BOX: return summary_box_;
-    case SELECT_BUTTON: return select_button_;
-    case PROFIT_BOX: return profit_box_;
+    case FIN_ADDED_VALUE_BOX: return added_value_box_;
+    case FIN_SUMMARY_BOX: return summary_box_;
+    case FIN_SELECT_BUTTON: return select_button_;
+    case FIN_PROFIT_BOX: return profit_box_;
     default: return 0;
     }
 }
@@ -147,13 +141,13 @@ bool FinanceDepartment::command(int id, int code, HWND)
     if (code != BN_CLICKED)
         return false;
     switch (id) {
-    case ADDED_VALUE_BOX:
+    case FIN_ADDED_VALUE_BOX:
         engine_->with_added_value = checked(added_value_box_) ? 1 : 0;
         Repaint();
         return true;
-    case SUMMARY_BOX: on_summary_graphs(checked(summary_box_)); return true;
-    case PROFIT_BOX: on_show_profit(checked(profit_box_)); return true;
-    case SELECT_BUTTON: select_graphs(); return true;
+    case FIN_SUMMARY_BOX: on_summary_graphs(checked(summary_box_)); return true;
+    case FIN_PROFIT_BOX: on_show_profit(checked(profit_box_)); return true;
+    case FIN_SELECT_BUTTON: select_graphs(); return true;
     default: return false;
     }
 }
@@ -226,7 +220,7 @@ void FinanceDepartment::paint(HDC dc, float sx, float sy)
     SelectObject(dc, body);
     SimDateTime from{}, to{};
     engine_->get_report_period(engine_->report_letter, from, to);
-    const int order = view_ != nullptr ? view_->clock.date_order : 0;
+    const int order = engine_->host().date_order();
     const std::string period = std::string(lang_translate("From:")) + " " +
                                (from.year != 0 ? date_text(from, order) : std::string()) + "    " +
                                lang_translate("To:") + " " + (to.year != 0 ? date_text(to, order) : std::string());

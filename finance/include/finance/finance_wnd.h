@@ -3,7 +3,7 @@
 // every money flow, the month and year closings, the four profit-and-loss
 // reports, inventory values and EVA, and the department's state file.
 #pragma once
-#include "finance/finance_host.h"
+#include "finance/finance_ports.h"
 #include "foundation/simdate.h"
 #include "production/departments.h"
 #include <array>
@@ -151,7 +151,7 @@ struct FinanceBooks {
 
 };
 
-class CFinanceWnd : public FinanceDept, public FinanceBooks {
+class CFinanceWnd : public FinanceBooks {
 public:
     CFinanceWnd(FinanceHost& host, FinanceUi& ui);
 
@@ -160,7 +160,9 @@ public:
     MarketingDept* marketing() const { return marketing_; }
     FinanceHost& host() const { return host_; }
 
-    // Scenario and session start.
+    // Scenario and session start: the FINANCE section read through the
+    // reader, or figures a test gives.
+    void load_data(FinanceData& data);
     void load_scenario(const FinanceScenario& s);
     void init_accounts();
 
@@ -170,26 +172,26 @@ public:
     void daily_step();
     void on_minute();
 
-    // FinanceDept: what every department calls.
-    bool add_machine(int32_t amount, int months) override;
-    void post_cash(int32_t amount, int16_t deferred) override;
-    int16_t receivable_terms() const override { return receivable_terms_; }
-    int16_t payable_terms() const override { return payable_terms_; }
-    void add_cash_receipts(int32_t amount) override { receipts.add(amount); }
-    void add_cash_payments(int32_t amount) override { payments.add(amount); }
-    void add_sales(int32_t amount) override { sales_cur = money_add(sales_cur, amount); }
-    void add_marketing_expenses(int32_t amount) override;
-    void add_promotion_expenses(int32_t amount) override { promotion.add(amount); }
-    void add_inventory_written_off(int32_t amount) override { written_off.add(amount); }
-    void add_materials_consumed(int32_t amount) override { materials.add(amount); }
-    void keep_materials_consumed_copy() override;
-    float machine_work_percent() const override { return work_percent; }
-    int32_t monthly_direct_labour() const override { return with_overtime(labour_amount); }
-    int32_t monthly_production_expenses() const override { return with_overtime(production_amount); }
-    int32_t monthly_marketing_expenses() const override { return marketing_amount; }
-    int32_t monthly_management_expenses() const override { return management_amount; }
-    int32_t asset_value() const override { return other_assets; }
-    int32_t machine_investment_value() const override { return machine_investment; }
+    // What every department calls through the department port.
+    bool add_machine(int32_t amount, int months);
+    void post_cash(int32_t amount, int16_t deferred);
+    int16_t receivable_terms() const { return receivable_terms_; }
+    int16_t payable_terms() const { return payable_terms_; }
+    void add_cash_receipts(int32_t amount) { receipts.add(amount); }
+    void add_cash_payments(int32_t amount) { payments.add(amount); }
+    void add_sales(int32_t amount) { sales_cur = money_add(sales_cur, amount); }
+    void add_marketing_expenses(int32_t amount);
+    void add_promotion_expenses(int32_t amount) { promotion.add(amount); }
+    void add_inventory_written_off(int32_t amount) { written_off.add(amount); }
+    void add_materials_consumed(int32_t amount) { materials.add(amount); }
+    void keep_materials_consumed_copy();
+    float machine_work_percent() const { return work_percent; }
+    int32_t monthly_direct_labour() const { return with_overtime(labour_amount); }
+    int32_t monthly_production_expenses() const { return with_overtime(production_amount); }
+    int32_t monthly_marketing_expenses() const { return marketing_amount; }
+    int32_t monthly_management_expenses() const { return management_amount; }
+    int32_t asset_value() const { return other_assets; }
+    int32_t machine_investment_value() const { return machine_investment; }
     void set_machine_work_percent(float p) { work_percent = p; }
 
     // Cash steps.
@@ -223,6 +225,9 @@ public:
     int32_t wip_value() const;
     int32_t plant_inventory_at_material_cost() const;
     int32_t with_overtime(int32_t amount) const;
+    // The other assets and the machines less their accumulated depreciation.
+    int32_t building_book_value() const { return other_assets - asset_dep_acc; }
+    int32_t machine_book_value() const { return machine_investment - machine_dep_acc; }
     // Today's summary-graph values (ids 101-107 in order).
     void daily_values(double out[7]) const;
     int32_t yearly_eva();
@@ -265,3 +270,7 @@ struct StatementFigures {
     float depreciation;
 };
 StatementFigures statement_figures(const FinanceReport& r, bool with_added_value);
+
+// Reads the scenario's FINANCE section; a missing or bad item is the
+// reader's loading error.
+FinanceScenario read_finance_section(FinanceData& data);

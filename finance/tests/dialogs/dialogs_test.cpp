@@ -51,8 +51,9 @@ std::string text_of(HWND dlg, int id)
 std::vector<std::string> cost_fields(HWND dlg)
 {
     std::vector<std::string> out;
-    for (int i = 0; i < 7; ++i)
-        out.push_back(text_of(dlg, FIN_VALUE_FIRST + i));
+    for (int id : {FIN_SALE_PRICE, FIN_MATERIAL, FIN_LABOUR, FIN_INDIRECT, FIN_STANDARD_COST, FIN_PROFIT,
+                   FIN_MARGINAL_PERCENT})
+        out.push_back(text_of(dlg, id));
     return out;
 }
 
@@ -244,8 +245,8 @@ TEST_F(FinanceDialogs, GlobalMeasuresAndEva)
     ScriptedHost host;
     std::vector<std::string> global;
     host.OnDialog(IDD_GLOBAL_MEASURES, [&](HWND d) {
-        for (int i = 0; i < 4; ++i)
-            global.push_back(text_of(d, FIN_GLOBAL_FIRST + i));
+        for (int id : {FIN_THROUGHPUT, FIN_TOTAL_ASSETS, FIN_CURRENT_INVENTORY, FIN_OE})
+            global.push_back(text_of(d, id));
         SaveWindowPng(d, png("global_measures.png").c_str());
         click(d, IDCANCEL);
     });
@@ -270,9 +271,9 @@ TEST_F(FinanceDialogs, GlobalMeasuresAndEva)
     std::string interest, eva, from;
     host.OnDialog(IDD_EVA_MEASUREMENT, [&](HWND d) {
         opened = true;
-        from = text_of(d, FIN_EVA_FIRST);
-        interest = text_of(d, FIN_EVA_FIRST + 4);
-        eva = text_of(d, FIN_EVA_FIRST + 6);
+        from = text_of(d, FIN_EVA_FROM);
+        interest = text_of(d, FIN_EVA_INTEREST);
+        eva = text_of(d, FIN_EVA_EVA);
         SaveWindowPng(d, png("eva_measurement.png").c_str());
         click(d, IDCANCEL);
     });

@@ -1,5 +1,6 @@
-// Scripted neighbours and session for the accounting engine: a clock the
-// test sets, a recording screen, and departments whose figures a test fills.
+// Scripted neighbours and session for the accounting engine: the session's
+// figures from a clock the test sets, a recording screen, and departments
+// whose figures a test fills.
 #pragma once
 #include "app/clock.h"
 #include "finance/finance_wnd.h"
@@ -13,9 +14,24 @@ class FakeHost : public FinanceHost {
 public:
     FakeHost();
     int32_t tick() const override { return ticks; }
-    CClockPane& clock() override { return clock_pane; }
-    int16_t run_state() const override { return state; }
-    void set_run_state(int16_t s) override { state = s; states.push_back(s); }
+    SimDateTime today() const override { return clock_pane.current; }
+    SimDateTime start_date() const override { return clock_pane.start_date; }
+    bool is_new_year() override { return clock_pane.IsNewYear() != 0; }
+    bool is_new_month() override { return clock_pane.IsNewMonth() != 0; }
+    bool is_day_start() const override { return clock_pane.IsDayStart() != 0; }
+    bool is_month_closing() const override { return clock_pane.IsMonthClosing() != 0; }
+    SimDateTime last_closed_month_end() const override { return clock_pane.LastClosedMonthEnd(clock_pane.current); }
+    SimDateTime year_end(const SimDateTime& date) const override { return clock_pane.YearEnd(date); }
+    int years_elapsed() const override { return clock_pane.years_elapsed; }
+    int months_elapsed() const override { return clock_pane.months_elapsed; }
+    int work_days_this_year() const override { return clock_pane.work_days_this_year; }
+    int work_hours_per_day() const override { return clock_pane.work_hours_per_day(); }
+    int date_order() const override { return clock_pane.date_order; }
+    bool in_hold() const override { return state == RUN_HOLD; }
+    bool run_over() const override { return state == RUN_OVER; }
+    void end_run() override { set_run_state(RUN_OVER); }
+    void stop_run() override { set_run_state(RUN_STOPPED); }
+    void set_run_state(int16_t s) { state = s; states.push_back(s); }
     bool daily_refresh() const override { return refresh; }
     int32_t work_days_per_month() const override { return clock_pane.shift_mode == 1 ? 30 : 22; }
     bool version_at_least(std::string_view id) const override { return std::string(id) <= version; }

@@ -131,7 +131,7 @@ DriverOptions market_options(int32_t seed)
         links.production = dynamic_cast<ProductionDept*>(d.production.get());
         links.purchasing = dynamic_cast<PurchasingDept*>(d.purchasing.get());
         auto& finance = dynamic_cast<FinanceDepartment&>(*d.finance);
-        links.finance = &finance.books();
+        links.finance = &finance;
         market->connect(links);
         dynamic_cast<ProductionDepartment&>(*d.production).connect(links);
         finance.connect(links);
@@ -164,7 +164,7 @@ DriverOptions counted_options(int32_t seed, const std::shared_ptr<CountingProduc
         links.production = dynamic_cast<ProductionDept*>(d.production.get());
         links.purchasing = dynamic_cast<PurchasingDept*>(d.purchasing.get());
         auto& finance = dynamic_cast<FinanceDepartment&>(*d.finance);
-        links.finance = &finance.books();
+        links.finance = &finance;
         links.marketing = market.get();
         orders->real = links.production;
         dynamic_cast<ProductionDepartment&>(*d.production).connect(links);

@@ -41,7 +41,7 @@ DriverOptions production_options(int32_t seed)
         links.production = dynamic_cast<ProductionDept*>(d.production.get());
         links.purchasing = dynamic_cast<PurchasingDept*>(d.purchasing.get());
         auto& finance = dynamic_cast<FinanceDepartment&>(*d.finance);
-        links.finance = &finance.books();
+        links.finance = &finance;
         dynamic_cast<ProductionDepartment&>(*d.production).connect(links);
         finance.connect(links);
         d.marketing = std::move(market);

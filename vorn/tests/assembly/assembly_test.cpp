@@ -53,7 +53,7 @@ TEST(Assembly, EverySlotHoldsItsDepartmentOrItsStandIn)
     const CProductionWnd& plant = production->engine();
     EXPECT_EQ(plant.marketing, dynamic_cast<MarketingDept*>(d.marketing.get()));
     EXPECT_EQ(plant.purchasing, dynamic_cast<PurchasingDept*>(d.purchasing.get()));
-    EXPECT_EQ(plant.finance, &finance->books());
+    EXPECT_EQ(plant.finance, dynamic_cast<FinanceDept*>(d.finance.get()));
 
     // Headless: no department has a panel.
     for (CDepartmentWnd* slot : {d.marketing.get(), d.production.get(), d.purchasing.get(), d.finance.get()})

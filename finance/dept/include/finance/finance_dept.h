@@ -1,6 +1,7 @@
 // The Finance department in a session: the view drives it through the
-// department interface, the other departments post through its books, and
-// the windowed program listens to what it tells its window.
+// department interface, the other departments post through the Finance port
+// to the engine it owns, and the windowed program listens to what it tells
+// its window.
 #pragma once
 #include "app/department.h"
 #include "finance/finance_dialogs.h"
@@ -10,18 +11,35 @@
 #include <memory>
 #include <string_view>
 
-class DataFile;
-
-class FinanceDepartment : public CDepartmentWnd {
+class FinanceDepartment : public CDepartmentWnd, public FinanceDept {
 public:
     explicit FinanceDepartment(CVornView& view);
     ~FinanceDepartment() override;
 
     // Marketing, Purchasing and Production, or their stand-ins.
     void connect(const DepartmentLinks& links);
-    // What every department posts through.
-    FinanceDept& books() { return *engine_; }
     CFinanceWnd& engine() { return *engine_; }
+
+    // FinanceDept: what every department posts through.
+    bool add_machine(int32_t amount, int months) override { return engine_->add_machine(amount, months); }
+    void post_cash(int32_t amount, int16_t deferred) override { engine_->post_cash(amount, deferred); }
+    int16_t receivable_terms() const override { return engine_->receivable_terms(); }
+    int16_t payable_terms() const override { return engine_->payable_terms(); }
+    void add_cash_receipts(int32_t amount) override { engine_->add_cash_receipts(amount); }
+    void add_cash_payments(int32_t amount) override { engine_->add_cash_payments(amount); }
+    void add_sales(int32_t amount) override { engine_->add_sales(amount); }
+    void add_marketing_expenses(int32_t amount) override { engine_->add_marketing_expenses(amount); }
+    void add_promotion_expenses(int32_t amount) override { engine_->add_promotion_expenses(amount); }
+    void add_inventory_written_off(int32_t amount) override { engine_->add_inventory_written_off(amount); }
+    void add_materials_consumed(int32_t amount) override { engine_->add_materials_consumed(amount); }
+    void keep_materials_consumed_copy() override { engine_->keep_materials_consumed_copy(); }
+    float machine_work_percent() const override { return engine_->machine_work_percent(); }
+    int32_t monthly_direct_labour() const override { return engine_->monthly_direct_labour(); }
+    int32_t monthly_production_expenses() const override { return engine_->monthly_production_expenses(); }
+    int32_t monthly_marketing_expenses() const override { return engine_->monthly_marketing_expenses(); }
+    int32_t monthly_management_expenses() const override { return engine_->monthly_management_expenses(); }
+    int32_t asset_value() const override { return engine_->asset_value(); }
+    int32_t machine_investment_value() const override { return engine_->machine_investment_value(); }
 
     void on_new_year() override;
     void on_new_month() override;
@@ -47,8 +65,9 @@ public:
     int32_t bank_credit_line() override { return engine_->limit; }
     int32_t client_credit_days() override { return engine_->receivable_terms(); }
     int32_t supplier_credit_days() override { return engine_->payable_terms(); }
-    int32_t building_value() override { return engine_->other_assets - engine_->asset_dep_acc; }
-    int32_t machine_value() override { return engine_->machine_investment - engine_->machine_dep_acc; }
+    int32_t building_value() override { return engine_->building_book_value(); }
+    int32_t machine_value() override { return engine_->machine_book_value(); }
+    // The view's copy of the same figure (the department interface's own).
     float machine_work_percent() override { return engine_->machine_work_percent(); }
     void set_machine_work_percent(float percent) override { engine_->set_machine_work_percent(percent); }
     void flip_summary_graphs() override;
@@ -62,8 +81,9 @@ public:
     void size(int cx, int cy) override;
     bool command(int id, int code, plat::HWND control) override;
     plat::HBRUSH control_colour(plat::HDC dc, plat::HWND control) override;
-    // A box or the button of the title band by its id (101-104); the band's
-    // own buttons share the panel, so an id alone does not find them.
+    // A box or the button of the title band by its id (FIN_ADDED_VALUE_BOX ..
+    // FIN_PROFIT_BOX); the band's own buttons share the panel, so an id alone
+    // does not find them.
     plat::HWND control(int id) const;
     // The check boxes' states.
     bool summary_graphs() const { return summary_graphs_; }
@@ -103,8 +123,4 @@ private:
     void show_graphs();
     GraphChoice graph_choice_{{true, true, true, false, false, false, false, false}};
 };
-
-// Reads the scenario's FINANCE section; a missing or bad item is the data
-// file's loading error.
-FinanceScenario load_finance_section(DataFile& file);
 

@@ -3,6 +3,7 @@
 // into whichever module the program (or a test) registers.
 #pragma once
 #include "finance/finance_analysis.h"
+#include "finance/finance_ids.h"
 #include "uikit/grid.h"
 #include "uikit/sim_dialog.h"
 #include <array>
@@ -10,25 +11,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-inline constexpr int IDD_PRODUCT_ANALYSIS = 148;
-inline constexpr int IDD_CONTRACT_ANALYSIS = 151;
-inline constexpr int IDD_MARGINAL_PROFIT = 171;
-inline constexpr int IDD_PRODUCT_THROUGHPUT = 172;
-inline constexpr int IDD_CONTRACT_THROUGHPUT = 173;
-inline constexpr int IDD_GLOBAL_MEASURES = 177;
-inline constexpr int IDD_EVA_MEASUREMENT = 179;
-inline constexpr int IDD_SELECT_GRAPHS = 210;
-
-// Control ids shared by the dialogs, below the ids of a grid's cells (1000 up).
-inline constexpr int FIN_HELP = 9;
-inline constexpr int FIN_LIST = 601;
-inline constexpr int FIN_CONTRACT_ID = 603;
-inline constexpr int FIN_VALUE_FIRST = 611;        // the seven cost fields, in order
-inline constexpr int FIN_NO_CONTRACTS = 620;
-inline constexpr int FIN_GLOBAL_FIRST = 631;       // throughput, assets, inventory, OE
-inline constexpr int FIN_EVA_FIRST = 641;          // from, to, profit, capital, interest, capital x interest, EVA, last
-inline constexpr int FIN_GRAPH_BOX_FIRST = 651;    // Cash .. Throughput+OE
 
 void register_finance_dialog_templates(plat::HINSTANCE module);
 

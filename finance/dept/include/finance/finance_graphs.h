@@ -11,8 +11,6 @@
 #include <string>
 #include <vector>
 
-inline constexpr int IDD_PROFIT_GRAPH = 214;
-
 // The profit graph's bound above a value: a round figure, one power of ten
 // finer when the value would fill less than 80 % of it; mirrored below zero.
 double profit_round_bound(double v);
