@@ -61,7 +61,14 @@ set(VORN_TEST_ENV
   "ASAN_OPTIONS=detect_leaks=${VORN_DETECT_LEAKS}:abort_on_error=0"
   "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/cmake/lsan.supp:print_suppressions=0"
   "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
-set(VORN_TEST_HOME sh ${CMAKE_SOURCE_DIR}/cmake/test_home.sh)
+# Each build tree keeps its tests' pictures in a folder of its own, so two
+# builds tested at once on one machine never write each other's pictures.
+get_filename_component(vorn_build_name "${CMAKE_BINARY_DIR}" NAME)
+string(MD5 vorn_build_hash "${CMAKE_BINARY_DIR}")
+string(SUBSTRING "${vorn_build_hash}" 0 8 vorn_build_hash)
+set(VORN_TEST_BUILD "${vorn_build_name}-${vorn_build_hash}")
+message(STATUS "Test pictures: \$VORN_TEST_OUTPUT, else vorn-test-output/${VORN_TEST_BUILD} in the temporary folder")
+set(VORN_TEST_HOME env VORN_TEST_BUILD=${VORN_TEST_BUILD} sh ${CMAKE_SOURCE_DIR}/cmake/test_home.sh)
 
 # vorn_test_folder(<label> LIBS <libs...>)
 # Called from <folder>/tests/CMakeLists.txt. Every *.cpp directly in tests/
