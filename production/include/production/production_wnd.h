@@ -1,9 +1,9 @@
 // The Production department's engine: orders, hooks, lookups, the plant loader and saved plant.
 #pragma once
-#include "production/departments.h"
+#include "ports/departments.h"
+#include "ports/plant_host.h"
+#include "ports/production_order.h"
 #include "production/plant_data_source.h"
-#include "production/production_order.h"
-#include "shopfloor/host.h"
 #include "shopfloor/plan_tables.h"
 #include "shopfloor/plant.h"
 #include <cstdint>

@@ -7,7 +7,7 @@
 // one in its slot and its stand-in goes.
 #pragma once
 #include "app/department.h"
-#include "production/departments.h"
+#include "ports/departments.h"
 
 class StandInMarketing : public CDepartmentWnd, public MarketingDept {
 public:

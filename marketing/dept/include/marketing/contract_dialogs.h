@@ -3,7 +3,7 @@
 // popups of the day's lost orders and past-due inventory.
 #pragma once
 #include "marketing/market_records.h"
-#include "production/departments.h"
+#include "ports/departments.h"
 #include "uikit/grid.h"
 #include "uikit/lists.h"
 #include "uikit/sim_dialog.h"

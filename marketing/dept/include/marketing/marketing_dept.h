@@ -4,7 +4,7 @@
 #pragma once
 #include "app/department.h"
 #include "marketing/marketing_wnd.h"
-#include "production/departments.h"
+#include "ports/departments.h"
 #include "uikit/sim_dialog.h"
 #include <array>
 #include <functional>

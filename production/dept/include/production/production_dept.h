@@ -3,7 +3,7 @@
 // come from the program's assembly (connect) before the session loads.
 #pragma once
 #include "app/department.h"
-#include "production/departments.h"
+#include "ports/departments.h"
 #include <functional>
 #include <memory>
 #include <string>

@@ -4,7 +4,7 @@
 // assembly (connect) before the session loads.
 #pragma once
 #include "app/department.h"
-#include "production/departments.h"
+#include "ports/departments.h"
 #include "purchasing/purchasing_wnd.h"
 #include <functional>
 #include <memory>

@@ -1,7 +1,7 @@
 // What the engine needs of the application core and of the screen: two small seams tests fake.
 #pragma once
 #include "foundation/file_versions.h"
-#include "production/production_order.h"
+#include "ports/production_order.h"
 #include <cstdint>
 #include <string_view>
 
