@@ -55,7 +55,7 @@ public:
 
 class FakeMarketing : public MarketingDept {
 public:
-    int link_mode() const override { return 0; }
+    LinkMode link_mode() const override { return LINK_MAKE_TO_STOCK; }
     int family_count() const override { return 1; }
     char family_letter(int) const override { return 'A'; }
     int product_count(int) const override { return static_cast<int>(products.size()); }

@@ -47,11 +47,20 @@ struct ContractPlanning {
 // Shows the planning to the user; true on OK with what was chosen in it.
 using ContractPlanningDialog = std::function<bool(ContractPlanning&)>;
 
+// How Marketing's demand reaches Production: from stock (Marketing orders
+// its own replenishment), made to order (each customer order becomes a
+// production order), or by forecast (Production spreads Marketing's plan).
+// The numbers are the saved files'.
+enum LinkMode : uint16_t {
+    LINK_MAKE_TO_STOCK = 0,
+    LINK_MAKE_TO_ORDER = 1,
+    LINK_FORECAST = 2,
+};
+
 class MarketingDept {
 public:
     virtual ~MarketingDept() = default;
-    // 0 normal, 1 make to order, 2 forecast.
-    virtual int link_mode() const = 0;
+    virtual LinkMode link_mode() const = 0;
     virtual int family_count() const = 0;
     virtual char family_letter(int family) const = 0;
     virtual int product_count(int family) const = 0;
@@ -214,10 +223,11 @@ public:
 class ProductionDept {
 public:
     virtual ~ProductionDept() = default;
-    // Order types 0 stock, 1 customer, 3 manual, 4 forecast, 5 reorder
-    // point, 6 contract; item kind 2 a finished product.
+    // order_type is a ProductionOrderType; item kind 2 a finished product.
+    // The job shop passes its price factor (percent) and every other caller
+    // 100; the last argument is always -1. Production keeps neither.
     virtual void add_order(int16_t family, int16_t product, int16_t quantity, int16_t order_type, int16_t item_kind,
-                           int16_t lead_days, int32_t unused1 = 100, int32_t unused2 = -1) = 0;
+                           int16_t lead_days, int32_t price_factor = 100, int32_t spare = -1) = 0;
     // Lost or cancelled demand takes units back from the open orders.
     virtual void reduce_production_orders(int16_t family, int16_t product, int16_t quantity) = 0;
     virtual int16_t get_on_order_units(int16_t family, int16_t product) = 0;

@@ -222,11 +222,11 @@ void ProductionDepartment::on_menu_command(int id)
         add_extra_shift();
         break;
     case 406:
-        if (plant.marketing->link_mode() == 2)
+        if (plant.marketing->link_mode() == LINK_FORECAST)
             not_implemented("dlg_forecast_policy");
         break;
     case 407:
-        if (plant.marketing->link_mode() == 2) {
+        if (plant.marketing->link_mode() == LINK_FORECAST) {
             plant.marketing->build_monthly_forecast();
             plant.marketing->build_production_plan();
             plant.edit_forecast();
@@ -649,7 +649,7 @@ void ProductionDepartment::set_red_level_policy()
         return;
     CProductionWnd& plant = *engine_;
     MarketingDept& market = *plant.marketing;
-    const bool times = market.link_mode() == 1;
+    const bool times = market.link_mode() == LINK_MAKE_TO_ORDER;
     std::vector<CRedLinePolicyDlg::Row> rows;
     std::vector<std::pair<int, int>> pairs;
     for (int f = 0; f < market.family_count(); ++f)

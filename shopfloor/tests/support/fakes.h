@@ -113,7 +113,7 @@ public:
 
 class FakeMarketing : public MarketingDept {
 public:
-    int link_mode() const override { return link; }
+    LinkMode link_mode() const override { return static_cast<LinkMode>(link); }
     int link = 0;
     int products = 1;   // family A: A1, A2, ...
     int family_count() const override { return 1; }

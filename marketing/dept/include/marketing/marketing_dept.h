@@ -27,7 +27,7 @@ public:
     void connect(const DepartmentLinks& links);
 
     // MarketingDept
-    int link_mode() const override { return engine_->link_mode(); }
+    LinkMode link_mode() const override { return static_cast<LinkMode>(engine_->link_mode()); }
     int family_count() const override { return engine_->family_count(); }
     char family_letter(int family) const override { return engine_->family_letter(family); }
     int product_count(int family) const override { return engine_->product_count(family); }
