@@ -139,12 +139,6 @@ void CProductionWnd::on_link_mode_changed()
     plan_work_orders(1);
 }
 
-void CProductionWnd::edit_forecast()
-{
-    if (marketing->dlg_forecast(1) != 0)
-        spread_forecast(0);
-}
-
 int16_t CProductionWnd::get_open_production_units(int position) const
 {
     int32_t units = 0;

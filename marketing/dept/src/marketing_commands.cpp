@@ -48,8 +48,8 @@ void MarketingDepartment::on_menu_command(int id)
     case 301: show_product_information(-1, -1); return;
     case 302: run_contract_list(); return;
     case 303:
-        if (production_link_ != nullptr)
-            production_link_->show_master_production_schedule();
+        if (auto* production = windows_of<ProductionWindows>(production_link_))
+            production->show_master_production_schedule();
         return;
     case 304: run_report(REPORT_RED_LINE_STATISTICS); return;
     case 305: run_sales_summary_table(); return;

@@ -229,7 +229,9 @@ void ProductionDepartment::on_menu_command(int id)
         if (plant.marketing->link_mode() == LINK_FORECAST) {
             plant.marketing->build_monthly_forecast();
             plant.marketing->build_production_plan();
-            plant.edit_forecast();
+            // The forecast window's answer decides whether the slots are spread again.
+            if (auto* market = windows_of<MarketingWindows>(plant.marketing); market && market->dlg_forecast(1) != 0)
+                plant.spread_forecast(0);
         }
         break;
     case 409:
@@ -296,8 +298,8 @@ void ProductionDepartment::on_menu_command(int id)
         not_implemented("make_dlg_set_wo_kit_policy");
         break;
     case 509:
-        if (has_dialogs())
-            plant.marketing->edit_planned_contracts_policy([](ContractPlanning& planning) {
+        if (auto* market = windows_of<MarketingWindows>(plant.marketing); market && has_dialogs())
+            market->edit_planned_contracts_policy([](ContractPlanning& planning) {
                 CPlanningForContractsDlg dlg(nullptr);
                 dlg.by_qlt = planning.by_qlt;
                 dlg.days_before = planning.days_before;
@@ -346,7 +348,8 @@ void ProductionDepartment::routing_diagram()
         return;
     CProductionWnd& plant = *engine_;
     int family = -1, product = -1;
-    if (!plant.marketing->pick_product("Enter product name:", "Routing Diagram", family, product))
+    auto* market = windows_of<MarketingWindows>(plant.marketing);
+    if (market == nullptr || !market->pick_product("Enter product name:", "Routing Diagram", family, product))
         return;
     const char code[3] = {plant.marketing->family_letter(family), plant.marketing->product_letter(family, product), 0};
     const uint16_t position = plant.find_product_by_code_text(code);

@@ -87,7 +87,6 @@ public:
     int32_t units_due_in_window(const SimStamp& from, const SimStamp& to, int position) const;
     void delete_contract_work_orders();
     void drop_reorder_work_orders(int position);
-    void edit_forecast();
     // Forecast slots a spread fills: by horizon and planned months, at most the 24 a product holds.
     int forecast_slot_count() const;
     static int16_t forecast_slot(const RProduct& p, int slot);

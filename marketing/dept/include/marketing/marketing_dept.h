@@ -4,6 +4,7 @@
 #pragma once
 #include "app/department.h"
 #include "marketing/marketing_wnd.h"
+#include "ports/department_windows.h"
 #include "ports/departments.h"
 #include "uikit/sim_dialog.h"
 #include <array>
@@ -18,7 +19,7 @@ class CMarketPopup;
 class CBoxTabs;
 class CTabBar;
 
-class MarketingDepartment : public CDepartmentWnd, public MarketingDept {
+class MarketingDepartment : public CDepartmentWnd, public MarketingDept, public MarketingWindows {
 public:
     explicit MarketingDepartment(CVornView& view);
     ~MarketingDepartment() override;

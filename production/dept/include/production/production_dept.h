@@ -3,6 +3,7 @@
 // come from the program's assembly (connect) before the session loads.
 #pragma once
 #include "app/department.h"
+#include "ports/department_windows.h"
 #include "ports/departments.h"
 #include <functional>
 #include <memory>
@@ -16,7 +17,7 @@ class Painter;
 class CInfoTipWnd;
 class ViewSimHost;
 
-class ProductionDepartment : public CDepartmentWnd, public ProductionDept {
+class ProductionDepartment : public CDepartmentWnd, public ProductionDept, public ProductionWindows {
 public:
     explicit ProductionDepartment(CVornView& view);
     ~ProductionDepartment() override;
