@@ -1,4 +1,5 @@
-// What the engine needs of the application core and of the screen: two small seams tests fake.
+// What the plant (the shop floor and Production's engine) needs of the session and of the screen:
+// the host the application core implements, the window and the painter; small seams tests fake.
 #pragma once
 #include "foundation/file_versions.h"
 #include "ports/production_order.h"
