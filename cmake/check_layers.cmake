@@ -7,11 +7,12 @@
 # a file of the tree (beside the including file or under some include/
 # folder) must name a file of the same folder or of a folder the table lets
 # it include, directly or through the folders those may include. <Q...>
-# headers belong to the pseudo-folder Qt. Build files are held to the same
-# table: a target may link, and put on its include path, only what its
-# folder may include. Tests, benches, demos and fuzz programs (a path through
-# a folder named tests, testing, bench, demo or fuzz) are not checked, but
-# nothing else may include them. A folder with sources and no row fails too,
+# headers (and Qt's libraries) belong to the pseudo-folder Qt, which only a
+# row that names it may use. Build files are held to the same table: a
+# target may link, and put on its include path, only what its folder may
+# include. Tests, benches and fuzz programs (a path through a folder named
+# tests, testing, bench or fuzz) are not checked, but nothing else may
+# include them. A folder with sources and no row fails too,
 # so a new folder needs its line.
 #
 # With EXPECT_FILE (its lines the violations as reported) the check passes
@@ -82,8 +83,11 @@ foreach(folder IN LISTS rows)
       message(FATAL_ERROR "${TABLE}: ${folder} reaches itself through its row (a cycle)")
     endif()
     list(APPEND reach "${dep}")
+    # The toolkit stays with the row that names it.
     var_of("${dep}" dv)
-    list(APPEND todo ${${dv}_direct})
+    set(below "${${dv}_direct}")
+    list(REMOVE_ITEM below Qt)
+    list(APPEND todo ${below})
   endwhile()
   set(${v}_reach "${reach}")
 endforeach()

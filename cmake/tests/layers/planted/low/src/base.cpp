@@ -1,4 +1,4 @@
-// Reaches up to the folder above it and into the toolkit.
+// Reaches up to the folder above it; the toolkit is its own to include.
 #include "low/base.h"
 #include "high/top.h"
 #include <QString>
