@@ -2,14 +2,13 @@
 // screened by an acceptance window, and is made as its own production order.
 #include "market_util.h"
 #include "marketing/marketing_wnd.h"
+#include "ports/production_order.h"
 #include <algorithm>
 #include <cmath>
 
 using namespace mkt;
 
 namespace {
-constexpr int16_t KIND_FINISHED = 2;
-constexpr int16_t ORDER_TYPE_STOCK = 0;
 constexpr uint16_t ACCEPTED = 20000;
 
 int factor_of(uint16_t value) { return value >= ACCEPTED ? value - ACCEPTED : value; }
@@ -105,7 +104,7 @@ void CMarketingWnd::order_jobshop_production()
         if (factor == 0)
             continue;
         const OpenOrder& o = js_orders[i];
-        production_->add_order(o.family, o.product, o.units, ORDER_TYPE_STOCK, KIND_FINISHED,
+        production_->add_order(o.family, o.product, o.units, ORDER_STOCK, KIND_PRODUCT,
                                static_cast<int16_t>(product(o.family, o.product).qlt), factor, -1);
         draw_on_order_units(o.family, o.product);
     }

@@ -45,7 +45,7 @@ int CProductionWnd::forecast_slot_count() const
 
 void CProductionWnd::make_forecast_orders()
 {
-    if (marketing->link_mode() != 2)
+    if (marketing->link_mode() != LINK_FORECAST)
         return;
     int slot;
     if (forecast_horizon_days == 7) {
@@ -85,7 +85,7 @@ void CProductionWnd::make_forecast_orders()
 
 void CProductionWnd::spread_forecast(int raise_only)
 {
-    if (marketing->link_mode() != 2)
+    if (marketing->link_mode() != LINK_FORECAST)
         return;
     if (raise_only) {
         marketing->build_monthly_forecast();
@@ -131,18 +131,12 @@ void CProductionWnd::net_forecast_requirements()
 void CProductionWnd::on_link_mode_changed()
 {
     net_forecast_requirements();
-    if (marketing->link_mode() == 2)
+    if (marketing->link_mode() == LINK_FORECAST)
         ui->message("Not implemented yet", "dlg_forecast_policy", 0);
     spread_forecast(0);
     plan_date_2 = plan_date_1;
     make_forecast_orders();
     plan_work_orders(1);
-}
-
-void CProductionWnd::edit_forecast()
-{
-    if (marketing->dlg_forecast(1) != 0)
-        spread_forecast(0);
 }
 
 int16_t CProductionWnd::get_open_production_units(int position) const

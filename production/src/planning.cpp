@@ -52,7 +52,7 @@ int CProductionWnd::update_priorities(int)
 
     int result = 0;
     const int families = std::min(marketing->family_count(), MAX_MARKET_FAMILIES);
-    if (marketing->link_mode() == 1) {
+    if (marketing->link_mode() == LINK_MAKE_TO_ORDER) {
         for (ProductionOrder* c : sorted)
             c->priority = 0;
         for (int f = 0; f < families; ++f) {
@@ -145,7 +145,7 @@ int CProductionWnd::update_reorder_priorities(int)
 
 bool CProductionWnd::is_planning_day() const
 {
-    if (marketing->link_mode() == 2)
+    if (marketing->link_mode() == LINK_FORECAST)
         return true;
     const SimStamp today = host->now();
     switch (wo_planning_mode) {
@@ -174,7 +174,7 @@ void CProductionWnd::plan_work_orders(int mode)
     const bool timed = mode == 3;
     if (timed)
         mode = 0;
-    if (mode == 0 && !timed && marketing->link_mode() != 2) {
+    if (mode == 0 && !timed && marketing->link_mode() != LINK_FORECAST) {
         switch (wo_planning_mode) {
         case 0:
             wo_planning_countdown = static_cast<int16_t>(wo_planning_countdown - 1);

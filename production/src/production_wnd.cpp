@@ -18,7 +18,7 @@ int CProductionWnd::get_display_frequency() const
 
 int CProductionWnd::daily_step(int16_t)
 {
-    if (marketing->link_mode() == 2 && host->is_new_week())
+    if (marketing->link_mode() == LINK_FORECAST && host->is_new_week())
         make_forecast_orders();
     if (transport)
         transport->on_new_day();
@@ -141,7 +141,7 @@ void CProductionWnd::add_order(int16_t family_id, int16_t product_index, int16_t
         return;
     const uint16_t pos = family_id >= 0 ? find_product(family_id, product_index) : static_cast<uint16_t>(product_index);
     RProduct* p = product(pos);
-    if (item_kind == KIND_PRODUCT && p && p->lead_days != 0 && order_type != ORDER_CONTRACT && marketing->link_mode() != 1)
+    if (item_kind == KIND_PRODUCT && p && p->lead_days != 0 && order_type != ORDER_CONTRACT && marketing->link_mode() != LINK_MAKE_TO_ORDER)
         lead_days = static_cast<int16_t>(p->lead_days);
     auto o = std::make_unique<ProductionOrder>();
     o->order_date = host->now();

@@ -1,6 +1,6 @@
 // Empirical distributions drawn on the process generator.
+#include "ports/plant_host.h"
 #include "shopfloor/rrandom.h"
-#include "shopfloor/host.h"
 
 rrandom::rrandom(const std::vector<uint16_t>& t, const std::vector<uint16_t>& v)
     : n(static_cast<uint8_t>(v.size())), thresholds(t), values(v)

@@ -9,6 +9,7 @@
 #include "foundation/msgbox.h"
 #include "plat/help.h"
 #include "plat/uihost.h"
+#include "ports/department_windows.h"
 #include <cmath>
 #include <iterator>
 #include <vector>
@@ -185,8 +186,8 @@ void FinanceDepartment::on_menu_command(int id)
     if (id == CMD_FIN_CONTRACTS_LIST) {
         if (hooks.menu_command)
             hooks.menu_command(id);
-        else if (marketing_ != nullptr)
-            marketing_->show_contract_list();
+        else if (auto* marketing = windows_of<MarketingWindows>(marketing_))
+            marketing->show_contract_list();
     }
 }
 

@@ -5,7 +5,7 @@
 #pragma once
 #include "finance/finance_ports.h"
 #include "foundation/simdate.h"
-#include "production/departments.h"
+#include "ports/departments.h"
 #include <array>
 #include <bit>
 #include <cstdint>

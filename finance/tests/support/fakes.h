@@ -71,7 +71,7 @@ public:
 
 class FakeMarketing : public MarketingDept {
 public:
-    int link_mode() const override { return 0; }
+    LinkMode link_mode() const override { return LINK_MAKE_TO_STOCK; }
     int family_count() const override { return 1; }
     char family_letter(int) const override { return 'A'; }
     int product_count(int) const override { return static_cast<int>(products.size()); }
@@ -95,10 +95,13 @@ public:
     void get_monthly_requirements(int, int, int16_t out[6]) override { std::fill(out, out + 6, int16_t{0}); }
     void build_monthly_forecast() override {}
     void build_production_plan() override {}
-    int dlg_forecast(int) override { return 0; }
     bool any_product_in_red_line() override { return false; }
+    std::string product_name(int, int) const override { return {}; }
+    int32_t product_forecast(int, int, int) override { return 0; }
     ProductFigures product_figures(int, int p) override { return products[static_cast<size_t>(p)]; }
     int32_t accumulated_sales() override { return sales; }
+    int32_t get_backlog_value() override { return 0; }
+    int32_t get_daily_throughput() override { return 0; }
     int32_t charge_monthly_advertising() override { return advertising; }
     void roll_year_counters() override { ++year_rolls; }
     void clear_campaign_costs() override { ++campaign_clears; }
@@ -133,6 +136,10 @@ public:
     int32_t in_process_units(int, int) override { return in_process; }
     void end_of_day_ordering() override { ++orderings; }
     void roll_yearly_stats() override { ++year_rolls; }
+    int16_t get_on_order(int, int) override { return 0; }
+    void material_by_index(int, uint16_t&, uint16_t&) override {}
+    void lower_in_process(int, int, int) override {}
+    bool orders_by_mrp() const override { return false; }
 
     int16_t stock = 0;
     int32_t price = 0, in_process = 0;
@@ -157,6 +164,7 @@ public:
     void on_link_mode_changed() override {}
     void net_forecast_requirements() override {}
     void spread_forecast(int) override {}
+    int16_t raw_material_release_policy() override { return 0; }
 
     int16_t on_order = 0;
     int units = 3;

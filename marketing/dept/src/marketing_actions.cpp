@@ -10,6 +10,7 @@
 #include "marketing/marketing_dept.h"
 #include "plat/uihost.h"
 #include "plat/window.h"
+#include "ports/production_order.h"
 #include <string>
 
 using namespace plat;
@@ -94,7 +95,7 @@ void MarketingDepartment::run_order_to_produce()
     dlg.order = [this](int f, int p, int quantity) {
         if (production_link_ != nullptr)
             production_link_->add_order(static_cast<int16_t>(f), static_cast<int16_t>(p),
-                                        static_cast<int16_t>(quantity), 0, 2,
+                                        static_cast<int16_t>(quantity), ORDER_STOCK, KIND_PRODUCT,
                                         static_cast<int16_t>(engine_->product(f, p).qlt));
         Repaint();
         host_port().log_decision("MrkOrder", std::string{engine_->family_letter(f), engine_->product_letter(f, p)},

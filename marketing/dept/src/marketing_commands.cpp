@@ -49,8 +49,8 @@ void MarketingDepartment::on_menu_command(int id)
     case CMD_MRK_PRODUCT_INFORMATION: show_product_information(-1, -1); return;
     case CMD_MRK_CONTRACT_LIST: run_contract_list(); return;
     case CMD_MRK_MASTER_PRODUCTION_SCHEDULE:
-        if (production_link_ != nullptr)
-            production_link_->show_master_production_schedule();
+        if (auto* production = windows_of<ProductionWindows>(production_link_))
+            production->show_master_production_schedule();
         return;
     case CMD_MRK_RED_LINE_STATISTICS: run_report(REPORT_RED_LINE_STATISTICS); return;
     case CMD_MRK_SALES_SUMMARY_TABLE: run_sales_summary_table(); return;

@@ -3,6 +3,7 @@
 // events and campaigns. Plain records; the department clears and fills them.
 #pragma once
 #include "foundation/simdate.h"
+#include "ports/departments.h"
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -29,12 +30,6 @@ inline constexpr int MAX_WORKING_CONTRACTS = MAX_CUSTOMERS * MAX_CONTRACTS_PER_C
 inline constexpr int MAX_LOTS = 32767;
 inline constexpr uint16_t NO_INDEX = 65535;
 inline constexpr int16_t NOT_INTRODUCED = -999;
-
-enum MarketingLinkMode : uint16_t {
-    LINK_MAKE_TO_STOCK = 0,
-    LINK_MAKE_TO_ORDER = 1,
-    LINK_FORECAST = 2,
-};
 
 enum ContractType : uint16_t { CONTRACT_PERIODIC = 0, CONTRACT_ONE_TIME = 1, CONTRACT_BLANKET = 2 };
 enum ContractStatus : uint16_t { CONTRACT_NOT_ACCEPTED = 0, CONTRACT_ACTIVE = 1, CONTRACT_ENDED = 2 };

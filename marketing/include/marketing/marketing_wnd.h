@@ -6,7 +6,7 @@
 #include "foundation/binfile.h"
 #include "marketing/market_ports.h"
 #include "marketing/market_records.h"
-#include "production/departments.h"
+#include "ports/departments.h"
 #include <array>
 #include <cstdint>
 #include <functional>

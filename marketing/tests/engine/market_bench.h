@@ -518,6 +518,7 @@ public:
     void spread_forecast(int raise_only) override { forecast_calls.push_back("spread " + std::to_string(raise_only)); }
     void get_material_requirements(std::vector<MaterialRequirement>&) override {}
     int16_t extra_shift_days() override { return 0; }
+    int16_t raw_material_release_policy() override { return 0; }
 };
 
 // One material family of two materials.
@@ -540,6 +541,13 @@ public:
         if (f == 0 && m >= 0 && m < 2)
             lowered[static_cast<size_t>(m)] += units;
     }
+    // Nothing in process or on order, no MRP ordering, no day's or year's end of its own.
+    int32_t in_process_units(int, int) override { return 0; }
+    int16_t get_on_order(int, int) override { return 0; }
+    void material_by_index(int, uint16_t&, uint16_t&) override {}
+    void end_of_day_ordering() override {}
+    void roll_yearly_stats() override {}
+    bool orders_by_mrp() const override { return false; }
 };
 
 class FakeFinance : public FinanceDept {
@@ -565,6 +573,10 @@ public:
     float machine_work_percent() const override { return work_percent; }
     int32_t monthly_direct_labour() const override { return direct_labour; }
     int32_t monthly_production_expenses() const override { return production_expenses; }
+    int32_t monthly_marketing_expenses() const override { return 0; }
+    int32_t monthly_management_expenses() const override { return 0; }
+    int32_t asset_value() const override { return 0; }
+    int32_t machine_investment_value() const override { return 0; }
 };
 
 // The engine over the fakes, loaded from the text.

@@ -74,8 +74,8 @@ template <class T>
 using PerProduct = std::array<std::array<T, MAX_PRODUCTS>, MAX_FAMILYS>;
 
 // Production as Marketing reaches it, counting the units Marketing orders
-// and the units it takes back.
-class CountingProduction : public ProductionDept {
+// and the units it takes back; its windows are the real department's.
+class CountingProduction : public ProductionDept, public ProductionWindows {
 public:
     ProductionDept* real = nullptr;
     PerProduct<int> ordered{}, reduced{};
@@ -110,7 +110,11 @@ public:
     void get_material_requirements(std::vector<MaterialRequirement>& list) override { real->get_material_requirements(list); }
     int16_t extra_shift_days() override { return real->extra_shift_days(); }
     int16_t raw_material_release_policy() override { return real->raw_material_release_policy(); }
-    void show_master_production_schedule() override { real->show_master_production_schedule(); }
+    void show_master_production_schedule() override
+    {
+        if (auto* windows = windows_of<ProductionWindows>(real))
+            windows->show_master_production_schedule();
+    }
 };
 
 // The sample with the real departments, Marketing in the given class.

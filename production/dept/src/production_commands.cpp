@@ -222,14 +222,16 @@ void ProductionDepartment::on_menu_command(int id)
         add_extra_shift();
         break;
     case CMD_PRD_FORECAST_RANGE:
-        if (plant.marketing->link_mode() == 2)
+        if (plant.marketing->link_mode() == LINK_FORECAST)
             not_implemented("dlg_forecast_policy");
         break;
     case CMD_PRD_EDIT_FORECAST:
-        if (plant.marketing->link_mode() == 2) {
+        if (plant.marketing->link_mode() == LINK_FORECAST) {
             plant.marketing->build_monthly_forecast();
             plant.marketing->build_production_plan();
-            plant.edit_forecast();
+            // The forecast window's answer decides whether the slots are spread again.
+            if (auto* market = windows_of<MarketingWindows>(plant.marketing); market && market->dlg_forecast(1) != 0)
+                plant.spread_forecast(0);
         }
         break;
     case CMD_PRD_MRP_LEAD_TIME:
@@ -296,8 +298,8 @@ void ProductionDepartment::on_menu_command(int id)
         not_implemented("make_dlg_set_wo_kit_policy");
         break;
     case CMD_PRD_PLANNING_FOR_CONTRACTS:
-        if (has_dialogs())
-            plant.marketing->edit_planned_contracts_policy([](ContractPlanning& planning) {
+        if (auto* market = windows_of<MarketingWindows>(plant.marketing); market && has_dialogs())
+            market->edit_planned_contracts_policy([](ContractPlanning& planning) {
                 CPlanningForContractsDlg dlg(nullptr);
                 dlg.by_qlt = planning.by_qlt;
                 dlg.days_before = planning.days_before;
@@ -346,7 +348,8 @@ void ProductionDepartment::routing_diagram()
         return;
     CProductionWnd& plant = *engine_;
     int family = -1, product = -1;
-    if (!plant.marketing->pick_product("Enter product name:", "Routing Diagram", family, product))
+    auto* market = windows_of<MarketingWindows>(plant.marketing);
+    if (market == nullptr || !market->pick_product("Enter product name:", "Routing Diagram", family, product))
         return;
     const char code[3] = {plant.marketing->family_letter(family), plant.marketing->product_letter(family, product), 0};
     const uint16_t position = plant.find_product_by_code_text(code);
@@ -649,7 +652,7 @@ void ProductionDepartment::set_red_level_policy()
         return;
     CProductionWnd& plant = *engine_;
     MarketingDept& market = *plant.marketing;
-    const bool times = market.link_mode() == 1;
+    const bool times = market.link_mode() == LINK_MAKE_TO_ORDER;
     std::vector<CRedLinePolicyDlg::Row> rows;
     std::vector<std::pair<int, int>> pairs;
     for (int f = 0; f < market.family_count(); ++f)

@@ -4,8 +4,8 @@
 // running plant repaints through the window. Headless there is no painter.
 #pragma once
 #include "app/view.h"
+#include "ports/plant_host.h"
 #include "production/production_dept.h"
-#include "shopfloor/host.h"
 #include <algorithm>
 #include <cstdlib>
 #include <string>

@@ -1,9 +1,9 @@
 // The Production department's engine: orders, hooks, lookups, the plant loader and saved plant.
 #pragma once
-#include "production/departments.h"
+#include "ports/departments.h"
+#include "ports/plant_host.h"
+#include "ports/production_order.h"
 #include "production/plant_data_source.h"
-#include "production/production_order.h"
-#include "shopfloor/host.h"
 #include "shopfloor/plan_tables.h"
 #include "shopfloor/plant.h"
 #include <cstdint>
@@ -55,7 +55,7 @@ public:
 
     // Production orders.
     void add_order(int16_t family_id, int16_t product_index, int16_t quantity, int16_t order_type, int16_t item_kind,
-                   int16_t lead_days, int32_t unused1 = 100, int32_t unused2 = -1);
+                   int16_t lead_days, int32_t price_factor = 100, int32_t spare = -1);
     void reduce_production_orders(int16_t family_id, int16_t product_index, int16_t quantity);
     int16_t take_from_open_orders(uint16_t position, int16_t quantity);
     void remove_order(int index);
@@ -86,7 +86,6 @@ public:
     void plan_contract_orders();
     int32_t units_due_in_window(const SimStamp& from, const SimStamp& to, int position) const;
     void drop_reorder_work_orders(int position);
-    void edit_forecast();
     // Forecast slots a spread fills: by horizon and planned months, at most the 24 a product holds.
     int forecast_slot_count() const;
     static int16_t forecast_slot(const RProduct& p, int slot);

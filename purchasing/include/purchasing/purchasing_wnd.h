@@ -3,7 +3,7 @@
 // statistics, the scenario sections and the saved state.
 #pragma once
 #include "foundation/simdate.h"
-#include "production/departments.h"
+#include "ports/departments.h"
 #include "purchasing/purchasing_ports.h"
 #include <array>
 #include <cstdint>

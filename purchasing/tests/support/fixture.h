@@ -52,6 +52,10 @@ struct RecordingFinance : FinanceDept {
     float machine_work_percent() const override { return 0; }
     int32_t monthly_direct_labour() const override { return 0; }
     int32_t monthly_production_expenses() const override { return 0; }
+    int32_t monthly_marketing_expenses() const override { return 0; }
+    int32_t monthly_management_expenses() const override { return 0; }
+    int32_t asset_value() const override { return 0; }
+    int32_t machine_investment_value() const override { return 0; }
     struct Posting {
         int32_t amount;
         int16_t deferred;

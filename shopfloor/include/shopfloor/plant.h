@@ -1,6 +1,8 @@
 // The plant: the Production department's lists and settings that the shop floor works over.
 #pragma once
-#include "shopfloor/host.h"
+#include "ports/departments.h"
+#include "ports/plant_host.h"
+#include "ports/production_order.h"
 #include "shopfloor/rjob.h"
 #include "shopfloor/rmachine.h"
 #include "shopfloor/rproduct.h"
@@ -8,8 +10,6 @@
 #include "shopfloor/shopfloor_types.h"
 #include "shopfloor/stats.h"
 #include "shopfloor/transport.h"
-#include "production/departments.h"
-#include "production/production_order.h"
 #include <cstdint>
 #include <memory>
 #include <string>

@@ -1,7 +1,7 @@
 // A work order: production orders of one item bundled into one quantity, carried through the route.
 #pragma once
+#include "ports/production_order.h"
 #include "shopfloor/byte_stream.h"
-#include "production/production_order.h"
 #include <cstdint>
 #include <utility>
 #include <vector>

@@ -1,5 +1,6 @@
 // Limits, kinds and small helpers shared by every shop-floor record.
 #pragma once
+#include "ports/production_order.h"
 #include <cstdint>
 
 inline constexpr int MAX_UNITS = 4;            // unit numbers 0..3 per machine
@@ -13,8 +14,6 @@ inline constexpr uint8_t NO_RAW_SOURCE = 255;
 inline constexpr uint16_t NONE16 = 65535;
 inline constexpr int32_t NO_LIMIT = 0x7FFFFFFF;
 inline constexpr uint16_t CANNOT_PLAN = 65535;
-
-enum ItemKind : int16_t { KIND_RAW = 0, KIND_JOB = 1, KIND_PRODUCT = 2 };
 
 enum UnitState : int16_t {
     UNIT_IDLE = 0,

@@ -113,7 +113,7 @@ public:
 
 class FakeMarketing : public MarketingDept {
 public:
-    int link_mode() const override { return link; }
+    LinkMode link_mode() const override { return static_cast<LinkMode>(link); }
     int link = 0;
     int products = 1;   // family A: A1, A2, ...
     int family_count() const override { return 1; }
@@ -156,11 +156,6 @@ public:
     void get_monthly_requirements(int, int p, int16_t out[6]) override { std::copy(req[p & 3], req[p & 3] + 6, out); }
     void build_monthly_forecast() override { calls.push_back("forecast"); }
     void build_production_plan() override { calls.push_back("plan"); }
-    int dlg_forecast(int kind) override
-    {
-        calls.push_back("window " + std::to_string(kind));
-        return forecast_answer;
-    }
     bool any_product_in_red_line() override { return in_red_line; }
     // A steady market: so many units a working day over any horizon.
     int32_t product_forecast(int, int p, int days) override
@@ -168,6 +163,16 @@ public:
         forecast_days.push_back(days);
         return forecast_per_day[p & 3] * days;
     }
+    // The shop floor reads nothing of Finance's figures, sales or contracts.
+    std::string product_name(int, int) const override { return {}; }
+    ProductFigures product_figures(int, int) override { return {}; }
+    int32_t accumulated_sales() override { return 0; }
+    int32_t get_backlog_value() override { return 0; }
+    int32_t get_daily_throughput() override { return 0; }
+    int32_t charge_monthly_advertising() override { return 0; }
+    void roll_year_counters() override {}
+    void clear_campaign_costs() override {}
+    std::vector<ContractSummary> contracts_for_analysis(bool) override { return {}; }
 
     int contract_ahead = 12;
     int32_t forecast_per_day[4] = {0, 0, 0, 0};
@@ -182,7 +187,6 @@ public:
     int16_t further[4] = {0, 0, 0, 0};
     int16_t plan[4][6] = {{40, 40, 40, 40, 40, 40}, {40, 40, 40, 40, 40, 40}, {40, 40, 40, 40, 40, 40}, {40, 40, 40, 40, 40, 40}};
     int16_t req[4][6] = {{30, 35, 0, 20, 10, 5}, {30, 35, 0, 20, 10, 5}, {30, 35, 0, 20, 10, 5}, {30, 35, 0, 20, 10, 5}};
-    int forecast_answer = 0;
     bool in_red_line = false;
     std::vector<std::string> calls;
 
@@ -224,6 +228,14 @@ public:
     int32_t material_price(int, int m) override { return m == 0 ? 3 : 7; }
     float average_cost(int, int m) override { return m == 0 ? 2.5f : 6.25f; }
     bool any_material_in_red_line() override { return in_red_line; }
+    // Nothing in process or on order, no MRP ordering, no day's or year's end of its own.
+    int32_t in_process_units(int, int) override { return 0; }
+    int16_t get_on_order(int, int) override { return 0; }
+    void material_by_index(int, uint16_t&, uint16_t&) override {}
+    void end_of_day_ordering() override {}
+    void roll_yearly_stats() override {}
+    void lower_in_process(int, int, int) override {}
+    bool orders_by_mrp() const override { return false; }
     bool in_red_line = false;
 
     int16_t stock[2] = {100, 100};
@@ -255,6 +267,10 @@ public:
     float machine_work_percent() const override { return 0.85f; }
     int32_t monthly_direct_labour() const override { return 0; }
     int32_t monthly_production_expenses() const override { return 0; }
+    int32_t monthly_marketing_expenses() const override { return 0; }
+    int32_t monthly_management_expenses() const override { return 0; }
+    int32_t asset_value() const override { return 0; }
+    int32_t machine_investment_value() const override { return 0; }
     std::vector<std::pair<int32_t, int>> bought;
     int64_t posted = 0;
     bool refuse_machines = false;

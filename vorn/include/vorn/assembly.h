@@ -4,7 +4,7 @@
 // Each slot holds the department library that exists, or its stand-in
 // (vorn/stand_ins.h) until it does. Once all exist, each department that
 // calls others is handed its neighbours as a DepartmentLinks
-// (production/departments.h): a pointer to the real department or to the
+// (ports/departments.h): a pointer to the real department or to the
 // stand-in. A department that lands replaces its stand-in in its make_*
 // function of src/assembly.cpp and is linked into the target vorn_assembly.
 // The windowed program passes its panel maker; headless callers pass none.

@@ -7,11 +7,11 @@
 // one in its slot and its stand-in goes.
 #pragma once
 #include "app/department.h"
-#include "production/departments.h"
+#include "ports/departments.h"
 
 class StandInMarketing : public CDepartmentWnd, public MarketingDept {
 public:
-    int link_mode() const override { return 0; }
+    LinkMode link_mode() const override { return LINK_MAKE_TO_STOCK; }
     int family_count() const override { return 1; }
     char family_letter(int) const override { return 'A'; }
     int product_count(int) const override { return 1; }
@@ -44,8 +44,18 @@ public:
     }
     void build_monthly_forecast() override {}
     void build_production_plan() override {}
-    int dlg_forecast(int) override { return 0; }
     bool any_product_in_red_line() override { return false; }
+    // No names, forecast, figures, sales, advertising or contracts of its own.
+    std::string product_name(int, int) const override { return {}; }
+    int32_t product_forecast(int, int, int) override { return 0; }
+    ProductFigures product_figures(int, int) override { return {}; }
+    int32_t accumulated_sales() override { return 0; }
+    int32_t get_backlog_value() override { return 0; }
+    int32_t get_daily_throughput() override { return 0; }
+    int32_t charge_monthly_advertising() override { return 0; }
+    void roll_year_counters() override {}
+    void clear_campaign_costs() override {}
+    std::vector<ContractSummary> contracts_for_analysis(bool) override { return {}; }
 
     int32_t delivered = 0;   // finished units handed over
 };

@@ -3,8 +3,8 @@
 // the simulator and opens the decision's own, and the bundled tutorials play
 // through against the departments' windows. This test process is the
 // simulator (the link's host) in a copy of the data folder.
-#include "../../../app/gui/tests/tutorlink/two_process.h"
 #include "../../../app/gui/tests/support/sample_program.h"
+#include "../../../app/gui/tests/tutorlink/two_process.h"
 #include "appgui/tutor.h"
 #include "appgui/vorn_gui.h"
 #include "plat/commctl.h"
@@ -15,7 +15,7 @@
 #include "plat/testing.h"
 #include "plat/trace.h"
 #include "plat/window.h"
-#include "production/departments.h"
+#include "ports/departments.h"
 #include "production/production_dialogs.h"
 #include "purchasing/purchasing_ids.h"
 #include "vorn/assembly.h"

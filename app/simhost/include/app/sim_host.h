@@ -2,7 +2,7 @@
 // run state, version ids, decision log and random generator.
 #pragma once
 #include "app/view.h"
-#include "shopfloor/host.h"
+#include "ports/plant_host.h"
 
 class ViewSimHost : public SimHost {
 public:

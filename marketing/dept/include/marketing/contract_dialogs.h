@@ -4,7 +4,7 @@
 #pragma once
 #include "marketing/market_records.h"
 #include "marketing/marketing_ids.h"
-#include "production/departments.h"
+#include "ports/departments.h"
 #include "uikit/grid.h"
 #include "uikit/lists.h"
 #include "uikit/sim_dialog.h"

@@ -4,7 +4,8 @@
 #pragma once
 #include "app/department.h"
 #include "marketing/marketing_wnd.h"
-#include "production/departments.h"
+#include "ports/department_windows.h"
+#include "ports/departments.h"
 #include "uikit/sim_dialog.h"
 #include <array>
 #include <functional>
@@ -18,7 +19,7 @@ class CMarketPopup;
 class CBoxTabs;
 class CTabBar;
 
-class MarketingDepartment : public CDepartmentWnd, public MarketingDept {
+class MarketingDepartment : public CDepartmentWnd, public MarketingDept, public MarketingWindows {
 public:
     explicit MarketingDepartment(CVornView& view);
     ~MarketingDepartment() override;
@@ -27,7 +28,7 @@ public:
     void connect(const DepartmentLinks& links);
 
     // MarketingDept
-    int link_mode() const override { return engine_->link_mode(); }
+    LinkMode link_mode() const override { return static_cast<LinkMode>(engine_->link_mode()); }
     int family_count() const override { return engine_->family_count(); }
     char family_letter(int family) const override { return engine_->family_letter(family); }
     int product_count(int family) const override { return engine_->product_count(family); }

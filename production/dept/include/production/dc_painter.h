@@ -2,7 +2,7 @@
 // from the design grid to a window.
 #pragma once
 #include "plat/types.h"
-#include "shopfloor/host.h"
+#include "ports/plant_host.h"
 
 class DcPainter : public Painter {
 public:

@@ -3,7 +3,8 @@
 // come from the program's assembly (connect) before the session loads.
 #pragma once
 #include "app/department.h"
-#include "production/departments.h"
+#include "ports/department_windows.h"
+#include "ports/departments.h"
 #include <functional>
 #include <memory>
 #include <string>
@@ -16,7 +17,7 @@ class Painter;
 class CInfoTipWnd;
 class ViewSimHost;
 
-class ProductionDepartment : public CDepartmentWnd, public ProductionDept {
+class ProductionDepartment : public CDepartmentWnd, public ProductionDept, public ProductionWindows {
 public:
     explicit ProductionDepartment(CVornView& view);
     ~ProductionDepartment() override;
@@ -99,7 +100,7 @@ public:
 
     // ProductionDept
     void add_order(int16_t family, int16_t product, int16_t quantity, int16_t order_type, int16_t item_kind,
-                   int16_t lead_days, int32_t unused1 = 100, int32_t unused2 = -1) override;
+                   int16_t lead_days, int32_t price_factor = 100, int32_t spare = -1) override;
     void reduce_production_orders(int16_t family, int16_t product, int16_t quantity) override;
     int16_t get_on_order_units(int16_t family, int16_t product) override;
     int32_t get_standard_material_cost(int16_t family, int16_t product) override;

@@ -6,7 +6,7 @@
 // loads.
 #pragma once
 #include "app/department.h"
-#include "production/departments.h"
+#include "ports/departments.h"
 #include "purchasing/purchasing_wnd.h"
 #include <functional>
 #include <memory>

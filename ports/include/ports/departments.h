@@ -1,10 +1,11 @@
 // What the departments call of one another. Each department implements
 // its own interface; the program's assembly (vorn/) hands every department
 // its neighbours as a DepartmentLinks once all of them exist, a stand-in in
-// the place of a department not built yet.
+// the place of a department not built yet. Every call has an answer of the
+// implementer's own, so a department that misses one does not compile; what
+// one department's windows open of another's is in department_windows.h.
 #pragma once
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -44,33 +45,29 @@ struct ContractPlanning {
     int days_before = -1;
     int merge = -1;
 };
-// Shows the planning to the user; true on OK with what was chosen in it.
-using ContractPlanningDialog = std::function<bool(ContractPlanning&)>;
+
+// How Marketing's demand reaches Production: from stock (Marketing orders
+// its own replenishment), made to order (each customer order becomes a
+// production order), or by forecast (Production spreads Marketing's plan).
+// The numbers are the saved files'.
+enum LinkMode : uint16_t {
+    LINK_MAKE_TO_STOCK = 0,
+    LINK_MAKE_TO_ORDER = 1,
+    LINK_FORECAST = 2,
+};
 
 class MarketingDept {
 public:
     virtual ~MarketingDept() = default;
-    // 0 normal, 1 make to order, 2 forecast.
-    virtual int link_mode() const = 0;
+    virtual LinkMode link_mode() const = 0;
     virtual int family_count() const = 0;
     virtual char family_letter(int family) const = 0;
     virtual int product_count(int family) const = 0;
     virtual char product_letter(int family, int product) const = 0;
     // The product's name text from the scenario; empty when it has none.
-    virtual std::string product_name(int family, int product) const
-    {
-        (void)family, (void)product;
-        return {};
-    }
+    virtual std::string product_name(int family, int product) const = 0;
     // 65535/65535 when the code names no Marketing product.
     virtual void find_product_by_code(const char* code, uint16_t& family, uint16_t& product) = 0;
-    // Marketing's product chooser with its prompt and caption: false when
-    // cancelled or where there is no window to ask in.
-    virtual bool pick_product(const char* prompt, const char* caption, int& family, int& product)
-    {
-        (void)prompt, (void)caption, (void)family, (void)product;
-        return false;
-    }
     virtual void draw_on_order_units(int family, int product) = 0;
     virtual void update_product_stock(int family, int product, int units, int kind, int extra) = 0;
     virtual int get_contract_units_ahead(int family, int product) = 0;
@@ -96,39 +93,24 @@ public:
     virtual void get_monthly_requirements(int family, int product, int16_t out[6]) = 0;
     virtual void build_monthly_forecast() = 0;
     virtual void build_production_plan() = 0;
-    // The forecast window; its answer decides whether Production spreads the slots again.
-    virtual int dlg_forecast(int kind) = 0;
     virtual bool any_product_in_red_line() = 0;
     // The units the product is forecast to need over the horizon (working
     // days), never below 0; Purchasing's forecast reads it.
-    virtual int32_t product_forecast(int family, int product, int days)
-    {
-        (void)family, (void)product, (void)days;
-        return 0;
-    }
-    // What Finance reads and drives; a market without these figures answers nothing.
-    virtual ProductFigures product_figures(int family, int product) { (void)family; (void)product; return {}; }
+    virtual int32_t product_forecast(int family, int product, int days) = 0;
+    // What Finance reads and drives.
+    virtual ProductFigures product_figures(int family, int product) = 0;
     // The sales value of the run.
-    virtual int32_t accumulated_sales() { return 0; }
-    virtual int32_t get_backlog_value() { return 0; }
-    virtual int32_t get_daily_throughput() { return 0; }
+    virtual int32_t accumulated_sales() = 0;
+    virtual int32_t get_backlog_value() = 0;
+    virtual int32_t get_daily_throughput() = 0;
     // The month's advertising, charged at the month's closing.
-    virtual int32_t charge_monthly_advertising() { return 0; }
+    virtual int32_t charge_monthly_advertising() = 0;
     // At the new year's first working day, and the day after it.
-    virtual void roll_year_counters() {}
-    virtual void clear_campaign_costs() {}
+    virtual void roll_year_counters() = 0;
+    virtual void clear_campaign_costs() = 0;
     // Every active contract in customer order, then (with_held) the offered
     // ones waiting in HOLD.
-    virtual std::vector<ContractSummary> contracts_for_analysis(bool with_held)
-    {
-        (void)with_held;
-        return {};
-    }
-    // Planning for contracts, from Production's policies menu: the dialog
-    // runs over the market's planning, which keeps what the user chose.
-    virtual void edit_planned_contracts_policy(const ContractPlanningDialog& dialog) { (void)dialog; }
-    // The Contract List dialog, which Finance's Information menu opens too.
-    virtual void show_contract_list() {}
+    virtual std::vector<ContractSummary> contracts_for_analysis(bool with_held) = 0;
 };
 
 class PurchasingDept {
@@ -150,16 +132,17 @@ public:
     // What Finance reads and drives: units issued to production and not yet
     // in finished goods, the unit price inventory is valued at, the day's
     // last step (after every department's daily step) and the yearly roll.
-    virtual int32_t in_process_units(int family, int material) { (void)family; (void)material; return 0; }
+    virtual int32_t in_process_units(int family, int material) = 0;
+    // Without prices of its own, a store values its inventory at the material's price.
     virtual float unit_price(int family, int material) { return static_cast<float>(material_price(family, material)); }
-    virtual int16_t get_on_order(int /*family*/, int /*material*/) { return 0; }
+    virtual int16_t get_on_order(int family, int material) = 0;
     // The n-th material in table order; the out values are left alone past the end.
-    virtual void material_by_index(int /*n*/, uint16_t& /*family*/, uint16_t& /*material*/) {}
-    virtual void end_of_day_ordering() {}
-    virtual void roll_yearly_stats() {}
+    virtual void material_by_index(int n, uint16_t& family, uint16_t& material) = 0;
+    virtual void end_of_day_ordering() = 0;
+    virtual void roll_yearly_stats() = 0;
     // Finished units arrived: the material's in-process counter falls.
-    virtual void lower_in_process(int family, int material, int units) { (void)family; (void)material; (void)units; }
-    virtual bool orders_by_mrp() const { return false; }
+    virtual void lower_in_process(int family, int material, int units) = 0;
+    virtual bool orders_by_mrp() const = 0;
 };
 
 // One raw material needed by the production plan at a minute; what Purchasing's MRP ordering reads.
@@ -204,20 +187,21 @@ public:
     virtual int32_t monthly_production_expenses() const = 0;
     // The rest of the month's overheads Marketing's indirect unit cost spreads:
     // marketing, management and general, the other assets and the machines.
-    virtual int32_t monthly_marketing_expenses() const { return 0; }
-    virtual int32_t monthly_management_expenses() const { return 0; }
-    virtual int32_t asset_value() const { return 0; }
-    virtual int32_t machine_investment_value() const { return 0; }
+    virtual int32_t monthly_marketing_expenses() const = 0;
+    virtual int32_t monthly_management_expenses() const = 0;
+    virtual int32_t asset_value() const = 0;
+    virtual int32_t machine_investment_value() const = 0;
 };
 
 // What Marketing, Purchasing and Finance call of Production.
 class ProductionDept {
 public:
     virtual ~ProductionDept() = default;
-    // Order types 0 stock, 1 customer, 3 manual, 4 forecast, 5 reorder
-    // point, 6 contract; item kind 2 a finished product.
+    // order_type is a ProductionOrderType; item kind 2 a finished product.
+    // The job shop passes its price factor (percent) and every other caller
+    // 100; the last argument is always -1. Production keeps neither.
     virtual void add_order(int16_t family, int16_t product, int16_t quantity, int16_t order_type, int16_t item_kind,
-                           int16_t lead_days, int32_t unused1 = 100, int32_t unused2 = -1) = 0;
+                           int16_t lead_days, int32_t price_factor = 100, int32_t spare = -1) = 0;
     // Lost or cancelled demand takes units back from the open orders.
     virtual void reduce_production_orders(int16_t family, int16_t product, int16_t quantity) = 0;
     virtual int16_t get_on_order_units(int16_t family, int16_t product) = 0;
@@ -242,9 +226,7 @@ public:
     // Working days of this month on which an extra shift was worked.
     virtual int16_t extra_shift_days() = 0;
     // The raw-material release policy (1: MRP), which Purchasing's MRP needs.
-    virtual int16_t raw_material_release_policy() { return 0; }
-    // The Master Production Schedule dialog, which Marketing's menu opens too.
-    virtual void show_master_production_schedule() {}
+    virtual int16_t raw_material_release_policy() = 0;
 };
 
 // Every department's neighbours, as the assembly wires them.

@@ -13,6 +13,12 @@ struct SimStamp {
     int16_t minute = 0;
 };
 
+// What an order or a route element makes: a raw material, a job's part, a finished product.
+enum ItemKind : int16_t { KIND_RAW = 0, KIND_JOB = 1, KIND_PRODUCT = 2 };
+
+// Who made the order and why: Marketing's stock replenishment (also the
+// make-to-order units beyond the customers') and customer units, and
+// Production's own manual, forecast, reorder-point and contract orders.
 enum ProductionOrderType : int16_t {
     ORDER_STOCK = 0,
     ORDER_CUSTOMER = 1,

@@ -1,7 +1,8 @@
-// What the engine needs of the application core and of the screen: two small seams tests fake.
+// What the plant (the shop floor and Production's engine) needs of the session and of the screen:
+// the host the application core implements, the window and the painter; small seams tests fake.
 #pragma once
 #include "foundation/file_versions.h"
-#include "production/production_order.h"
+#include "ports/production_order.h"
 #include <cstdint>
 #include <string_view>
 
