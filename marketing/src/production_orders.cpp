@@ -2,14 +2,9 @@
 // merged planning) and the contract products of a product being phased out.
 #include "market_util.h"
 #include "marketing/marketing_wnd.h"
+#include "ports/production_order.h"
 
 using namespace mkt;
-
-namespace {
-constexpr int16_t KIND_FINISHED = 2;
-constexpr int16_t ORDER_TYPE_STOCK = 0;
-constexpr int16_t ORDER_TYPE_CUSTOMER = 1;
-}
 
 void CMarketingWnd::order_production()
 {
@@ -34,7 +29,7 @@ void CMarketingWnd::order_shortfall(int f, int p, int target)
                           pr.firm_orders;
     if (shortfall > 0)
         production_->add_order(static_cast<int16_t>(f), static_cast<int16_t>(p), clamp_to<int16_t>(shortfall),
-                               ORDER_TYPE_STOCK, KIND_FINISHED, static_cast<int16_t>(pr.qlt));
+                               ORDER_STOCK, KIND_PRODUCT, static_cast<int16_t>(pr.qlt));
 }
 
 void CMarketingWnd::order_stock_replenishment()
@@ -52,7 +47,7 @@ void CMarketingWnd::order_stock_replenishment()
                 const int q = pr.max_level - position;
                 if (q > 0) {
                     production_->add_order(static_cast<int16_t>(f), static_cast<int16_t>(p), clamp_to<int16_t>(q),
-                                           ORDER_TYPE_STOCK, KIND_FINISHED, static_cast<int16_t>(pr.qlt));
+                                           ORDER_STOCK, KIND_PRODUCT, static_cast<int16_t>(pr.qlt));
                     draw_on_order_units(f, p);
                 }
             }
@@ -100,10 +95,10 @@ void CMarketingWnd::order_to_order_production()
             const MarketProduct& pr = product(f, p);
             if (replenish > 0)
                 production_->add_order(static_cast<int16_t>(f), static_cast<int16_t>(p), clamp_to<int16_t>(replenish),
-                                       ORDER_TYPE_STOCK, KIND_FINISHED, static_cast<int16_t>(pr.qlt));
+                                       ORDER_STOCK, KIND_PRODUCT, static_cast<int16_t>(pr.qlt));
             if (units > 0)
                 production_->add_order(static_cast<int16_t>(f), static_cast<int16_t>(p), clamp_to<int16_t>(units),
-                                       ORDER_TYPE_CUSTOMER, KIND_FINISHED,
+                                       ORDER_CUSTOMER, KIND_PRODUCT,
                                        clamp_to<int16_t>(lead[static_cast<size_t>(f)][static_cast<size_t>(p)]));
             draw_on_order_units(f, p);
         }
@@ -133,8 +128,8 @@ void CMarketingWnd::order_contract_product(int f, int p)
         shortest = std::min<int>(shortest, pr.qlt);
     }
     if (q > 0) {
-        production_->add_order(static_cast<int16_t>(f), static_cast<int16_t>(p), clamp_to<int16_t>(q), ORDER_TYPE_STOCK,
-                               KIND_FINISHED, clamp_to<int16_t>(shortest));
+        production_->add_order(static_cast<int16_t>(f), static_cast<int16_t>(p), clamp_to<int16_t>(q), ORDER_STOCK,
+                               KIND_PRODUCT, clamp_to<int16_t>(shortest));
         draw_on_order_units(f, p);
     }
 }
@@ -178,10 +173,10 @@ void CMarketingWnd::plan_make_to_order_production()
                 units = std::min(units, shortfall);
                 if (extra > 0)
                     production_->add_order(static_cast<int16_t>(f), static_cast<int16_t>(p), clamp_to<int16_t>(extra),
-                                           ORDER_TYPE_STOCK, KIND_FINISHED, static_cast<int16_t>(pr.qlt));
+                                           ORDER_STOCK, KIND_PRODUCT, static_cast<int16_t>(pr.qlt));
                 if (units > 0)
                     production_->add_order(static_cast<int16_t>(f), static_cast<int16_t>(p), clamp_to<int16_t>(units),
-                                           ORDER_TYPE_CUSTOMER, KIND_FINISHED, clamp_to<int16_t>(shortest));
+                                           ORDER_CUSTOMER, KIND_PRODUCT, clamp_to<int16_t>(shortest));
                 draw_on_order_units(f, p);
             }
         }
