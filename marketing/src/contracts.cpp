@@ -407,28 +407,20 @@ int16_t CMarketingWnd::get_contract_units_between(const SimDateTime& start, int 
                                                   bool use_policy) const
 {
     int sum = 0;
-    for (size_t c = 0; c < customers.size(); ++c)
-        for (size_t k = 0; k < customers[c].contracts.size(); ++k) {
-            if (!is_contract_active(static_cast<int>(c), static_cast<int>(k)))
-                continue;
-            const CustomerContract& ct = customers[c].contracts[k];
-            int horizon = days - 1;
-            if (forecast_run)
-                horizon = days;
-            else if (use_policy)
-                horizon = contract_horizon(ct, static_cast<int>(c), static_cast<int>(k)) - 1;
-            const SimDateTime end = host_.add_work_days(start, horizon);
-            for (int i = 0; i < ct.item_count; ++i) {
-                if (ct.items[static_cast<size_t>(i)].family != f || ct.items[static_cast<size_t>(i)].product != p)
-                    continue;
-                for (size_t j = ct.deliveries_made; j < ct.supply.size(); ++j)
-                    if (day_order(ct.supply[j], start) >= 0 && day_order(ct.supply[j], end) <= 0) {
-                        sum += blanket_qty(ct, i, static_cast<int>(j - ct.deliveries_made));
-                        if (shortest != nullptr)
-                            *shortest = std::min(*shortest, horizon + 1);
-                    }
+    for_each_active_line(*this, f, p, [&](const CustomerContract& ct, int c, int k, int i) {
+        int horizon = days - 1;
+        if (forecast_run)
+            horizon = days;
+        else if (use_policy)
+            horizon = contract_horizon(ct, c, k) - 1;
+        const SimDateTime end = host_.add_work_days(start, horizon);
+        for (size_t j = ct.deliveries_made; j < ct.supply.size(); ++j)
+            if (day_order(ct.supply[j], start) >= 0 && day_order(ct.supply[j], end) <= 0) {
+                sum += blanket_qty(ct, i, static_cast<int>(j - ct.deliveries_made));
+                if (shortest != nullptr)
+                    *shortest = std::min(*shortest, horizon + 1);
             }
-        }
+    });
     const SimDateTime end = host_.add_work_days(start, days - 1);
     for (const OpenOrder& o : open_orders)
         if (o.family == f && o.product == p && day_order(o.due, start) >= 0 && day_order(o.due, end) <= 0)
@@ -514,17 +506,11 @@ int CMarketingWnd::get_contract_units_ahead(int f, int p) const
         return 0;
     const SimDateTime today = host_.today();
     int sum = 0;
-    for (size_t c = 0; c < customers.size(); ++c)
-        for (size_t k = 0; k < customers[c].contracts.size(); ++k) {
-            if (!is_contract_active(static_cast<int>(c), static_cast<int>(k)))
-                continue;
-            const CustomerContract& ct = customers[c].contracts[k];
-            for (int i = 0; i < ct.item_count; ++i)
-                if (ct.items[static_cast<size_t>(i)].family == f && ct.items[static_cast<size_t>(i)].product == p)
-                    for (size_t j = ct.deliveries_made; j < ct.supply.size(); ++j)
-                        if (day_order(ct.supply[j], today) >= 0)
-                            sum += blanket_qty(ct, i, static_cast<int>(j - ct.deliveries_made));
-        }
+    for_each_active_line(*this, f, p, [&](const CustomerContract& ct, int, int, int i) {
+        for (size_t j = ct.deliveries_made; j < ct.supply.size(); ++j)
+            if (day_order(ct.supply[j], today) >= 0)
+                sum += blanket_qty(ct, i, static_cast<int>(j - ct.deliveries_made));
+    });
     return std::max(0, sum);
 }
 

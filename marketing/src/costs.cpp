@@ -91,3 +91,11 @@ ProductFigures CMarketingWnd::product_figures(int f, int p) const
     out.todays_sales_value = static_cast<float>(revenue_today[static_cast<size_t>(f)][static_cast<size_t>(p)]);
     return out;
 }
+
+float CMarketingWnd::get_material_cost(int f, int p) const
+{
+    if (production_ == nullptr || !product_exists(f, p))
+        return 0.0f;
+    const float v = production_->get_material_cost_of_product(static_cast<int16_t>(f), static_cast<int16_t>(p));
+    return std::isfinite(v) ? v : 0.0f;
+}

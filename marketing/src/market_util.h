@@ -2,6 +2,7 @@
 #pragma once
 #include "foundation/simdate.h"
 #include "marketing/market_ports.h"
+#include "marketing/marketing_wnd.h"
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -68,6 +69,22 @@ void shift_in(A& series, V value)
     for (size_t i = 0; i + 1 < series.size(); ++i)
         series[i] = series[i + 1];
     series[series.size() - 1] = value;
+}
+
+// Calls fn(contract, customer, contract index, line) for each line of
+// product f, p in the active contracts, customer by customer.
+template <class Fn>
+void for_each_active_line(const CMarketingWnd& m, int f, int p, Fn fn)
+{
+    for (size_t c = 0; c < m.customers.size(); ++c)
+        for (size_t k = 0; k < m.customers[c].contracts.size(); ++k) {
+            if (!m.is_contract_active(static_cast<int>(c), static_cast<int>(k)))
+                continue;
+            const CustomerContract& ct = m.customers[c].contracts[k];
+            for (int i = 0; i < ct.item_count; ++i)
+                if (ct.items[static_cast<size_t>(i)].family == f && ct.items[static_cast<size_t>(i)].product == p)
+                    fn(ct, static_cast<int>(c), static_cast<int>(k), i);
+        }
 }
 
 } // namespace mkt

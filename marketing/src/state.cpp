@@ -505,7 +505,9 @@ static bool walk_state(CMarketingWnd& m, A& a, MarketHost& host)
                     a.refuse();
         }
     }
-    // 6. New products: the entries whole; five fields and the launch date are taken back.
+    // 6. New products: the entries whole; five fields and the launch date (the user may move it
+    // ahead) are taken back. The cost and the yearly demand stay the scenario's: no run changes
+    // them, and a cost taken from a file would be charged unbounded.
     uint16_t entries = m.new_product_count;
     a.u16(entries);
     if (A::reading && entries != m.new_product_count)
@@ -518,7 +520,8 @@ static bool walk_state(CMarketingWnd& m, A& a, MarketHost& host)
         a.raw_date(e.date);
         uint16_t family = e.family;
         a.u16(family);
-        a.i32(e.cost);
+        int32_t cost = e.cost;
+        a.i32(cost);
         a.u16(e.pending);
         a.zeros(72);
         a.u16(e.due);
@@ -526,7 +529,8 @@ static bool walk_state(CMarketingWnd& m, A& a, MarketHost& host)
         int16_t index = e.index;
         a.i16(index);
         a.zeros(4);
-        a.i32(e.yearly);
+        int32_t yearly = e.yearly;
+        a.i32(yearly);
         a.u16(e.introduced);
         if (A::reading) {
             const bool used = &e - m.new_products.data() < m.new_product_count;

@@ -233,21 +233,6 @@ void CProductionWnd::plan_contract_orders()
     }
 }
 
-void CProductionWnd::delete_contract_work_orders()
-{
-    for (;;) {
-        RWork_Order* found = nullptr;
-        for (size_t i = Work_Orders.size(); i-- > 0;)
-            if (Work_Orders[i]->first_order_type() == ORDER_CONTRACT) {
-                found = Work_Orders[i].get();
-                break;
-            }
-        if (!found)
-            return;
-        remove_work_order(found);
-    }
-}
-
 void CProductionWnd::drop_reorder_work_orders(int position)
 {
     for (size_t i = Work_Orders.size(); i-- > 0;) {

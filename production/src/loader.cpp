@@ -44,12 +44,6 @@ rrandom read_table(Reader& in, int16_t topic, int16_t record)
 
 } // namespace
 
-void CProductionWnd::check_bounds(bool ok, PlantDataSource& data, int level)
-{
-    if (!ok)
-        data.load_error(level);
-}
-
 void CProductionWnd::load_production_data(PlantDataSource& data)
 {
     Reader in{data};

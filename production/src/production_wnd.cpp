@@ -565,17 +565,6 @@ int32_t CProductionWnd::get_standard_material_cost(int16_t family_id, int16_t pr
     return static_cast<int32_t>(evaluate_item({KIND_PRODUCT, static_cast<uint8_t>(pos), 1}, 0, 0));
 }
 
-int32_t CProductionWnd::common_part_units_held(int position) const
-{
-    int32_t n = 0;
-    for (const auto& j : Jobs)
-        if (j)
-            for (const Input_Stock& s : j->input_stock)
-                if (s.kind == KIND_PRODUCT && s.index == position && s.wo)
-                    n += s.quantity;
-    return n;
-}
-
 void CProductionWnd::link_production_data()
 {
     for (size_t n = 0; n < Jobs.size(); ++n) {

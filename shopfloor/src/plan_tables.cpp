@@ -35,14 +35,6 @@ RForwardPlanTable::RForwardPlanTable(Plant& p, int mi)
     units.resize(machine->Units.size());
 }
 
-void RForwardPlanTable::clear()
-{
-    for (auto& u : units) {
-        u.line.clear();
-        u.load = 0;
-    }
-}
-
 uint16_t RForwardPlanTable::entry_duration(const RJob* previous, const Waiting_WO_Data& e) const
 {
     const uint16_t process = process_minutes(static_cast<float>(e.request->quantity), e.job->minutes_per_part);
@@ -90,15 +82,6 @@ int16_t RForwardPlanTable::AddIntoTable(Waiting_WO_Data* e, uint16_t& duration)
     return u;
 }
 
-void RForwardPlanTable::AddIntoTableOnUnit(Waiting_WO_Data* e, int u, uint16_t& duration)
-{
-    Unit& unit = units[static_cast<size_t>(u)];
-    const RJob* prev = unit.line.empty() ? machine->Units[static_cast<size_t>(u)]->current_job : unit.line.back().entry->job;
-    duration = entry_duration(prev, *e);
-    unit.line.push_back({e, duration, static_cast<int32_t>(unit.load), static_cast<int32_t>(unit.load + duration), 0});
-    unit.load += duration;
-}
-
 int32_t RForwardPlanTable::planned_start(const void* wo, int job_number) const
 {
     for (const Unit& u : units) {
@@ -140,14 +123,6 @@ RDBRPlanTable::RDBRPlanTable(Plant& p, int mi, uint32_t buf)
     : plant(&p), machine_index(static_cast<uint16_t>(mi)), buffer(buf), machine(p.Machines[static_cast<size_t>(mi)].get())
 {
     units.resize(machine->Units.size());
-}
-
-void RDBRPlanTable::clear()
-{
-    for (auto& u : units) {
-        u.line.clear();
-        u.time = 0;
-    }
 }
 
 uint16_t RDBRPlanTable::entry_duration(const RJob* previous, const Waiting_WO_Data& e, uint16_t& changeover) const

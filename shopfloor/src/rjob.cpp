@@ -19,14 +19,6 @@ int RJob::process_minutes()
     return std::max(1, half_up(v));
 }
 
-bool RJob::uses_job(int job) const
-{
-    for (const RInp& i : inputs)
-        if (i.kind == KIND_JOB && i.index == job)
-            return true;
-    return false;
-}
-
 void RJob::clear_slot(int unit)
 {
     unit_request[unit] = nullptr;

@@ -141,13 +141,6 @@ void RTransport_Manager::release_all()
         j->release = -1;
 }
 
-void RTransport_Manager::set_release(const RWork_Order* wo, int32_t minute)
-{
-    for (auto& j : Trans_Jobs)
-        if (j->source_wo == wo)
-            j->release = minute;
-}
-
 void RTransport_Manager::remove_jobs_of(const RWork_Order* wo)
 {
     for (size_t i = Trans_Jobs.size(); i-- > 0;) {

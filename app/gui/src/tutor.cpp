@@ -7,10 +7,12 @@
 #include "foundation/msgbox.h"
 #include "foundation/utils.h"
 #include "plat/controls.h"
+#include "plat/gdi.h"
 #include "plat/menu.h"
 #include "plat/path.h"
 #include "plat/uihost.h"
 #include "plat/window.h"
+#include <algorithm>
 #include <cstdlib>
 #include <sys/stat.h>
 #include <string>
@@ -332,14 +334,46 @@ void OnGuidedRuns(CVornWindow& window)
     start_tutorial(window, "VORNS Tutorial - " + *file, file->c_str());
 }
 
+namespace {
+
+// Between the browser and what it stays clear of.
+constexpr int BROWSER_GAP = 8;
+
+// The browser places itself at the desktop's left edge, 140 pixels down,
+// where it would cover the indicator panes a student reads while deciding.
+// It is moved just below them (its title bar, which the window manager puts
+// above the window, clear of the last pane), down to the status line at
+// most; with too little room it stays where it placed itself.
+void place_browser(const CVornWindow& window, HWND browser)
+{
+    RECT desktop{}, now{};
+    const int panes = window.panes_bottom();
+    if (!GetWindowRect(GetDesktopWindow(), &desktop) || !GetWindowRect(browser, &now) || now.top >= panes)
+        return;
+    POINT status{0, window.department_rect().bottom};
+    ClientToScreen(window.m_hWnd, &status);
+    const int top = panes + BROWSER_GAP + GetSystemMetrics(SM_CYCAPTION);
+    const int height = std::min(static_cast<int>(desktop.bottom) * 3 / 5 + 10,
+                                std::min(static_cast<int>(status.y), static_cast<int>(desktop.bottom)) - top - BROWSER_GAP);
+    if (height < 200)
+        return;
+    SetWindowPos(browser, HWND_TOPMOST, now.left, top, now.right - now.left, height, SWP_NOACTIVATE);
+}
+
+} // namespace
+
 void OnDecisionsCenter(CVornWindow& window)
 {
     if (const HWND shown = FindWindow(nullptr, lang_translate("Decisions")); shown != 0) {
         ShowWindow(shown, SW_SHOW);
         return;
     }
-    if (start_in_data_folder(window, "Decisions", nullptr) == 0)
+    const HWND browser = start_in_data_folder(window, "Decisions", nullptr);
+    if (browser == 0) {
         lang_message_box(window.m_hWnd, "Unable to load Decisions screen", "Decisions", MB_OK | MB_ICONINFORMATION);
+        return;
+    }
+    place_browser(window, browser);
 }
 
 bool guided_runs_available(const std::string& data_folder)

@@ -18,6 +18,7 @@
 #include "plat/window.h"
 #include "uikit/info_tip.h"
 #include "uikit/uikit.h"
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <utility>
@@ -453,6 +454,17 @@ CIndicatorPane* CVornWindow::pane(int kind) const
         if (p && p->kind() == kind)
             return p.get();
     return nullptr;
+}
+
+int CVornWindow::panes_bottom() const
+{
+    int bottom = 0;
+    for (const auto& p : m_panes) {
+        RECT r{};
+        if (p && p->m_hWnd != 0 && plat::IsWindowVisible(p->m_hWnd) && plat::GetWindowRect(p->m_hWnd, &r))
+            bottom = std::max(bottom, static_cast<int>(r.bottom));
+    }
+    return bottom;
 }
 
 RECT CVornWindow::department_rect() const

@@ -25,25 +25,22 @@ using namespace mkt_dlg;
 
 namespace {
 
-constexpr int HELP_ID = 9;
-constexpr int GRID_ID = 12;
-
 Items order_items()
 {
     Items b;
-    b.add({"STATIC", 1401, "Product:", CHILD, 0, 12, 14, 70, 18});
+    b.add({"STATIC", IDC_MRK_ORDER_PRODUCT_LABEL, "Product:", CHILD, 0, 12, 14, 70, 18});
     b.add({"COMBOBOX", IDC_MRK_ORDER_PRODUCT, "", BUTTON | CBS_DROPDOWN, 0, 90, 10, 90, 160});
-    b.add({"STATIC", 1402, "Quantity:", CHILD, 0, 12, 46, 70, 18});
+    b.add({"STATIC", IDC_MRK_ORDER_QUANTITY_LABEL, "Quantity:", CHILD, 0, 12, 46, 70, 18});
     b.add({"EDIT", IDC_MRK_ORDER_QUANTITY, "", BUTTON | WS_BORDER | ES_AUTOHSCROLL, 0, 90, 42, 90, 22});
-    b.buttons({{IDC_MRK_ORDER_BUTTON, "&Order"}, {IDCANCEL, "&Close"}, {HELP_ID, "&Help"}}, 200, 10, 30, true, 75, 23,
-              true);
+    b.buttons({{IDC_MRK_ORDER_BUTTON, "&Order"}, {IDCANCEL, "&Close"}, {IDC_MRK_HELP, "&Help"}}, 200, 10, 30, true, 75,
+              23, true);
     return b;
 }
 
 Items contract_list_items()
 {
     Items b;
-    b.headers(1411,
+    b.headers(IDC_MRK_CONTRACT_LIST_HEADER,
               {{"ID", 12, 30},
                {"Prod.", 52, 40},
                {"Name", 102, 60},
@@ -55,36 +52,36 @@ Items contract_list_items()
                {"Price", 532, 50}},
               8);
     b.add({"BUTTON", IDC_MRK_CONTRACTS, "Contracts", WS_CHILD | BS_GROUPBOX, 0, 10, 26, 600, 260});
-    b.buttons({{IDCANCEL, "&Close"}, {HELP_ID, "&Help"}}, 440, 296, 90, true);
+    b.buttons({{IDCANCEL, "&Close"}, {IDC_MRK_HELP, "&Help"}}, 440, 296, 90, true);
     return b;
 }
 
 Items shipment_items()
 {
     Items b;
-    b.headers(1421, {{"Supply time", 24, 90}, {"Product", 124, 60}, {"Quantity", 194, 60}}, 8);
+    b.headers(IDC_MRK_SHIPMENT_LIST_HEADER, {{"Supply time", 24, 90}, {"Product", 124, 60}, {"Quantity", 194, 60}}, 8);
     b.add({"LISTBOX", IDC_MRK_SHIPMENTS, "", BUTTON | WS_BORDER | WS_VSCROLL | LBS_USETABSTOPS, 0, 10, 26, 280, 240});
-    b.buttons({{IDCANCEL, "&Close"}, {HELP_ID, "&Help"}}, 120, 276, 90, true);
+    b.buttons({{IDCANCEL, "&Close"}, {IDC_MRK_HELP, "&Help"}}, 120, 276, 90, true);
     return b;
 }
 
 Items parameters_items()
 {
     Items b;
-    b.buttons({{IDOK, "OK"}, {IDCANCEL, "Cancel"}, {HELP_ID, "&Help"}}, 360, 380, 85, true);
+    b.buttons({{IDOK, "OK"}, {IDCANCEL, "Cancel"}, {IDC_MRK_HELP, "&Help"}}, 360, 380, 85, true);
     return b;
 }
 
 Items advertising_items()
 {
     Items b;
-    b.add({"STATIC", 1431, "Product:", CHILD, 0, 12, 10, 90, 18});
+    b.add({"STATIC", IDC_MRK_CAMPAIGN_LABEL, "Product:", CHILD, 0, 12, 10, 90, 18});
     b.add({"LISTBOX", IDC_MRK_CAMPAIGNS, "", BUTTON | WS_BORDER | WS_VSCROLL | LBS_NOTIFY, 0, 12, 30, 110, 120});
-    b.add({"STATIC", 1432, "Invest:", CHILD, 0, 140, 30, 90, 18});
+    b.add({"STATIC", IDC_MRK_LEVEL_LABEL, "Invest:", CHILD, 0, 140, 30, 90, 18});
     b.add({"COMBOBOX", IDC_MRK_LEVELS, "", BUTTON | CBS_DROPDOWNLIST, 0, 140, 50, 110, 160});
-    b.add({"STATIC", 1433, "For period of:", CHILD, 0, 140, 86, 110, 18});
+    b.add({"STATIC", IDC_MRK_PERIOD_LABEL, "For period of:", CHILD, 0, 140, 86, 110, 18});
     b.add({"EDIT", IDC_MRK_PERIOD, "", BUTTON | WS_BORDER | ES_AUTOHSCROLL, 0, 140, 106, 50, 22});
-    b.add({"STATIC", 1434, "months", CHILD, 0, 196, 108, 60, 18});
+    b.add({"STATIC", IDC_MRK_MONTHS_LABEL, "months", CHILD, 0, 196, 108, 60, 18});
     b.buttons({{IDOK, "&OK"}, {IDCANCEL, "&Cancel"}}, 40, 160, 110, true);
     return b;
 }
@@ -92,12 +89,12 @@ Items advertising_items()
 Items promotion_items()
 {
     Items b;
-    b.add({"STATIC", 1441, "Product:", CHILD, 0, 12, 10, 90, 18});
+    b.add({"STATIC", IDC_MRK_PROMO_PRODUCT_LABEL, "Product:", CHILD, 0, 12, 10, 90, 18});
     b.add({"LISTBOX", IDC_MRK_PROMO_PRODUCTS, "", BUTTON | WS_BORDER | WS_VSCROLL | LBS_NOTIFY, 0, 12, 30, 80, 120});
-    b.add({"STATIC", 1442, "Sale (Reduction):", CHILD, 0, 110, 30, 130, 18});
+    b.add({"STATIC", IDC_MRK_REDUCTION_LABEL, "Sale (Reduction):", CHILD, 0, 110, 30, 130, 18});
     b.add({"COMBOBOX", IDC_MRK_REDUCTIONS, "", BUTTON | CBS_DROPDOWNLIST, 0, 110, 50, 130, 160});
-    b.label_value(1443, "Sale Month:", IDC_MRK_SALE_MONTH, 110, 86, 80, 60, 18, 6);
-    b.label_value(1444, "Expenses:", IDC_MRK_EXPENSES, 110, 110, 80, 60, 18, 6);
+    b.label_value(IDC_MRK_SALE_MONTH_LABEL, "Sale Month:", IDC_MRK_SALE_MONTH, 110, 86, 80, 60, 18, 6);
+    b.label_value(IDC_MRK_EXPENSES_LABEL, "Expenses:", IDC_MRK_EXPENSES, 110, 110, 80, 60, 18, 6);
     b.buttons({{IDOK, "&OK"}, {IDCANCEL, "&Cancel"}}, 40, 160, 110, true);
     return b;
 }
@@ -105,8 +102,8 @@ Items promotion_items()
 Items due_items()
 {
     Items b;
-    b.add({"STATIC", 1451, "Product:", CHILD, 0, 12, 12, 60, 18});
-    b.add({"COMBOBOX", 1088, "", BUTTON | CBS_DROPDOWNLIST, 0, 80, 8, 90, 160});
+    b.add({"STATIC", IDC_MRK_DUE_PRODUCT_LABEL, "Product:", CHILD, 0, 12, 12, 60, 18});
+    b.add({"COMBOBOX", IDC_MRK_DUE_PRODUCT, "", BUTTON | CBS_DROPDOWNLIST, 0, 80, 8, 90, 160});
     b.buttons({{IDCANCEL, "&Close"}}, 470, 130, 0, true);
     return b;
 }
@@ -209,27 +206,7 @@ std::vector<std::string> shipment_rows(const CMarketingWnd& m, const MarketHost&
             for (int p = 0; p < m.product_count(f); ++p) {
                 if (product_waiting(m, f, p) || m.is_product_retired(f, p))
                     continue;
-                long units = 0;
-                if (i == 0)
-                    units += m.get_late_open_units(f, p) + m.get_late_contract_units(f, p);
-                if (i <= m.product(f, p).qlt)
-                    for (const OpenOrder& o : m.open_orders)
-                        if (o.family == f && o.product == p && o.days_late <= 0 && same_day(o.due, d))
-                            units += o.units;
-                for (size_t c = 0; c < m.customers.size(); ++c)
-                    for (size_t k = 0; k < m.customers[c].contracts.size(); ++k) {
-                        if (!m.is_contract_active(static_cast<int>(c), static_cast<int>(k)))
-                            continue;
-                        const CustomerContract& ct = m.customers[c].contracts[k];
-                        const bool due = std::any_of(ct.supply.begin(), ct.supply.end(),
-                                                     [&](const SimDateTime& s) { return same_day(s, d); });
-                        if (!due)
-                            continue;
-                        for (int it = 0; it < ct.item_count && it < MAX_CONTRACT_ITEMS_PER_CONTRACT; ++it)
-                            if (ct.items[static_cast<size_t>(it)].family == f &&
-                                ct.items[static_cast<size_t>(it)].product == p)
-                                units += ct.items[static_cast<size_t>(it)].quantity;
-                    }
+                const long units = m.units_due_on(d, i, f, p);
                 if (units > 0)
                     rows.push_back(format("\t%s\t%s\t%ld", date_text(d, date_order).c_str(),
                                           code_of(m, f, p).c_str(), units));
@@ -256,29 +233,8 @@ DueTable due_shipments(const CMarketingWnd& m, const MarketHost& host, int f, in
                 return i;
         return 5;
     };
-    for (const OpenOrder& o : m.open_orders)
-        if (o.family == f && o.product == p)
-            t[0][static_cast<size_t>(o.days_late > 0 ? 6 : column(o.due))] += o.units;
-    for (const LoadedContract& l : m.loaded)
-        for (int i = 0; i < l.item_count && i < MAX_CONTRACT_ITEMS_PER_CONTRACT; ++i)
-            if (l.lines[static_cast<size_t>(i)].family == f && l.lines[static_cast<size_t>(i)].product == p)
-                t[1][static_cast<size_t>(l.days_waited > 0 ? 6 : column(l.due))] += l.lines[static_cast<size_t>(i)].quantity;
-    for (size_t c = 0; c < m.customers.size(); ++c)
-        for (size_t k = 0; k < m.customers[c].contracts.size(); ++k) {
-            if (!m.is_contract_active(static_cast<int>(c), static_cast<int>(k)))
-                continue;
-            const CustomerContract& ct = m.customers[c].contracts[k];
-            long units = 0;
-            for (int it = 0; it < ct.item_count && it < MAX_CONTRACT_ITEMS_PER_CONTRACT; ++it)
-                if (ct.items[static_cast<size_t>(it)].family == f && ct.items[static_cast<size_t>(it)].product == p)
-                    units += ct.items[static_cast<size_t>(it)].quantity;
-            if (units == 0)
-                continue;
-            // Deliveries not loaded yet: the supply dates still ahead.
-            for (size_t d = ct.deliveries_made; d < ct.supply.size(); ++d)
-                if (!before(ct.supply[d], today) && !same_day(ct.supply[d], today))
-                    t[1][static_cast<size_t>(column(ct.supply[d]))] += units;
-        }
+    for (const DueDelivery& d : m.deliveries_due(f, p))
+        t[d.contract ? 1 : 0][static_cast<size_t>(d.late ? 6 : column(d.due))] += d.units;
     return t;
 }
 
@@ -296,7 +252,7 @@ CDueShipmentsDlg::CDueShipmentsDlg(const CMarketingWnd& m, const MarketHost& hos
 BOOL CDueShipmentsDlg::OnInitDialog()
 {
     CSimDialog::OnInitDialog();
-    const HWND combo = plat::GetDlgItem(m_hWnd, 1088);
+    const HWND combo = plat::GetDlgItem(m_hWnd, IDC_MRK_DUE_PRODUCT);
     for (const auto& [f, p] : m_products)
         plat::SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(code_of(m_market, f, p).c_str()));
     plat::SendMessage(combo, CB_SETCURSEL, 0, 0);
@@ -306,14 +262,14 @@ BOOL CDueShipmentsDlg::OnInitDialog()
     m_grid.AddRow(lang_translate("Clients"));
     m_grid.SetHeaderWidth(80);
     m_grid.SetColumnWidth(60);
-    m_grid.Create(GRID_ID, this, 10, 40, 550, 40 + 2 * 22 + 30, 0);
+    m_grid.Create(IDC_MRK_GRID, this, 10, 40, 550, 40 + 2 * 22 + 30, 0);
     fill();
     return TRUE;
 }
 
 void CDueShipmentsDlg::fill()
 {
-    const int chosen = static_cast<int>(plat::SendDlgItemMessage(m_hWnd, 1088, CB_GETCURSEL, 0, 0));
+    const int chosen = static_cast<int>(plat::SendDlgItemMessage(m_hWnd, IDC_MRK_DUE_PRODUCT, CB_GETCURSEL, 0, 0));
     if (chosen < 0 || static_cast<size_t>(chosen) >= m_products.size())
         return;
     const auto [f, p] = m_products[static_cast<size_t>(chosen)];
@@ -325,7 +281,7 @@ void CDueShipmentsDlg::fill()
 
 BOOL CDueShipmentsDlg::OnCommand(WPARAM wParam, LPARAM lParam)
 {
-    if (LOWORD(wParam) == 1088 && HIWORD(wParam) == CBN_SELCHANGE) {
+    if (LOWORD(wParam) == IDC_MRK_DUE_PRODUCT && HIWORD(wParam) == CBN_SELCHANGE) {
         fill();
         return TRUE;
     }
@@ -359,7 +315,7 @@ BOOL COrderToProduceDlg::OnCommand(WPARAM wParam, LPARAM lParam)
         place_order();
         return TRUE;
     }
-    if (LOWORD(wParam) == HELP_ID) {
+    if (LOWORD(wParam) == IDC_MRK_HELP) {
         help(m_hWnd, 112);
         return TRUE;
     }
@@ -437,7 +393,7 @@ int CMarketListDlg::row_count() const
 
 BOOL CMarketListDlg::OnCommand(WPARAM wParam, LPARAM lParam)
 {
-    if (LOWORD(wParam) == HELP_ID) {
+    if (LOWORD(wParam) == IDC_MRK_HELP) {
         help(m_hWnd, m_help);
         return TRUE;
     }
@@ -474,7 +430,7 @@ BOOL CProductParametersDlg::OnInitDialog()
     for (size_t i = 0; i < rows; ++i)
         m_grid.AddRow(code_of(m_market, products[i].first, products[i].second).c_str());
     m_grid.SetColumnWidth(static_cast<int>((client.right - 20 - 50) / static_cast<long>(columns.size())));
-    m_grid.Create(GRID_ID, this, 10, 10, client.right - 10, 10 + static_cast<int>(rows) * 22 + 30, 0);
+    m_grid.Create(IDC_MRK_GRID, this, 10, 10, client.right - 10, 10 + static_cast<int>(rows) * 22 + 30, 0);
     AddGrid(&m_grid);
     for (size_t i = 0; i < rows; ++i) {
         const MarketProduct& pr = m_market.product(products[i].first, products[i].second);
@@ -494,7 +450,7 @@ BOOL CProductParametersDlg::OnInitDialog()
         m_exportGrid.SetHeaderWidth(90);
         m_exportGrid.SetColumnWidth(static_cast<int>((client.right - 20 - 90) / 5));
         const int top = 10 + static_cast<int>(rows) * 22 + 30 + 10;
-        m_exportGrid.Create(GRID_ID + 1, this, 10, top, client.right - 10,
+        m_exportGrid.Create(IDC_MRK_GRID + 1, this, 10, top, client.right - 10,
                             top + static_cast<int>(export_lines.size()) * 22 + 30, 0);
         AddGrid(&m_exportGrid);
         for (size_t i = 0; i < export_lines.size(); ++i) {
@@ -509,7 +465,7 @@ BOOL CProductParametersDlg::OnInitDialog()
 
 BOOL CProductParametersDlg::OnCommand(WPARAM wParam, LPARAM lParam)
 {
-    if (LOWORD(wParam) == HELP_ID) {
+    if (LOWORD(wParam) == IDC_MRK_HELP) {
         help(m_hWnd, 113);
         return TRUE;
     }

@@ -25,7 +25,6 @@ using namespace mkt_dlg;
 
 namespace {
 
-constexpr int GRID_ID = 12;
 constexpr UINT_PTR POPUP_TIMER = 1;
 
 // The list's columns: the answer's check box, then a tab stop for each of
@@ -38,7 +37,7 @@ constexpr int header_x(int column) { return LIST_X + kContractTabs[column] + 2; 
 Items new_contracts_items()
 {
     Items b;
-    b.headers(1301,
+    b.headers(IDC_MRK_NEW_CONTRACTS_HEADER,
               {{"ID", header_x(0), 30},
                {"Name", header_x(1), 80},
                {"Start", header_x(2), 60},
@@ -49,7 +48,7 @@ Items new_contracts_items()
                {"Qty.", header_x(7), 46},
                {"Price", header_x(8), 46}},
               8);
-    b.add({"BUTTON", 1311, "Contracts", WS_CHILD | BS_GROUPBOX, 0, LIST_X, 26, 620, 240});
+    b.add({"BUTTON", IDC_MRK_NEW_CONTRACTS_FRAME, "Contracts", WS_CHILD | BS_GROUPBOX, 0, LIST_X, 26, 620, 240});
     b.buttons({{IDC_MRK_YES, "&Yes"}, {IDC_MRK_NO, "&No"}, {IDC_MRK_YES_ALL, "Yes &All"}, {IDC_MRK_NO_ALL, "N&o All"}},
               10, 276, 85, false);
     b.buttons({{IDOK, "&OK"}, {IDC_MRK_HOLD, "&Hold"}}, 470, 276, 85, true);
@@ -59,7 +58,7 @@ Items new_contracts_items()
 Items contract_end_items()
 {
     Items b;
-    b.add({"STATIC", 1320, "Renew contract for 1 more year ?", CHILD, 0, 12, 150, 240, 18});
+    b.add({"STATIC", IDC_MRK_RENEW_QUESTION, "Renew contract for 1 more year ?", CHILD, 0, 12, 150, 240, 18});
     b.add({"BUTTON", IDC_MRK_RENEW_YES, "&Yes", BUTTON | WS_GROUP | BS_AUTORADIOBUTTON, 0, 260, 148, 60, 20});
     b.add({"BUTTON", IDC_MRK_RENEW_NO, "&No", CHILD | BS_AUTORADIOBUTTON, 0, 330, 148, 60, 20});
     b.add({"BUTTON", IDC_MRK_CONTINUE, "&Continue", BUTTON | WS_GROUP | BS_DEFPUSHBUTTON, 0, 430, 182, 75, 23});
@@ -77,7 +76,7 @@ Items contract_canceled_items()
 Items lost_orders_items()
 {
     Items b;
-    b.headers(1331, {{"Product", 14, 50}, {"Orders", 60, 50}, {"Units", 110, 50}}, 8);
+    b.headers(IDC_MRK_LOST_HEADER, {{"Product", 14, 50}, {"Orders", 60, 50}, {"Units", 110, 50}}, 8);
     b.add({"LISTBOX", IDC_MRK_LOST_LIST, "", CHILD | WS_BORDER | WS_VSCROLL | LBS_USETABSTOPS, 0, 10, 26, 170, 90});
     b.buttons({{IDOK, "&Continue"}}, 58, 124, 0, true);
     return b;
@@ -97,16 +96,19 @@ Items new_product_items()
         int label_id;
         const char* label;
         int value_id;
-    } rows[] = {{1341, "Product:", 1088},        {1342, "QLT:", 1122},
-                {1343, "Materials cost:", 1246}, {1344, "Price:", 1123},
-                {1345, "Shelf life:", 1245},     {1346, "Initial expenses:", 1244},
-                {1347, "Estimated sales per year:", 1243}};
+    } rows[] = {{IDC_MRK_NEW_NAME_LABEL, "Product:", IDC_MRK_NEW_NAME},
+                {IDC_MRK_NEW_QLT_LABEL, "QLT:", IDC_MRK_NEW_QLT},
+                {IDC_MRK_NEW_COST_LABEL, "Materials cost:", IDC_MRK_NEW_COST},
+                {IDC_MRK_NEW_PRICE_LABEL, "Price:", IDC_MRK_NEW_PRICE},
+                {IDC_MRK_NEW_SHELF_LABEL, "Shelf life:", IDC_MRK_NEW_SHELF},
+                {IDC_MRK_NEW_EXPENSES_LABEL, "Initial expenses:", IDC_MRK_NEW_EXPENSES},
+                {IDC_MRK_NEW_SALES_LABEL, "Estimated sales per year:", IDC_MRK_NEW_SALES}};
     int y = 12;
     for (const auto& r : rows) {
         b.label_value(r.label_id, r.label, r.value_id, 12, y, 160, 180);
         y += 22;
     }
-    b.add({"STATIC", 1348, "Launch date:", CHILD, 0, 12, 168, 160, 18});
+    b.add({"STATIC", IDC_MRK_LAUNCH_DATE_LABEL, "Launch date:", CHILD, 0, 12, 168, 160, 18});
     b.add({"EDIT", IDC_MRK_LAUNCH_DATE, "", BUTTON | WS_BORDER | ES_AUTOHSCROLL, 0, 180, 166, 100, 22});
     b.buttons({{IDOK, "&Accept"}, {IDCANCEL, "&Cancel"}, {IDC_MRK_HOLD, "&Hold"}}, 30, 204, 110, true, 90);
     return b;
@@ -249,7 +251,7 @@ void fill_contract_grid(CGrid& grid, const CMarketingWnd& m, const ContractRef& 
     for (int i = 0; i < lines; ++i)
         grid.AddRow(i == 0 ? format("%d", c.number).c_str() : "");
     grid.SetColumnWidth((width - x - 50) / 7);
-    grid.Create(GRID_ID, parent, x, y, x + width, y + height, 0);
+    grid.Create(IDC_MRK_GRID, parent, x, y, x + width, y + height, 0);
     if (lines == 0)
         return;
     grid.SetCellText(0, 0, c.customer.c_str());
@@ -284,7 +286,7 @@ BOOL CNewContractsDlg::OnInitDialog()
 {
     CSimDialog::OnInitDialog();
     RECT r{};
-    if (HWND frame = plat::GetDlgItem(m_hWnd, 1311)) {
+    if (HWND frame = plat::GetDlgItem(m_hWnd, IDC_MRK_NEW_CONTRACTS_FRAME)) {
         plat::GetWindowRect(frame, &r);
         POINT tl{r.left, r.top}, br{r.right, r.bottom};
         plat::ScreenToClient(m_hWnd, &tl);
@@ -500,7 +502,7 @@ void CMarketPopup::show_past_due(const std::vector<std::string>& rows)
     }
     // Rows of the grid's own height, as many as the popup holds.
     const int shown = static_cast<int>(units.size());
-    m_grid.Create(GRID_ID, this, 10, 10, 180, 10 + std::min(130, shown * 22 + 30), 0);
+    m_grid.Create(IDC_MRK_GRID, this, 10, 10, 180, 10 + std::min(130, shown * 22 + 30), 0);
     for (size_t i = 0; i < units.size(); ++i)
         m_grid.SetCellText(static_cast<int>(i), 0, units[i].c_str());
     m_hasGrid = true;

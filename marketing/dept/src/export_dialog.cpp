@@ -20,22 +20,22 @@ const std::vector<DlgItemTemplate>& export_items()
 {
     static const Items items = [] {
         Items b;
-        b.add({"STATIC", 1501, "Export Line:", CHILD, 0, 12, 10, 120, 18});
+        b.add({"STATIC", IDC_MRK_EXPORT_LINES_LABEL, "Export Line:", CHILD, 0, 12, 10, 120, 18});
         b.add({"LISTBOX", IDC_MRK_EXPORT_LINES, "", BUTTON | WS_BORDER | WS_VSCROLL | LBS_NOTIFY, 0, 12, 30, 120, 200});
         const struct {
             int label_id;
             const char* label;
             int value_id;
         } rows[] = {
-            {1502, "Start At:", IDC_MRK_EXPORT_START},
-            {1503, "Estimated sales per year:", IDC_MRK_EXPORT_SALES},
-            {1504, "Assumed QLT:", IDC_MRK_EXPORT_QLT},
-            {1505, "Price:", IDC_MRK_EXPORT_PRICE},
-            {1506, "Transport lead time:", IDC_MRK_EXPORT_TRANSPORT},
-            {1507, "Initial expenses:", IDC_MRK_EXPORT_INITIAL},
-            {1508, "Cost per shipment:", IDC_MRK_EXPORT_PER_SHIPMENT},
-            {1509, "Cost per unit:", IDC_MRK_EXPORT_PER_UNIT},
-            {1510, "Monthly expenses:", IDC_MRK_EXPORT_MONTHLY},
+            {IDC_MRK_EXPORT_START_LABEL, "Start At:", IDC_MRK_EXPORT_START},
+            {IDC_MRK_EXPORT_SALES_LABEL, "Estimated sales per year:", IDC_MRK_EXPORT_SALES},
+            {IDC_MRK_EXPORT_QLT_LABEL, "Assumed QLT:", IDC_MRK_EXPORT_QLT},
+            {IDC_MRK_EXPORT_PRICE_LABEL, "Price:", IDC_MRK_EXPORT_PRICE},
+            {IDC_MRK_EXPORT_TRANSPORT_LABEL, "Transport lead time:", IDC_MRK_EXPORT_TRANSPORT},
+            {IDC_MRK_EXPORT_INITIAL_LABEL, "Initial expenses:", IDC_MRK_EXPORT_INITIAL},
+            {IDC_MRK_EXPORT_PER_SHIPMENT_LABEL, "Cost per shipment:", IDC_MRK_EXPORT_PER_SHIPMENT},
+            {IDC_MRK_EXPORT_PER_UNIT_LABEL, "Cost per unit:", IDC_MRK_EXPORT_PER_UNIT},
+            {IDC_MRK_EXPORT_MONTHLY_LABEL, "Monthly expenses:", IDC_MRK_EXPORT_MONTHLY},
         };
         int y = 30;
         for (const auto& r : rows) {

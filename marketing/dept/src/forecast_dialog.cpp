@@ -19,8 +19,6 @@ using namespace mkt_dlg;
 
 namespace {
 
-constexpr int GRID_ID = 12;
-constexpr int HELP_ID = 9;
 constexpr int HELD_X = 520;
 
 const std::vector<DlgItemTemplate>& forecast_items()
@@ -28,9 +26,9 @@ const std::vector<DlgItemTemplate>& forecast_items()
     static const Items items = [] {
         Items b;
         b.add({"STATIC", IDC_MRK_FORECAST_TABLE, "Table", CHILD, 0, 12, 8, 200, 18});
-        b.add({"STATIC", 1601, "Contracts in", CHILD, 0, HELD_X, 8, 100, 18});
-        b.add({"STATIC", 1602, "hold ID's", CHILD, 0, HELD_X, 26, 100, 18});
-        b.buttons({{IDCANCEL, "&Close"}, {HELP_ID, "&Help"}}, 330, 290, 90, true);
+        b.add({"STATIC", IDC_MRK_HELD_LABEL1, "Contracts in", CHILD, 0, HELD_X, 8, 100, 18});
+        b.add({"STATIC", IDC_MRK_HELD_LABEL2, "hold ID's", CHILD, 0, HELD_X, 26, 100, 18});
+        b.buttons({{IDCANCEL, "&Close"}, {IDC_MRK_HELP, "&Help"}}, 330, 290, 90, true);
         return b;
     }();
     return items.items();
@@ -51,10 +49,6 @@ std::vector<ForecastRow> forecast_rows(const CMarketingWnd& m, const MarketHost&
 {
     std::vector<ForecastRow> rows;
     const SimDateTime today = host.today();
-    const SimDateTime end = host.add_work_days(today, std::max(0, days - 1));
-    auto within = [&](const SimDateTime& d) {
-        return compare_dates(d, today) != 0 && compare_dates(d, end) != 2;
-    };
     for (int f = 0; f < m.family_count(); ++f)
         for (int p = 0; p < m.product_count(f); ++p) {
             if (product_waiting(m, f, p))
@@ -66,19 +60,8 @@ std::vector<ForecastRow> forecast_rows(const CMarketingWnd& m, const MarketHost&
             r.wip = wip ? wip(f, p) : 0;
             // Active contracts and open orders in the range.
             long firm = m.get_contract_units_between(today, days, f, p, nullptr, false);
-            for (uint16_t number : included_held) {
-                uint16_t c = NO_INDEX, k = NO_INDEX;
-                m.find_contract_by_number(number, c, k);
-                if (c >= m.customers.size() || k >= m.customers[c].contracts.size() || m.is_contract_active(c, k))
-                    continue;
-                const CustomerContract& ct = m.customers[c].contracts[k];
-                long dates = 0;
-                for (const SimDateTime& d : ct.supply)
-                    dates += within(d) ? 1 : 0;
-                for (int i = 0; i < ct.item_count && i < MAX_CONTRACT_ITEMS_PER_CONTRACT; ++i)
-                    if (ct.items[static_cast<size_t>(i)].family == f && ct.items[static_cast<size_t>(i)].product == p)
-                        firm += dates * ct.items[static_cast<size_t>(i)].quantity;
-            }
+            for (uint16_t number : included_held)
+                firm += m.held_contract_units(number, days, f, p);
             if (job_shop)
                 firm += m.get_jobshop_units(f, p);
             r.firm = static_cast<int>(std::clamp<long>(firm, 0, 2147483647));
@@ -128,7 +111,7 @@ BOOL CMarketingForecastDlg::OnInitDialog()
     POINT below{label.left, label.bottom};
     plat::ScreenToClient(m_hWnd, &below);
     const int top = below.y + 4;
-    m_grid.Create(GRID_ID, this, 10, top, HELD_X - 10, top + static_cast<int>(rows.size()) * 22 + 20, 0);
+    m_grid.Create(IDC_MRK_GRID, this, 10, top, HELD_X - 10, top + static_cast<int>(rows.size()) * 22 + 20, 0);
     fill();
     return TRUE;
 }
@@ -163,7 +146,7 @@ BOOL CMarketingForecastDlg::OnCommand(WPARAM wParam, LPARAM lParam)
         fill();
         return TRUE;
     }
-    if (id == HELP_ID) {
+    if (id == IDC_MRK_HELP) {
         WinHelp(m_hWnd, "vorn.hlp", HELP_CONTEXT, 106);
         return TRUE;
     }

@@ -151,54 +151,7 @@ void MarketingDepartment::run_product_parameters()
     CProductParametersDlg dlg(*engine_, owner_of(window_handle()));
     if (dlg.DoModal() != IDOK)
         return;
-    const bool to_order = engine_->link_mode() == LINK_MAKE_TO_ORDER;
-    for (size_t r = 0; r < dlg.products.size() && r < dlg.values.size(); ++r) {
-        const auto [f, p] = dlg.products[r];
-        MarketProduct& pr = engine_->product(f, p);
-        const std::vector<int>& v = dlg.values[r];
-        const std::string code{engine_->family_letter(f), engine_->product_letter(f, p)};
-        auto set = [&](uint16_t& field, int value, const char* key) {
-            if (field == value)
-                return;
-            host_port().log_decision(key, code, std::to_string(field), std::to_string(value));
-            field = static_cast<uint16_t>(value);
-        };
-        if (v.size() < 4)
-            continue;
-        if (pr.qlt != v[0]) {
-            engine_->apply_quoted_lead_time_change(f, p, pr.qlt, v[0]);
-            set(pr.qlt, v[0], "QLT");
-        }
-        if (pr.price != v[1]) {
-            engine_->apply_price_change(f, p, pr.price, v[1]);
-            set(pr.price, v[1], "Price");
-        }
-        if (to_order) {
-            set(pr.safety_stock, v[2], "SafetyStock");
-            set(pr.red_line_time, v[3], "RedlineTime");
-        } else if (v.size() >= 5) {
-            set(pr.max_level, v[2], "MrkMaxLevel");
-            set(pr.order_level, v[3], "MrkOrdLevel");
-            set(pr.red_level, v[4], "MrkRedLevel");
-        }
-    }
-    // The export lines take their values as they stand.
-    for (size_t r = 0; r < dlg.export_lines.size() && r < dlg.export_values.size(); ++r) {
-        const auto [f, p] = dlg.export_lines[r];
-        const std::vector<int>& v = dlg.export_values[r];
-        if (v.size() < 5 || !engine_->product(f, p).exp)
-            continue;
-        ExportLine& e = *engine_->product(f, p).exp;
-        e.qlt = static_cast<uint16_t>(v[0]);
-        e.price = static_cast<uint16_t>(v[1]);
-        e.max_level = static_cast<uint16_t>(v[2]);
-        e.order_level = static_cast<uint16_t>(v[3]);
-        e.red_level = static_cast<uint16_t>(v[4]);
-    }
-    // New levels show their red-line status at once, not at the next day.
-    if (engine_->red_line_active != 0)
-        engine_->check_red_line();
-    engine_->build_supply_days_table();
+    engine_->set_product_parameters(dlg.products, dlg.values, dlg.export_lines, dlg.export_values);
     Repaint();
 }
 
@@ -228,14 +181,8 @@ void MarketingDepartment::run_promotion()
     register_action_dialog_templates();
     const int next = view_ != nullptr ? view_->clock.NextMonth() : 1;
     CPromotionDlg dlg(*engine_, owner_of(window_handle()), next);
-    if (dlg.DoModal() != IDOK || !engine_->product_exists(dlg.family, dlg.product))
-        return;
-    MarketProduct& pr = engine_->product(dlg.family, dlg.product);
-    if (pr.promotion_state != 0)
-        return;
-    // The reduction chosen is the one the monthly step applies.
-    pr.promotion_level = static_cast<uint16_t>(dlg.level);
-    pr.promotion_state = 1;
+    if (dlg.DoModal() == IDOK)
+        engine_->request_promotion(dlg.family, dlg.product, dlg.level);
 }
 
 void MarketingDepartment::run_add_export_line()

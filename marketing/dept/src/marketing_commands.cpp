@@ -8,6 +8,7 @@
 #include "marketing/marketing_dept.h"
 #include "marketing/forecast_dialog.h"
 #include "marketing/marketing_dialogs.h"
+#include "marketing/marketing_ids.h"
 #include "plat/controls.h"
 #include "plat/help.h"
 #include "plat/uihost.h"
@@ -45,37 +46,37 @@ void MarketingDepartment::on_menu_command(int id)
 {
     register_marketing_dialog_templates();
     switch (id) {
-    case 301: show_product_information(-1, -1); return;
-    case 302: run_contract_list(); return;
-    case 303:
+    case CMD_MRK_PRODUCT_INFORMATION: show_product_information(-1, -1); return;
+    case CMD_MRK_CONTRACT_LIST: run_contract_list(); return;
+    case CMD_MRK_MASTER_PRODUCTION_SCHEDULE:
         if (production_link_ != nullptr)
             production_link_->show_master_production_schedule();
         return;
-    case 304: run_report(REPORT_RED_LINE_STATISTICS); return;
-    case 305: run_sales_summary_table(); return;
-    case 306: run_sales_summary_graph(); return;
-    case 307: run_forecast(); return;
-    case 308: ui_port().not_implemented("dlg_customers"); return;
-    case 309: run_due_shipments(); return;
-    case 310: run_report(REPORT_MONTHLY_SALES); return;
-    case 311: run_report(REPORT_MONTHLY_ORDERED); return;
-    case 312: run_report(REPORT_INVENTORY_DAYS); return;
-    case 313: run_report(REPORT_INVENTORY_LOSSES); return;
-    case 314: run_report(REPORT_UNITS_SALES_SUMMARY); return;
-    case 315: run_throughput_graph(); return;
-    case 316: run_shipment_list(); return;
-    case 317: run_report(REPORT_UPDATED_SALES); return;
-    case 318: run_report(REPORT_ADVERTISING_EXPENSES); return;
-    case 319: run_report(REPORT_ADVERTISING_PLAN); return;
-    case 320: run_report(REPORT_LOST_ORDERS); return;
-    case 401: run_promotion(); return;
-    case 402: run_order_to_produce(); return;
-    case 403: ui_port().not_implemented("dlg_cancel_product"); return;
-    case 404: run_add_export_line(); return;
-    case 405: run_advertising(); return;
-    case 501: run_product_parameters(); return;
-    case 502: run_links(); return;
-    case 503: ui_port().not_implemented("dlg_export_shipments_policy"); return;
+    case CMD_MRK_RED_LINE_STATISTICS: run_report(REPORT_RED_LINE_STATISTICS); return;
+    case CMD_MRK_SALES_SUMMARY_TABLE: run_sales_summary_table(); return;
+    case CMD_MRK_SALES_SUMMARY_GRAPH: run_sales_summary_graph(); return;
+    case CMD_MRK_FORECAST: run_forecast(); return;
+    case CMD_MRK_CUSTOMERS: ui_port().not_implemented("dlg_customers"); return;
+    case CMD_MRK_DUE_SHIPMENTS: run_due_shipments(); return;
+    case CMD_MRK_MONTHLY_SALES: run_report(REPORT_MONTHLY_SALES); return;
+    case CMD_MRK_MONTHLY_ORDERED: run_report(REPORT_MONTHLY_ORDERED); return;
+    case CMD_MRK_INVENTORY_DAYS: run_report(REPORT_INVENTORY_DAYS); return;
+    case CMD_MRK_INVENTORY_LOSSES: run_report(REPORT_INVENTORY_LOSSES); return;
+    case CMD_MRK_UNITS_SALES_SUMMARY: run_report(REPORT_UNITS_SALES_SUMMARY); return;
+    case CMD_MRK_THROUGHPUT_GRAPH: run_throughput_graph(); return;
+    case CMD_MRK_SHIPMENT_LIST: run_shipment_list(); return;
+    case CMD_MRK_UPDATED_SALES: run_report(REPORT_UPDATED_SALES); return;
+    case CMD_MRK_ADVERTISING_EXPENSES: run_report(REPORT_ADVERTISING_EXPENSES); return;
+    case CMD_MRK_ADVERTISING_PLAN: run_report(REPORT_ADVERTISING_PLAN); return;
+    case CMD_MRK_LOST_ORDERS: run_report(REPORT_LOST_ORDERS); return;
+    case CMD_MRK_PROMOTION: run_promotion(); return;
+    case CMD_MRK_ORDER_TO_PRODUCE: run_order_to_produce(); return;
+    case CMD_MRK_CANCEL_PRODUCT: ui_port().not_implemented("dlg_cancel_product"); return;
+    case CMD_MRK_ADD_EXPORT_LINE: run_add_export_line(); return;
+    case CMD_MRK_ADVERTISING: run_advertising(); return;
+    case CMD_MRK_PRODUCT_PARAMETERS: run_product_parameters(); return;
+    case CMD_MRK_LINKS: run_links(); return;
+    case CMD_MRK_EXPORT_SHIPMENTS_POLICY: ui_port().not_implemented("dlg_export_shipments_policy"); return;
     default: return;
     }
 }

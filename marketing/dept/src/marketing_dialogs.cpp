@@ -38,7 +38,7 @@ const DlgItemTemplate kSaleSummaryItems[] = {
 };
 
 const DlgItemTemplate kLinksItems[] = {
-    {"BUTTON", 1039, "Make To", CHILD | BS_GROUPBOX, 0, 12, 8, 150, 74},
+    {"BUTTON", IDC_MRK_MAKE_TO_FRAME, "Make To", CHILD | BS_GROUPBOX, 0, 12, 8, 150, 74},
     {"BUTTON", IDC_MRK_STOCK, "&Stock", BUTTON | WS_GROUP | BS_AUTORADIOBUTTON, 0, 28, 28, 110, 20},
     {"BUTTON", IDC_MRK_ORDER, "O&rder", CHILD | BS_AUTORADIOBUTTON, 0, 28, 52, 110, 20},
     {"BUTTON", IDOK, "&OK", BUTTON | WS_GROUP | BS_DEFPUSHBUTTON, 0, 180, 12, 75, 23},
@@ -48,53 +48,53 @@ const DlgItemTemplate kLinksItems[] = {
 
 const DlgItemTemplate kProductInfoItems[] = {
     {"LISTBOX", IDC_MRK_INFO_LIST, "", BUTTON | WS_BORDER | WS_VSCROLL | LBS_NOTIFY, 0, 10, 10, 90, 230},
-    {"BUTTON", 1201, "Sales of", CHILD | BS_GROUPBOX, 0, 110, 4, 200, 112},
-    {"STATIC", 1202, "Current year:", CHILD, 0, 118, 22, 110, 18},
+    {"BUTTON", IDC_MRK_INFO_SALES_FRAME, "Sales of", CHILD | BS_GROUPBOX, 0, 110, 4, 200, 112},
+    {"STATIC", IDC_MRK_INFO_YEAR_LABEL, "Current year:", CHILD, 0, 118, 22, 110, 18},
     {"STATIC", IDC_MRK_INFO_YEAR, "", VALUE, 0, 230, 22, 74, 18},
-    {"STATIC", 1203, "Current month:", CHILD, 0, 118, 44, 110, 18},
+    {"STATIC", IDC_MRK_INFO_MONTH_LABEL, "Current month:", CHILD, 0, 118, 44, 110, 18},
     {"STATIC", IDC_MRK_INFO_MONTH, "", VALUE, 0, 230, 44, 74, 18},
-    {"STATIC", 1204, "Last month:", CHILD, 0, 118, 66, 110, 18},
+    {"STATIC", IDC_MRK_INFO_LAST_MONTH_LABEL, "Last month:", CHILD, 0, 118, 66, 110, 18},
     {"STATIC", IDC_MRK_INFO_LAST_MONTH, "", VALUE, 0, 230, 66, 74, 18},
-    {"STATIC", 1205, "Delivery perf.:", CHILD, 0, 118, 88, 110, 18},
+    {"STATIC", IDC_MRK_INFO_PERFORMANCE_LABEL, "Delivery perf.:", CHILD, 0, 118, 88, 110, 18},
     {"STATIC", IDC_MRK_INFO_PERFORMANCE, "", VALUE, 0, 230, 88, 74, 18},
-    {"BUTTON", 1206, "Parameters", CHILD | BS_GROUPBOX, 0, 320, 4, 200, 112},
-    {"STATIC", 1207, "Max shelf life:", CHILD, 0, 328, 22, 110, 18},
+    {"BUTTON", IDC_MRK_INFO_PARAMETERS_FRAME, "Parameters", CHILD | BS_GROUPBOX, 0, 320, 4, 200, 112},
+    {"STATIC", IDC_MRK_INFO_SHELF_LABEL, "Max shelf life:", CHILD, 0, 328, 22, 110, 18},
     {"STATIC", IDC_MRK_INFO_SHELF, "", VALUE, 0, 440, 22, 74, 18},
-    {"STATIC", 1208, "QLT:", CHILD, 0, 328, 44, 110, 18},
+    {"STATIC", IDC_MRK_INFO_QLT_LABEL, "QLT:", CHILD, 0, 328, 44, 110, 18},
     {"STATIC", IDC_MRK_INFO_QLT, "", VALUE, 0, 440, 44, 74, 18},
-    {"STATIC", 1209, "Price:", CHILD, 0, 328, 66, 110, 18},
+    {"STATIC", IDC_MRK_INFO_PRICE_LABEL, "Price:", CHILD, 0, 328, 66, 110, 18},
     {"STATIC", IDC_MRK_INFO_PRICE, "", VALUE, 0, 440, 66, 74, 18},
-    {"BUTTON", 1210, "Inventory", CHILD | BS_GROUPBOX, 0, 110, 122, 200, 90},
+    {"BUTTON", IDC_MRK_INFO_INVENTORY_FRAME, "Inventory", CHILD | BS_GROUPBOX, 0, 110, 122, 200, 90},
     {"STATIC", IDC_MRK_INFO_LEVEL_LABEL1, "", CHILD, 0, 118, 140, 110, 18},
     {"STATIC", IDC_MRK_INFO_LEVEL1, "", VALUE, 0, 230, 140, 74, 18},
     {"STATIC", IDC_MRK_INFO_LEVEL_LABEL2, "", CHILD, 0, 118, 162, 110, 18},
     {"STATIC", IDC_MRK_INFO_LEVEL2, "", VALUE, 0, 230, 162, 74, 18},
     {"STATIC", IDC_MRK_INFO_LEVEL_LABEL3, "", CHILD, 0, 118, 184, 110, 18},
     {"STATIC", IDC_MRK_INFO_LEVEL3, "", VALUE, 0, 230, 184, 74, 18},
-    {"BUTTON", 1211, "Grades", CHILD | BS_GROUPBOX, 0, 320, 122, 200, 90},
-    {"STATIC", 1212, "Last year:", CHILD, 0, 328, 140, 110, 18},
+    {"BUTTON", IDC_MRK_INFO_GRADES_FRAME, "Grades", CHILD | BS_GROUPBOX, 0, 320, 122, 200, 90},
+    {"STATIC", IDC_MRK_INFO_LAST_YEAR_LABEL, "Last year:", CHILD, 0, 328, 140, 110, 18},
     {"STATIC", IDC_MRK_INFO_LAST_YEAR, "", VALUE, 0, 440, 140, 74, 18},
-    {"STATIC", 1213, "Current year:", CHILD, 0, 328, 162, 110, 18},
+    {"STATIC", IDC_MRK_INFO_CURRENT_YEAR_LABEL, "Current year:", CHILD, 0, 328, 162, 110, 18},
     {"STATIC", IDC_MRK_INFO_CURRENT_YEAR, "", VALUE, 0, 440, 162, 74, 18},
-    {"STATIC", 1214, "Average RM cost:", CHILD, 0, 328, 184, 110, 18},
+    {"STATIC", IDC_MRK_INFO_COST_LABEL, "Average RM cost:", CHILD, 0, 328, 184, 110, 18},
     {"STATIC", IDC_MRK_INFO_COST, "", VALUE, 0, 440, 184, 74, 18},
-    {"BUTTON", 1215, "Materials", CHILD | BS_GROUPBOX, 0, 530, 4, 120, 208},
+    {"BUTTON", IDC_MRK_INFO_MATERIALS_FRAME, "Materials", CHILD | BS_GROUPBOX, 0, 530, 4, 120, 208},
     {"LISTBOX", IDC_MRK_INFO_MATERIALS, "", CHILD | WS_BORDER | WS_VSCROLL | LBS_USETABSTOPS, 0, 538, 22, 104, 182},
     {"BUTTON", IDCANCEL, "&Close", BUTTON | BS_DEFPUSHBUTTON, 0, 480, 222, 75, 23},
     {"BUTTON", IDC_MRK_HELP, "&Help", BUTTON, 0, 570, 222, 75, 23},
 };
 
 const DlgItemTemplate kReportItems[] = {
-    {"STATIC", 1156, "", CHILD, 0, 60, 8, 240, 18},
-    {"STATIC", 1157, "", CHILD, 0, 330, 8, 240, 18},
+    {"STATIC", IDC_MRK_REPORT_LABEL1, "", CHILD, 0, 60, 8, 240, 18},
+    {"STATIC", IDC_MRK_REPORT_LABEL2, "", CHILD, 0, 330, 8, 240, 18},
     {"BUTTON", IDCANCEL, "&Close", BUTTON | BS_DEFPUSHBUTTON, 0, 440, 420, 75, 23},
     {"BUTTON", IDC_MRK_HELP, "&Help", BUTTON, 0, 530, 420, 75, 23},
 };
 
 const DlgItemTemplate kInventoryDaysItems[] = {
-    {"STATIC", 1156, "", CHILD, 0, 60, 8, 240, 18},
-    {"STATIC", 1157, "", CHILD, 0, 330, 8, 240, 18},
-    {"BUTTON", 1310, "&Inventory policies in sale days", BUTTON, 0, 10, 420, 220, 23},
+    {"STATIC", IDC_MRK_REPORT_LABEL1, "", CHILD, 0, 60, 8, 240, 18},
+    {"STATIC", IDC_MRK_REPORT_LABEL2, "", CHILD, 0, 330, 8, 240, 18},
+    {"BUTTON", IDC_MRK_SALE_DAYS_BUTTON, "&Inventory policies in sale days", BUTTON, 0, 10, 420, 220, 23},
     {"BUTTON", IDCANCEL, "&Close", BUTTON | BS_DEFPUSHBUTTON, 0, 440, 420, 75, 23},
     {"BUTTON", IDC_MRK_HELP, "&Help", BUTTON, 0, 530, 420, 75, 23},
 };
@@ -247,7 +247,7 @@ BOOL CSaleSummaryDlg::OnInitDialog()
     for (int r = 0; r < 12; ++r)
         m_grid.AddRow(month_name(m_months[static_cast<size_t>(11 - r)], 0));
     m_grid.SetColumnWidth(static_cast<int>((client.right - 20 - 50) / 5));
-    m_grid.Create(12, this, 10, 10, client.right - 10, client.bottom - 40, 0);
+    m_grid.Create(IDC_MRK_GRID, this, 10, 10, client.right - 10, client.bottom - 40, 0);
     for (int r = 0; r < 12; ++r)
         for (int c = 0; c < 5; ++c)
             m_grid.SetCellText(r, c,
@@ -431,7 +431,7 @@ BOOL CMarketReportDlg::OnInitDialog()
     CSimDialog::OnInitDialog();
     plat::SetWindowText(m_hWnd, lang_translate(m_table.caption.c_str()));
     for (size_t i = 0; i < 2; ++i) {
-        const int id = 1156 + static_cast<int>(i);
+        const int id = IDC_MRK_REPORT_LABEL1 + static_cast<int>(i);
         set_text(m_hWnd, id, i < m_table.labels.size() ? lang_translate(m_table.labels[i].c_str()) : std::string());
         if (i >= m_table.labels.size())
             plat::ShowWindow(plat::GetDlgItem(m_hWnd, id), SW_HIDE);
@@ -459,7 +459,7 @@ BOOL CMarketReportDlg::OnInitDialog()
         for (size_t r = 0; r < count; ++r)
             grid->AddRow(lang_translate(m_table.rows[first + r].title.c_str()));
         const int height = static_cast<int>(count) * 22 + 30;
-        grid->Create(12 + static_cast<int>(m_grids.size()), this, 10, y, client.right - 10, y + height, 0);
+        grid->Create(IDC_MRK_GRID + static_cast<int>(m_grids.size()), this, 10, y, client.right - 10, y + height, 0);
         for (size_t r = 0; r < count; ++r) {
             const auto& cells = m_table.rows[first + r].cells;
             for (size_t c = 0; c < columns && c < cells.size(); ++c)
@@ -477,7 +477,7 @@ BOOL CMarketReportDlg::OnInitDialog()
     plat::ScreenToClient(m_hWnd, &at);
     const int grow = y - at.y;
     if (grow > 0) {
-        for (int id : {IDCANCEL, IDC_MRK_HELP, 1310}) {
+        for (int id : {IDCANCEL, IDC_MRK_HELP, IDC_MRK_SALE_DAYS_BUTTON}) {
             const HWND button = plat::GetDlgItem(m_hWnd, id);
             if (button == 0)
                 continue;
@@ -492,7 +492,7 @@ BOOL CMarketReportDlg::OnInitDialog()
         plat::MoveWindow(m_hWnd, w.left, w.top, w.right - w.left, w.bottom - w.top + grow, TRUE);
     }
     if (m_report == REPORT_INVENTORY_DAYS && !open_policies)
-        plat::EnableWindow(plat::GetDlgItem(m_hWnd, 1310), FALSE);
+        plat::EnableWindow(plat::GetDlgItem(m_hWnd, IDC_MRK_SALE_DAYS_BUTTON), FALSE);
     return TRUE;
 }
 
@@ -503,7 +503,7 @@ BOOL CMarketReportDlg::OnCommand(WPARAM wParam, LPARAM lParam)
             help(m_hWnd, m_table.help_context);
         return TRUE;
     }
-    if (LOWORD(wParam) == 1310 && m_report == REPORT_INVENTORY_DAYS) {
+    if (LOWORD(wParam) == IDC_MRK_SALE_DAYS_BUTTON && m_report == REPORT_INVENTORY_DAYS) {
         if (open_policies)
             open_policies();
         return TRUE;

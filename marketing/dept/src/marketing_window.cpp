@@ -7,6 +7,7 @@
 #include "foundation/draw.h"
 #include "foundation/lang.h"
 #include "marketing/marketing_dept.h"
+#include "marketing/marketing_ids.h"
 #include "box_tabs.h"
 #include "uikit/uikit.h"
 #include "plat/clock.h"
@@ -26,8 +27,6 @@ using namespace plat;
 
 namespace {
 
-constexpr int GRAPH_BOX_ID = 521;
-constexpr int GRAPH_WINDOW_ID = 304;
 constexpr int BOX_W = 120;
 constexpr int BOX_H = 90;
 // The export tabs sit on the box's top edge, this many pixels high.
@@ -143,7 +142,7 @@ void MarketingDepartment::create_controls(HWND parent)
 {
     panel_ = parent;
     graph_box_ = CreateWindow("BUTTON", lang_translate("View graph"), WS_CHILD | BS_AUTOCHECKBOX, 0, 5, 95, 20,
-                              parent, static_cast<HMENU>(GRAPH_BOX_ID), 0, nullptr);
+                              parent, static_cast<HMENU>(IDC_MRK_GRAPH_BOX), 0, nullptr);
     if (graph_box_ != 0) {
         if (HFONT font = gfx_font(1); font != 0)
             plat::SendMessage(graph_box_, WM_SETFONT, static_cast<WPARAM>(font), 0);
@@ -151,7 +150,7 @@ void MarketingDepartment::create_controls(HWND parent)
             plat::ShowWindow(graph_box_, SW_SHOW);
     }
     graph_ = std::make_unique<CChartWnd>();
-    if (!graph_->Create(CWnd::FromHandle(parent), RECT{0, 0, 0, 0}, GRAPH_WINDOW_ID)) {
+    if (!graph_->Create(CWnd::FromHandle(parent), RECT{0, 0, 0, 0}, IDC_MRK_GRAPH_WINDOW)) {
         graph_.reset();
         return;
     }
@@ -332,7 +331,7 @@ HBRUSH MarketingDepartment::control_colour(HDC dc, HWND control)
 
 bool MarketingDepartment::command(int id, int code, HWND)
 {
-    if (id != GRAPH_BOX_ID || code != BN_CLICKED || graph_box_ == 0)
+    if (id != IDC_MRK_GRAPH_BOX || code != BN_CLICKED || graph_box_ == 0)
         return false;
     fit_graph();
     set_graph_shown(plat::SendMessage(graph_box_, BM_GETCHECK, 0, 0) == BST_CHECKED);

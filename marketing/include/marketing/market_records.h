@@ -330,6 +330,15 @@ struct AdvertisingCampaign {
 };
 
 // A contract named by its customer and its position in the customer's list.
+// A delivery of one product still to ship and its due day: an open order
+// (contract false) or a contract's line; late when it waits past its day.
+struct DueDelivery {
+    SimDateTime due{};
+    long units = 0;
+    bool contract = false;
+    bool late = false;
+};
+
 struct ContractRef {
     uint16_t customer = 0;
     uint16_t contract = 0;

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CMarketingWnd {
@@ -53,6 +54,20 @@ public:
     // The user's campaign: a running one stops (its demand back where it
     // started), then it starts at the level (0 based) for the months.
     void start_campaign(int campaign, int level, int months);
+    // The user's product parameters: `values[r]` for `products[r]` by the
+    // link mode's columns (quoted lead time, price, then made to order the
+    // safety stock and red-line time, else the max, order and red levels),
+    // each changed value logged and a lead time or price change moving the
+    // demand; the export lines take theirs (quoted lead time, price, max,
+    // order and red levels) as they stand. Then the red-line status and the
+    // supply days anew.
+    void set_product_parameters(const std::vector<std::pair<int, int>>& products,
+                                const std::vector<std::vector<int>>& values,
+                                const std::vector<std::pair<int, int>>& export_lines,
+                                const std::vector<std::vector<int>>& export_values);
+    // The user's promotion of a product at a reduction level (1-5), taken
+    // unless one is requested or running; the month's step starts it.
+    void request_promotion(int f, int p, int level);
 
     void build_monthly_forecast();
     void build_production_plan();
@@ -142,6 +157,20 @@ public:
     int16_t get_late_open_units(int f, int p) const;
     int32_t get_late_order_penalty(int f, int p) const;
     int32_t get_total_late_order_penalty() const;
+
+    // What is due to ship. The units of a product due on `day`, `ahead`
+    // working days from today: its open orders due that day within its
+    // quoted lead time and the active contracts' lines with a delivery that
+    // day; today (ahead 0) also takes the late orders and late deliveries.
+    long units_due_on(const SimDateTime& day, int ahead, int f, int p) const;
+    // A product's deliveries still to ship: its open orders, its loaded
+    // contract deliveries and, after today, the active contracts' deliveries
+    // not loaded yet.
+    std::vector<DueDelivery> deliveries_due(int f, int p) const;
+    // The units of a product a held contract (by number) would deliver on its
+    // supply dates from now to `days` working days on; none for a number that
+    // is no contract or is an active one.
+    long held_contract_units(uint16_t number, int days, int f, int p) const;
 
     // Records (the department's tables; other departments read them).
     std::array<Family, MAX_FAMILYS> families{};

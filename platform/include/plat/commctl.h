@@ -116,6 +116,7 @@ inline constexpr UINT TVN_ITEMEXPANDED = static_cast<UINT>(-406);
 inline constexpr UINT TVM_INSERTITEM = 0x1100;
 inline constexpr UINT TVM_DELETEITEM = 0x1101;
 inline constexpr UINT TVM_EXPAND = 0x1102;
+inline constexpr UINT TVM_GETITEMRECT = 0x1104;
 inline constexpr UINT TVM_GETCOUNT = 0x1105;
 inline constexpr UINT TVM_SETIMAGELIST = 0x1109;
 inline constexpr UINT TVM_GETNEXTITEM = 0x110A;
@@ -143,6 +144,9 @@ BOOL TreeView_GetItem(HWND tree, TVITEM* item);
 UINT TreeView_GetCount(HWND tree);
 HIMAGELIST TreeView_SetImageList(HWND tree, HIMAGELIST list, int which);
 HTREEITEM TreeView_HitTest(HWND tree, TVHITTESTINFO* info);
+// The item's rectangle in the tree's client area, or with textOnly its
+// label's (icon aside); FALSE when the item is not shown (a parent folded).
+BOOL TreeView_GetItemRect(HWND tree, HTREEITEM item, RECT* rect, BOOL textOnly);
 
 // ---- tooltips ------------------------------------------------------------------
 inline constexpr DWORD TTS_ALWAYSTIP = 0x01;

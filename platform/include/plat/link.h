@@ -27,8 +27,11 @@ enum class LinkFrameType : uint8_t {
     WinOp = 8,     // u32 hwnd, u8 op -> i32 result
     MenuPopup = 9, // u32 frame, i32 index, i32 x, i32 y -> u8 LinkPopupResult
     Reply = 10,    // the answer to the request with the same sequence
+    // u32 hwnd, i32 x, i32 y, i32 cx, i32 cy, u32 flags (SWP_NOMOVE, SWP_NOSIZE,
+    // SWP_NOACTIVATE) -> u8 done, i32 left, top, right, bottom afterwards
+    Place = 11,
 };
-inline constexpr uint8_t LINK_FRAME_TYPE_LAST = 10;
+inline constexpr uint8_t LINK_FRAME_TYPE_LAST = 11;
 // Header bytes after the length field; the largest frame a peer may send
 // (a text of a few kilobytes at most is ever needed).
 inline constexpr uint32_t LINK_FRAME_HEADER = 5;

@@ -123,6 +123,7 @@ struct GuiBoxSeen {
     std::vector<int> buttons; // IDOK... in screen order
     int defaultButton = 0;
     bool appModal = false;
+    std::string ownerTitle; // the title of the window the box stands over
     int modalDepth = 0;
     std::string kind; // the window kind named to the window manager, as FrameLook's
 };

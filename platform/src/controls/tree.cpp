@@ -8,8 +8,8 @@
 #include <QCoreApplication>
 #include <QMouseEvent>
 #include <QHeaderView>
+#include <QFontMetrics>
 #include <QTreeWidget>
-#include <cstring>
 #include <map>
 
 namespace plat::controls {
@@ -437,6 +437,29 @@ LRESULT TreeProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
             apply_icon(*s, t);
         return old;
     }
+    case TVM_GETITEMRECT: {
+        auto* rect = reinterpret_cast<RECT*>(lParam);
+        if (!rect)
+            return FALSE;
+        // The item comes in the rectangle's first field, as it always has.
+        const auto id = static_cast<HTREEITEM>(rect->left);
+        TreeItem* t = item_of(*s, id);
+        if (!t)
+            return FALSE;
+        for (QTreeWidgetItem* p = t->q->parent(); p; p = p->parent())
+            if (!p->isExpanded())
+                return FALSE;
+        QRect row = s->tree->visualItemRect(t->q);
+        if (!row.isValid())
+            return FALSE;
+        if (wParam) {
+            const int icon = t->q->icon(0).isNull() ? 0 : s->tree->iconSize().width() + 4;
+            const int text = QFontMetrics(s->tree->font()).horizontalAdvance(t->q->text(0));
+            row = QRect(row.left() + icon, row.top(), text + 6, row.height());
+        }
+        *rect = RECT{row.left(), row.top(), row.right() + 1, row.bottom() + 1};
+        return TRUE;
+    }
     case TVM_HITTEST: {
         auto* info = reinterpret_cast<TVHITTESTINFO*>(lParam);
         if (!info)
@@ -636,6 +659,15 @@ HIMAGELIST TreeView_SetImageList(HWND tree, HIMAGELIST list, int which)
 {
     return static_cast<HIMAGELIST>(SendMessage(tree, TVM_SETIMAGELIST, static_cast<WPARAM>(which), static_cast<LPARAM>(list)));
 }
+BOOL TreeView_GetItemRect(HWND tree, HTREEITEM item, RECT* rect, BOOL textOnly)
+{
+    if (!rect)
+        return FALSE;
+    *rect = RECT{};
+    rect->left = static_cast<LONG>(item);
+    return static_cast<BOOL>(SendMessage(tree, TVM_GETITEMRECT, textOnly ? 1 : 0, reinterpret_cast<LPARAM>(rect)));
+}
+
 HTREEITEM TreeView_HitTest(HWND tree, TVHITTESTINFO* info)
 {
     return static_cast<HTREEITEM>(SendMessage(tree, TVM_HITTEST, 0, reinterpret_cast<LPARAM>(info)));

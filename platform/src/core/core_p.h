@@ -114,6 +114,13 @@ WindowRec* Find(HWND hwnd);
 // Every live window in creation order.
 std::vector<HWND> AllWindows();
 HWND TopLevelOf(HWND hwnd);
+// The modal dialogs open now, innermost last. A box or dialog opened while
+// one is up belongs to the one in front (whatever owner it names, when that
+// owner is blocked or none), so it stacks over it and disables it: keys and
+// clicks cannot reach the box behind.
+void PushModalWindow(HWND hwnd);
+void PopModalWindow(HWND hwnd);
+HWND ModalOwnerFor(HWND owner);
 bool IsTopLevel(const WindowRec* r);
 void EnsureCoreInit();
 // Frees every record without a message (tests, after a handler threw midway

@@ -72,7 +72,7 @@ WORD alloc_id()
 
 QWidget* widget_for_host(HWND hwnd)
 {
-    WindowRec* r = Find(hwnd);
+    WindowRec* r = Find(ModalOwnerFor(hwnd));
     return r ? r->frame : nullptr;
 }
 
@@ -257,6 +257,35 @@ HWND TopLevelOf(HWND hwnd)
         r = p;
     }
     return r ? r->hwnd : 0;
+}
+
+namespace {
+std::vector<HWND>& modal_windows()
+{
+    static std::vector<HWND> open;
+    return open;
+}
+} // namespace
+
+void PushModalWindow(HWND hwnd) { modal_windows().push_back(hwnd); }
+
+void PopModalWindow(HWND hwnd) { std::erase(modal_windows(), hwnd); }
+
+HWND ModalOwnerFor(HWND owner)
+{
+    std::vector<HWND>& open = modal_windows();
+    while (!open.empty() && !Find(open.back()))
+        open.pop_back();
+    if (open.empty())
+        return owner;
+    const HWND front = open.back();
+    if (!owner)
+        return front;
+    const HWND top = TopLevelOf(owner);
+    // An owner that still takes input (a modeless window, say) keeps its box.
+    if (top == front || IsWindowEnabled(top))
+        return owner;
+    return front;
 }
 
 void EnsureCoreInit()
@@ -804,10 +833,18 @@ int GetWindowTextLength(HWND hwnd)
 
 BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags)
 {
-    // Another program's window: only its place in the stacking order.
+    // Another program's window: its place, size, and whether it stays on
+    // top; no other place in the stacking order.
     if (const ipc::RemoteOps* remote = ipc::RemoteFor(hwnd)) {
-        if ((flags & SWP_NOZORDER) || (insertAfter != HWND_TOPMOST && insertAfter != HWND_NOTOPMOST))
+        const bool zorder = !(flags & SWP_NOZORDER);
+        if (zorder && insertAfter != HWND_TOPMOST && insertAfter != HWND_NOTOPMOST)
             return FALSE;
+        const UINT keep = flags & (SWP_NOMOVE | SWP_NOSIZE);
+        if (keep != (SWP_NOMOVE | SWP_NOSIZE) &&
+            !remote->place(hwnd, x, y, cx, cy, keep | (flags & SWP_NOACTIVATE), nullptr))
+            return FALSE;
+        if (!zorder)
+            return TRUE;
         return remote->winop(hwnd, static_cast<int>(insertAfter == HWND_TOPMOST ? LinkWinOp::Topmost
                                                                                  : LinkWinOp::NotTopmost))
                    ? TRUE
@@ -879,6 +916,8 @@ BOOL GetWindowRect(HWND hwnd, RECT* rect)
         *rect = RECT{0, 0, d.cx, d.cy};
         return TRUE;
     }
+    if (const ipc::RemoteOps* remote = ipc::RemoteFor(hwnd))
+        return rect && remote->place(hwnd, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE, rect) ? TRUE : FALSE;
     WindowRec* r = Find(hwnd);
     if (!r || !rect)
         return FALSE;

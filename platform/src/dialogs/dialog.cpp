@@ -603,12 +603,14 @@ intptr_t DialogBoxIndirectParam(HINSTANCE inst, const DlgTemplate* tpl, HWND own
     // while it is open.
     ModalScope scope;
     const HWND prevFocus = GetFocus();
+    owner = core::ModalOwnerFor(owner);
     const HWND ownerTop = owner ? core::TopLevelOf(owner) : 0;
     const bool ownerEnabled = ownerTop && IsWindowEnabled(ownerTop);
     const HWND hwnd = create_dialog(inst, tpl, owner, proc, param, true);
     if (!hwnd)
         return -1;
     std::shared_ptr<DlgRec> d = dialog_table()[hwnd];
+    core::PushModalWindow(hwnd);
     if (ownerEnabled)
         EnableWindow(ownerTop, FALSE);
     if (!d->ended) {
@@ -621,6 +623,7 @@ intptr_t DialogBoxIndirectParam(HINSTANCE inst, const DlgTemplate* tpl, HWND own
         DialogShown(hwnd, tpl->id);
     if (!d->ended && IsWindow(hwnd))
         RunModalLoop(d->ended);
+    core::PopModalWindow(hwnd);
     const intptr_t result = d->result;
     if (ownerEnabled && IsWindow(ownerTop))
         EnableWindow(ownerTop, TRUE);

@@ -54,13 +54,17 @@ QMessageBox::Icon icon_of(UINT type)
     }
 }
 
+// Boxes open now: one opened over another blocks the whole program, so the
+// box behind takes no key or click until the front one is answered.
+int g_boxesOpen = 0;
+
 int show_box(HWND owner, const char* text, const char* caption, UINT type)
 {
     QWidget* parent = WidgetFor(owner);
     QMessageBox box(icon_of(type), qstr_from_ansi(caption), qstr_from_ansi(text), QMessageBox::NoButton,
                     parent);
     box.setTextFormat(Qt::PlainText);
-    const bool appModal = !parent || (type & (MB_TASKMODAL | MB_SYSTEMMODAL)) != 0;
+    const bool appModal = !parent || g_boxesOpen > 0 || (type & (MB_TASKMODAL | MB_SYSTEMMODAL)) != 0;
     box.setWindowModality(appModal ? Qt::ApplicationModal : Qt::WindowModal);
     if (type & (MB_TOPMOST | MB_SYSTEMMODAL))
         box.setWindowFlag(Qt::WindowStaysOnTopHint);
@@ -91,7 +95,9 @@ int show_box(HWND owner, const char* text, const char* caption, UINT type)
         if (ids[i] == escape)
             box.setEscapeButton(buttons[i]);
 
+    ++g_boxesOpen;
     box.exec();
+    --g_boxesOpen;
     QAbstractButton* clicked = box.clickedButton();
     for (int i = 0; i < n; ++i)
         if (clicked == buttons[i])
@@ -204,6 +210,7 @@ void AnswerNextGuiBox(int answer, GuiBoxSeen* seen, const char* pngPath)
                     seen->defaultButton = id;
             }
             seen->appModal = box->windowModality() == Qt::ApplicationModal;
+            seen->ownerTitle = box->parentWidget() ? ansi_from_qstr(box->parentWidget()->window()->windowTitle()) : "";
             seen->modalDepth = ModalDepth();
             seen->kind = WindowKindOf(box);
         }

@@ -13,6 +13,9 @@ struct RemoteOps {
     BOOL (*post)(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
     HWND (*child)(HWND hwnd, int id);
     LRESULT (*winop)(HWND hwnd, int op);
+    // Moves or sizes a top-level window as SetWindowPos does (flags: SWP_NOMOVE,
+    // SWP_NOSIZE, SWP_NOACTIVATE) and gives its rectangle afterwards.
+    BOOL (*place)(HWND hwnd, int x, int y, int cx, int cy, UINT flags, RECT* after);
 };
 void SetRemoteOps(const RemoteOps* ops);
 // Null when the program is not linked or the handle is its own.

@@ -14,6 +14,7 @@
 #include "plat/modal.h"
 #include "plat/module.h"
 #include <QCoreApplication>
+#include <algorithm>
 #include <QPointer>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -338,6 +339,29 @@ void handle(Conn* c, const LinkFrame& f)
         reply(c, f.sequence, LinkPayloadWriter().u32(static_cast<uint32_t>(result)).take());
         break;
     }
+    case LinkFrameType::Place: {
+        const HWND hwnd = r.u32();
+        int v[4];
+        for (int& x : v)
+            x = std::clamp(static_cast<int>(static_cast<int32_t>(r.u32())), -32768, 32767);
+        const UINT flags = r.u32() & (SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        RECT after{};
+        bool done = false;
+        if (r.done() && core::Find(hwnd) && !(GetWindowLong(hwnd, GWL_STYLE) & WS_CHILD)) {
+            done = (flags & (SWP_NOMOVE | SWP_NOSIZE)) == (SWP_NOMOVE | SWP_NOSIZE) ||
+                   SetWindowPos(hwnd, 0, v[0], v[1], std::max(0, v[2]), std::max(0, v[3]), flags | SWP_NOZORDER);
+            done = done && GetWindowRect(hwnd, &after);
+        }
+        reply(c, f.sequence,
+              LinkPayloadWriter()
+                  .u8(done ? 1 : 0)
+                  .u32(static_cast<uint32_t>(after.left))
+                  .u32(static_cast<uint32_t>(after.top))
+                  .u32(static_cast<uint32_t>(after.right))
+                  .u32(static_cast<uint32_t>(after.bottom))
+                  .take());
+        break;
+    }
     case LinkFrameType::MenuPopup: {
         const HWND frame = r.u32();
         const auto index = static_cast<int>(r.u32());
@@ -611,7 +635,34 @@ LRESULT remote_winop(HWND hwnd, int op)
     return rd.done() ? v : 0;
 }
 
-const ipc::RemoteOps kOps{remote_find, remote_send, remote_post, remote_child, remote_winop};
+BOOL remote_place(HWND hwnd, int x, int y, int cx, int cy, UINT flags, RECT* after)
+{
+    auto r = call(HIWORD(hwnd), LinkFrameType::Place,
+                  LinkPayloadWriter()
+                      .u32(hwnd)
+                      .u32(static_cast<uint32_t>(x))
+                      .u32(static_cast<uint32_t>(y))
+                      .u32(static_cast<uint32_t>(cx))
+                      .u32(static_cast<uint32_t>(cy))
+                      .u32(flags)
+                      .take());
+    if (!r)
+        return FALSE;
+    LinkPayloadReader rd(*r);
+    const bool done = rd.u8() != 0;
+    RECT got{};
+    got.left = static_cast<int32_t>(rd.u32());
+    got.top = static_cast<int32_t>(rd.u32());
+    got.right = static_cast<int32_t>(rd.u32());
+    got.bottom = static_cast<int32_t>(rd.u32());
+    if (!rd.done() || !done)
+        return FALSE;
+    if (after)
+        *after = got;
+    return TRUE;
+}
+
+const ipc::RemoteOps kOps{remote_find, remote_send, remote_post, remote_child, remote_winop, remote_place};
 
 void send_ready()
 {

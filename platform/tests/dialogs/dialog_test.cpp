@@ -536,5 +536,104 @@ TEST_F(DialogTest, RepeatedSharedMnemonicCyclesTheFocusAndClicksNothing)
     EXPECT_EQ(GetFocus(), GetDlgItem(dlg, IDC_YES_ALL));
 }
 
+// A command can reach the main window while a box is up (the decision
+// browser posts one) and open a second box that names the main window as its
+// owner. The second stands over the first and disables it: a click on the
+// first's button does nothing, and Return answers the one in front.
+TEST_F(DialogTest, ABoxOpenedOverAnotherStandsOverItAndTheOneBehindTakesNoInput)
+{
+    HWND main = CreateWindowEx(0, "PlatWnd", "main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 300, 0, 0, 0,
+                               nullptr);
+    ASSERT_NE(main, 0u);
+    ScriptedHost host;
+    HWND first = 0;
+    FrameLook secondLook;
+    BOOL firstEnabledBehind = TRUE, firstEnabledAfter = FALSE;
+    HWND activeBehind = 0, second = 0;
+    size_t oksAfterClickBehind = 99;
+    intptr_t inner = 0;
+    auto oks = [] {
+        return std::count(g_seen.commands.begin(), g_seen.commands.end(), Cmd{IDOK, BN_CLICKED});
+    };
+    host.OnDialog(IDD_SAMPLE, [&](HWND dlg) {
+        if (!first) {
+            first = dlg;
+            inner = DialogBoxParam(module(), IDD_SAMPLE, main, sample_proc, 0);
+            firstEnabledAfter = IsWindowEnabled(first);
+            SimulateKeyDown(GetFocus(), VK_RETURN, "\r");
+            return;
+        }
+        second = dlg;
+        secondLook = GetFrameLook(dlg);
+        firstEnabledBehind = IsWindowEnabled(first);
+        activeBehind = GetActiveWindow();
+        HWND ok = GetDlgItem(first, IDOK);
+        SimulateMouseDown(ok, Button::Left, 5, 5);
+        SimulateMouseUp(ok, Button::Left, 5, 5);
+        PumpEvents();
+        oksAfterClickBehind = static_cast<size_t>(oks());
+        SimulateKeyDown(GetFocus(), VK_RETURN, "\r");
+    });
+    EXPECT_EQ(DialogBoxParam(module(), IDD_SAMPLE, main, sample_proc, 0), IDOK);
+    EXPECT_EQ(inner, IDOK) << "Return answered the box in front";
+    EXPECT_EQ(secondLook.keptAbove, first) << "the second box stands over the first, not over the main window";
+    EXPECT_FALSE(firstEnabledBehind) << "the box behind takes no input";
+    EXPECT_EQ(activeBehind, second);
+    EXPECT_EQ(oksAfterClickBehind, 0u) << "a click on the box behind must not press its button";
+    EXPECT_TRUE(firstEnabledAfter) << "the first box takes input again once the second is answered";
+    EXPECT_EQ(oks(), 2);
+    EXPECT_TRUE(IsWindowEnabled(main));
+    DestroyWindow(main);
+}
+
+// A message box named for the main window while a dialog is up stands over
+// the dialog; a box opened while another box is up blocks the whole program,
+// so the box behind cannot take Return either.
+TEST_F(DialogTest, AMessageBoxOverAnOpenBoxStandsOverTheOneInFront)
+{
+    HWND main = CreateWindowEx(0, "PlatWnd", "main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 300, 0, 0, 0,
+                               nullptr);
+    ASSERT_NE(main, 0u);
+    static HWND s_main;
+    static GuiBoxSeen s_overDialog, s_overBox;
+    static int s_nested;
+    s_main = main;
+    s_overDialog = s_overBox = GuiBoxSeen{};
+    s_nested = 0;
+    // The timer fires inside the dialog's loop, as a tick's or a posted
+    // command's message would.
+    auto proc = [](HWND dlg, UINT msg, WPARAM, LPARAM) -> intptr_t {
+        if (msg == WM_INITDIALOG) {
+            SetTimer(dlg, 1, 10, nullptr);
+            return TRUE;
+        }
+        if (msg == WM_TIMER) {
+            KillTimer(dlg, 1);
+            AnswerNextGuiBox(IDOK, &s_overDialog);
+            MessageBox(s_main, "Over the dialog", "First", MB_OK);
+            EndDialog(dlg, IDOK);
+            return TRUE;
+        }
+        return FALSE;
+    };
+    EXPECT_EQ(DialogBoxParam(module(), IDD_SAMPLE, main, proc, 0), IDOK);
+    EXPECT_EQ(s_overDialog.title, "First");
+    EXPECT_EQ(s_overDialog.ownerTitle, "Order entry") << "the box stands over the open dialog";
+
+    // A box raised while another box is up.
+    SetTimer(main, 7, 10, [](HWND hwnd, UINT, UINT_PTR id, DWORD) {
+        KillTimer(hwnd, id);
+        ++s_nested;
+        AnswerNextGuiBox(IDOK, &s_overBox);
+        MessageBox(s_main, "Second", "Second", MB_OK);
+        AnswerNextGuiBox(IDOK);
+    });
+    EXPECT_EQ(MessageBox(main, "Behind", "Behind", MB_OK), IDOK);
+    EXPECT_EQ(s_nested, 1);
+    EXPECT_EQ(s_overBox.title, "Second");
+    EXPECT_TRUE(s_overBox.appModal) << "the box behind must take no key while the front one is up";
+    DestroyWindow(main);
+}
+
 } // namespace
 } // namespace dlgtest

@@ -86,7 +86,7 @@ TEST(LinkFrames, UntrustworthyStreamStopsForGood)
         {"length below the header", std::string("\x04\x00\x00\x00\x03\x00\x00\x00\x00", 9)},
         {"length above the maximum", std::string("\x06\x00\x01\x00\x03\x00\x00\x00\x00", 9)},
         {"type 0", std::string("\x05\x00\x00\x00\x00\x00\x00\x00\x00", 9)},
-        {"type past the last", std::string("\x05\x00\x00\x00\x0B\x00\x00\x00\x00", 9)},
+        {"type past the last", std::string("\x05\x00\x00\x00\x0C\x00\x00\x00\x00", 9)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

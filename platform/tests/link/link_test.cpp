@@ -170,7 +170,49 @@ TEST_F(LinkTest, TextChildrenAndWindowOperations)
     EXPECT_TRUE(ShowWindow(peer, SW_HIDE));
     EXPECT_EQ(FindWindow(nullptr, "App Tutorial"), peer); // hidden ones are found too
     EXPECT_TRUE(SetWindowPos(peer, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE));
-    EXPECT_FALSE(SetWindowPos(peer, 0, 5, 5, 10, 10, SWP_NOZORDER));
+    // Only the top of the stacking order or off it: no place behind a window.
+    EXPECT_FALSE(SetWindowPos(peer, 0, 5, 5, 10, 10, 0));
+}
+
+// The simulator places the player's window: the move reaches the other
+// program (its own rectangle says so) and the rectangle comes back.
+TEST_F(LinkTest, AnotherProgramsWindowIsPlacedAndMeasured)
+{
+    const HWND peer = start_peer();
+    ASSERT_NE(peer, 0u);
+    auto seen_by_peer = [&] {
+        const auto v = static_cast<uint64_t>(SendMessage(peer, WM_USER + 6, 0, 0));
+        return RECT{static_cast<int16_t>(v >> 48), static_cast<int16_t>(v >> 32), static_cast<int16_t>(v >> 16),
+                    static_cast<int16_t>(v)};
+    };
+    EXPECT_TRUE(SetWindowPos(peer, HWND_TOPMOST, 5, 410, 215, 600, SWP_NOACTIVATE));
+    RECT peerRect = seen_by_peer();
+    EXPECT_EQ(peerRect.left, 5);
+    EXPECT_EQ(peerRect.top, 410);
+    EXPECT_EQ(peerRect.right - peerRect.left, 215);
+    EXPECT_EQ(peerRect.bottom - peerRect.top, 600);
+    RECT here{};
+    ASSERT_TRUE(GetWindowRect(peer, &here));
+    EXPECT_EQ(here.left, peerRect.left);
+    EXPECT_EQ(here.top, peerRect.top);
+    EXPECT_EQ(here.right, peerRect.right);
+    EXPECT_EQ(here.bottom, peerRect.bottom);
+
+    // A move alone keeps the size; a size alone keeps the place.
+    EXPECT_TRUE(SetWindowPos(peer, 0, 40, 50, 0, 0, SWP_NOSIZE | SWP_NOZORDER));
+    peerRect = seen_by_peer();
+    EXPECT_EQ(peerRect.left, 40);
+    EXPECT_EQ(peerRect.top, 50);
+    EXPECT_EQ(peerRect.right - peerRect.left, 215);
+    EXPECT_TRUE(SetWindowPos(peer, 0, 0, 0, 300, 120, SWP_NOMOVE | SWP_NOZORDER));
+    peerRect = seen_by_peer();
+    EXPECT_EQ(peerRect.left, 40);
+    EXPECT_EQ(peerRect.bottom - peerRect.top, 120);
+
+    // A child window of the other program is not placed from here.
+    const HWND edit = GetDlgItem(peer, 10);
+    ASSERT_NE(edit, 0u);
+    EXPECT_FALSE(SetWindowPos(edit, 0, 1, 1, 5, 5, SWP_NOZORDER));
 }
 
 TEST_F(LinkTest, MenuPopupAnswers)

@@ -52,6 +52,10 @@ void read_payload(const LinkFrame& f)
         r.u32();
         r.u32();
         break;
+    case LinkFrameType::Place:
+        for (int i = 0; i < 6; ++i)
+            r.u32();
+        break;
     case LinkFrameType::Bye:
     case LinkFrameType::Reply:
         break;

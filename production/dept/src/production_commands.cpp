@@ -75,10 +75,10 @@ void ProductionDepartment::on_menu_command(int id)
         return;
     CProductionWnd& plant = *engine_;
     switch (id) {
-    case 301:
+    case CMD_PRD_MACHINE_INFORMATION:
         machine_information();
         break;
-    case 302:
+    case CMD_PRD_MACHINES_UTILIZATION:
         if (has_dialogs()) {
             CReportGridDlg dlg(IDD_MACHINES_UTILIZATION, 402, machines_utilization(plant), nullptr);
             const int month = utilization_first_month(plant, plant.host->now().month);
@@ -89,43 +89,43 @@ void ProductionDepartment::on_menu_command(int id)
             dlg.DoModal();
         }
         break;
-    case 305:
+    case CMD_PRD_MACHINES_TOTAL_LOAD:
         if (has_dialogs()) {
             CReportGridDlg dlg(IDD_MACHINE_TOTAL_LOAD, 404, machine_total_load(plant), nullptr);
             dlg.DoModal();
         }
         break;
-    case 306:
+    case CMD_PRD_JOBS_INFORMATION:
         if (has_dialogs()) {
             CReportListDlg dlg(IDD_JOBS_INFORMATION, 405, "", jobs_information_lines(plant), {10, 50, 90, 135, 145, 150},
                                nullptr);
             dlg.DoModal();
         }
         break;
-    case 312:
+    case CMD_PRD_PRODUCTION_TIMES:
         if (has_dialogs()) {
             CReportGridDlg dlg(IDD_PRODUCTION_TIMES, 408, production_times(plant), nullptr);
             dlg.DoModal();
         }
         break;
-    case 315:
+    case CMD_PRD_WO_LEAD_TIME_STATISTICS:
         if (has_dialogs()) {
             CReportGridDlg dlg(IDD_WO_LEAD_TIME_STATISTICS, 410, wo_lead_time_statistics(plant), nullptr);
             dlg.fit_to_rows = true;
             dlg.DoModal();
         }
         break;
-    case 308:
+    case CMD_PRD_WORK_ORDER_STATUS:
         plant.selection[1] = NONE16;
         wo_diagram(0);
         break;
-    case 309:
+    case CMD_PRD_ROUTING_DIAGRAM:
         routing_diagram();
         break;
-    case 310:
+    case CMD_PRD_MASTER_PRODUCTION_SCHEDULE:
         show_master_production_schedule();
         break;
-    case 316:
+    case CMD_PRD_ALL_PRODUCTS_ROUTING:
         if (has_dialogs()) {
             const int16_t option = plant.routing_option;
             plant.routing_option = 0;
@@ -136,46 +136,46 @@ void ProductionDepartment::on_menu_command(int id)
             plant.all_products_routing = 0;
         }
         break;
-    case 307:
+    case CMD_PRD_MACHINES_WAITING_WOS:
         not_implemented("dlg_job_wos");
         break;
-    case 304:
+    case CMD_PRD_MACHINE_MATERIALS:
         if (has_dialogs()) {
             CReportListDlg dlg(IDD_MACHINE_MATERIALS, 403, "", machine_materials_lines(plant), {5, 37, 60, 100, 137, 160},
                                nullptr);
             dlg.DoModal();
         }
         break;
-    case 311:
+    case CMD_PRD_RAW_MATERIAL_RELEASE_LIST:
         if (!any_transport_job(plant))
             box("No trans orders", "Raw Material Release List", 0);
         else if (has_dialogs() && view_ != nullptr) {
             CReportListDlg dlg(IDD_RAW_MATERIAL_RELEASE_LIST, 424, "",
                                raw_material_release_lines(plant, view_->clock.date_order), {8, 35, 60, 86, 114, 143},
                                nullptr);
-            dlg.list_id = 1207;
+            dlg.list_id = IDC_PRD_RELEASE_LIST;
             dlg.DoModal();
         }
         break;
-    case 303:
+    case CMD_PRD_MACHINE_TIME_GRAPH:
         show_machine_times();
         break;
-    case 313:
+    case CMD_PRD_ROUGH_CUT_CAPACITY:
         if (has_dialogs()) {
             CRoughCutCapacityDlg dlg(plant, nullptr);
             dlg.DoModal();
         }
         break;
-    case 314:
+    case CMD_PRD_MRP_LOAD_PROFILE:
         if (plant.release_policy == 1 || plant.release_policy == 2)
             load_profile(ask_machine("Load Profile"));
         else
             box("You must set the Raw Material Release to MRP before watching this graph", "MRP Load Profile", 0);
         break;
-    case 317:
+    case CMD_PRD_XMRP_RAW_MATERIAL_RELEASE:
         not_implemented("dlg_test");
         break;
-    case 318: {
+    case CMD_PRD_UNASSIGNED_COMMON_PARTS: {
         bool any = false;
         for (int i = 0; i < plant.get_num_products() && !any; ++i)
             any = plant.is_taken_from_stock(i) != 0;
@@ -190,53 +190,53 @@ void ProductionDepartment::on_menu_command(int id)
         }
         break;
     }
-    case 401:
+    case CMD_PRD_DISPLAY_FREQUENCY:
         not_implemented("dlg_set_display_freq");
         break;
-    case 402:
+    case CMD_PRD_IMMEDIATE_WO_CREATION:
         not_implemented("dlg_convert_to_wo");
         break;
-    case 403:
+    case CMD_PRD_SET_UNIT_MANUALLY:
         set_unit_manually();
         break;
-    case 404:
+    case CMD_PRD_MANUAL_SCHEDULING:
         manual_scheduling(-1);
         break;
-    case 405:
+    case CMD_PRD_PRODUCTION_ORDER:
         if (has_dialogs()) {
             COrderDlg dlg(plant, decision_log(), nullptr);
             dlg.DoModal();
         }
         break;
-    case 410:
+    case CMD_PRD_BUY_MACHINE_UNIT:
         if (has_dialogs()) {
             CBuyMachineUnitDlg dlg(plant, decision_log(), nullptr);
             if (dlg.DoModal() == plat::IDOK)
                 Repaint();
         }
         break;
-    case 408:
+    case CMD_PRD_REMOVE_WORK_ORDER:
         remove_work_order();
         break;
-    case 414:
+    case CMD_PRD_ADD_EXTRA_SHIFT:
         add_extra_shift();
         break;
-    case 406:
+    case CMD_PRD_FORECAST_RANGE:
         if (plant.marketing->link_mode() == 2)
             not_implemented("dlg_forecast_policy");
         break;
-    case 407:
+    case CMD_PRD_EDIT_FORECAST:
         if (plant.marketing->link_mode() == 2) {
             plant.marketing->build_monthly_forecast();
             plant.marketing->build_production_plan();
             plant.edit_forecast();
         }
         break;
-    case 409:
+    case CMD_PRD_MRP_LEAD_TIME:
         if (plant.release_policy == 1 || plant.release_policy == 2)
             not_implemented("dlg_set_MRP_lead_time");
         break;
-    case 411: {
+    case CMD_PRD_UNIT_SHUTDOWN: {
         // No machine chosen (the chooser cancelled) ends the command.
         const int machine = ask_machine("Unit Shutdown");
         if (machine < 0)
@@ -245,31 +245,31 @@ void ProductionDepartment::on_menu_command(int id)
         invalidate_machine(machine);
         break;
     }
-    case 412:
+    case CMD_PRD_PRODUCT_PLT:
         not_implemented("dlg_get_product_plt");
         break;
-    case 413:
+    case CMD_PRD_MANUAL_RELEASE:
         not_implemented("dlg_manual_raw_m_release");
         break;
-    case 501:
+    case CMD_PRD_RAW_MATERIAL_RELEASE:
         raw_material_release();
         break;
-    case 502:
+    case CMD_PRD_MACHINE_POLICY:
         set_machine_policy();
         break;
-    case 504:
+    case CMD_PRD_WORK_ORDER_PLANNING:
         set_work_order_planning();
         break;
-    case 506:
+    case CMD_PRD_RED_LEVEL_POLICY:
         set_red_level_policy();
         break;
-    case 505:
+    case CMD_PRD_SCHEDULING_OPTIONS:
         schedules_options();
         break;
-    case 507:
+    case CMD_PRD_ASSEMBLE_TO_ORDER:
         assemble_to_order();
         break;
-    case 512:
+    case CMD_PRD_PRODUCT_PRIORITY:
         if (has_dialogs()) {
             std::vector<std::pair<std::string, int16_t>> rows;
             for (const auto& p : plant.Products)
@@ -283,19 +283,19 @@ void ProductionDepartment::on_menu_command(int id)
             }
         }
         break;
-    case 513:
+    case CMD_PRD_DBR_CONSTRAINT:
         dbr_params();
         break;
-    case 510:
+    case CMD_PRD_MAKE_OR_BUY:
         make_or_buy();
         break;
-    case 503:
+    case CMD_PRD_TRANSPORT_POLICY:
         not_implemented("dlg_set_trans_acc_policy");
         break;
-    case 508:
+    case CMD_PRD_WORK_ORDER_KIT:
         not_implemented("make_dlg_set_wo_kit_policy");
         break;
-    case 509:
+    case CMD_PRD_PLANNING_FOR_CONTRACTS:
         if (has_dialogs())
             plant.marketing->edit_planned_contracts_policy([](ContractPlanning& planning) {
                 CPlanningForContractsDlg dlg(nullptr);
@@ -308,10 +308,10 @@ void ProductionDepartment::on_menu_command(int id)
                 return true;
             });
         break;
-    case 511:
+    case CMD_PRD_RECOMMENDED_BATCH_SIZE:
         not_implemented("dlg_set_recommended_batch_creation");
         break;
-    case EXTRA_SLOT_COMMAND:
+    case CMD_PRD_EXTRA_SLOT:
         not_implemented("dlg_halt_after_min");
         break;
     default:
@@ -426,8 +426,8 @@ void ProductionDepartment::machine_information()
     const RMachine& m = *engine_->Machines[static_cast<size_t>(machine)];
     CReportListDlg dlg(IDD_MACHINE_INFORMATION, 401, formatted("Machine Information - %s", m.name),
                        machine_information_lines(*engine_, machine), {2, 40, 65, 100}, nullptr);
-    dlg.statics = {{1256, machine_rule_name(m.rule)},
-                   {1257, lang_translate(m.acceptance == 0 ? "Complete WO" : "Partial WO")}};
+    dlg.statics = {{IDC_PRD_MACHINE_RULE, machine_rule_name(m.rule)},
+                   {IDC_PRD_MACHINE_ACCEPTANCE, lang_translate(m.acceptance == 0 ? "Complete WO" : "Partial WO")}};
     dlg.DoModal();
 }
 
@@ -685,9 +685,9 @@ int ProductionDepartment::ask_schedule_end(int machine)
     dlg.DoModal();
     // A dialog opened inside the machine's dispatch would change the queue it walks.
     if (dlg.choice == 0)
-        post_command(502, machine);
+        post_command(CMD_PRD_MACHINE_POLICY, machine);
     else if (dlg.choice == 1)
-        post_command(404, machine);
+        post_command(CMD_PRD_MANUAL_SCHEDULING, machine);
     return dlg.choice;
 }
 
@@ -707,9 +707,9 @@ void ProductionDepartment::run_posted_commands()
     for (const auto& [command, machine] : commands) {
         if (!engine_)
             return;
-        if (command == 502)
+        if (command == CMD_PRD_MACHINE_POLICY)
             set_machine_policy();
-        else if (command == 404)
+        else if (command == CMD_PRD_MANUAL_SCHEDULING)
             manual_scheduling(machine);
     }
 }

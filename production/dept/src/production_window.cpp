@@ -25,8 +25,6 @@ using namespace plat;
 
 namespace {
 
-constexpr int LOAD_BOX_ID = 303;
-
 struct Box {
     int left, top, right, bottom;
     bool holds(int x, int y) const { return x >= left && x < right && y >= top && y < bottom; }
@@ -54,7 +52,7 @@ void ProductionDepartment::create_controls(HWND parent)
     else
         info_tip_.reset();
     load_box_ = CreateWindow("BUTTON", lang_translate("View total load"), WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX,
-                             0, 5, 95, 20, parent, static_cast<HMENU>(LOAD_BOX_ID), 0, nullptr);
+                             0, 5, 95, 20, parent, static_cast<HMENU>(IDC_PRD_TOTAL_LOAD_BOX), 0, nullptr);
     if (load_box_ == 0)
         return;
     if (HFONT font = gfx_font(1); font != 0)
@@ -95,7 +93,7 @@ bool ProductionDepartment::command(int id, int code, HWND)
         run_posted_commands();
         return true;
     }
-    if (id != LOAD_BOX_ID || code != BN_CLICKED || load_box_ == 0)
+    if (id != IDC_PRD_TOTAL_LOAD_BOX || code != BN_CLICKED || load_box_ == 0)
         return false;
     set_total_load(SendMessage(load_box_, BM_GETCHECK, 0, 0) == BST_CHECKED);
     return true;

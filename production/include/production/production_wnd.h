@@ -85,7 +85,6 @@ public:
     int16_t get_open_production_units(int position) const;
     void plan_contract_orders();
     int32_t units_due_in_window(const SimStamp& from, const SimStamp& to, int position) const;
-    void delete_contract_work_orders();
     void drop_reorder_work_orders(int position);
     void edit_forecast();
     // Forecast slots a spread fills: by horizon and planned months, at most the 24 a product holds.
@@ -165,7 +164,6 @@ public:
     // 3 minutes per part, 4 uses of a job, 5 uses of a product, 6 first job on a machine.
     float evaluate_item(const RouteItem& item, int mode, int target);
     int32_t get_standard_material_cost(int16_t family_id, int16_t product_index);
-    int32_t common_part_units_held(int position) const;
     void link_production_data();
 
     // Drawing primitives of route diagrams.
@@ -201,7 +199,6 @@ private:
     // The New_Products slot each activated product came from, in activation order (not saved:
     // a load activates again).
     std::vector<std::pair<uint16_t, int>> activated_;
-    void check_bounds(bool ok, PlantDataSource& data, int level = 2);
 };
 
 inline constexpr uint32_t PRODUCTION_MARKER = 0x075BCCC1u;

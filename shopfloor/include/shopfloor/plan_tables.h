@@ -20,11 +20,9 @@ class RForwardPlanTable {
 public:
     RForwardPlanTable(Plant& plant, int machine_index);
     virtual ~RForwardPlanTable() = default;
-    void clear();
     virtual uint16_t entry_duration(const RJob* previous, const Waiting_WO_Data& entry) const;
     int16_t best_unit(const Waiting_WO_Data& entry, uint16_t& duration) const;
     int16_t AddIntoTable(Waiting_WO_Data* entry, uint16_t& duration);
-    void AddIntoTableOnUnit(Waiting_WO_Data* entry, int unit, uint16_t& duration);
     uint32_t unit_load(int unit) const { return units[unit].load; }
     int32_t planned_start(const void* wo, int job_number) const;
     int32_t unit_end(int unit) const;
@@ -53,7 +51,6 @@ class RDBRPlanTable {
 public:
     RDBRPlanTable(Plant& plant, int machine_index, uint32_t buffer);
     virtual ~RDBRPlanTable() = default;
-    void clear();
     virtual uint16_t entry_duration(const RJob* previous, const Waiting_WO_Data& entry, uint16_t& changeover) const;
     int16_t AddIntoTable(Waiting_WO_Data* entry, int32_t latest_end);
     int16_t find_entry(const Waiting_WO_Data* entry, int32_t& start) const;

@@ -80,7 +80,6 @@ public:
     // Clears a unit's slot; the busy count falls only when the flag was set.
     void clear_slot(int unit);
     int process_minutes();
-    bool uses_job(int job) const;
 
     void save_state(ByteWriter& w) const;
     bool load_state(ByteReader& r);

@@ -64,7 +64,6 @@ public:
     int count_idle_units() const;
     void activate_next_unit();
     int32_t batch_in_progress() const;
-    int32_t get_buffer_count() const { return buffer_count; }
 
     void on_minute();
     void on_hour();

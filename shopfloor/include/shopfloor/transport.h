@@ -51,7 +51,6 @@ public:
     int16_t has_raw_material_jobs(const RWork_Order* wo) const;
     int16_t materials_available(const RWork_Order* wo) const;
     void release_all();
-    void set_release(const RWork_Order* wo, int32_t minute);
     void remove_jobs_of(const RWork_Order* wo);
     void save_state(ByteWriter& w) const;
     bool load_state(ByteReader& r);

@@ -10,6 +10,8 @@
 #include "plat/msg.h"
 #include "plat/window.h"
 #include "uikit/uikit.h"
+#include <algorithm>
+#include <vector>
 
 using namespace plat;
 
@@ -142,6 +144,36 @@ void CMainFrame::load_decision_menu()
             first = root;
     }
     m_tree.EnsureVisible(first);
+    fit_labels();
+}
+
+// A label wider than the tree would be cut, or read only by scrolling
+// sideways: the browser widens until its widest label shows whole.
+void CMainFrame::fit_labels()
+{
+    const HWND tree = m_tree.m_hWnd;
+    int widest = 0;
+    std::vector<HTREEITEM> todo;
+    for (HTREEITEM r = TreeView_GetNextItem(tree, 0, TVGN_ROOT); r != 0; r = TreeView_GetNextItem(tree, r, TVGN_NEXT))
+        todo.push_back(r);
+    while (!todo.empty()) {
+        const HTREEITEM item = todo.back();
+        todo.pop_back();
+        RECT label{};
+        if (TreeView_GetItemRect(tree, item, &label, TRUE))
+            widest = std::max(widest, static_cast<int>(label.right));
+        for (HTREEITEM c = TreeView_GetNextItem(tree, item, TVGN_CHILD); c != 0; c = TreeView_GetNextItem(tree, c, TVGN_NEXT))
+            todo.push_back(c);
+    }
+    RECT client{}, frame{};
+    ::plat::GetClientRect(m_hWnd, &client);
+    // The tree's width as the layout gives it, less its border and the
+    // vertical scroll bar it shows when it is long.
+    const int room = client.right - 10 - 8 - ::plat::GetSystemMetrics(SM_CXVSCROLL);
+    if (widest <= room || !::plat::GetWindowRect(m_hWnd, &frame))
+        return;
+    ::plat::SetWindowPos(m_hWnd, 0, 0, 0, frame.right - frame.left + widest - room, frame.bottom - frame.top,
+                         SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void CMainFrame::OnSize(UINT type, int cx, int cy)

@@ -250,6 +250,52 @@ TEST_F(PlayerFrame, BrowserLayoutAndTree)
     EXPECT_TRUE(SaveWindowPng(player(), png("browser.png").c_str()));
 }
 
+// The program's longest entries, which a 215-pixel tree cuts: the browser
+// widens until every label shows whole inside the tree, scroll bar aside;
+// short labels keep the default width (above).
+TEST_F(PlayerFrame, BrowserWidensUntilEveryLabelShowsWhole)
+{
+    DecisionMenu m = sample_menu();
+    m.groups[0].policies = {{"&Product parameters", 501}, {"&Marketing-production link policy", 503},
+                            {"&Export shipments policy", 504}};
+    m.groups[1].actions = {{"&Immediate WO creation", 402}};
+    ASSERT_TRUE(write_decision_menu_file(DECISION_MENU_FILE, m));
+    open("");
+    const std::vector<long> at = xywh(window_rect(player()));
+    EXPECT_EQ(at[0], 5);
+    EXPECT_EQ(at[1], 140);
+    EXPECT_GT(at[2], 215) << "the browser keeps its default width with labels it cuts";
+    EXPECT_EQ(at[3], 470);
+    const HWND tree = GetDlgItem(player(), IDC_DECISION_TREE);
+    RECT inside{};
+    GetClientRect(tree, &inside);
+    const int room = inside.right - GetSystemMetrics(SM_CXVSCROLL);
+    int labels = 0;
+    std::vector<HTREEITEM> todo{TreeView_GetNextItem(tree, 0, TVGN_ROOT)};
+    for (HTREEITEM r = todo[0]; (r = TreeView_GetNextItem(tree, r, TVGN_NEXT)) != 0;)
+        todo.push_back(r);
+    while (!todo.empty()) {
+        const HTREEITEM item = todo.back();
+        todo.pop_back();
+        RECT label{};
+        ASSERT_TRUE(TreeView_GetItemRect(tree, item, &label, TRUE)) << "every branch is unfolded";
+        ++labels;
+        char text[80] = {};
+        TVITEM get{};
+        get.mask = TVIF_TEXT;
+        get.hItem = item;
+        get.pszText = text;
+        get.cchTextMax = sizeof text;
+        TreeView_GetItem(tree, &get);
+        EXPECT_LE(label.right, room) << "'" << text << "' is cut";
+        EXPECT_GT(label.right - label.left, 6) << "'" << text << "' has a width";
+        for (HTREEITEM c = TreeView_GetNextItem(tree, item, TVGN_CHILD); c != 0; c = TreeView_GetNextItem(tree, c, TVGN_NEXT))
+            todo.push_back(c);
+    }
+    EXPECT_EQ(labels, 3 + 6 + 3 + 1 + 1 + 3 + 2) << "roots, branches and entries";
+    EXPECT_TRUE(SaveWindowPng(player(), png("browser-wide.png").c_str()));
+}
+
 TEST_F(PlayerFrame, BrowserSelectionsReachTheSimulator)
 {
     ASSERT_TRUE(write_decision_menu_file(DECISION_MENU_FILE, sample_menu()));

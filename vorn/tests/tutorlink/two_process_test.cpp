@@ -9,6 +9,7 @@
 #include "appgui/vorn_gui.h"
 #include "plat/commctl.h"
 #include "plat/config.h"
+#include "plat/gdi.h"
 #include "plat/link.h"
 #include "plat/loop.h"
 #include "plat/testing.h"
@@ -19,6 +20,7 @@
 #include "purchasing/order_dialog_ids.h"
 #include "vorn/assembly.h"
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -137,6 +139,31 @@ TEST_F(AssembledTwoProcesses, BrowserChoiceOpensThePolicyDialogAlone)
     SendMessage(g_tree, TVM_SELECTITEM, TVGN_CARET, g_leaf);
     EXPECT_TRUE(pump_until([&] { return decision != 0 && view->dialogs().all().empty(); }));
     EXPECT_TRUE(view->dialogs().all().empty());
+}
+
+// The browser opens beside the session, not over the indicator panes the
+// student reads while deciding: at the desktop's left edge, as wide as it made itself,
+// from just below the lowest pane (room left for the title bar the window
+// manager puts above it) down to the status line at most.
+TEST_F(AssembledTwoProcesses, TheBrowserOpensBelowTheIndicatorPanes)
+{
+    open_sample();
+    const int panes = view->panes_bottom();
+    ASSERT_GT(panes, 140) << "the panes reach below the browser's own top";
+    view->ExecuteCommand(ID_DECISIONS_CENTER);
+    const HWND browser = GetTutorWindow();
+    ASSERT_NE(browser, 0u);
+    RECT desktop{}, at{};
+    ASSERT_TRUE(GetWindowRect(GetDesktopWindow(), &desktop));
+    ASSERT_TRUE(pump_until([&] { return GetWindowRect(browser, &at) && at.top > panes; }))
+        << "the browser's top stays at " << at.top << ", over the panes that end at " << panes;
+    EXPECT_EQ(at.top, panes + 8 + GetSystemMetrics(SM_CYCAPTION));
+    EXPECT_EQ(at.left, desktop.left + 5);
+    EXPECT_GE(at.right - at.left, 215) << "its own width, wide enough for its labels";
+    POINT status{0, view->department_rect().bottom};
+    ClientToScreen(view->m_hWnd, &status);
+    EXPECT_LE(at.bottom, std::min(status.y, desktop.bottom));
+    EXPECT_GE(at.bottom - at.top, 200) << "the tree keeps room to be read";
 }
 
 // The browser closed by its Close button sends no closing notice; the

@@ -128,6 +128,8 @@ public:
     CButtonBar& toolbar() { return m_toolbar; }
     CStatusLine& status_line() { return *m_status; }
     CIndicatorPane* pane(int kind) const;
+    // The screen line below the lowest indicator pane shown (0: none shown).
+    int panes_bottom() const;
     DialogStack& dialogs() { return m_dialogs; }
     plat::RECT department_rect() const;
 

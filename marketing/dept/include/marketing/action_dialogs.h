@@ -3,6 +3,7 @@
 // promotion.
 #pragma once
 #include "marketing/market_records.h"
+#include "marketing/marketing_ids.h"
 #include "uikit/grid.h"
 #include "uikit/lists.h"
 #include "uikit/sim_dialog.h"
@@ -14,27 +15,6 @@
 
 class CMarketingWnd;
 class MarketHost;
-
-inline constexpr int IDD_MRK_ORDER_TO_PRODUCE = 106;
-inline constexpr int IDD_MRK_CONTRACT_LIST = 107;
-inline constexpr int IDD_MRK_SHIPMENT_LIST = 108;
-inline constexpr int IDD_MRK_PRODUCT_PARAMETERS = 125;
-inline constexpr int IDD_MRK_ADVERTISING = 221;
-inline constexpr int IDD_MRK_PROMOTION = 223;
-inline constexpr int IDD_MRK_DUE_SHIPMENTS = 240;
-
-inline constexpr int IDC_MRK_ORDER_PRODUCT = 1024;
-inline constexpr int IDC_MRK_ORDER_QUANTITY = 1070;
-inline constexpr int IDC_MRK_ORDER_BUTTON = 1071;
-inline constexpr int IDC_MRK_SHIPMENTS = 1075;
-inline constexpr int IDC_MRK_CONTRACTS = 1076;
-inline constexpr int IDC_MRK_CAMPAIGNS = 1088;
-inline constexpr int IDC_MRK_LEVELS = 1274;
-inline constexpr int IDC_MRK_PERIOD = 1275;
-inline constexpr int IDC_MRK_PROMO_PRODUCTS = 1088;
-inline constexpr int IDC_MRK_REDUCTIONS = 1276;
-inline constexpr int IDC_MRK_SALE_MONTH = 1277;
-inline constexpr int IDC_MRK_EXPENSES = 1244;
 
 void register_action_dialog_templates();
 

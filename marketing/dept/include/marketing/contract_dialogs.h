@@ -3,6 +3,7 @@
 // popups of the day's lost orders and past-due inventory.
 #pragma once
 #include "marketing/market_records.h"
+#include "marketing/marketing_ids.h"
 #include "production/departments.h"
 #include "uikit/grid.h"
 #include "uikit/lists.h"
@@ -11,29 +12,6 @@
 #include <vector>
 
 class CMarketingWnd;
-
-inline constexpr int IDD_MRK_NEW_CONTRACTS = 103;
-inline constexpr int IDD_MRK_LOST_ORDERS = 153;
-inline constexpr int IDD_MRK_CONTRACT_END = 154;
-inline constexpr int IDD_MRK_CONTRACT_CANCELED = 155;
-inline constexpr int IDD_MRK_PAST_DUE = 209;
-inline constexpr int IDD_MRK_NEW_PRODUCT = 212;
-
-// Select New Contracts.
-inline constexpr int IDC_MRK_YES = 2;
-inline constexpr int IDC_MRK_NO = 3;
-inline constexpr int IDC_MRK_YES_ALL = 4;
-inline constexpr int IDC_MRK_NO_ALL = 5;
-inline constexpr int IDC_MRK_HOLD = 1010;
-inline constexpr int IDC_MRK_CONTRACT_LIST = 601;
-// Contract End.
-inline constexpr int IDC_MRK_RENEW_YES = 1168;
-inline constexpr int IDC_MRK_RENEW_NO = 1170;
-inline constexpr int IDC_MRK_CONTINUE = 2;
-// Lost Customer Orders.
-inline constexpr int IDC_MRK_LOST_LIST = 1144;
-// New Product.
-inline constexpr int IDC_MRK_LAUNCH_DATE = 1250;
 
 void register_contract_dialog_templates();
 

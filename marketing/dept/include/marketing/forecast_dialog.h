@@ -2,6 +2,7 @@
 // demand and forecast over the department's forecast range, with a check
 // box per held contract that takes its units in or out of the firm demand.
 #pragma once
+#include "marketing/marketing_ids.h"
 #include "uikit/grid.h"
 #include "uikit/sim_dialog.h"
 #include <cstdint>
@@ -10,10 +11,6 @@
 
 class CMarketingWnd;
 class MarketHost;
-
-inline constexpr int IDD_MRK_FORECAST = 128;
-inline constexpr int IDC_MRK_FORECAST_TABLE = 1222;
-inline constexpr int IDC_MRK_HELD_FIRST = 2000;
 
 struct ForecastRow {
     int family = 0, product = 0;

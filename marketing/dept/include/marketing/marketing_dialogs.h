@@ -1,7 +1,8 @@
-// The Marketing department's dialogs: their template ids, the control ids a
-// caller or a test drives, and the classes. Templates go into the module the
-// program's dialogs are looked up in, the first time one is made.
+// The Marketing department's dialogs (their ids in marketing_ids.h). Templates
+// go into the module the program's dialogs are looked up in, the first time
+// one is made.
 #pragma once
+#include "marketing/marketing_ids.h"
 #include "uikit/grid.h"
 #include "uikit/lists.h"
 #include "uikit/sim_dialog.h"
@@ -12,38 +13,6 @@
 #include <vector>
 
 class CMarketingWnd;
-
-inline constexpr int IDD_MRK_LINKS = 104;
-inline constexpr int IDD_MRK_PRODUCT_INFO = 105;
-inline constexpr int IDD_MRK_GET_PRODUCT_NAME = 111;
-inline constexpr int IDD_MRK_SALE_SUMMARY = 124;
-
-// Get Product Name.
-inline constexpr int IDC_MRK_NAME_LABEL = 1089;
-inline constexpr int IDC_MRK_NAME_COMBO = 1088;
-// Links.
-inline constexpr int IDC_MRK_STOCK = 1013;
-inline constexpr int IDC_MRK_ORDER = 1014;
-// Product Information: the list and the figures beside it.
-inline constexpr int IDC_MRK_INFO_LIST = 1024;
-inline constexpr int IDC_MRK_INFO_MATERIALS = 1029;
-inline constexpr int IDC_MRK_INFO_YEAR = 1101;
-inline constexpr int IDC_MRK_INFO_MONTH = 1102;
-inline constexpr int IDC_MRK_INFO_LAST_MONTH = 1103;
-inline constexpr int IDC_MRK_INFO_PERFORMANCE = 1104;
-inline constexpr int IDC_MRK_INFO_SHELF = 1105;
-inline constexpr int IDC_MRK_INFO_QLT = 1106;
-inline constexpr int IDC_MRK_INFO_PRICE = 1107;
-inline constexpr int IDC_MRK_INFO_LEVEL_LABEL1 = 1108;
-inline constexpr int IDC_MRK_INFO_LEVEL1 = 1109;
-inline constexpr int IDC_MRK_INFO_LEVEL_LABEL2 = 1110;
-inline constexpr int IDC_MRK_INFO_LEVEL2 = 1111;
-inline constexpr int IDC_MRK_INFO_LEVEL_LABEL3 = 1112;
-inline constexpr int IDC_MRK_INFO_LEVEL3 = 1113;
-inline constexpr int IDC_MRK_INFO_LAST_YEAR = 1114;
-inline constexpr int IDC_MRK_INFO_CURRENT_YEAR = 1115;
-inline constexpr int IDC_MRK_INFO_COST = 1116;
-inline constexpr int IDC_MRK_HELP = 9;
 
 // Adds the department's templates to the module dialogs are looked up in,
 // once per module.

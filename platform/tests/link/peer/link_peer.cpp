@@ -38,6 +38,15 @@ LRESULT peer_proc(HWND h, UINT m, WPARAM w, LPARAM l)
     }
     if (m == WM_USER + 5)
         return static_cast<LRESULT>(w * 2);
+    if (m == WM_USER + 6) {
+        // The frame's rectangle as this program sees it, 16 bits a side.
+        RECT r{};
+        GetWindowRect(h, &r);
+        return static_cast<LRESULT>((static_cast<uint64_t>(static_cast<uint16_t>(r.left)) << 48) |
+                                    (static_cast<uint64_t>(static_cast<uint16_t>(r.top)) << 32) |
+                                    (static_cast<uint64_t>(static_cast<uint16_t>(r.right)) << 16) |
+                                    static_cast<uint16_t>(r.bottom));
+    }
     return DefWindowProc(h, m, w, l);
 }
 

@@ -49,8 +49,8 @@ public:
     void after_load() override;
     int16_t display_frequency() override;
     float utilization_factor() override;
-    // The menus' commands (the option ids 301..., 401..., 501... and the
-    // department's extra slot).
+    // The menus' commands (production_ids.h: the Information, Actions and
+    // Policies entries and the department's extra slot).
     void on_menu_command(int command_id) override;
     // The Policy Decisions shortcut: machine policy, work-order planning, red level.
     void edit_policy(int which) override;
@@ -59,7 +59,6 @@ public:
     // Once shown, Production sets the view's Orders and Materials buttons
     // from the red lines as they stand.
     void after_show() override;
-    static constexpr int EXTRA_SLOT_COMMAND = 2113;
     // The Master Production Schedule (Marketing's menu opens it too).
     void show_master_production_schedule() override;
     // A work order's diagram, from the first when the position is past the last.
@@ -74,11 +73,11 @@ public:
     // Manual Scheduling for a machine, or for one the user picks (-1).
     void manual_scheduling(int machine);
     int ask_common_part();
-    // The "View total load" check box flipped, as command 303 does.
+    // The View menu's "View total load": flips the check box as a click on it does.
     void flip_total_load() override;
 
     // The window's content (production_window.cpp): the title, the machine
-    // boxes and the "View total load" check box (303).
+    // boxes and the "View total load" check box (IDC_PRD_TOTAL_LOAD_BOX).
     void create_controls(plat::HWND parent) override;
     void destroy_controls() override;
     void paint(plat::HDC dc, float scale_x, float scale_y) override;

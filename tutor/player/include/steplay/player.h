@@ -83,6 +83,7 @@ private:
 
     void default_place();
     void load_decision_menu();
+    void fit_labels();
     void on_tree_notify(plat::WPARAM code, plat::LPARAM item);
     void exit_player();
     void continue_player();

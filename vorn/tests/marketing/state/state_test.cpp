@@ -1,16 +1,14 @@
 // The Marketing state file: the kept bytes of a run in its second quarter,
-// the kept fuzz inputs, the files of older versions, and damaged files
-// refused whole with the open session kept.
+// the kept fuzz inputs, and damaged files refused whole with the open
+// session kept (the older layouts are read in layout_test.cpp).
 //
 // Set VORN_WRITE_GOLDEN=1 to keep a deliberate change of the layout or of
 // the sample's run: the kept file and the fuzz seeds are written anew from
 // what the program saves.
-#include "app/version_id.h"
 #include "session/sample_session.h"
 #include "session/state_fuzz.h"
 #include <gtest/gtest.h>
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -198,127 +196,6 @@ TEST(MarketingStateFile, KeptFuzzInputsAreRefusedOrRunAndReopen)
     }
     EXPECT_GE(loaded, 2);
     EXPECT_GE(refused, 10);
-}
-
-// A file of an older version lacks the fields its version came before: read
-// under that version the body is taken whole and every field lands where it
-// was (the engine saves the same bytes again); read as the current version
-// it is refused, and the current file read as an older one is not used up.
-TEST(MarketingStateFile, OlderVersionsReadWithoutTheirLaterFields)
-{
-    const MidRun& run = mid_run();
-    SessionDriver d;
-    ASSERT_TRUE(d.start(run.session, options()));
-    CMarketingWnd& m = marketing_of(d).engine();
-    const std::vector<uint8_t>& body = run.body;
-
-    // Where the later fields lie: sections 9 to 14 end the body, fixed in
-    // size but for the daily-sales graph's series.
-    constexpr size_t cells = MAX_FAMILYS * MAX_PRODUCTS;
-    const size_t graph = 3 * 8 + 2 + 4 * m.sales_graph.daily.size() + 2 + 4 * m.sales_graph.averages.size();
-    const size_t revenue = body.size() - graph - 4 * cells;  // section 13
-    const size_t merge = revenue - 4;                        // section 11; 12 follows
-    const size_t cancelled = merge - 10 * cells;             // section 10
-    const size_t cost_of_sales = cancelled - 4 * cells;      // section 9
-    // Each answered contract's end copy, found by what changes when it does.
-    std::vector<size_t> end_copies;
-    {
-        std::vector<SimDateTime> kept_copies;
-        for (Customer& c : m.customers)
-            for (CustomerContract& k : c.contracts)
-                if (k.status != 0) {
-                    kept_copies.push_back(k.end_copy);
-                    k.end_copy = SimDateTime{0x5A5A, 0x5A5A, 0x5A5A, 0x5A5A, 0x5A5A};
-                }
-        RecordWriter marked;
-        m.save_state(marked);
-        size_t n = 0;
-        for (Customer& c : m.customers)
-            for (CustomerContract& k : c.contracts)
-                if (k.status != 0)
-                    k.end_copy = kept_copies[n++];
-        ASSERT_EQ(marked.bytes().size(), body.size());
-        for (size_t i = 0; i < body.size(); ++i)
-            if (marked.bytes()[i] != body[i] && (end_copies.empty() || i >= end_copies.back() + 10))
-                end_copies.push_back(i);
-        ASSERT_EQ(end_copies.size(), kept_copies.size());
-        ASSERT_GE(end_copies.size(), 2u);
-    }
-
-    struct Cut {
-        size_t from, bytes;
-    };
-    struct Case {
-        const char* version;
-        std::vector<Cut> cuts;
-    };
-    const Cut graph_cut{body.size() - graph, graph}, revenue_cut{revenue, 4 * cells},
-        cancelled_cut{cancelled, 10 * cells}, merge_cut{merge, 2};
-    std::vector<Cut> copies;
-    for (size_t at : end_copies)
-        copies.push_back({at, 10});
-    auto plus = [](std::vector<Cut> a, const std::vector<Cut>& b) {
-        a.insert(a.end(), b.begin(), b.end());
-        return a;
-    };
-    // Each gate's own version holds its field, the one before does not.
-    const std::vector<Cut> to_1029{graph_cut};
-    const std::vector<Cut> to_1026 = plus(to_1029, {revenue_cut});
-    const std::vector<Cut> to_1022 = plus(to_1026, {cancelled_cut});
-    const std::vector<Cut> to_1020 = plus(to_1022, copies);
-    const std::vector<Cut> to_1018 = plus(to_1020, {merge_cut});
-    const Case cases[] = {
-        {"BG_1038", {}},          {"BG_1030", {}},          {"BG_1029", to_1029}, {"BG_1028", to_1026},
-        {"BG_1026", to_1026},     {"BG_1025", to_1022},     {"BG_1022", to_1022}, {"BG_1021", to_1020},
-        {"BG_1020", to_1020},     {"BG_1019", to_1018},     {"BG_1018", to_1018},
-        // (The header reads the ids before BG_1018 as the oldest one, whose
-        // files hold the month's cost of sales without it being taken.)
-        {"BG_1012", to_1018},
-    };
-    const VersionId current = d.view().state_version;
-    std::array<uint16_t, MAX_FAMILYS> counts{};
-    for (size_t f = 0; f < counts.size(); ++f)
-        counts[f] = m.families[f].product_count;
-    // Read under a version: whether the bytes were taken and all of them.
-    auto read = [&](const std::vector<uint8_t>& bytes, const VersionId& version) {
-        // A read that fails midway may leave a family's count behind.
-        for (size_t f = 0; f < counts.size(); ++f)
-            m.families[f].product_count = counts[f];
-        d.view().state_version = version;
-        RecordReader in(bytes.data(), bytes.size());
-        const bool ok = m.load_state(in) && !in.failed();
-        d.view().state_version = current;
-        return std::pair{ok, ok && in.position() == bytes.size()};
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.version);
-        std::vector<bool> dropped(body.size(), false);
-        for (const Cut& cut : c.cuts)
-            std::fill_n(dropped.begin() + static_cast<long>(cut.from), cut.bytes, true);
-        std::vector<uint8_t> older;
-        for (size_t i = 0; i < body.size(); ++i)
-            if (!dropped[i])
-                older.push_back(body[i]);
-        const VersionId version = make_version_id(c.version);
-        if (std::string(c.version) == "BG_1012") {
-            // Whatever the oldest file holds there is not taken.
-            const size_t at = cost_of_sales - static_cast<size_t>(std::count(
-                                  dropped.begin(), dropped.begin() + static_cast<long>(cost_of_sales), true));
-            std::fill_n(older.begin() + static_cast<long>(at), 4 * cells, uint8_t{0x7F});
-        }
-        EXPECT_TRUE(read(older, version).second);
-        if (!c.cuts.empty()) {
-            EXPECT_FALSE(read(body, version).second) << "the current file read as " << c.version;
-            EXPECT_FALSE(read(older, current).second) << "read as the current version";
-        }
-        ASSERT_TRUE(read(body, current).second);
-        // What the older file holds comes back to its own fields and the
-        // rest stays: the engine saves the body it started from.
-        ASSERT_TRUE(read(older, version).second);
-        RecordWriter out;
-        m.save_state(out);
-        EXPECT_TRUE(out.bytes() == body) << first_difference(out.bytes(), body);
-    }
 }
 
 // A damaged Marketing file is refused whole with the damaged-session box and

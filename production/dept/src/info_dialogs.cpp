@@ -16,7 +16,6 @@ using namespace plat;
 
 namespace {
 
-constexpr int HELP_BUTTON = 3;
 constexpr uint32_t NO_DATA = 2147483647u;
 
 std::string printed(const char* format, double value)
@@ -183,7 +182,7 @@ BOOL CReportListDlg::OnInitDialog()
 
 BOOL CReportListDlg::OnCommand(WPARAM wParam, LPARAM lParam)
 {
-    if (LOWORD(wParam) == HELP_BUTTON) {
+    if (LOWORD(wParam) == IDC_PRD_HELP) {
         if (m_help > 0)
             WinHelp(m_hWnd, "vorn.hlp", HELP_CONTEXT, static_cast<uintptr_t>(m_help));
         return TRUE;
@@ -216,7 +215,7 @@ BOOL CReportGridDlg::OnInitDialog()
         plat::GetClientRect(m_hWnd, &client);
         // Close and Help at the bottom right, 10 from the edges.
         int right = client.right - 10;
-        for (int id : {HELP_BUTTON, static_cast<int>(IDCANCEL)}) {
+        for (int id : {IDC_PRD_HELP, static_cast<int>(IDCANCEL)}) {
             const HWND b = plat::GetDlgItem(m_hWnd, id);
             if (b == 0)
                 continue;
@@ -246,7 +245,7 @@ BOOL CReportGridDlg::OnInitDialog()
 
 BOOL CReportGridDlg::OnCommand(WPARAM wParam, LPARAM lParam)
 {
-    if (LOWORD(wParam) == HELP_BUTTON) {
+    if (LOWORD(wParam) == IDC_PRD_HELP) {
         if (m_help > 0)
             WinHelp(m_hWnd, "vorn.hlp", HELP_CONTEXT, static_cast<uintptr_t>(m_help));
         return TRUE;
@@ -585,7 +584,7 @@ void CRoughCutCapacityDlg::recompute()
 BOOL CRoughCutCapacityDlg::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     const int id = LOWORD(wParam), code = HIWORD(wParam);
-    if (id == HELP_BUTTON) {
+    if (id == IDC_PRD_HELP) {
         WinHelp(m_hWnd, "vorn.hlp", HELP_CONTEXT, HELP_CONTEXT_ID);
         return TRUE;
     }

@@ -19,14 +19,6 @@ using namespace plat;
 
 namespace {
 
-constexpr int NAME_COMBO = 1112;
-constexpr int PRODUCT_LIST = 1088;
-constexpr int QUANTITY_EDIT = 1130;
-constexpr int ORDER_BUTTON = 1128;
-constexpr int UNIT_LIST = 1164;
-constexpr int WAITING_LIST = 1087;
-constexpr int MACHINE_FRAME = 1235;
-constexpr int HELP_BUTTON = 3;
 constexpr int TYPED_MAX = 100;
 
 std::string item_text(HWND dlg, int id)
@@ -70,13 +62,13 @@ BOOL CGetMachineNameDlg::OnInitDialog()
     std::vector<std::string> names;
     for (const auto& m : m_plant.Machines)
         names.emplace_back(m->name);
-    fill_combo(m_hWnd, NAME_COMBO, names);
+    fill_combo(m_hWnd, IDC_PRD_NAME, names);
     return TRUE;
 }
 
 void CGetMachineNameDlg::OnOK()
 {
-    const std::string typed = item_text(m_hWnd, NAME_COMBO);
+    const std::string typed = item_text(m_hWnd, IDC_PRD_NAME);
     result = -1;
     for (size_t i = 0; i < m_plant.Machines.size() && result < 0; ++i)
         if (strcasecmp(typed.c_str(), m_plant.Machines[i]->name) == 0)
@@ -110,13 +102,13 @@ BOOL CGetCommonPartDlg::OnInitDialog()
         EndDialog(IDCANCEL);
         return TRUE;
     }
-    fill_combo(m_hWnd, NAME_COMBO, codes);
+    fill_combo(m_hWnd, IDC_PRD_NAME, codes);
     return TRUE;
 }
 
 void CGetCommonPartDlg::OnOK()
 {
-    const std::string typed = item_text(m_hWnd, NAME_COMBO);
+    const std::string typed = item_text(m_hWnd, IDC_PRD_NAME);
     for (size_t i = 0; i < m_plant.Products.size(); ++i) {
         const RProduct& p = *m_plant.Products[i];
         if (strcasecmp(typed.c_str(), p.code) == 0 && p.stock_policy == 1) {
@@ -145,19 +137,19 @@ BOOL COrderDlg::OnInitDialog()
 {
     CSimDialog::OnInitDialog();
     for (const auto& p : m_plant.Products)
-        plat::SendDlgItemMessage(m_hWnd, PRODUCT_LIST, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(p->code));
-    plat::SendDlgItemMessage(m_hWnd, PRODUCT_LIST, LB_SETCURSEL, 0, 0);
-    plat::SetDlgItemText(m_hWnd, QUANTITY_EDIT, "0");
+        plat::SendDlgItemMessage(m_hWnd, IDC_PRD_ORDER_PRODUCTS, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(p->code));
+    plat::SendDlgItemMessage(m_hWnd, IDC_PRD_ORDER_PRODUCTS, LB_SETCURSEL, 0, 0);
+    plat::SetDlgItemText(m_hWnd, IDC_PRD_ORDER_QUANTITY, "0");
     return TRUE;
 }
 
 BOOL COrderDlg::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     switch (LOWORD(wParam)) {
-    case ORDER_BUTTON:
+    case IDC_PRD_ORDER_BUTTON:
         place_order();
         return TRUE;
-    case HELP_BUTTON:
+    case IDC_PRD_HELP:
         WinHelp(m_hWnd, "vorn.hlp", HELP_CONTEXT, HELP_CONTEXT_ID);
         return TRUE;
     default:
@@ -167,9 +159,9 @@ BOOL COrderDlg::OnCommand(WPARAM wParam, LPARAM lParam)
 
 void COrderDlg::place_order()
 {
-    const std::string text = item_text(m_hWnd, QUANTITY_EDIT);
+    const std::string text = item_text(m_hWnd, IDC_PRD_ORDER_QUANTITY);
     // The order's quantity is a 16-bit field: a larger one would be read negative.
-    const int selected = static_cast<int>(plat::SendDlgItemMessage(m_hWnd, PRODUCT_LIST, LB_GETCURSEL, 0, 0));
+    const int selected = static_cast<int>(plat::SendDlgItemMessage(m_hWnd, IDC_PRD_ORDER_PRODUCTS, LB_GETCURSEL, 0, 0));
     if (validate_number(text.c_str(), 1, 32767) != 0 || text.find('.') != std::string::npos || selected < 0 ||
         static_cast<size_t>(selected) >= m_plant.Products.size()) {
         lang_message_box(m_hWnd, "Invaild quantity", "Order", MB_OK);
@@ -185,7 +177,7 @@ void COrderDlg::place_order()
     if (m_log)
         m_log("PrdOrder", std::to_string(selected), "", std::to_string(quantity), 2, 0);
     lang_message_box(m_hWnd, "Order accepted", "Production order", MB_OK | MB_ICONINFORMATION);
-    plat::SetDlgItemText(m_hWnd, QUANTITY_EDIT, "0");
+    plat::SetDlgItemText(m_hWnd, IDC_PRD_ORDER_QUANTITY, "0");
 }
 
 // ---- Set Unit Manually -----------------------------------------------------------
@@ -226,14 +218,14 @@ BOOL CSetUnitManuallyDlg::OnInitDialog()
     for (int i = 0; i < m.active_units; ++i) {
         char text[64];
         std::snprintf(text, sizeof text, " %s %d", unit.c_str(), i + 1);
-        plat::SendDlgItemMessage(m_hWnd, UNIT_LIST, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+        plat::SendDlgItemMessage(m_hWnd, IDC_PRD_UNIT_LIST, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
     }
-    plat::SendDlgItemMessage(m_hWnd, UNIT_LIST, LB_SETCURSEL, 0, 0);
+    plat::SendDlgItemMessage(m_hWnd, IDC_PRD_UNIT_LIST, LB_SETCURSEL, 0, 0);
     const int stops[] = {10, 34, 62, 89, 116, 143};
-    plat::SendDlgItemMessage(m_hWnd, WAITING_LIST, LB_SETTABSTOPS, 6, reinterpret_cast<LPARAM>(stops));
+    plat::SendDlgItemMessage(m_hWnd, IDC_PRD_WAITING_LIST, LB_SETTABSTOPS, 6, reinterpret_cast<LPARAM>(stops));
     for (const std::string& line : lines(m_plant, m_machine))
-        plat::SendDlgItemMessage(m_hWnd, WAITING_LIST, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.c_str()));
-    plat::SendDlgItemMessage(m_hWnd, WAITING_LIST, LB_SETCURSEL, 0, 0);
+        plat::SendDlgItemMessage(m_hWnd, IDC_PRD_WAITING_LIST, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.c_str()));
+    plat::SendDlgItemMessage(m_hWnd, IDC_PRD_WAITING_LIST, LB_SETCURSEL, 0, 0);
     return TRUE;
 }
 
@@ -241,7 +233,7 @@ void CSetUnitManuallyDlg::OnPaint()
 {
     PAINTSTRUCT ps{};
     HDC dc = BeginPaint(m_hWnd, &ps);
-    const HWND frame = plat::GetDlgItem(m_hWnd, MACHINE_FRAME);
+    const HWND frame = plat::GetDlgItem(m_hWnd, IDC_PRD_MACHINE_FRAME);
     if (m_drawer && frame != 0) {
         RECT r{};
         plat::GetWindowRect(frame, &r);
@@ -256,8 +248,8 @@ void CSetUnitManuallyDlg::OnPaint()
 void CSetUnitManuallyDlg::OnOK()
 {
     RMachine& m = *m_plant.Machines[static_cast<size_t>(m_machine)];
-    const int unit = static_cast<int>(plat::SendDlgItemMessage(m_hWnd, UNIT_LIST, LB_GETCURSEL, 0, 0));
-    const int row = static_cast<int>(plat::SendDlgItemMessage(m_hWnd, WAITING_LIST, LB_GETCURSEL, 0, 0));
+    const int unit = static_cast<int>(plat::SendDlgItemMessage(m_hWnd, IDC_PRD_UNIT_LIST, LB_GETCURSEL, 0, 0));
+    const int row = static_cast<int>(plat::SendDlgItemMessage(m_hWnd, IDC_PRD_WAITING_LIST, LB_GETCURSEL, 0, 0));
     // The list shows only complete records; find the row's record the same way.
     Waiting_WO_Data* entry = nullptr;
     int seen = 0;

@@ -19,8 +19,6 @@ using namespace plat;
 
 namespace {
 
-constexpr int HELP_BUTTON = 3;
-
 void enable(HWND dlg, int id, bool on)
 {
     if (const HWND w = plat::GetDlgItem(dlg, id); w != 0)
@@ -29,14 +27,15 @@ void enable(HWND dlg, int id, bool on)
 
 bool help(HWND dlg, WPARAM wParam, int context)
 {
-    if (LOWORD(wParam) != HELP_BUTTON)
+    if (LOWORD(wParam) != IDC_PRD_HELP)
         return false;
     WinHelp(dlg, "vorn.hlp", HELP_CONTEXT, static_cast<uintptr_t>(context));
     return true;
 }
 
 // Release choices in the order of their radio buttons.
-constexpr int RELEASE_RADIOS[] = {1105, 1100, 1106, 1339, 1325};
+constexpr int RELEASE_RADIOS[] = {IDC_PRD_RELEASE_IMMEDIATE, IDC_PRD_RELEASE_MRP, IDC_PRD_RELEASE_MANUAL,
+                                 IDC_PRD_RELEASE_DBR, IDC_PRD_RELEASE_DBR_UNCONSTRAINED};
 
 } // namespace
 
@@ -50,22 +49,22 @@ CRawMaterialReleaseDlg::CRawMaterialReleaseDlg(std::vector<std::string> machine_
 BOOL CRawMaterialReleaseDlg::OnInitDialog()
 {
     for (const std::string& name : m_names)
-        plat::SendDlgItemMessage(m_hWnd, 1335, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
+        plat::SendDlgItemMessage(m_hWnd, IDC_PRD_RELEASE_CONSTRAINT_MACHINE, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
     CSimDialog::OnInitDialog();
     enable_for(choice);
     // The drum-buffer-rope choices are set through the DBR command.
-    enable(m_hWnd, 1339, false);
-    enable(m_hWnd, 1325, false);
+    enable(m_hWnd, IDC_PRD_RELEASE_DBR, false);
+    enable(m_hWnd, IDC_PRD_RELEASE_DBR_UNCONSTRAINED, false);
     return TRUE;
 }
 
 void CRawMaterialReleaseDlg::enable_for(int chosen)
 {
-    for (int id : {1107, 1108, 1109})
+    for (int id : {IDC_PRD_RELEASE_LEAD_LABEL, IDC_PRD_RELEASE_LEAD_DAYS, IDC_PRD_RELEASE_LEAD_UNIT})
         enable(m_hWnd, id, chosen == 1);
-    for (int id : {1335, 1333, 1334, 1240, 1241})
+    for (int id : {IDC_PRD_RELEASE_CONSTRAINT_MACHINE, IDC_PRD_RELEASE_CONSTRAINT_BUFFER, IDC_PRD_RELEASE_ASSEMBLY_BUFFER, IDC_PRD_CONTRACT_FACTOR, IDC_PRD_RELEASE_RED_LINE_HOURS})
         enable(m_hWnd, id, chosen == 3);
-    enable(m_hWnd, 1332, chosen == 3 || chosen == 4);
+    enable(m_hWnd, IDC_PRD_RELEASE_SHIPPING_BUFFER, chosen == 3 || chosen == 4);
 }
 
 BOOL CRawMaterialReleaseDlg::OnCommand(WPARAM wParam, LPARAM lParam)
@@ -82,19 +81,19 @@ BOOL CRawMaterialReleaseDlg::OnCommand(WPARAM wParam, LPARAM lParam)
 
 void CRawMaterialReleaseDlg::DoDataExchange(CDataExchange* dx)
 {
-    DDX_Radio(dx, 1105, choice);
-    DDX_Text(dx, 1108, lead_days);
+    DDX_Radio(dx, IDC_PRD_RELEASE_IMMEDIATE, choice);
+    DDX_Text(dx, IDC_PRD_RELEASE_LEAD_DAYS, lead_days);
     DDV_MinMaxInt(dx, lead_days, 0, MAX_LEAD_DAYS);
-    DDX_Check(dx, 1271, mrp_option);
-    DDX_CBIndex(dx, 1335, constraint_machine);
-    DDX_Text(dx, 1332, shipping_buffer);
+    DDX_Check(dx, IDC_PRD_RELEASE_MRP_OPTION, mrp_option);
+    DDX_CBIndex(dx, IDC_PRD_RELEASE_CONSTRAINT_MACHINE, constraint_machine);
+    DDX_Text(dx, IDC_PRD_RELEASE_SHIPPING_BUFFER, shipping_buffer);
     DDV_MinMaxInt(dx, shipping_buffer, 0, MAX_HOURS);
-    DDX_Text(dx, 1333, constraint_buffer);
+    DDX_Text(dx, IDC_PRD_RELEASE_CONSTRAINT_BUFFER, constraint_buffer);
     DDV_MinMaxInt(dx, constraint_buffer, 0, MAX_HOURS);
-    DDX_Text(dx, 1334, assembly_buffer);
+    DDX_Text(dx, IDC_PRD_RELEASE_ASSEMBLY_BUFFER, assembly_buffer);
     DDV_MinMaxInt(dx, assembly_buffer, 0, MAX_HOURS);
-    DDX_Text(dx, 1240, contract_factor);
-    DDX_Text(dx, 1241, red_line_hours);
+    DDX_Text(dx, IDC_PRD_CONTRACT_FACTOR, contract_factor);
+    DDX_Text(dx, IDC_PRD_RELEASE_RED_LINE_HOURS, red_line_hours);
     DDV_MinMaxInt(dx, red_line_hours, 0, MAX_HOURS);
 }
 
@@ -128,7 +127,7 @@ BOOL CSchedulesOptionsDlg::OnInitDialog()
 
 void CSchedulesOptionsDlg::DoDataExchange(CDataExchange* dx)
 {
-    DDX_Radio(dx, 1113, option);
+    DDX_Radio(dx, IDC_PRD_SCHEDULE_CRITICAL, option);
 }
 
 // ---- Planning For Contracts ------------------------------------------------------
@@ -181,7 +180,7 @@ CTwoChoiceDlg::CTwoChoiceDlg(int template_id, CWnd* parent)
 
 void CTwoChoiceDlg::DoDataExchange(CDataExchange* dx)
 {
-    DDX_Radio(dx, m_nIDTemplate == IDD_TRANSPORT_POLICY ? 1110 : 1115, choice);
+    DDX_Radio(dx, m_nIDTemplate == IDD_TRANSPORT_POLICY ? IDC_PRD_TRANSPORT_PARTIAL : IDC_PRD_KIT_PARTIAL, choice);
 }
 
 // ---- Work Order Planning ---------------------------------------------------------
@@ -194,7 +193,7 @@ CWorkOrderPlanningDlg::CWorkOrderPlanningDlg(CWnd* parent)
 BOOL CWorkOrderPlanningDlg::OnInitDialog()
 {
     for (const char* d : {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday"})
-        plat::SendDlgItemMessage(m_hWnd, 1150, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(lang_translate(d)));
+        plat::SendDlgItemMessage(m_hWnd, IDC_PRD_PLANNING_DAY, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(lang_translate(d)));
     // The field not in use shows its default.
     if (mode == 1)
         interval = 10;
@@ -209,17 +208,17 @@ void CWorkOrderPlanningDlg::show_mode(int shown)
 {
     static const char* const labels[3] = {"Fixed interval:", "Day of week:", "Day of month:"};
     const int m = shown >= 0 && shown <= 2 ? shown : 0;
-    plat::SetDlgItemText(m_hWnd, 1153, lang_translate(labels[m]));
-    enable(m_hWnd, 1149, m != 1);
-    enable(m_hWnd, 1150, m == 1);
+    plat::SetDlgItemText(m_hWnd, IDC_PRD_PLANNING_INTERVAL_LABEL, lang_translate(labels[m]));
+    enable(m_hWnd, IDC_PRD_PLANNING_INTERVAL, m != 1);
+    enable(m_hWnd, IDC_PRD_PLANNING_DAY, m == 1);
 }
 
 BOOL CWorkOrderPlanningDlg::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     if (help(m_hWnd, wParam, HELP_CONTEXT_ID))
         return TRUE;
-    if (HIWORD(wParam) == BN_CLICKED && (LOWORD(wParam) == 1146 || LOWORD(wParam) == 1147))
-        show_mode(LOWORD(wParam) == 1146 ? 0 : 1);
+    if (HIWORD(wParam) == BN_CLICKED && (LOWORD(wParam) == IDC_PRD_PLANNING_FIXED_INTERVAL || LOWORD(wParam) == IDC_PRD_PLANNING_WEEKLY))
+        show_mode(LOWORD(wParam) == IDC_PRD_PLANNING_FIXED_INTERVAL ? 0 : 1);
     return CSimDialog::OnCommand(wParam, lParam);
 }
 
@@ -227,14 +226,14 @@ void CWorkOrderPlanningDlg::DoDataExchange(CDataExchange* dx)
 {
     // A scenario's day-of-month planning has no button: it stays unless one is clicked.
     int radio = mode == 2 ? -1 : mode;
-    DDX_Radio(dx, 1146, radio);
+    DDX_Radio(dx, IDC_PRD_PLANNING_FIXED_INTERVAL, radio);
     if (radio >= 0)
         mode = radio;
-    DDX_Text(dx, 1149, interval);
+    DDX_Text(dx, IDC_PRD_PLANNING_INTERVAL, interval);
     if (mode != 1)
         DDV_MinMaxInt(dx, interval, 1, 40);
-    DDX_CBIndex(dx, 1150, day);
-    DDX_Text(dx, 1152, min_batch);
+    DDX_CBIndex(dx, IDC_PRD_PLANNING_DAY, day);
+    DDX_Text(dx, IDC_PRD_PLANNING_MIN_BATCH, min_batch);
     DDV_MinMaxInt(dx, min_batch, 0, 32767);
 }
 
@@ -242,12 +241,10 @@ void CWorkOrderPlanningDlg::DoDataExchange(CDataExchange* dx)
 
 namespace {
 
-constexpr int GRID_FRAME = 1251;
-
 RECT frame_rect(HWND dlg)
 {
     RECT r{};
-    if (const HWND frame = plat::GetDlgItem(dlg, GRID_FRAME); frame != 0) {
+    if (const HWND frame = plat::GetDlgItem(dlg, IDC_PRD_GRID_FRAME); frame != 0) {
         plat::GetWindowRect(frame, &r);
         POINT a{r.left, r.top}, b{r.right, r.bottom};
         plat::ScreenToClient(dlg, &a);
@@ -369,7 +366,7 @@ void CRedLinePolicyDlg::OnPaint()
 
 void CRedLinePolicyDlg::DoDataExchange(CDataExchange* dx)
 {
-    DDX_Check(dx, 1127, policy);
+    DDX_Check(dx, IDC_PRD_RED_LINE_POLICY, policy);
 }
 
 void CRedLinePolicyDlg::OnOK()
@@ -409,8 +406,8 @@ BOOL CAssembleToOrderDlg::OnInitDialog()
 
 void CAssembleToOrderDlg::follow_active()
 {
-    const bool on = plat::IsDlgButtonChecked(m_hWnd, 1210) == BST_CHECKED;
-    for (int id : {1211, 1212, 1214})
+    const bool on = plat::IsDlgButtonChecked(m_hWnd, IDC_PRD_ATO_ACTIVE) == BST_CHECKED;
+    for (int id : {IDC_PRD_ATO_MAX_LEVEL, IDC_PRD_ATO_ORDER_LEVEL, IDC_PRD_ATO_RED_LEVEL})
         enable(m_hWnd, id, on);
 }
 
@@ -418,20 +415,20 @@ BOOL CAssembleToOrderDlg::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     if (help(m_hWnd, wParam, HELP_CONTEXT_ID))
         return TRUE;
-    if (LOWORD(wParam) == 1210 && HIWORD(wParam) == BN_CLICKED)
+    if (LOWORD(wParam) == IDC_PRD_ATO_ACTIVE && HIWORD(wParam) == BN_CLICKED)
         follow_active();
     return CSimDialog::OnCommand(wParam, lParam);
 }
 
 void CAssembleToOrderDlg::DoDataExchange(CDataExchange* dx)
 {
-    DDX_Check(dx, 1210, active);
+    DDX_Check(dx, IDC_PRD_ATO_ACTIVE, active);
     // The levels are 16-bit unit counts.
-    DDX_Text(dx, 1211, max_level);
+    DDX_Text(dx, IDC_PRD_ATO_MAX_LEVEL, max_level);
     DDV_MinMaxInt(dx, max_level, 0, 32767);
-    DDX_Text(dx, 1212, order_level);
+    DDX_Text(dx, IDC_PRD_ATO_ORDER_LEVEL, order_level);
     DDV_MinMaxInt(dx, order_level, 0, 32767);
-    DDX_Text(dx, 1214, red_level);
+    DDX_Text(dx, IDC_PRD_ATO_RED_LEVEL, red_level);
     DDV_MinMaxInt(dx, red_level, 0, 32767);
 }
 
@@ -448,7 +445,7 @@ BOOL CMakeOrBuyDlg::OnCommand(WPARAM wParam, LPARAM lParam)
 
 void CMakeOrBuyDlg::DoDataExchange(CDataExchange* dx)
 {
-    DDX_Radio(dx, 1248, source);
+    DDX_Radio(dx, IDC_PRD_SOURCE_PRODUCTION, source);
 }
 
 // ---- DBR Params ------------------------------------------------------------------
@@ -461,21 +458,21 @@ CDbrParamsDlg::CDbrParamsDlg(std::vector<std::string> machine_names, CWnd* paren
 BOOL CDbrParamsDlg::OnInitDialog()
 {
     for (const std::string& name : m_names)
-        plat::SendDlgItemMessage(m_hWnd, 1236, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
+        plat::SendDlgItemMessage(m_hWnd, IDC_PRD_DBR_CONSTRAINT_MACHINE, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
     CSimDialog::OnInitDialog();
     return TRUE;
 }
 
 void CDbrParamsDlg::DoDataExchange(CDataExchange* dx)
 {
-    DDX_CBIndex(dx, 1236, constraint_machine);
-    DDX_Text(dx, 1239, shipping_buffer);
+    DDX_CBIndex(dx, IDC_PRD_DBR_CONSTRAINT_MACHINE, constraint_machine);
+    DDX_Text(dx, IDC_PRD_DBR_SHIPPING_BUFFER, shipping_buffer);
     DDV_MinMaxInt(dx, shipping_buffer, 0, CRawMaterialReleaseDlg::MAX_HOURS);
-    DDX_Text(dx, 1237, constraint_buffer);
+    DDX_Text(dx, IDC_PRD_DBR_CONSTRAINT_BUFFER, constraint_buffer);
     DDV_MinMaxInt(dx, constraint_buffer, 0, CRawMaterialReleaseDlg::MAX_HOURS);
-    DDX_Text(dx, 1238, assembly_buffer);
+    DDX_Text(dx, IDC_PRD_DBR_ASSEMBLY_BUFFER, assembly_buffer);
     DDV_MinMaxInt(dx, assembly_buffer, 0, CRawMaterialReleaseDlg::MAX_HOURS);
-    DDX_Text(dx, 1240, contract_factor);
+    DDX_Text(dx, IDC_PRD_CONTRACT_FACTOR, contract_factor);
 }
 
 void CDbrParamsDlg::OnOK()
@@ -504,7 +501,7 @@ BOOL CBuyMachineUnitDlg::OnInitDialog()
 {
     CSimDialog::OnInitDialog();
     const int stops[] = {5, 47, 65, 90};
-    plat::SendDlgItemMessage(m_hWnd, 1164, LB_SETTABSTOPS, 4, reinterpret_cast<LPARAM>(stops));
+    plat::SendDlgItemMessage(m_hWnd, IDC_PRD_BUY_LIST, LB_SETTABSTOPS, 4, reinterpret_cast<LPARAM>(stops));
     const std::string units = lang_translate("units"), months = lang_translate("months");
     line_machines.clear();
     for (size_t i = 0; i < m_plant.Machines.size(); ++i) {
@@ -515,7 +512,7 @@ BOOL CBuyMachineUnitDlg::OnInitDialog()
         char line[160];
         std::snprintf(line, sizeof line, "\t%s\t%d %s\t%ld\t%d %s", m.name, room, units.c_str(),
                       static_cast<long>(m.unit_price), static_cast<int>(m.delivery_months), months.c_str());
-        plat::SendDlgItemMessage(m_hWnd, 1164, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line));
+        plat::SendDlgItemMessage(m_hWnd, IDC_PRD_BUY_LIST, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line));
         line_machines.push_back(static_cast<int>(i));
     }
     return TRUE;
@@ -523,7 +520,7 @@ BOOL CBuyMachineUnitDlg::OnInitDialog()
 
 void CBuyMachineUnitDlg::OnOK()
 {
-    const LRESULT row = plat::SendDlgItemMessage(m_hWnd, 1164, LB_GETCURSEL, 0, 0);
+    const LRESULT row = plat::SendDlgItemMessage(m_hWnd, IDC_PRD_BUY_LIST, LB_GETCURSEL, 0, 0);
     if (row == LB_ERR || row < 0 || static_cast<size_t>(row) >= line_machines.size()) {
         lang_message_box(m_hWnd, "No option selected in list", "Buy Machine Units", MB_OK);
         return;
@@ -558,7 +555,7 @@ CProductPriorityDlg::~CProductPriorityDlg() = default;
 BOOL CProductPriorityDlg::OnInitDialog()
 {
     CSimDialog::OnInitDialog();
-    plat::CheckDlgButton(m_hWnd, 1241, enabled != 0 ? BST_CHECKED : BST_UNCHECKED);
+    plat::CheckDlgButton(m_hWnd, IDC_PRD_PRIORITY_ENABLED, enabled != 0 ? BST_CHECKED : BST_UNCHECKED);
     CGrid& g = *m_grid;
     g.AddColumn(lang_translate("Priority"), SS_RIGHT);
     for (const auto& [code, priority] : products) {
@@ -579,8 +576,8 @@ BOOL CProductPriorityDlg::OnInitDialog()
 
 BOOL CProductPriorityDlg::OnCommand(WPARAM wParam, LPARAM lParam)
 {
-    if (LOWORD(wParam) == 1241 && HIWORD(wParam) == BN_CLICKED) {
-        const bool on = plat::IsDlgButtonChecked(m_hWnd, 1241) == BST_CHECKED;
+    if (LOWORD(wParam) == IDC_PRD_PRIORITY_ENABLED && HIWORD(wParam) == BN_CLICKED) {
+        const bool on = plat::IsDlgButtonChecked(m_hWnd, IDC_PRD_PRIORITY_ENABLED) == BST_CHECKED;
         if (!on)
             m_grid->EndEdit();
         m_grid->EnableCells(on ? TRUE : FALSE);
@@ -599,7 +596,7 @@ void CProductPriorityDlg::OnPaint()
 void CProductPriorityDlg::OnOK()
 {
     m_grid->EndEdit();
-    enabled = plat::IsDlgButtonChecked(m_hWnd, 1241) == BST_CHECKED ? 1 : 0;
+    enabled = plat::IsDlgButtonChecked(m_hWnd, IDC_PRD_PRIORITY_ENABLED) == BST_CHECKED ? 1 : 0;
     for (size_t i = 0; i < products.size(); ++i) {
         int16_t v = 0;
         if (enabled == 0) {
@@ -626,11 +623,11 @@ CAddExtraShiftDlg::CAddExtraShiftDlg(int date_order, double day_cost, CWnd* pare
 BOOL CAddExtraShiftDlg::OnInitDialog()
 {
     CSimDialog::OnInitDialog();
-    plat::SetDlgItemText(m_hWnd, 1178, date_text(from, m_order).c_str());
-    plat::SetDlgItemText(m_hWnd, 1179, date_text(to, m_order).c_str());
+    plat::SetDlgItemText(m_hWnd, IDC_PRD_SHIFT_FROM, date_text(from, m_order).c_str());
+    plat::SetDlgItemText(m_hWnd, IDC_PRD_SHIFT_TO, date_text(to, m_order).c_str());
     char cost[64];
     std::snprintf(cost, sizeof cost, "$%0.0f", m_cost);
-    plat::SetDlgItemText(m_hWnd, 1321, cost);
+    plat::SetDlgItemText(m_hWnd, IDC_PRD_SHIFT_COST, cost);
     return TRUE;
 }
 
@@ -639,18 +636,18 @@ void CAddExtraShiftDlg::OnOK()
     char text[64] = {};
     SimDateTime a{}, b{};
     char box[160];
-    plat::GetDlgItemText(m_hWnd, 1178, text, sizeof text);
+    plat::GetDlgItemText(m_hWnd, IDC_PRD_SHIFT_FROM, text, sizeof text);
     if (parse_date_text(text, m_order, a) == 0) {
         std::snprintf(box, sizeof box, lang_translate("Invalid From date: %s"), text);
         lang_message_box(m_hWnd, box, GetWindowText().c_str(), MB_OK);
-        plat::SetFocus(plat::GetDlgItem(m_hWnd, 1178));
+        plat::SetFocus(plat::GetDlgItem(m_hWnd, IDC_PRD_SHIFT_FROM));
         return;
     }
-    plat::GetDlgItemText(m_hWnd, 1179, text, sizeof text);
+    plat::GetDlgItemText(m_hWnd, IDC_PRD_SHIFT_TO, text, sizeof text);
     if (parse_date_text(text, m_order, b) == 0) {
         std::snprintf(box, sizeof box, lang_translate("Invalid To date: %s"), text);
         lang_message_box(m_hWnd, box, GetWindowText().c_str(), MB_OK);
-        plat::SetFocus(plat::GetDlgItem(m_hWnd, 1179));
+        plat::SetFocus(plat::GetDlgItem(m_hWnd, IDC_PRD_SHIFT_TO));
         return;
     }
     if (date_to_minutes(b) < date_to_minutes(a)) {

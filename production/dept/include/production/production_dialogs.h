@@ -3,6 +3,7 @@
 // where it has a window (headless there is no dialog).
 #pragma once
 #include "foundation/simdate.h"
+#include "production/production_ids.h"
 #include "production/production_wnd.h"
 #include "uikit/sim_dialog.h"
 #include <cstdint>
@@ -13,11 +14,6 @@
 
 class CVornView;
 
-inline constexpr int IDD_GET_MACHINE_NAME = 138;
-inline constexpr int IDD_PRODUCTION_ORDER = 145;
-inline constexpr int IDD_SET_UNIT_MANUALLY = 146;
-inline constexpr int IDD_WAITING_WOS = 197;
-inline constexpr int IDD_GET_COMMON_PART = 203;
 
 // Adds Production's templates to the module's dialog table.
 void register_production_templates(plat::HINSTANCE module);
@@ -30,7 +26,7 @@ int32_t available_work_minutes(CProductionWnd& plant, int machine, const Waiting
 class CWaitingWOsDlg : public CSimDialog {
 public:
     static constexpr int HELP_CONTEXT_ID = 420;
-    static constexpr int LIST_ID = 1326;
+    static constexpr int LIST_ID = IDC_PRD_WAITING_WOS_LIST;
 
     CWaitingWOsDlg(CProductionWnd& plant, int machine, plat::CWnd* parent);
     const char* GetRuntimeClassName() const override { return "CWaitingWOsDlg"; }
@@ -124,14 +120,6 @@ private:
     MachineDrawer m_drawer;
 };
 
-inline constexpr int IDD_RAW_MATERIAL_RELEASE = 136;
-inline constexpr int IDD_TRANSPORT_POLICY = 137;
-inline constexpr int IDD_SCHEDULES_OPTIONS = 139;
-inline constexpr int IDD_WORK_ORDER_KIT = 140;
-inline constexpr int IDD_SET_MACHINE_POLICY = 142;
-inline constexpr int IDD_PLANNING_FOR_CONTRACTS = 143;
-inline constexpr int IDD_RED_LINE_LEVEL_POLICY = 144;
-inline constexpr int IDD_WORK_ORDER_PLANNING = 156;
 
 // "Raw Material Release": the release policy as a choice (0 immediate,
 // 1 MRP, 2 manual, 3 DBR, 4 DBR without the capacity constraint) and its
@@ -185,8 +173,8 @@ private:
 class CPlanningForContractsDlg : public CSimDialog {
 public:
     static constexpr int HELP_CONTEXT_ID = 419;
-    static constexpr int BY_QLT = 1122, DAYS_BEFORE = 1123, MERGE = 1124;
-    static constexpr int DAYS_BEFORE_LABEL = 1125, MERGE_LABEL = 1126;
+    static constexpr int BY_QLT = IDC_PRD_PLAN_BY_QLT, DAYS_BEFORE = IDC_PRD_PLAN_DAYS_BEFORE, MERGE = IDC_PRD_PLAN_MERGE;
+    static constexpr int DAYS_BEFORE_LABEL = IDC_PRD_PLAN_DAYS_BEFORE_LABEL, MERGE_LABEL = IDC_PRD_PLAN_MERGE_LABEL;
 
     CPlanningForContractsDlg(plat::CWnd* parent);
     const char* GetRuntimeClassName() const override { return "CPlanningForContractsDlg"; }
@@ -290,8 +278,6 @@ private:
     std::unique_ptr<CGrid> m_grid;
 };
 
-inline constexpr int IDD_MANUAL_SCHEDULING = 168;
-inline constexpr int IDD_SCHEDULE_END = 186;
 
 // A machine's schedule as text lines: the unit, work order, job and the
 // unit's planned load after the entry ("MRP Schedule": work order, job,
@@ -303,8 +289,8 @@ std::vector<std::string> schedule_lines(CProductionWnd& plant, int machine);
 class CManualSchedulingDlg : public CSimDialog {
 public:
     static constexpr int HELP_CONTEXT_ID = 413;
-    static constexpr int WAITING_LIST = 1087;
-    static constexpr int SCHEDULE_LIST = 1167;
+    static constexpr int WAITING_LIST = IDC_PRD_WAITING_LIST;
+    static constexpr int SCHEDULE_LIST = IDC_PRD_SCHEDULE_LIST;
 
     CManualSchedulingDlg(CProductionWnd& plant, int machine, DecisionLog log, plat::CWnd* parent);
     const char* GetRuntimeClassName() const override { return "CManualSchedulingDlg"; }
@@ -347,8 +333,6 @@ private:
     std::string m_name;
 };
 
-inline constexpr int IDD_ASSEMBLE_TO_ORDER = 204;
-inline constexpr int IDD_MAKE_OR_BUY = 211;
 
 // "Assemble to order": whether a common part is kept in stock, and its
 // maximum, order and red-line levels (edits only while it is).
@@ -385,7 +369,6 @@ public:
     int source = 0;
 };
 
-inline constexpr int IDD_DBR_PARAMS = 207;
 
 // "DBR Params": the constraint machine (-1 none chosen), the buffers in
 // hours and the contract factor (0 to 100).
@@ -407,7 +390,6 @@ private:
     std::vector<std::string> m_names;
 };
 
-inline constexpr int IDD_BUY_MACHINE_UNIT = 200;
 
 // "Buy Machine Unit": a unit bought for one of the machines that can still
 // take one. The list shows only those; each line keeps its machine.
@@ -426,7 +408,6 @@ private:
     DecisionLog m_log;
 };
 
-inline constexpr int IDD_PRODUCT_PRIORITY = 208;
 
 // "Product Priority": whether product priorities are used, and each
 // product's priority (editable only while they are).
@@ -447,7 +428,6 @@ private:
     std::unique_ptr<CGrid> m_grid;
 };
 
-inline constexpr int IDD_ADD_EXTRA_SHIFT = 220;
 
 // "Add Extra Shift": the days from and to which a second shift is worked,
 // as date texts in the clock's date order; the cost of one such day shown.
@@ -465,7 +445,6 @@ private:
     double m_cost;
 };
 
-inline constexpr int IDD_GET_WO_NUM = 183;
 
 // "Get WO Num": a work order by its number; the dialog stays on a number no
 // work order has.
@@ -485,14 +464,6 @@ private:
     std::string m_title;
 };
 
-inline constexpr int IDD_MASTER_PRODUCTION_SCHEDULE = 109;
-inline constexpr int IDD_MACHINE_INFORMATION = 147;
-inline constexpr int IDD_ROUGH_CUT_CAPACITY = 152;
-inline constexpr int IDD_MACHINES_UTILIZATION = 157;
-inline constexpr int IDD_MACHINE_TOTAL_LOAD = 158;
-inline constexpr int IDD_JOBS_INFORMATION = 159;
-inline constexpr int IDD_PRODUCTION_TIMES = 160;
-inline constexpr int IDD_WO_LEAD_TIME_STATISTICS = 161;
 
 // A table of figures as the report grids show it: column titles, row titles
 // and the cells' texts row by row.
@@ -519,7 +490,7 @@ ReportGrid wo_lead_time_statistics(const CProductionWnd& plant);
 // A read-only report shown as lines of a list box with tab stops.
 class CReportListDlg : public CSimDialog {
 public:
-    static constexpr int LIST_ID = 1158;
+    static constexpr int LIST_ID = IDC_PRD_REPORT_LIST;
 
     CReportListDlg(int template_id, int help_context, std::string caption, std::vector<std::string> lines,
                    std::vector<int> tab_stops, plat::CWnd* parent);
@@ -571,9 +542,6 @@ private:
     std::unique_ptr<CGrid> m_grid;
 };
 
-inline constexpr int IDD_MACHINE_MATERIALS = 189;
-inline constexpr int IDD_RAW_MATERIAL_RELEASE_LIST = 199;
-inline constexpr int IDD_UNASSIGNED_COMMON_PARTS = 213;
 
 // The stock lying at every machine's jobs, each machine summed up by its
 // available and finishing times; stock of no work order listed again at the end.
@@ -598,7 +566,7 @@ class CTabbedList;
 class CMasterScheduleDlg : public CSimDialog {
 public:
     static constexpr int HELP_CONTEXT_ID = 102;
-    static constexpr int LIST_ID = 1214;
+    static constexpr int LIST_ID = IDC_PRD_MPS_LIST;
 
     CMasterScheduleDlg(CProductionWnd& plant, int date_order, std::function<void(int wo)> show_wo, plat::CWnd* parent);
     ~CMasterScheduleDlg() override;
@@ -617,9 +585,6 @@ private:
     void show_work_order();
 };
 
-inline constexpr int IDD_ROUTING_DIAGRAM = 181;
-inline constexpr int IDD_ALL_PRODUCTS_ROUTING = 182;
-inline constexpr int IDD_WO_DIAGRAM = 184;
 
 class Painter;
 class CInfoTipWnd;
@@ -639,7 +604,7 @@ void route_diagram_scale(int width, int height, float& scale_x, float& scale_y);
 // order in progress, chosen in the dialog's list of work-order numbers).
 class CRouteDiagramDlg : public CSimDialog {
 public:
-    static constexpr int WO_LIST = 1087;
+    static constexpr int WO_LIST = IDC_PRD_DIAGRAM_WO;
 
     // The product's route, or with wo >= 0 (a Work_Orders position) that work order's.
     CRouteDiagramDlg(CProductionWnd& plant, int product, int wo, PaintScope scope, plat::CWnd* parent);
@@ -673,7 +638,7 @@ private:
 // "All Products Routing": every product's diagram, one below the other, scrolled.
 class CAllProductsRoutingDlg : public CSimDialog {
 public:
-    static constexpr int SCROLL_BAR = 1188;
+    static constexpr int SCROLL_BAR = IDC_PRD_ROUTING_SCROLL;
 
     CAllProductsRoutingDlg(CProductionWnd& plant, PaintScope scope, plat::CWnd* parent);
     const char* GetRuntimeClassName() const override { return "CAllProductsRoutingDlg"; }
@@ -695,7 +660,6 @@ private:
     plat::RECT area() const;
 };
 
-inline constexpr int IDD_LOAD_PROFILE = 201;
 
 // A machine's planned load day by day from today's start: the percentage of
 // each working day its plan fills. Empty with the box's text in message when
@@ -721,10 +685,10 @@ RoughCut rough_cut_capacity(CProductionWnd& plant, int range_days, const std::ve
 class CRoughCutCapacityDlg : public CSimDialog {
 public:
     static constexpr int HELP_CONTEXT_ID = 409;
-    static constexpr int RANGE = 1090;
-    static constexpr int DAYS = 1150;
-    static constexpr int MONTHS = 1244;
-    static constexpr int FIRST_CONTRACT = 300;
+    static constexpr int RANGE = IDC_PRD_RCC_RANGE;
+    static constexpr int DAYS = IDC_PRD_RCC_DAYS;
+    static constexpr int MONTHS = IDC_PRD_RCC_MONTHS;
+    static constexpr int FIRST_CONTRACT = IDC_PRD_RCC_FIRST_CONTRACT;
 
     CRoughCutCapacityDlg(CProductionWnd& plant, plat::CWnd* parent);
     ~CRoughCutCapacityDlg() override;

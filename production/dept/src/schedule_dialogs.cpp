@@ -19,9 +19,6 @@ using namespace plat;
 
 namespace {
 
-constexpr int HELP_BUTTON = 3;
-constexpr int SHOW_WO = 1259;
-constexpr int SORT_FIRST = 1086;
 
 std::string date_of(const SimStamp& s, int order)
 {
@@ -137,11 +134,11 @@ BOOL CMasterScheduleDlg::OnInitDialog()
     int32_t stops[6] = {};
     for (int i = 0; i < 6; ++i) {
         RECT h{};
-        plat::GetWindowRect(plat::GetDlgItem(m_hWnd, 1215 + i), &h);
+        plat::GetWindowRect(plat::GetDlgItem(m_hWnd, IDC_PRD_HEAD_PRODUCT + i), &h);
         stops[i] = std::max<int32_t>(0, h.left - r.left);
     }
     m_list->SetTabStops(6, stops);
-    plat::CheckRadioButton(m_hWnd, SORT_FIRST, SORT_FIRST + 3, SORT_FIRST + sort);
+    plat::CheckRadioButton(m_hWnd, IDC_PRD_MPS_SORT_TIME, IDC_PRD_MPS_SORT_DUE_DATE, IDC_PRD_MPS_SORT_TIME + sort);
     fill();
     return TRUE;
 }
@@ -179,16 +176,16 @@ void CMasterScheduleDlg::show_work_order()
 BOOL CMasterScheduleDlg::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     const int id = LOWORD(wParam);
-    if (id == HELP_BUTTON) {
+    if (id == IDC_PRD_HELP) {
         WinHelp(m_hWnd, "vorn.hlp", HELP_CONTEXT, HELP_CONTEXT_ID);
         return TRUE;
     }
-    if (id >= SORT_FIRST && id <= SORT_FIRST + 3 && HIWORD(wParam) == BN_CLICKED) {
-        sort = id - SORT_FIRST;
+    if (id >= IDC_PRD_MPS_SORT_TIME && id <= IDC_PRD_MPS_SORT_DUE_DATE && HIWORD(wParam) == BN_CLICKED) {
+        sort = id - IDC_PRD_MPS_SORT_TIME;
         fill();
         return TRUE;
     }
-    if (id == SHOW_WO) {
+    if (id == IDC_PRD_MPS_SHOW_WO) {
         show_work_order();
         return TRUE;
     }

@@ -17,10 +17,6 @@ using namespace plat;
 
 namespace {
 
-constexpr int ADD_BUTTON = 3;
-constexpr int REMOVE_BUTTON = 4;
-constexpr int REMOVE_ALL_BUTTON = 5;
-constexpr int HELP_BUTTON = 6;
 
 bool in_queue(const RMachine& m, const Waiting_WO_Data* e)
 {
@@ -216,16 +212,16 @@ BOOL CManualSchedulingDlg::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     if (HIWORD(wParam) == BN_CLICKED) {
         switch (LOWORD(wParam)) {
-        case ADD_BUTTON:
+        case IDC_PRD_SCHEDULE_ADD:
             add();
             return TRUE;
-        case REMOVE_BUTTON:
+        case IDC_PRD_SCHEDULE_REMOVE:
             remove(false);
             return TRUE;
-        case REMOVE_ALL_BUTTON:
+        case IDC_PRD_SCHEDULE_REMOVE_ALL:
             remove(true);
             return TRUE;
-        case HELP_BUTTON:
+        case IDC_PRD_SCHEDULING_HELP:
             WinHelp(m_hWnd, "vorn.hlp", HELP_CONTEXT, HELP_CONTEXT_ID);
             return TRUE;
         default:
@@ -237,7 +233,7 @@ BOOL CManualSchedulingDlg::OnCommand(WPARAM wParam, LPARAM lParam)
 
 void CManualSchedulingDlg::DoDataExchange(CDataExchange* dx)
 {
-    DDX_Radio(dx, 1113, option);
+    DDX_Radio(dx, IDC_PRD_MANUAL_CRITICAL, option);
 }
 
 void CManualSchedulingDlg::OnOK()
@@ -288,12 +284,12 @@ BOOL CScheduleEndDlg::OnInitDialog()
 BOOL CScheduleEndDlg::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     // Its Help button opens nothing.
-    if (LOWORD(wParam) == 3)
+    if (LOWORD(wParam) == IDC_PRD_HELP)
         return TRUE;
     return CSimDialog::OnCommand(wParam, lParam);
 }
 
 void CScheduleEndDlg::DoDataExchange(CDataExchange* dx)
 {
-    DDX_Radio(dx, 1191, choice);
+    DDX_Radio(dx, IDC_PRD_END_MACHINE_POLICY, choice);
 }

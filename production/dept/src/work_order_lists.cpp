@@ -17,7 +17,6 @@ using namespace plat;
 
 namespace {
 
-constexpr int HELP_BUTTON = 3;
 
 std::string product_code_of(const CProductionWnd& plant, const RWork_Order* wo)
 {
@@ -99,7 +98,8 @@ BOOL CWaitingWOsDlg::OnInitDialog()
                            ? m_plant.Machines[static_cast<size_t>(m_machine)]->name
                            : "";
     SetWindowText((std::string(lang_translate("Waiting WO's")) + " - " + name).c_str());
-    const int headers[] = {1087, 1327, 1328, 1329, 1330, 1331};
+    const int headers[] = {IDC_PRD_WAITING_HEAD_WO,      IDC_PRD_WAITING_HEAD_JOB,  IDC_PRD_WAITING_HEAD_PRODUCT,
+                           IDC_PRD_WAITING_HEAD_QUANTITY, IDC_PRD_WAITING_HEAD_LEFT, IDC_PRD_WAITING_HEAD_AVAILABLE};
     set_stops_from_headers(m_hWnd, CWaitingWOsDlg::LIST_ID, headers, 6);
     const HWND list = plat::GetDlgItem(m_hWnd, CWaitingWOsDlg::LIST_ID);
     for (const std::string& line : lines(m_plant, m_machine))
@@ -109,7 +109,7 @@ BOOL CWaitingWOsDlg::OnInitDialog()
 
 BOOL CWaitingWOsDlg::OnCommand(WPARAM wParam, LPARAM lParam)
 {
-    if (LOWORD(wParam) == HELP_BUTTON) {
+    if (LOWORD(wParam) == IDC_PRD_HELP) {
         WinHelp(m_hWnd, "vorn.hlp", HELP_CONTEXT, HELP_CONTEXT_ID);
         return TRUE;
     }
@@ -129,11 +129,11 @@ BOOL CGetWoNumDlg::OnInitDialog()
     SetWindowText(lang_translate(m_title.c_str()));
     for (const auto& wo : m_plant.Work_Orders) {
         const std::string number = std::to_string(wo->number);
-        plat::SendDlgItemMessage(m_hWnd, 1087, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(number.c_str()));
+        plat::SendDlgItemMessage(m_hWnd, IDC_PRD_WO_NUMBER, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(number.c_str()));
     }
     if (!m_plant.Work_Orders.empty()) {
-        plat::SendDlgItemMessage(m_hWnd, 1087, CB_SETCURSEL, 0, 0);
-        plat::SetDlgItemText(m_hWnd, 1087, std::to_string(m_plant.Work_Orders.front()->number).c_str());
+        plat::SendDlgItemMessage(m_hWnd, IDC_PRD_WO_NUMBER, CB_SETCURSEL, 0, 0);
+        plat::SetDlgItemText(m_hWnd, IDC_PRD_WO_NUMBER, std::to_string(m_plant.Work_Orders.front()->number).c_str());
     }
     return TRUE;
 }
@@ -141,7 +141,7 @@ BOOL CGetWoNumDlg::OnInitDialog()
 void CGetWoNumDlg::OnOK()
 {
     char text[32] = {};
-    plat::GetDlgItemText(m_hWnd, 1087, text, sizeof text);
+    plat::GetDlgItemText(m_hWnd, IDC_PRD_WO_NUMBER, text, sizeof text);
     char* end = nullptr;
     const long number = std::strtol(text, &end, 10);
     if (end != text && *end == '\0')

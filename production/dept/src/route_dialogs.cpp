@@ -19,7 +19,6 @@ using namespace plat;
 
 namespace {
 
-constexpr int HELP_BUTTON = 3;
 constexpr int BUTTON_ROW = 40;
 constexpr int32_t LABEL_GREY = 0xC0C0C0;
 // A work order's route in the shop lies this far below the diagram's rows.
@@ -99,7 +98,7 @@ BOOL CRouteDiagramDlg::OnInitDialog()
 BOOL CRouteDiagramDlg::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     const int id = LOWORD(wParam);
-    if (id == HELP_BUTTON) {
+    if (id == IDC_PRD_HELP) {
         help_at(m_hWnd, m_wo >= 0 ? 406 : 407);
         return TRUE;
     }
@@ -216,7 +215,7 @@ BOOL CAllProductsRoutingDlg::OnInitDialog()
 
 BOOL CAllProductsRoutingDlg::OnCommand(WPARAM wParam, LPARAM lParam)
 {
-    if (LOWORD(wParam) == HELP_BUTTON) {
+    if (LOWORD(wParam) == IDC_PRD_HELP) {
         help_at(m_hWnd, 411);
         return TRUE;
     }

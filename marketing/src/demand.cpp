@@ -1,0 +1,80 @@
+// How demand answers the market's tables: the price, the quoted lead time and
+// the delivery performance each move a product's yearly demand.
+#include "market_util.h"
+#include "marketing/marketing_wnd.h"
+#include <cmath>
+
+using namespace mkt;
+
+double CMarketingWnd::get_demand(const char* name, double x)
+{
+    for (const DemandTable& t : demand_tables) {
+        if (t.name != name)
+            continue;
+        const size_t n = t.x.size();
+        if (n == 0)
+            return 0;
+        if (x < t.x[0])
+            return t.y[0];
+        if (x >= t.x[n - 1])
+            return t.y[n - 1];
+        for (size_t i = 0; i + 1 < n; ++i)
+            if (t.x[i] <= x && x < t.x[i + 1])
+                return t.y[i] + (t.y[i + 1] - t.y[i]) * (x - t.x[i]) / (t.x[i + 1] - t.x[i]);
+        error_box("bug in 'get_demand'");
+        return -99;
+    }
+    // The loader refuses a market without the tables the engine reads.
+    return 0;
+}
+
+void CMarketingWnd::apply_ddp_adjustment(const char* name, double x, float& value)
+{
+    for (const DemandTable& t : demand_tables) {
+        if (t.name != name)
+            continue;
+        const size_t n = t.x.size();
+        if (n == 0)
+            return;
+        // Below the first point the first interval holds, as the lookup's.
+        size_t k = x < t.x[0] ? 0 : n - 1;
+        for (size_t i = 0; i + 1 < n; ++i)
+            if (t.x[i] <= x && x < t.x[i + 1]) {
+                k = i;
+                break;
+            }
+        value = value + value * t.y[k] / 100.0f;
+        if (!std::isfinite(value) || value < 0)
+            value = 0;
+        return;
+    }
+}
+
+void CMarketingWnd::apply_price_change(int f, int p, int old_price, int new_price)
+{
+    MarketProduct& pr = product(f, p);
+    if (old_price == new_price || pr.base_price == 0)
+        return;
+    apply_demand_change(f, p, "PRICE", pr.base_price, old_price, new_price);
+}
+
+void CMarketingWnd::apply_quoted_lead_time_change(int f, int p, int old_qlt, int new_qlt)
+{
+    MarketProduct& pr = product(f, p);
+    if (old_qlt == new_qlt)
+        return;
+    apply_demand_change(f, p, "QLT", pr.base_qlt == 0 ? 1.0 : pr.base_qlt, old_qlt, new_qlt);
+}
+
+void CMarketingWnd::apply_demand_change(int f, int p, const char* table, double base, int old_value, int new_value)
+{
+    const double fo = (100.0 + get_demand(table, (old_value - base) / base * 100.0)) / 100.0;
+    const double fn = (100.0 + get_demand(table, (new_value - base) / base * 100.0)) / 100.0;
+    if (fo == 0)
+        return;
+    const float k = static_cast<float>(fn / fo);
+    product(f, p).annual_orders *= k;
+    fixed_demand[static_cast<size_t>(f)][static_cast<size_t>(p)] *= k;
+    hold_fixed_demand(fixed_demand[static_cast<size_t>(f)][static_cast<size_t>(p)]);
+    apply_campaign_factor(f, p, k);
+}

@@ -1,0 +1,252 @@
+// The market's statistics: late units and penalties, service percentages,
+// red-line days, the month's and the year's rollover of the counters and
+// series, the daily throughput and the backlog's value.
+#include "market_util.h"
+#include "marketing/marketing_wnd.h"
+
+using namespace mkt;
+
+int16_t CMarketingWnd::get_late_open_units(int f, int p) const
+{
+    int n = 0;
+    for (const OpenOrder& o : open_orders)
+        if (o.family == f && o.product == p && o.days_late > 0)
+            n += o.units;
+    return clamp_to<int16_t>(n);
+}
+
+int32_t CMarketingWnd::get_late_order_penalty(int f, int p) const
+{
+    int64_t n = 0;
+    for (const OpenOrder& o : open_orders)
+        if (o.family == f && o.product == p)
+            n += static_cast<int64_t>(o.days_late) * o.units * o.price;
+    return clamp_to<int32_t>(static_cast<double>(n));
+}
+
+int32_t CMarketingWnd::get_total_late_order_penalty() const
+{
+    int64_t n = 0;
+    for (int f = 0; f < family_count_; ++f)
+        for (int p = 0; p < product_count(f); ++p)
+            if (!is_product_retired(f, p))
+                n += get_late_order_penalty(f, p);
+    return clamp_to<int32_t>(static_cast<double>(n));
+}
+
+void CMarketingWnd::update_service_percentages()
+{
+    for (int f = 0; f < family_count_; ++f)
+        for (int p = 0; p < product_count(f); ++p) {
+            MarketProduct& pr = product(f, p);
+            if (pr.retired)
+                continue;
+            const float base = static_cast<float>(pr.sold_month) +
+                               cancelled_units_month[static_cast<size_t>(f)][static_cast<size_t>(p)] +
+                               get_late_open_units(f, p) + get_late_contract_units(f, p);
+            pr.service_pct = base > 0 ? clamp_to<uint16_t>(pr.on_time_month / base * 100.0f) : 100;
+        }
+}
+
+void CMarketingWnd::count_red_line_days()
+{
+    const int days = host_.work_days_this_month();
+    for (int f = 0; f < family_count_; ++f)
+        for (int p = 0; p < product_count(f); ++p) {
+            MarketProduct& pr = product(f, p);
+            if (pr.retired)
+                continue;
+            if (is_in_red_line(f, p))
+                pr.red_days_month = addu16(pr.red_days_month, 1);
+            pr.red_share_month = days > 0 ? static_cast<float>(pr.red_days_month) / static_cast<float>(days) : 0.0f;
+        }
+}
+
+void CMarketingWnd::monthly_rollover()
+{
+    // Delivery performance and demand.
+    double company_penalty = 0, company_value = 0;
+    for (int f = 0; f < family_count_; ++f)
+        for (int p = 0; p < product_count(f); ++p) {
+            MarketProduct& pr = product(f, p);
+            if (pr.retired)
+                continue;
+            const double late_value = (static_cast<double>(get_late_open_units(f, p)) +
+                                       cancelled_units_month[static_cast<size_t>(f)][static_cast<size_t>(p)] +
+                                       get_late_contract_units(f, p)) *
+                                      pr.price;
+            const double penalty = static_cast<double>(pr.lost_sales_value) + get_late_order_penalty(f, p) +
+                                   get_late_value_for_product(f, p);
+            const double value = pr.revenue_month + late_value;
+            const float ratio = value > 0 ? static_cast<float>(penalty / value) : 0.0f;
+            company_penalty += static_cast<double>(pr.lost_sales_value);
+            company_value += pr.revenue_month + late_value;
+            shift_in(pr.penalty_series, ratio);
+            pr.last_penalty = ratio;
+            pr.weighted_penalty = weighted6(pr.penalty_series);
+            pr.penalty_last_month = clamp_to<uint32_t>(penalty);
+            pr.lost_sales_value = 0;
+            const float old_orders = pr.annual_orders;
+            apply_ddp_adjustment("DDP", pr.weighted_penalty, pr.annual_orders);
+            if (old_orders > 0)
+                apply_campaign_factor(f, p, pr.annual_orders / old_orders);
+            apply_ddp_adjustment("DDP", pr.weighted_penalty, fixed_demand[static_cast<size_t>(f)][static_cast<size_t>(p)]);
+            hold_fixed_demand(fixed_demand[static_cast<size_t>(f)][static_cast<size_t>(p)]);
+        }
+    for (size_t c = 0; c < customers.size(); ++c) {
+        Customer& cu = customers[c];
+        double waited_value = 0;
+        for (size_t i = 0; i < loaded.size(); ++i)
+            if (loaded[i].customer == c && loaded[i].days_waited > 0)
+                waited_value += get_delivery_value(static_cast<int>(i));
+        const double penalty = static_cast<double>(cu.late_value_month) + get_customer_late_value(static_cast<int>(c));
+        const double value = cu.contract_sales_month + waited_value;
+        const float ratio = value > 0 ? static_cast<float>(penalty / value) : 0.0f;
+        cu.last_penalty = ratio;
+        shift_in(cu.history, ratio);
+        cu.weighted_penalty = get_customer_weighted_average(static_cast<int>(c));
+        cu.penalty_last_month = clamp_to<uint32_t>(penalty);
+        cu.late_value_month = 0;
+    }
+    company_penalty += get_total_late_order_penalty() + static_cast<double>(get_late_value_total());
+    host_.add_reputation_value(company_value > 0 ? static_cast<float>(company_penalty / company_value) : 0.0f);
+    lost_value_month = 0;
+
+    for (int f = 0; f < family_count_; ++f)
+        for (int p = 0; p < product_count(f); ++p) {
+            MarketProduct& pr = product(f, p);
+            if (pr.retired)
+                continue;
+            const size_t fi = static_cast<size_t>(f), pi = static_cast<size_t>(p);
+            pr.sold_last_month = pr.sold_month;
+            pr.sold_month = 0;
+            shift_in(pr.units_series, static_cast<float>(pr.sold_last_month));
+            pr.on_time_month = 0;
+            cancelled_units_month[fi][pi] = 0;
+            pr.sold_orders_last_month = pr.sold_orders_month;
+            pr.sold_orders_month = 0;
+            pr.sold_contracts_last_month = pr.sold_contracts_month;
+            pr.sold_contracts_month = 0;
+            pr.ordered_last_month = pr.ordered_month;
+            pr.ordered_month = 0;
+            shift_in(pr.ordered_series, static_cast<float>(pr.ordered_last_month));
+            lost_units_last_month[fi][pi] = lost_units_month[fi][pi];
+            lost_units_month[fi][pi] = 0;
+            shift_in(lost_units_series[fi][pi], static_cast<uint32_t>(lost_units_last_month[fi][pi]));
+
+            pr.revenue_last_month = pr.revenue_month;
+            pr.revenue_month = 0;
+            shift_in(pr.revenue_series, static_cast<float>(pr.revenue_last_month));
+            pr.order_sales_last = pr.order_sales_month;
+            pr.order_sales_month = 0;
+            shift_in(pr.order_sales_series, static_cast<float>(pr.order_sales_last));
+            pr.contract_sales_last = pr.contract_sales_month;
+            pr.contract_sales_month = 0;
+            shift_in(pr.contract_sales_series, static_cast<float>(pr.contract_sales_last));
+            shift_in(pr.throughput_series, static_cast<float>(pr.revenue_last_month) - cost_of_sales_month[fi][pi]);
+            cost_of_sales_month[fi][pi] = 0;
+
+            pr.red_share_last_month = pr.red_share_month;
+            pr.red_share_month = 0;
+            pr.red_days_month = 0;
+            shift_in(pr.red_share_series, pr.red_share_last_month);
+
+            const int days = host_.work_days_last_month();
+            pr.sold_per_day_last_month = days > 0 ? static_cast<float>(pr.sold_last_month) / static_cast<float>(days) : 0.0f;
+            pr.order_sold_per_day_last_month =
+                days > 0 ? static_cast<float>(pr.sold_orders_last_month) / static_cast<float>(days) : 0.0f;
+        }
+    for (Customer& cu : customers)
+        cu.contract_sales_month = 0;
+    sales_value_last_month = sales_value_month;
+    sales_value_month = 0;
+    update_demand_estimate();
+}
+
+void CMarketingWnd::update_demand_estimate()
+{
+    for (int f = 0; f < family_count_; ++f)
+        for (int p = 0; p < product_count(f); ++p) {
+            MarketProduct& pr = product(f, p);
+            if (pr.retired)
+                continue;
+            pr.prev_demand_estimate = pr.demand_estimate;
+            const double e = pr.prev_demand_estimate +
+                             (static_cast<double>(pr.sold_orders_last_month) - pr.prev_demand_estimate) * smoothing;
+            pr.demand_estimate = clamp_to<uint16_t>(e < 0 ? 0 : e);
+        }
+}
+
+void CMarketingWnd::roll_product_year()
+{
+    for (int f = 0; f < family_count_; ++f)
+        for (int p = 0; p < product_count(f); ++p) {
+            MarketProduct& pr = product(f, p);
+            pr.revenue_last_year = pr.revenue_year;
+            pr.revenue_year = 0;
+        }
+}
+
+void CMarketingWnd::roll_year_counters()
+{
+    day_count = 0;
+    for (int f = 0; f < family_count_; ++f)
+        for (int p = 0; p < product_count(f); ++p) {
+            MarketProduct& pr = product(f, p);
+            if (pr.retired)
+                continue;
+            const uint16_t now = static_cast<uint16_t>(std::max<int16_t>(0, pr.stock));
+            pr.stock_prev_year_start = pr.stock_year_start;
+            pr.stock_year_start = now;
+            pr.sold_last_year = pr.sold_year;
+            pr.sold_year = 0;
+            pr.cost_of_sales_last_year = pr.cost_of_sales_year;
+            pr.cost_of_sales_year = 0;
+            pr.stock_year_copy = now;
+            pr.expired_last_year = pr.expired_year;
+            pr.expired_year = 0;
+        }
+    export_month_roll();
+}
+
+uint32_t CMarketingWnd::get_daily_throughput() const
+{
+    int64_t sum = 0;
+    for (int f = 0; f < family_count_; ++f)
+        for (int p = 0; p < product_count(f); ++p)
+            sum += clamp_to<int32_t>(revenue_today[static_cast<size_t>(f)][static_cast<size_t>(p)] -
+                                     static_cast<double>(get_material_cost(f, p)) *
+                                         units_today[static_cast<size_t>(f)][static_cast<size_t>(p)]);
+    return clamp_to<uint32_t>(static_cast<double>(sum));
+}
+
+int32_t CMarketingWnd::get_backlog_value() const
+{
+    double v = 0;
+    for (const OpenOrder& o : open_orders)
+        v += static_cast<double>(o.units) * o.price;
+    for (size_t c = 0; c < customers.size(); ++c)
+        for (size_t k = 0; k < customers[c].contracts.size(); ++k) {
+            if (!is_contract_active(static_cast<int>(c), static_cast<int>(k)))
+                continue;
+            const CustomerContract& ct = customers[c].contracts[k];
+            double line = 0;
+            for (int i = 0; i < ct.item_count; ++i)
+                line += static_cast<double>(ct.items[static_cast<size_t>(i)].quantity) * ct.items[static_cast<size_t>(i)].unit_price;
+            v += line * (static_cast<double>(ct.supply.size()) - ct.deliveries_made);
+        }
+    return clamp_to<int32_t>(v);
+}
+
+void CMarketingWnd::compute_throughput_history()
+{
+    for (int f = 0; f < family_count_; ++f)
+        for (int p = 0; p < product_count(f); ++p) {
+            MarketProduct& pr = product(f, p);
+            // The one material cost every screen shows: a unit's materials at their average
+            // cost, the figure the books charge for the units sold.
+            const float cost = get_material_cost(f, p);
+            for (size_t m = 0; m < 12; ++m)
+                pr.throughput_series[m] = pr.revenue_series[m] - cost * pr.units_series[m];
+        }
+}

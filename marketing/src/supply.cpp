@@ -1,0 +1,111 @@
+// Shipping the open orders from stock: the payment, the books of a sale and
+// the value lost to late days.
+#include "market_util.h"
+#include "marketing/marketing_wnd.h"
+
+using namespace mkt;
+
+void CMarketingWnd::pay_in(int32_t value)
+{
+    if (finance_->receivable_terms() == 0) {
+        finance_->post_cash(value, 0);
+        finance_->add_cash_receipts(value);
+    } else {
+        finance_->post_cash(value, 1);
+    }
+}
+
+// The bookkeeping every shipment shares, open order or contract line.
+void CMarketingWnd::book_sale(int f, int p, int units, int32_t value, bool contract)
+{
+    MarketProduct& pr = product(f, p);
+    sales_value_run = addu32(sales_value_run, value);
+    sales_value_month = addu32(sales_value_month, value);
+    finance_->add_sales(value);
+    pr.sales_value_run = addu32(pr.sales_value_run, value);
+    pr.revenue_month = addu32(pr.revenue_month, value);
+    pr.revenue_year = addu32(pr.revenue_year, value);
+    if (contract)
+        pr.contract_sales_month = addu32(pr.contract_sales_month, value);
+    else
+        pr.order_sales_month = addu32(pr.order_sales_month, value);
+    revenue_today[static_cast<size_t>(f)][static_cast<size_t>(p)] += value;
+    units_today[static_cast<size_t>(f)][static_cast<size_t>(p)] += units;
+    pr.firm_orders = add16(pr.firm_orders, -units);
+    adjust_inventory(f, p, -units, 0);
+    pr.shipped_run = addu16(pr.shipped_run, units);
+    pr.sold_month = addu16(pr.sold_month, units);
+    if (contract)
+        pr.sold_contracts_month = addu16(pr.sold_contracts_month, units);
+    else
+        pr.sold_orders_month = addu16(pr.sold_orders_month, units);
+    pr.sold_year = addu16(pr.sold_year, units);
+    const float cost = get_material_cost(f, p) * static_cast<float>(units);
+    pr.cost_of_sales_run += cost;
+    pr.cost_of_sales_year += cost;
+    cost_of_sales_month[static_cast<size_t>(f)][static_cast<size_t>(p)] += cost;
+}
+
+void CMarketingWnd::ship_open_order(size_t pos, bool mto)
+{
+    const OpenOrder o = open_orders[pos];
+    const int32_t value = static_cast<int32_t>(o.units) * o.price;
+    pay_in(value);
+    MarketProduct& pr = product(o.family, o.product);
+    pr.backlog = add16(pr.backlog, -o.units);
+    book_sale(o.family, o.product, o.units, value, false);
+    const SimDateTime today = host_.today();
+    int slot = 0;
+    if (!mto && o.days_late < 1)
+        slot = std::max(0, host_.count_work_days(host_.add_work_days(o.due, 1), today));
+    take_from_slot(o.family, o.product, slot, o.units, "supply days index overflow in supply open orders normal");
+    if (o.days_late == 0) {
+        pr.on_time_run = addu16(pr.on_time_run, o.units);
+        pr.on_time_month = addu16(pr.on_time_month, o.units);
+    } else {
+        const int64_t v = static_cast<int64_t>(o.days_late) * value;
+        pr.lost_sales_value = addu32(pr.lost_sales_value, v);
+        lost_value_month = addu32(lost_value_month, v);
+    }
+    open_orders.erase(open_orders.begin() + static_cast<std::ptrdiff_t>(pos));
+}
+
+void CMarketingWnd::supply_open_orders()
+{
+    const bool mto = link_mode_ == LINK_MAKE_TO_ORDER && mto_supply_option == 0;
+    const SimDateTime today = host_.today();
+    size_t i = 0;
+    while (i < open_orders.size()) {
+        OpenOrder& o = open_orders[i];
+        if (!product_exists(o.family, o.product)) {
+            ++i;
+            continue;
+        }
+        const MarketProduct& pr = product(o.family, o.product);
+        if (mto) {
+            if (day_order(o.due, today) >= 0) {
+                ++i;
+                continue;
+            }
+            if (o.units <= pr.stock) {
+                ship_open_order(i, true);
+                continue;
+            }
+            o.days_late = add16(o.days_late, 1);
+        } else {
+            if (day_order(today, o.earliest) < 0) {
+                ++i;
+                continue;
+            }
+            if (o.units <= pr.stock && pr.contract_shortage == 0) {
+                ship_open_order(i, false);
+                continue;
+            }
+            if (day_order(o.due, today) < 0)
+                o.days_late = add16(o.days_late, 1);
+        }
+        if (!check_open_order_max_period(i))
+            ++i;
+    }
+    ui_.redraw();
+}

@@ -1,0 +1,389 @@
+// The Marketing state file's layouts, each read from a small file made by
+// hand field by field: a market of one family with one product and one
+// customer whose one contract was accepted.
+#include "../engine/market_bench.h"
+#include <gtest/gtest.h>
+#include <string_view>
+#include <vector>
+
+using namespace bench;
+
+namespace {
+
+// Family A with its one product "1-One" (qlt 3, stock 50, levels 100/40/10, cost 20, price 100,
+// order size 2) and customer C1 with one periodic contract of 10 A1 a week.
+MarketText one_product_market()
+{
+    MarketText t;
+    t.families.resize(1);
+    t.families[0].products.resize(1);
+    CustomerSpec c;
+    c.contracts.push_back(ContractSpec{});
+    t.customers.push_back(c);
+    return t;
+}
+
+void put_date(RecordWriter& w, int16_t day, int16_t month, int16_t hour = 8)
+{
+    w.i16(95), w.i16(month), w.i16(day), w.i16(hour), w.i16(0);
+}
+
+// A new-product entry in use: not yet introduced, launched on the day given of January.
+struct EntryInUse {
+    int16_t launch_day;
+    int32_t cost, yearly;
+};
+
+// The file of the market above in the layout of the given version id, the contract with
+// `supply_dates` supply dates and, when given, the first new-product entry in use. Every figure is chosen apart from its neighbours and from the
+// scenario's value, so that a field read from another place shows.
+std::vector<uint8_t> handmade_mrk(std::string_view id, int supply_dates = 2, const EntryInUse* entry = nullptr)
+{
+    const auto since = [&](std::string_view first) { return id >= first; };
+    RecordWriter w;
+    // 1. One open order: 4 A1 at 98, ordered 3 January, due from 4 to 6 January, 1 day late.
+    w.u16(1);
+    put_date(w, 3, 1);
+    put_date(w, 4, 1);
+    put_date(w, 6, 1);
+    w.i16(0), w.i16(0), w.i16(4), w.i16(98), w.i16(3), w.i16(1);
+
+    // 2. Family A: one product.
+    w.u16(1);
+    w.u16(0);                                    // 1. id
+    w.i8('1');                                   // 2. letter
+    w.u16(0xAAAA), w.u16(0xBBBB);                // 3. reserved: dropped
+    w.u16(7);                                    // 4. scenario value 4
+    w.u16(4);                                    // 5. quoted lead time
+    w.u16(110), w.u16(45), w.u16(12), w.u16(21); // 6. levels, material cost
+    w.u16(105);                                  // 7. price
+    w.f32(260.5f);                               // 8. annual orders
+    for (uint16_t v : {3, 0, 0, 1, 0, 13, 14, 15, 16, 17})   // 9. order size ... ordered last month
+        w.u16(v);
+    w.u16(2);                                    // 10. lots: 20 of 3 January, 25 of 4 January
+    w.i16(20);
+    put_date(w, 3, 1);
+    w.i16(25);
+    put_date(w, 4, 1);
+    w.u16(45);                                   // 11. stock
+    w.u16(31), w.u16(32), w.u16(33);             // 12. stock at the year starts
+    w.u16(2), w.u16(1), w.f32(0.25f);            // 13. expired, the order-units carry
+    for (uint16_t v = 101; v <= 112; ++v)        // 14. units shipped ... sold last year
+        w.u16(v);
+    w.f32(1.5f), w.f32(2.5f), w.f32(3.5f);       // 15. cost of sales, sales value, revenue
+    w.u32(201), w.u32(202), w.u32(203);
+    for (uint32_t v = 301; v <= 306; ++v)        // 16. order, contract and yearly sales
+        w.u32(v);
+    w.f32(0.125f), w.f32(0.375f);                // 17. penalty ratios
+    w.u32(401), w.u32(402), w.f32(0.0625f), w.f32(0.1875f);   // 18.
+    w.u16(5);                                    // 19. red-line days, demand estimates
+    for (uint16_t v = 501; v <= 504; ++v)
+        w.u16(v);
+    for (uint16_t v = 601; v <= 612; ++v)        // 20. estimate series
+        w.u16(v);
+    w.u16(21), w.u16(22);                        // 21. safety stock, red line time
+    w.u16(0), w.u16(1), w.u16(23), w.u16(24), w.u16(25);   // 22.
+    w.f32(2.25f), w.f32(1.75f), w.u16(1);        // 23. sold per day, promotion state
+    for (int16_t v = 0; v < 20; ++v)             // 24. promotion percentages
+        w.i16(static_cast<int16_t>(v - 10));
+    w.i16(-30), w.u16(2), w.u16(99);             // 25. promotion cost, level, saved price
+    for (int k = 0; k < 6; ++k)                  // 26. penalty series
+        w.f32(static_cast<float>(k) / 8);
+    for (int k = 0; k < 60; ++k)                 // 27. revenue ... throughput series
+        w.f32(static_cast<float>(1000 + k));
+    for (int k = 0; k < 6; ++k)                  // 28. red-line share series
+        w.f32(static_cast<float>(k) / 16);
+    for (int k = 0; k < 12; ++k)                 // 29. ordered-units series
+        w.f32(static_cast<float>(2000 + k));
+    w.u16(0), w.u16(0);                          // 30. no export line
+    for (uint16_t v = 801; v <= 807; ++v)        // 32. plan
+        w.u16(v);
+    for (uint16_t v = 811; v <= 817; ++v)        // 33. forecast
+        w.u16(v);
+    w.u16(3), w.u16(5), w.u16(6), w.u16(7);      // 34. supply days
+
+    // 3. The customer.
+    w.f32(0.5f), w.f32(0.75f);
+    w.u32(901), w.u32(902), w.u32(903);
+    for (int k = 0; k < 6; ++k)
+        w.f32(static_cast<float>(k) / 4);
+
+    // 4. Its contract, accepted: number 42, offered 2 January, from 6 January, decided 3
+    // January at 09:00, ending 31 March (its copy at 10:00, so that the two differ).
+    w.u16(1);
+    w.u16(0), w.u16(0);
+    w.u16(42), w.u16(1);
+    put_date(w, 2, 1);
+    put_date(w, 6, 1);
+    put_date(w, 3, 1, 9);
+    if (since("BG_1022"))
+        put_date(w, 31, 3, 10);
+    put_date(w, 31, 3);
+    w.u16(1);                                    // the item: 10 A1 at 95, 5% off, 3 ordered
+    w.u16(0), w.u16(0), w.u16(10), w.i32(95), w.u16(5), w.u16(3), w.u16(0), w.u16(0);
+    w.u16(1), w.u16(2), w.u16(3);
+    w.u16(static_cast<uint16_t>(supply_dates));  // weekly from 6 January (working days)
+    for (int k = 0; k < supply_dates; ++k) {
+        const SimDateTime d = calendar().AddWorkDays(date(6, 1), 5 * k);
+        w.i16(d.year), w.i16(d.month), w.i16(d.day), w.i16(8), w.i16(0);
+    }
+    for (uint16_t v : {1, 0, 1, 0, 0, 0, 10, 1, 0, 1})   // deliveries made ... decision made
+        w.u16(v);
+    w.u16(30), w.u16(0);                         // blanket days, pending
+
+    w.u16(0);                                    // 5. no loaded deliveries
+    w.u16(entry ? 1 : 0);                        // 6. the new products' four entries
+    for (int e = 0; e < 4; ++e) {
+        if (e == 0 && entry) {
+            w.zeros(655);                        // the product's image
+            put_date(w, entry->launch_day, 1);
+            w.u16(0);                            // family A
+            w.i32(entry->cost);
+            w.u16(0), w.zeros(72), w.u16(0), w.zeros(128);   // neither pending nor due
+            w.i16(-999), w.zeros(4);             // no product yet
+            w.i32(entry->yearly);
+            w.u16(0);                            // not introduced
+            continue;
+        }
+        w.zeros(655 + 10 + 2 + 4 + 2 + 72 + 2 + 128);
+        w.i16(-999);
+        w.zeros(4 + 4 + 2);
+    }
+
+    // 7. Department fields.
+    w.u16(1), w.u16(1), w.u16(0), w.u16(2);      // link modes, restart stage
+    w.u32(1001), w.u32(1002), w.u32(1003), w.u32(1004);
+    w.u16(7);                                    // sales spare
+    w.i16(4);                                    // maximum wait
+    w.u16(1);                                    // red-line check
+    w.f32(0.9f);                                 // smoothing: dropped
+    w.u16(6), w.u16(8), w.u16(1), w.u16(1), w.u16(43);   // planning days ... contract counter
+    w.u16(2), w.u16(3), w.u16(1);                // day index, count, month count
+    put_date(w, 2, 1);
+    put_date(w, 3, 1);
+    w.zeros(29 * 10);
+
+    w.u16(0);                                    // 8. no export line
+    for (int k = 0; k < 16; ++k)                 // 9. the month's cost of sales
+        w.f32(0.5f + static_cast<float>(k));
+    if (since("BG_1026")) {                      // 10. cancelled units, fixed demands, carries
+        for (uint16_t k = 0; k < 16; ++k)
+            w.u16(static_cast<uint16_t>(k + 1));
+        for (int k = 0; k < 16; ++k)
+            w.f32(static_cast<float>(100 + k));
+        for (int k = 0; k < 16; ++k)
+            w.f32(static_cast<float>(k) / 32);
+    }
+    if (since("BG_1020"))
+        w.u16(1);                                // 11. contract planning merge
+    w.u16(1);                                    // 12. make-to-order supply option
+    if (since("BG_1029"))
+        for (int32_t k = 0; k < 16; ++k)         // 13. today's revenue
+            w.i32(5000 + k);
+    if (since("BG_1030")) {                      // 14. the daily-sales graph
+        w.f64(10.0), w.f64(142.0), w.f64(2500.0);
+        w.u16(3), w.i32(100), w.i32(200), w.i32(300);
+        w.u16(2), w.i32(150), w.i32(150);
+    }
+    return w.bytes();
+}
+
+// Read as the given version: whether the record was taken whole.
+bool read_whole(Bench& b, std::string_view id, const std::vector<uint8_t>& bytes)
+{
+    b.host.version = std::string(id);
+    RecordReader in(bytes.data(), bytes.size());
+    return b.m.load_state(in) && !in.failed() && in.position() == bytes.size();
+}
+
+} // namespace
+
+// Files of each layout, made by hand: every figure lands in its member, a block a version
+// brought is read from files of that version on, and before it the scenario's value stays.
+TEST(MarketingLayouts, HandMadeFilesOfEachLayoutLoad)
+{
+    // Each gate's own id and the one before it.
+    for (const char* id : {"BG_1012", "BG_1018", "BG_1019", "BG_1020", "BG_1021", "BG_1022", "BG_1025", "BG_1026",
+                           "BG_1028", "BG_1029", "BG_1030", "BG_1038"}) {
+        SCOPED_TRACE(id);
+        const std::string_view v = id;
+        const std::vector<uint8_t> bytes = handmade_mrk(v);
+        // The order 2 + 42; the family's count 2 and its product, items 1-34: 11 + 8 + 2 + 4 + 20 +
+        // (2 + 2 x 12) + 2 + 6 + 8 + 24 + 24 + 24 + 8 + 16 + 10 + 24 + 4 + 10 + 10 + 40 + 6 + 24 + 240
+        // + 24 + 48 + 4 + 14 + 14 + (2 + 3 x 2) = 663; the customer 44; the contract 2 + 4 + 4 + 4 x
+        // 10 + 2 + 24 + 2 + 2 x 10 + 20 + 4 = 122; no loaded deliveries 2; the new products 2 + 4 x
+        // 887; the department 8 + 16 + 2 + 2 + 2 + 4 + 10 + 6 + 31 x 10 = 360; no export 2; the
+        // month's cost of sales 64; the supply option 2. BG_1020 brings 2, BG_1022 10, BG_1026 32
+        // + 64 + 64, BG_1029 64, BG_1030 3 x 8 + 2 + 3 x 4 + 2 + 2 x 4.
+        const size_t base = 44 + 2 + 663 + 44 + 122 + 2 + 2 + 4 * 887 + 360 + 2 + 64 + 2;
+        EXPECT_EQ(bytes.size(), base + (v >= "BG_1020" ? 2 : 0) + (v >= "BG_1022" ? 10 : 0) +
+                                    (v >= "BG_1026" ? 160 : 0) + (v >= "BG_1029" ? 64 : 0) +
+                                    (v >= "BG_1030" ? 48 : 0));
+        Bench b(one_product_market());
+        const CMarketingWnd before = b.m;
+        ASSERT_TRUE(read_whole(b, v, bytes));
+        const CMarketingWnd& m = b.m;
+
+        ASSERT_EQ(m.open_orders.size(), 1u);
+        EXPECT_EQ(m.open_orders[0].due.day, 6);
+        EXPECT_EQ(m.open_orders[0].units, 4);
+        EXPECT_EQ(m.open_orders[0].price, 98);
+        EXPECT_EQ(m.open_orders[0].days_late, 1);
+
+        ASSERT_EQ(m.product_count(0), 1);
+        const MarketProduct& p = m.product(0, 0);
+        EXPECT_EQ(p.scenario_value4, 7);
+        EXPECT_EQ(p.qlt, 4);
+        EXPECT_EQ(p.max_level, 110);
+        EXPECT_EQ(p.red_level, 12);
+        EXPECT_EQ(p.material_cost, 21);
+        EXPECT_EQ(p.price, 105);
+        EXPECT_EQ(p.annual_orders, 260.5f);
+        EXPECT_EQ(p.order_size, 3);
+        EXPECT_EQ(p.red_status, 1);
+        EXPECT_EQ(p.firm_orders, 13);
+        EXPECT_EQ(p.ordered_last_month, 17);
+        ASSERT_EQ(p.lots.size(), 2u);
+        EXPECT_EQ(p.lots[1].units, 25);
+        EXPECT_EQ(p.lots[1].date.day, 4);
+        EXPECT_EQ(p.stock, 45);
+        EXPECT_EQ(p.stock_year_copy, 33);
+        EXPECT_EQ(p.expired_last_year, 1);
+        EXPECT_EQ(p.order_carry, 0.25f);
+        EXPECT_EQ(p.shipped_run, 101);
+        EXPECT_EQ(p.service_pct, 110);
+        EXPECT_EQ(p.sold_last_year, 112);
+        EXPECT_EQ(p.cost_of_sales_last_year, 3.5f);
+        EXPECT_EQ(p.sales_value_run, 201u);
+        EXPECT_EQ(p.revenue_last_month, 203u);
+        EXPECT_EQ(p.order_sales_month, 301u);
+        EXPECT_EQ(p.contract_sales_last, 304u);
+        EXPECT_EQ(p.revenue_last_year, 306u);
+        EXPECT_EQ(p.last_penalty, 0.375f);
+        EXPECT_EQ(p.penalty_last_month, 402u);
+        EXPECT_EQ(p.red_share_last_month, 0.1875f);
+        EXPECT_EQ(p.red_days_month, 5);
+        EXPECT_EQ(p.prev_expected_demand, 504);
+        EXPECT_EQ(p.estimate_series[11], 612);
+        EXPECT_EQ(p.safety_stock, 21);
+        EXPECT_EQ(p.red_line_time, 22);
+        EXPECT_EQ(p.contract_shortage, 1);
+        EXPECT_EQ(p.lost_units_today, 25);
+        EXPECT_EQ(p.order_sold_per_day_last_month, 1.75f);
+        EXPECT_EQ(p.promotion_state, 1);
+        EXPECT_EQ(p.promotion_pct[4][3], 9);
+        EXPECT_EQ(p.promotion_cost, -30);
+        EXPECT_EQ(p.promotion_level, 2);
+        EXPECT_EQ(p.saved_price, 99);
+        EXPECT_EQ(p.penalty_series[5], 5.0f / 8);
+        EXPECT_EQ(p.revenue_series[0], 1000.0f);
+        EXPECT_EQ(p.throughput_series[11], 1059.0f);
+        EXPECT_EQ(p.red_share_series[1], 1.0f / 16);
+        EXPECT_EQ(p.ordered_series[11], 2011.0f);
+        EXPECT_EQ(p.plan[6], 807);
+        EXPECT_EQ(p.forecast[0], 811);
+        EXPECT_EQ(p.supply_days, (std::vector<uint16_t>{5, 6, 7}));
+
+        const Customer& c = m.customers[0];
+        EXPECT_EQ(c.last_penalty, 0.75f);
+        EXPECT_EQ(c.penalty_last_month, 903u);
+        EXPECT_EQ(c.history[5], 1.25f);
+        const CustomerContract& k = c.contracts[0];
+        EXPECT_EQ(k.number, 42);
+        EXPECT_EQ(k.status, CONTRACT_ACTIVE);
+        EXPECT_EQ(k.decision_date.hour, 9);
+        EXPECT_EQ(k.end_date.day, 31);
+        EXPECT_EQ(k.items[0].unit_price, 95);
+        EXPECT_EQ(k.items[0].ordered, 3);
+        EXPECT_EQ(k.items[0].pending[2], 3);
+        ASSERT_EQ(k.supply.size(), 2u);
+        EXPECT_EQ(k.supply[1].day, 13);
+        EXPECT_EQ(k.ordered_units, 10);
+        EXPECT_EQ(k.decision_made, 1);
+        EXPECT_EQ(k.blanket_days, 30);
+
+        EXPECT_EQ(m.link_mode_, 1);
+        EXPECT_EQ(m.restart_stage, 2);
+        EXPECT_EQ(m.lost_value_month, 1004u);
+        EXPECT_EQ(m.max_wait, 4);
+        EXPECT_EQ(m.smoothing, before.smoothing);
+        EXPECT_EQ(m.dept_spare, 8);
+        EXPECT_EQ(m.contract_counter, 43);
+        EXPECT_EQ(m.month_count, 1);
+        EXPECT_EQ(m.day_dates[1].day, 3);
+        EXPECT_EQ(m.mto_supply_option, 1);
+
+        // The blocks later versions brought, or what the scenario gave.
+        EXPECT_EQ(k.end_copy.hour, v >= "BG_1022" ? 10 : before.customers[0].contracts[0].end_copy.hour);
+        // The oldest files hold the month's cost of sales without it being taken.
+        EXPECT_EQ(m.cost_of_sales_month[3][2], v >= "BG_1018" ? 14.5f : before.cost_of_sales_month[3][2]);
+        EXPECT_EQ(m.cancelled_units_month[0][1], v >= "BG_1026" ? 2 : before.cancelled_units_month[0][1]);
+        EXPECT_EQ(m.fixed_demand[1][0], v >= "BG_1026" ? 104.0f : before.fixed_demand[1][0]);
+        EXPECT_EQ(m.fixed_carry[3][3], v >= "BG_1026" ? 15.0f / 32 : before.fixed_carry[3][3]);
+        EXPECT_EQ(m.plan_merge, v >= "BG_1020" ? 1 : before.plan_merge);
+        EXPECT_EQ(m.revenue_today[2][1], v >= "BG_1029" ? 5009 : before.revenue_today[2][1]);
+        if (v >= "BG_1030") {
+            EXPECT_EQ(m.sales_graph.x_max, 142.0);
+            EXPECT_EQ(m.sales_graph.y_max, 2500.0);
+            EXPECT_EQ(m.sales_graph.daily, (std::vector<int32_t>{100, 200, 300}));
+            EXPECT_EQ(m.sales_graph.averages, (std::vector<int32_t>{150, 150}));
+        } else {
+            EXPECT_EQ(m.sales_graph.x_max, before.sales_graph.x_max);
+            EXPECT_EQ(m.sales_graph.daily, before.sales_graph.daily);
+        }
+
+        // The file is not one of another layout.
+        Bench other(one_product_market());
+        EXPECT_FALSE(read_whole(other, v >= "BG_1030" ? "BG_1029" : "BG_1030", bytes));
+    }
+}
+
+// A contract's supply list holds at most 68 dates: a file with 68 loads, one with 69 and one
+// cut a byte short are refused.
+TEST(MarketingLayouts, DamagedHandMadeFilesAreRefused)
+{
+    struct Case {
+        const char* what;
+        int supply_dates;
+        size_t cut;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"a full supply list", 68, 0, true},
+        {"a supply list past its table", 69, 0, false},
+        {"a byte short", 2, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<uint8_t> bytes = handmade_mrk("BG_1030", c.supply_dates);
+        bytes.resize(bytes.size() - c.cut);
+        Bench b(one_product_market());
+        EXPECT_EQ(read_whole(b, "BG_1030", bytes), c.loads);
+        if (c.loads) {
+            EXPECT_EQ(b.m.customers[0].contracts[0].supply.size(), 68u);
+        }
+    }
+}
+
+// A new-product entry takes back the launch date the user may have moved, but its cost and its
+// yearly demand are the scenario's: a file's cost of -2,000,000,000 would have paid the company
+// two billion when the product came in.
+TEST(MarketingLayouts, ANewProductEntryKeepsTheScenariosCostAndDemand)
+{
+    MarketText text = one_product_market();
+    text.new_products.push_back(NewProductSpec{});   // "3-Gamma" of family A on 3 January, 20000, 520 a year
+    const EntryInUse entry{10, -2000000000, 9999};
+    const std::vector<uint8_t> bytes = handmade_mrk("BG_1038", 2, &entry);
+    Bench b(text);
+    ASSERT_TRUE(read_whole(b, "BG_1038", bytes));
+    const NewProductEntry& e = b.m.new_products[0];
+    EXPECT_EQ(e.date.day, 10);
+    EXPECT_EQ(e.cost, 20000);
+    EXPECT_EQ(e.yearly, 520);
+    EXPECT_EQ(e.introduced, 0);
+    EXPECT_EQ(e.index, NOT_INTRODUCED);
+    // On its launch day the user accepts it and the scenario's cost is paid.
+    ASSERT_TRUE(b.day_at(date(10, 1)));
+    EXPECT_EQ(b.m.product_count(0), 2);
+    EXPECT_EQ(b.finance.marketing, 20000);
+}
