@@ -70,14 +70,19 @@ set(VORN_TEST_BUILD "${vorn_build_name}-${vorn_build_hash}")
 message(STATUS "Test pictures: \$VORN_TEST_OUTPUT, else vorn-test-output/${VORN_TEST_BUILD} in the temporary folder")
 set(VORN_TEST_HOME env VORN_TEST_BUILD=${VORN_TEST_BUILD} sh ${CMAKE_SOURCE_DIR}/cmake/test_home.sh)
 
-# vorn_test_folder(<label> LIBS <libs...>)
+# vorn_test_folder(<label> [PREFIX <prefix>] LIBS <libs...>)
 # Called from <folder>/tests/CMakeLists.txt. Every *.cpp directly in tests/
 # makes one executable <label>_tests; every sub-folder of tests/ that holds
 # *_test.cpp files makes one executable <label>_<sub>_tests, so several
 # people can add tests to one folder without touching this file. Files in
-# tests/support/ are linked into every executable of the folder.
+# tests/support/ are linked into every executable of the folder. A folder of
+# tests grouped one level deeper (vorn/tests/<department>/) names its
+# executables <prefix>_<sub>_tests and keeps its top folder's label.
 function(vorn_test_folder label)
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "PREFIX" "LIBS" ${ARGN})
+  if(NOT ARG_PREFIX)
+    set(ARG_PREFIX ${label})
+  endif()
   file(GLOB support CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/support/*.cpp)
   file(GLOB top CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
   set(groups "")
@@ -85,7 +90,7 @@ function(vorn_test_folder label)
   # whole group.
   if(top)
     list(JOIN top "|" joined)
-    list(APPEND groups "${label}_tests|${joined}")
+    list(APPEND groups "${ARG_PREFIX}_tests|${joined}")
   endif()
   file(GLOB subs LIST_DIRECTORIES true ${CMAKE_CURRENT_SOURCE_DIR}/*)
   foreach(sub ${subs})
@@ -95,7 +100,7 @@ function(vorn_test_folder label)
         file(GLOB files CONFIGURE_DEPENDS ${sub}/*_test.cpp)
         if(files)
           list(JOIN files "|" joined)
-          list(APPEND groups "${label}_${name}_tests|${joined}")
+          list(APPEND groups "${ARG_PREFIX}_${name}_tests|${joined}")
         endif()
       endif()
     endif()

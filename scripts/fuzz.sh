@@ -41,10 +41,10 @@ seeds_of() {
     tutor_*_fuzz) echo "tutor/tests/data/fuzz/${1#tutor_}" | sed 's/_fuzz$//' ;;
     production_plant_fuzz) echo "production/tests/data/fuzz/plant" ;;
     platform_*_fuzz) echo "platform/tests/data/fuzz/${1#platform_}" | sed 's/_fuzz$//' ;;
-    session_*_fuzz) echo "production/tests/data/fuzz/$(echo "${1#session_}" | sed 's/_fuzz$//')" ;;
+    session_*_fuzz) echo "vorn/tests/production/data/fuzz/$(echo "${1#session_}" | sed 's/_fuzz$//')" ;;
     finance_state_fuzz) echo "finance/tests/data/fuzz/fnc" ;;
     purchasing_state_fuzz) echo "purchasing/tests/data/fuzz/prc" ;;
-    marketing_*_fuzz) echo "marketing/tests/data/fuzz/$(echo "${1#marketing_}" | sed 's/_fuzz$//')" ;;
+    marketing_*_fuzz) echo "vorn/tests/marketing/data/fuzz/$(echo "${1#marketing_}" | sed 's/_fuzz$//')" ;;
   esac
 }
 mkdir -p build-fuzz/findings build-fuzz/fuzz-home/config build-fuzz/fuzz-home/run

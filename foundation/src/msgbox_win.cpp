@@ -1,5 +1,4 @@
-// The box conventions' window helpers: values into controls, code lists,
-// centring.
+// The box conventions' window helpers: values into controls, centring.
 #include "foundation/msgbox.h"
 #include "foundation/utils.h"
 #include "plat/controls.h"
@@ -10,33 +9,10 @@
 
 using namespace plat;
 
-namespace {
-
-CodeWalk g_product_walk = nullptr;
-CodeWalk g_material_walk = nullptr;
-
-void fill_combo(HWND combo, CodeWalk walk)
-{
-    if (walk == nullptr)
-        return;
-    walk(
-        [](char family, char item, void* ctx) {
-            const char code[3] = {family, item, '\0'};
-            SendMessage(*static_cast<HWND*>(ctx), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(code));
-        },
-        &combo);
-}
-
-} // namespace
-
 void set_int_text(HWND window, int32_t value) { SetWindowText(window, std::to_string(value).c_str()); }
 void set_short_text(HWND window, int16_t value) { SetWindowText(window, std::to_string(value).c_str()); }
 void set_float_text(HWND window, float value) { SetWindowText(window, format_fixed(value, 2).c_str()); }
 
-void set_product_code_walk(CodeWalk walk) { g_product_walk = walk; }
-void set_material_code_walk(CodeWalk walk) { g_material_walk = walk; }
-void fill_product_code_combo(HWND combo) { fill_combo(combo, g_product_walk); }
-void fill_material_code_combo(HWND combo) { fill_combo(combo, g_material_walk); }
 
 void center_window(HWND window, int16_t dx, int16_t dy)
 {

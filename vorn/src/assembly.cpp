@@ -4,11 +4,10 @@
 #include "marketing/marketing_dept.h"
 #include "production/production_dept.h"
 #include "purchasing/purchasing_dept.h"
-#include "vorn/stand_ins.h"
 
 namespace {
 
-// One function per slot: the department's library, or its stand-in.
+// One function per slot: the department's library.
 std::unique_ptr<MarketingDepartment> make_marketing(CVornView& view)
 {
     auto m = std::make_unique<MarketingDepartment>(view);

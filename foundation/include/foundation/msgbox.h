@@ -36,14 +36,6 @@ void set_short_text(plat::HWND window, int16_t value);
 // "%0.2f" in the C locale.
 void set_float_text(plat::HWND window, float value);
 
-// The departments' codes ("%c%c") for the combo boxes; the Marketing and
-// Purchasing departments register the walks over their records.
-using CodeWalk = void (*)(void (*add)(char family, char item, void* ctx), void* ctx);
-void set_product_code_walk(CodeWalk walk);
-void set_material_code_walk(CodeWalk walk);
-void fill_product_code_combo(plat::HWND combo);
-void fill_material_code_combo(plat::HWND combo);
-
 // From the clock's shift mode (set by the clock; 0 until then).
 void set_shift_mode_source(int (*shift_mode)());
 int32_t work_days_per_month();

@@ -81,27 +81,6 @@ TEST(WindowHelpers, PopupBelowOrAboveItsAnchor)
     DestroyWindow(right);
 }
 
-TEST(WindowHelpers, ProductCodesIntoACombo)
-{
-    const HWND dlg = popup(0, 0, 200, 200);
-    const HWND combo = CreateWindowEx(0, "COMBOBOX", "", WS_CHILD | CBS_DROPDOWNLIST, 0, 0, 100, 200, dlg,
-                                      static_cast<HMENU>(7), 0, nullptr);
-    ASSERT_NE(combo, 0u);
-    set_product_code_walk([](void (*add)(char, char, void*), void* ctx) {
-        add('A', 'A', ctx);
-        add('A', 'B', ctx);
-        add('C', 'A', ctx);
-    });
-    fill_product_code_combo(combo);
-    fill_material_code_combo(combo);  // no walk registered: nothing
-    ASSERT_EQ(SendMessage(combo, CB_GETCOUNT, 0, 0), 3);
-    char item[8] = {};
-    SendMessage(combo, CB_GETLBTEXT, 2, reinterpret_cast<LPARAM>(item));
-    EXPECT_STREQ(item, "CA");
-    set_product_code_walk(nullptr);
-    DestroyWindow(dlg);
-}
-
 TEST(WindowHelpers, DialogTextsTranslatedAndIdsShown)
 {
     ScratchDir dir;

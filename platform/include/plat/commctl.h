@@ -36,9 +36,6 @@ HIMAGELIST ImageList_Create(int cx, int cy, UINT flags, int initial, int grow);
 BOOL ImageList_Destroy(HIMAGELIST list);
 // Adds every cx-wide image of the bitmap; returns the first index, -1 on failure.
 int ImageList_AddMasked(HIMAGELIST list, HBITMAP bitmap, COLORREF mask);
-int ImageList_GetImageCount(HIMAGELIST list);
-// Draws image i at (x, y), transparent where masked.
-BOOL ImageList_Draw(HIMAGELIST list, int i, HDC hdc, int x, int y, UINT style);
 
 // ---- tree view -----------------------------------------------------------------
 inline constexpr DWORD TVS_HASBUTTONS = 0x0001;
@@ -138,14 +135,12 @@ inline constexpr UINT TVHT_ONITEM = 0x0046;
 inline constexpr UINT TVHT_NOWHERE = 0x0001;
 
 HTREEITEM TreeView_InsertItem(HWND tree, const TVINSERTSTRUCT* ins);
-BOOL TreeView_DeleteItem(HWND tree, HTREEITEM item); // TVI_ROOT: all
 BOOL TreeView_Expand(HWND tree, HTREEITEM item, UINT code);
 BOOL TreeView_EnsureVisible(HWND tree, HTREEITEM item);
 HTREEITEM TreeView_GetNextItem(HWND tree, HTREEITEM item, UINT code);
 // TVGN_CARET selects (item 0: none), TVGN_DROPHILITE sets the drop target.
 BOOL TreeView_Select(HWND tree, HTREEITEM item, UINT code);
 BOOL TreeView_GetItem(HWND tree, TVITEM* item);
-BOOL TreeView_SetItem(HWND tree, const TVITEM* item);
 UINT TreeView_GetCount(HWND tree);
 HIMAGELIST TreeView_SetImageList(HWND tree, HIMAGELIST list, int which);
 HTREEITEM TreeView_HitTest(HWND tree, TVHITTESTINFO* info);

@@ -25,7 +25,7 @@ inline constexpr const char* WC_DIALOG = "PlatDialog";
 
 // Modeless: the dialog window (0 on failure) after WM_INITDIALOG; shown when
 // the template has WS_VISIBLE. The procedure answers TRUE for a message it
-// handled; SetDlgMsgResult sets the value a message returns.
+// handled; such a message returns 0.
 HWND CreateDialogParam(HINSTANCE inst, int templateId, HWND owner, DLGPROC proc, LPARAM param);
 HWND CreateDialogIndirectParam(HINSTANCE inst, const DlgTemplate* tpl, HWND owner, DLGPROC proc,
                                LPARAM param);
@@ -37,23 +37,12 @@ intptr_t DialogBoxIndirectParam(HINSTANCE inst, const DlgTemplate* tpl, HWND own
 // Modal dialogs end their loop; modeless ones are only hidden (their owner
 // destroys them).
 BOOL EndDialog(HWND dlg, intptr_t result);
-BOOL IsDialog(HWND hwnd);
-// The value returned for the message being handled (DWLP_MSGRESULT).
-void SetDlgMsgResult(HWND dlg, LRESULT result);
-
-// The template a dialog was made from (NULL for other windows), and an
-// item's rectangle as the template gives it (usable in WM_CREATE, before the
-// controls exist).
-const DlgTemplate* GetDialogTemplate(HWND dlg);
-BOOL GetTemplateItemRect(HWND dlg, int id, RECT* rect);
 
 // The default push button (0: the first BS_DEFPUSHBUTTON, if any). Methods of
 // the manager, not messages: 0x400 and 0x401 stay free for the program.
 void SetDialogDefID(HWND dlg, int id);
 int GetDialogDefID(HWND dlg);
 
-// Moves the focus to the next or previous tab stop (as Tab does), or to ctl.
-void NextDlgCtl(HWND dlg, HWND ctl, BOOL previous, BOOL byHandle);
 HWND GetNextDlgTabItem(HWND dlg, HWND ctl, BOOL previous);
 HWND GetNextDlgGroupItem(HWND dlg, HWND ctl, BOOL previous);
 

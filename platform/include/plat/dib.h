@@ -91,9 +91,6 @@ struct DibLayout {
     size_t rowBytes = 0;
 };
 
-// A DIB (header, colour table, rows) in n bytes: sizes, depth, compression
-// (BI_RGB only), colour count and the rows' extent all checked against n.
-bool ParseDib(const void* data, size_t n, DibLayout* out);
 // A whole .BMP image (file header first); the bits offset is checked too.
 bool ParseBmpFile(const void* data, size_t n, DibLayout* out);
 // The RGB of pixel (x, y) (y counted from the top) of a parsed DIB.

@@ -397,10 +397,8 @@ struct PAINTSTRUCT {
 
 HGDIOBJ GetStockObject(int index);
 HPEN CreatePen(int style, int width, COLORREF color);
-HPEN CreatePenIndirect(const LOGPEN* lp);
 HBRUSH CreateSolidBrush(COLORREF color);
 HBRUSH CreateHatchBrush(int hatch, COLORREF color);
-HBRUSH CreateBrushIndirect(const LOGBRUSH* lb);
 HFONT CreateFont(int height, int width, int escapement, int orientation, int weight,
                  DWORD italic, DWORD underline, DWORD strikeOut, DWORD charSet,
                  DWORD outPrecision, DWORD clipPrecision, DWORD quality,
@@ -409,10 +407,7 @@ HFONT CreateFontIndirect(const LOGFONT* lf);
 HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void* bits);
 HBITMAP CreateCompatibleBitmap(HDC hdc, int width, int height);
 HRGN CreateRectRgn(int left, int top, int right, int bottom);
-HRGN CreateRectRgnIndirect(const RECT* rc);
 int CombineRgn(HRGN dest, HRGN src1, HRGN src2, int mode);
-BOOL SetRectRgn(HRGN rgn, int left, int top, int right, int bottom);
-int GetRgnBox(HRGN rgn, RECT* rc);
 BOOL PtInRegion(HRGN rgn, int x, int y);
 HPALETTE CreatePalette(const LOGPALETTE* lp);
 
@@ -448,19 +443,13 @@ BOOL SetWindowOrgEx(HDC hdc, int x, int y, POINT* old);
 BOOL SetViewportOrgEx(HDC hdc, int x, int y, POINT* old);
 BOOL SetWindowExtEx(HDC hdc, int x, int y, SIZE* old);
 BOOL SetViewportExtEx(HDC hdc, int x, int y, SIZE* old);
-BOOL GetWindowOrgEx(HDC hdc, POINT* pt);
-BOOL GetViewportOrgEx(HDC hdc, POINT* pt);
 BOOL GetWindowExtEx(HDC hdc, SIZE* size);
 BOOL GetViewportExtEx(HDC hdc, SIZE* size);
-BOOL OffsetViewportOrgEx(HDC hdc, int dx, int dy, POINT* old);
-BOOL OffsetWindowOrgEx(HDC hdc, int dx, int dy, POINT* old);
 BOOL LPtoDP(HDC hdc, POINT* pts, int count);
-BOOL DPtoLP(HDC hdc, POINT* pts, int count);
 
 // Clip regions are in device units whatever the mapping.
 int SelectClipRgn(HDC hdc, HRGN rgn);
 int IntersectClipRect(HDC hdc, int left, int top, int right, int bottom);
-int ExcludeClipRect(HDC hdc, int left, int top, int right, int bottom);
 int GetClipBox(HDC hdc, RECT* rc);
 
 // ---- lines and shapes -----------------------------------------------------
@@ -491,7 +480,6 @@ BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const RECT* rc, const char*
 int DrawText(HDC hdc, const char* text, int length, RECT* rc, UINT format);
 BOOL GetTextExtentPoint32(HDC hdc, const char* text, int length, SIZE* size);
 BOOL GetTextMetrics(HDC hdc, TEXTMETRIC* tm);
-int GetTextFace(HDC hdc, int size, char* face);
 
 // ---- blits ----------------------------------------------------------------
 

@@ -118,7 +118,6 @@ LinkTextKind LinkTextKindOf(UINT msg);
 // peer's queue by then).
 enum class LinkRole { Host, Guest };
 bool JoinLink(LinkRole role);
-bool IsLinked();
 // Ends the link now: BYE to every peer, group files removed.
 void LeaveLink();
 

@@ -40,7 +40,5 @@ int AbortDoc(HDC hdc);
 // STARTDOC (in: the document name), NEWFRAME, ENDDOC, ABORTDOC.
 int Escape(HDC hdc, int escape, int inCount, const char* in, void* out);
 
-// Page size in pixels and resolution of a printer DC (tests).
-BOOL GetPrinterPageInfo(HDC hdc, int* width, int* height, int* dpi);
 
 } // namespace plat

@@ -107,15 +107,12 @@ public:
     FakeClock(const FakeClock&) = delete;
     FakeClock& operator=(const FakeClock&) = delete;
 
-    void set_tick(DWORD tick);
-    void set_time(int64_t unixMs);
     // Moves both forward.
     void advance(DWORD ms);
     // Each GetTickCount call advances the clock by ms after reading it, so
     // busy waits end. 0 stops stepping.
     void step_on_read(DWORD ms);
     DWORD tick() const;
-    int64_t unix_ms() const;
 };
 
 // For tests of the GUI host itself: the next Qt message box is answered

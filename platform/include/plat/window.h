@@ -26,7 +26,6 @@ WORD GetProcessTag();
 // procedure. The built-in "PlatWnd" (CS_DBLCLKS, arrow cursor, window brush,
 // DefWindowProc) exists from the start.
 ATOM RegisterClass(const WNDCLASS* wc);
-BOOL UnregisterClass(const char* name, HINSTANCE inst);
 BOOL GetClassInfo(HINSTANCE inst, const char* name, WNDCLASS* out);
 
 // ---- creation and destruction ----------------------------------------------
@@ -74,7 +73,6 @@ HWND GetParent(HWND hwnd);      // parent of a child, owner of a popup
 HWND GetDlgItem(HWND parent, int id);
 int GetDlgCtrlID(HWND hwnd);
 HWND GetWindow(HWND hwnd, UINT cmd);
-HWND GetTopWindow(HWND hwnd);
 BOOL IsChild(HWND parent, HWND hwnd);
 BOOL EnumChildWindows(HWND parent, WNDENUMPROC proc, LPARAM lParam);
 int GetClassName(HWND hwnd, char* buf, int size);
@@ -107,7 +105,6 @@ BOOL PeekMessage(MSG* msg, HWND hwnd, UINT first, UINT last, UINT remove);
 BOOL GetMessage(MSG* msg, HWND hwnd, UINT first, UINT last); // FALSE on WM_QUIT
 LRESULT DispatchMessage(const MSG* msg);
 BOOL TranslateMessage(const MSG* msg);
-BOOL InSendMessage();
 
 // ---- timers ----------------------------------------------------------------
 // Intervals below USER_TIMER_MINIMUM ms are raised to it. With hwnd 0 the
@@ -120,8 +117,6 @@ HWND SetFocus(HWND hwnd);       // previous focus
 HWND GetFocus();
 HWND SetActiveWindow(HWND hwnd);
 HWND GetActiveWindow();
-BOOL SetForegroundWindow(HWND hwnd);
-HWND GetForegroundWindow();
 HWND SetCapture(HWND hwnd);     // previous capture
 BOOL ReleaseCapture();
 HWND GetCapture();
@@ -136,7 +131,6 @@ HCURSOR GetCursor();
 BOOL ClipCursor(const RECT* rect);
 BOOL GetClipCursor(RECT* rect);
 BOOL GetCursorPos(POINT* pt);
-BOOL SetCursorPos(int x, int y);
 
 // ---- invalidation and painting ---------------------------------------------
 BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase);   // rect 0: all
@@ -149,7 +143,6 @@ int GetUpdateRgn(HWND hwnd, HRGN rgn, BOOL erase);
 HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps);
 BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* ps);
 HDC GetDC(HWND hwnd);
-HDC GetWindowDC(HWND hwnd);
 int ReleaseDC(HWND hwnd, HDC hdc);
 // Moves the client pixels (all, or those in rect) by dx, dy within clip (or
 // the client area) and invalidates what was uncovered; children stay put.
@@ -160,6 +153,5 @@ int SetScrollPos(HWND hwnd, int bar, int pos, BOOL redraw);  // previous positio
 int GetScrollPos(HWND hwnd, int bar);
 BOOL SetScrollRange(HWND hwnd, int bar, int minPos, int maxPos, BOOL redraw);
 BOOL GetScrollRange(HWND hwnd, int bar, int* minPos, int* maxPos);
-BOOL ShowScrollBar(HWND hwnd, int bar, BOOL show);
 
 } // namespace plat

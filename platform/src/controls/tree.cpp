@@ -630,34 +630,9 @@ int ImageList_AddMasked(HIMAGELIST list, HBITMAP bitmap, COLORREF mask)
     return static_cast<int>(l->images.size()) > first ? first : -1;
 }
 
-int ImageList_GetImageCount(HIMAGELIST list)
-{
-    controls::ImageListRec* l = controls::find_list(list);
-    return l ? static_cast<int>(l->images.size()) : 0;
-}
-
-BOOL ImageList_Draw(HIMAGELIST list, int i, HDC hdc, int x, int y, UINT)
-{
-    controls::ImageListRec* l = controls::find_list(list);
-    if (!l || i < 0 || i >= static_cast<int>(l->images.size()))
-        return FALSE;
-    const QImage& img = l->images[static_cast<size_t>(i)];
-    for (int yy = 0; yy < img.height(); ++yy)
-        for (int xx = 0; xx < img.width(); ++xx) {
-            const QRgb px = img.pixel(xx, yy);
-            if (qAlpha(px) != 0)
-                SetPixel(hdc, x + xx, y + yy, detail::FromQRgb(px));
-        }
-    return TRUE;
-}
-
 HTREEITEM TreeView_InsertItem(HWND tree, const TVINSERTSTRUCT* ins)
 {
     return static_cast<HTREEITEM>(SendMessage(tree, TVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(ins)));
-}
-BOOL TreeView_DeleteItem(HWND tree, HTREEITEM item)
-{
-    return static_cast<BOOL>(SendMessage(tree, TVM_DELETEITEM, 0, static_cast<LPARAM>(item)));
 }
 BOOL TreeView_Expand(HWND tree, HTREEITEM item, UINT code)
 {
@@ -678,10 +653,6 @@ BOOL TreeView_Select(HWND tree, HTREEITEM item, UINT code)
 BOOL TreeView_GetItem(HWND tree, TVITEM* item)
 {
     return static_cast<BOOL>(SendMessage(tree, TVM_GETITEM, 0, reinterpret_cast<LPARAM>(item)));
-}
-BOOL TreeView_SetItem(HWND tree, const TVITEM* item)
-{
-    return static_cast<BOOL>(SendMessage(tree, TVM_SETITEM, 0, reinterpret_cast<LPARAM>(item)));
 }
 UINT TreeView_GetCount(HWND tree) { return static_cast<UINT>(SendMessage(tree, TVM_GETCOUNT, 0, 0)); }
 HIMAGELIST TreeView_SetImageList(HWND tree, HIMAGELIST list, int which)

@@ -540,8 +540,6 @@ HWND SetActiveWindow(HWND hwnd)
 }
 
 HWND GetActiveWindow() { return Find(g_active) ? g_active : 0; }
-BOOL SetForegroundWindow(HWND hwnd) { return SetActiveWindow(hwnd) || GetActiveWindow() == TopLevelOf(hwnd); }
-HWND GetForegroundWindow() { return GetActiveWindow(); }
 
 HWND SetCapture(HWND hwnd)
 {
@@ -685,13 +683,6 @@ BOOL GetCursorPos(POINT* pt)
     return TRUE;
 }
 
-BOOL SetCursorPos(int x, int y)
-{
-    g_lastPos = QPoint(x, y);
-    QCursor::setPos(x, y);
-    return TRUE;
-}
-
 // ---- window scroll bars ----------------------------------------------------------
 
 namespace {
@@ -780,21 +771,6 @@ BOOL GetScrollRange(HWND hwnd, int bar, int* minPos, int* maxPos)
         *minPos = r->bars[bar].min;
     if (maxPos)
         *maxPos = r->bars[bar].max;
-    return TRUE;
-}
-
-BOOL ShowScrollBar(HWND hwnd, int bar, BOOL show)
-{
-    if (!Find(hwnd))
-        return FALSE;
-    if (bar == SB_BOTH) {
-        show_bar(hwnd, SB_HORZ, show != FALSE);
-        show_bar(hwnd, SB_VERT, show != FALSE);
-    } else if (bar == SB_HORZ || bar == SB_VERT) {
-        show_bar(hwnd, bar, show != FALSE);
-    } else {
-        return FALSE;
-    }
     return TRUE;
 }
 

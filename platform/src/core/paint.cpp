@@ -500,19 +500,6 @@ HDC GetDC(HWND hwnd)
     return detail::CreateTargetDC(std::make_shared<WindowTarget>(hwnd, r->gen, QPoint()));
 }
 
-HDC GetWindowDC(HWND hwnd)
-{
-    if (hwnd == 0 || hwnd == GetDesktopWindow())
-        return detail::CreateScreenDC();
-    WindowRec* r = Find(hwnd);
-    if (!r)
-        return 0;
-    // Device (0, 0) is the window's corner; the non-client parts lie outside
-    // the surface and take no pixels.
-    return detail::CreateTargetDC(
-        std::make_shared<WindowTarget>(hwnd, r->gen, QPoint(-r->nc.left(), -r->nc.top())));
-}
-
 int ReleaseDC(HWND, HDC hdc) { return detail::ReleaseTargetDC(hdc) ? 1 : 0; }
 
 BOOL ScrollWindow(HWND hwnd, int dx, int dy, const RECT* rect, const RECT* clip)

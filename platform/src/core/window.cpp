@@ -473,22 +473,6 @@ ATOM RegisterClass(const WNDCLASS* wc)
     return wc ? add_class(*wc, nullptr) : 0;
 }
 
-BOOL UnregisterClass(const char* name, HINSTANCE)
-{
-    EnsureCoreInit();
-    auto& cs = T().classes;
-    for (auto it = cs.begin(); it != cs.end(); ++it) {
-        if (!same_name(it->name, name))
-            continue;
-        for (HWND h : T().order)
-            if (same_name(Find(h)->className, name))
-                return FALSE;
-        cs.erase(it);
-        return TRUE;
-    }
-    return FALSE;
-}
-
 BOOL GetClassInfo(HINSTANCE, const char* name, WNDCLASS* out)
 {
     EnsureCoreInit();
@@ -1120,8 +1104,6 @@ HWND GetWindow(HWND hwnd, UINT cmd)
     }
 }
 
-HWND GetTopWindow(HWND hwnd) { return GetWindow(hwnd, GW_CHILD); }
-
 BOOL IsChild(HWND parent, HWND hwnd)
 {
     WindowRec* r = Find(hwnd);
@@ -1319,8 +1301,6 @@ LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         return 0;
     return r->proc(hwnd, msg, wParam, lParam);
 }
-
-BOOL InSendMessage() { return FALSE; }
 
 // ---- the default procedure ----------------------------------------------------------------
 

@@ -229,21 +229,6 @@ void WriteBitmapInfoHeader(const BITMAPINFOHEADER& h, BYTE out[40])
     put32(out + 36, h.biClrImportant);
 }
 
-bool ParseDib(const void* data, size_t n, DibLayout* out)
-{
-    const auto* p = static_cast<const BYTE*>(data);
-    DibLayout l;
-    if (!header_layout(p, n, &l) || l.bitCount == 32)
-        return false;
-    if (l.bitsOffset > n)
-        return false;
-    const uint64_t need = static_cast<uint64_t>(l.rowBytes) * static_cast<uint64_t>(l.height);
-    if (need > n - l.bitsOffset)
-        return false;
-    *out = l;
-    return true;
-}
-
 bool ParseBmpFile(const void* data, size_t n, DibLayout* out)
 {
     const auto* p = static_cast<const BYTE*>(data);

@@ -247,18 +247,4 @@ int Escape(HDC hdc, int escape, int, const char* in, void*)
     }
 }
 
-BOOL GetPrinterPageInfo(HDC hdc, int* width, int* height, int* dpi)
-{
-    auto p = find_printer(hdc);
-    if (!p)
-        return FALSE;
-    if (width)
-        *width = p->page.width();
-    if (height)
-        *height = p->page.height();
-    if (dpi)
-        *dpi = kDpi;
-    return TRUE;
-}
-
 } // namespace plat

@@ -24,7 +24,6 @@ namespace {
 
 struct DlgRec {
     HWND hwnd = 0;
-    const DlgTemplate* tpl = nullptr;
     DLGPROC proc = nullptr;
     LPARAM param = 0;
     HINSTANCE inst = 0;
@@ -39,7 +38,6 @@ struct DlgRec {
     HWND focusDefault = 0;
     int heldDefId = 0;
     HWND lastFocus = 0;
-    LRESULT msgResult = 0;
     std::set<int> eatenKeys;
 };
 
@@ -386,7 +384,6 @@ HWND create_dialog(HINSTANCE inst, const DlgTemplate* tpl, HWND owner, DLGPROC p
     InitCommonControls();
     dialogs::InitDialogs();
     auto rec = std::make_shared<DlgRec>();
-    rec->tpl = tpl;
     rec->proc = proc;
     rec->param = param;
     rec->inst = inst;
@@ -466,8 +463,6 @@ void SetDialogColors(COLORREF bk, COLORREF text)
         DeleteObject(g_bkBrush);
     g_bkBrush = 0;
 }
-COLORREF DialogBkColor() { return g_bk; }
-COLORREF DialogTextColor() { return g_text; }
 
 LRESULT DialogClassProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
@@ -485,7 +480,6 @@ LRESULT DialogClassProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     if (!d)
         return DefWindowProc(hwnd, msg, wParam, lParam);
     if (d->proc && msg != WM_NCDESTROY) {
-        d->msgResult = 0;
         const intptr_t r = d->proc(hwnd, msg, wParam, lParam);
         if (r) {
             switch (msg) {
@@ -499,7 +493,7 @@ LRESULT DialogClassProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
             case WM_INITDIALOG:
                 return r;
             default:
-                return d->msgResult;
+                return 0;
             }
         }
         if (!IsWindow(hwnd))
@@ -656,35 +650,6 @@ BOOL EndDialog(HWND dlg, intptr_t result)
     return TRUE;
 }
 
-BOOL IsDialog(HWND hwnd) { return find_dlg(hwnd) ? TRUE : FALSE; }
-
-void SetDlgMsgResult(HWND dlg, LRESULT result)
-{
-    if (DlgRec* d = find_dlg(dlg))
-        d->msgResult = result;
-}
-
-const DlgTemplate* GetDialogTemplate(HWND dlg)
-{
-    DlgRec* d = find_dlg(dlg);
-    if (!d && g_pending && !g_pending->hwnd)
-        return nullptr;
-    return d ? d->tpl : nullptr;
-}
-
-BOOL GetTemplateItemRect(HWND dlg, int id, RECT* rect)
-{
-    const DlgTemplate* tpl = GetDialogTemplate(dlg);
-    if (!tpl || !rect)
-        return FALSE;
-    for (const DlgItemTemplate& it : tpl->items)
-        if (it.id == id) {
-            *rect = RECT{it.x, it.y, it.x + it.cx, it.y + it.cy};
-            return TRUE;
-        }
-    return FALSE;
-}
-
 void SetDialogDefID(HWND dlg, int id)
 {
     DlgRec* d = find_dlg(dlg);
@@ -760,14 +725,6 @@ HWND GetNextDlgGroupItem(HWND, HWND ctl, BOOL previous)
             return h;
     }
     return ctl;
-}
-
-void NextDlgCtl(HWND dlg, HWND ctl, BOOL previous, BOOL byHandle)
-{
-    if (byHandle)
-        focus_control(ctl);
-    else
-        focus_control(GetNextDlgTabItem(dlg, GetFocus(), previous));
 }
 
 BOOL SetDlgItemText(HWND dlg, int id, const char* text)

@@ -7,8 +7,6 @@ namespace plat::dialogs {
 // The background and text colour of every dialog (SetDialogBkColor);
 // CLR_INVALID: the system's button face.
 void SetDialogColors(COLORREF bk, COLORREF text);
-COLORREF DialogBkColor();
-COLORREF DialogTextColor();
 
 // The class procedure of dialogs (the framework subclasses over it).
 LRESULT DialogClassProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);

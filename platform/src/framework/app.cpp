@@ -22,8 +22,6 @@ CWinApp* AfxGetApp() { return g_app; }
 CWnd* AfxGetMainWnd() { return g_app ? g_app->m_pMainWnd : nullptr; }
 HINSTANCE AfxGetResourceHandle() { return g_resource ? g_resource : GetModuleHandle(nullptr); }
 void AfxSetResourceHandle(HINSTANCE inst) { g_resource = inst; }
-COLORREF AfxDialogBkColor() { return dialogs::DialogBkColor(); }
-COLORREF AfxDialogTextColor() { return dialogs::DialogTextColor(); }
 
 int AfxMessageBox(const char* text, UINT type)
 {

@@ -103,15 +103,6 @@ void CDialog::EndDialog(intptr_t result)
     DestroyWindow();
 }
 
-void CDialog::SetDefID(int id) { SetDialogDefID(m_hWnd, id); }
-int CDialog::GetDefID() const { return GetDialogDefID(m_hWnd); }
-void CDialog::NextDlgCtl(BOOL previous) const { ::plat::NextDlgCtl(m_hWnd, 0, previous, FALSE); }
-void CDialog::GotoDlgCtrl(CWnd* ctl) const
-{
-    if (ctl)
-        ::plat::NextDlgCtl(m_hWnd, ctl->m_hWnd, FALSE, TRUE);
-}
-
 BOOL CDialog::OnCommand(WPARAM wParam, LPARAM)
 {
     const int id = LOWORD(wParam);
@@ -277,34 +268,12 @@ void DDX_CBIndex(CDataExchange* dx, int id, int& value)
         SendMessage(h, CB_SETCURSEL, static_cast<WPARAM>(value), 0);
 }
 
-void DDX_LBIndex(CDataExchange* dx, int id, int& value)
-{
-    const HWND h = dx->PrepareCtrl(id);
-    if (!h)
-        return;
-    if (dx->m_bSaveAndValidate)
-        value = static_cast<int>(SendMessage(h, LB_GETCURSEL, 0, 0));
-    else
-        SendMessage(h, LB_SETCURSEL, static_cast<WPARAM>(value), 0);
-}
-
 void DDV_MinMaxInt(CDataExchange* dx, int value, int minVal, int maxVal)
 {
     if (!dx->m_bSaveAndValidate || (value >= minVal && value <= maxVal))
         return;
     char text[96];
     std::snprintf(text, sizeof text, "Please enter an integer between %d and %d.", minVal, maxVal);
-    fail_box(dx, text);
-}
-
-void DDV_MaxChars(CDataExchange* dx, const std::string& value, int maxChars)
-{
-    if (dx->m_lastControl && !dx->m_bSaveAndValidate)
-        SendMessage(dx->m_lastControl, EM_LIMITTEXT, static_cast<WPARAM>(maxChars), 0);
-    if (!dx->m_bSaveAndValidate || static_cast<int>(value.size()) <= maxChars)
-        return;
-    char text[96];
-    std::snprintf(text, sizeof text, "Enter no more than %d characters.", maxChars);
     fail_box(dx, text);
 }
 

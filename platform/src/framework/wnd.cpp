@@ -85,27 +85,6 @@ void FrameworkSetPending(CWnd* w)
     g_pendingCreate = w;
 }
 
-const char* AfxRegisterWndClass(UINT classStyle, HCURSOR cursor, HBRUSH brush, HICON icon)
-{
-    ensure_framework();
-    static std::map<std::string, std::unique_ptr<std::string>> names;
-    char buf[96];
-    std::snprintf(buf, sizeof buf, "PlatFw:%x:%x:%x:%x", classStyle, cursor, brush, icon);
-    auto& slot = names[buf];
-    if (!slot) {
-        slot = std::make_unique<std::string>(buf);
-        WNDCLASS wc;
-        wc.style = classStyle;
-        wc.lpfnWndProc = FrameworkWndProc;
-        wc.hCursor = cursor;
-        wc.hbrBackground = brush;
-        wc.hIcon = icon;
-        wc.lpszClassName = slot->c_str();
-        RegisterClass(&wc);
-    }
-    return slot->c_str();
-}
-
 LRESULT FrameworkWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     auto* w = static_cast<CWnd*>(GetWindowObject(hwnd));
@@ -226,33 +205,6 @@ BOOL CWnd::Create(const char* className, const char* windowName, DWORD style, co
 {
     return CreateEx(0, className, windowName, style | WS_CHILD, rect.left, rect.top, rect.right - rect.left,
                     rect.bottom - rect.top, parent ? parent->m_hWnd : 0, id, param);
-}
-
-BOOL CWnd::SubclassWindow(HWND hwnd)
-{
-    if (!::plat::IsWindow(hwnd) || GetWindowObject(hwnd) || m_hWnd)
-        return FALSE;
-    const auto old = reinterpret_cast<WNDPROC>(SetWindowLongPtr(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(FrameworkWndProc)));
-    attach(this, hwnd, old);
-    return TRUE;
-}
-
-BOOL CWnd::SubclassDlgItem(UINT id, CWnd* parent)
-{
-    return parent ? SubclassWindow(::plat::GetDlgItem(parent->m_hWnd, static_cast<int>(id))) : FALSE;
-}
-
-HWND CWnd::UnsubclassWindow()
-{
-    const HWND h = m_hWnd;
-    if (!h)
-        return 0;
-    if (m_pfnSuper)
-        SetWindowLongPtr(h, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_pfnSuper));
-    SetWindowObject(h, nullptr);
-    m_pfnSuper = nullptr;
-    m_hWnd = 0;
-    return h;
 }
 
 BOOL CWnd::Attach(HWND hwnd)
@@ -481,37 +433,11 @@ BOOL CWnd::KillTimer(UINT_PTR id) const { return ::plat::KillTimer(m_hWnd, id); 
 HDC CWnd::GetDC() const { return ::plat::GetDC(m_hWnd); }
 int CWnd::ReleaseDC(HDC hdc) const { return ::plat::ReleaseDC(m_hWnd, hdc); }
 CWnd* CWnd::SetCapture() const { return FromHandle(::plat::SetCapture(m_hWnd)); }
-DWORD CWnd::GetStyle() const { return static_cast<DWORD>(GetWindowLong(m_hWnd, GWL_STYLE)); }
 DWORD CWnd::GetExStyle() const { return static_cast<DWORD>(GetWindowLong(m_hWnd, GWL_EXSTYLE)); }
-BOOL CWnd::ModifyStyle(DWORD remove, DWORD add) const
-{
-    const DWORD s = GetStyle();
-    const DWORD n = (s & ~remove) | add;
-    if (n == s)
-        return FALSE;
-    SetWindowLong(m_hWnd, GWL_STYLE, static_cast<LONG>(n));
-    return TRUE;
-}
 void CWnd::SetFont(HFONT font, BOOL redraw) const { ::plat::SendMessage(m_hWnd, WM_SETFONT, font, redraw); }
-HFONT CWnd::GetFont() const { return static_cast<HFONT>(::plat::SendMessage(m_hWnd, WM_GETFONT, 0, 0)); }
 BOOL CWnd::SetMenu(CMenu* menu) const { return ::plat::SetMenu(m_hWnd, menu ? menu->m_hMenu : 0); }
 HMENU CWnd::GetMenu() const { return ::plat::GetMenu(m_hWnd); }
 void CWnd::DrawMenuBar() const { ::plat::DrawMenuBar(m_hWnd); }
-void CWnd::CenterWindow(HWND alternateOwner) const
-{
-    RECT area{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-    HWND owner = alternateOwner ? alternateOwner : ::plat::GetParent(m_hWnd);
-    const bool child = GetStyle() & WS_CHILD;
-    if (child && owner)
-        ::plat::GetClientRect(owner, &area);
-    else if (owner)
-        ::plat::GetWindowRect(owner, &area);
-    RECT me;
-    GetWindowRect(&me);
-    const int w = me.right - me.left, h = me.bottom - me.top;
-    ::plat::SetWindowPos(m_hWnd, 0, area.left + (area.right - area.left - w) / 2,
-                         area.top + (area.bottom - area.top - h) / 2, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
 int CWnd::MessageBox(const char* text, const char* caption, UINT type) const
 {
     CWinApp* app = AfxGetApp();

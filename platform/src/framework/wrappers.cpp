@@ -32,19 +32,6 @@ BOOL CGdiObject::DeleteObject()
     return ok;
 }
 
-BOOL CPen::CreatePen(int style, int width, COLORREF color) { return Attach(::plat::CreatePen(style, width, color)); }
-BOOL CBrush::CreateSolidBrush(COLORREF color) { return Attach(::plat::CreateSolidBrush(color)); }
-BOOL CFont::CreateFontIndirect(const LOGFONT* lf) { return Attach(::plat::CreateFontIndirect(lf)); }
-BOOL CFont::CreatePointFont(int pointSizeTenths, const char* face, HDC hdc)
-{
-    LOGFONT lf{};
-    const int dpi = hdc ? GetDeviceCaps(hdc, LOGPIXELSY) : 96;
-    lf.lfHeight = -((pointSizeTenths * dpi + 360) / 720);
-    lf.lfWeight = FW_NORMAL;
-    if (face)
-        std::strncpy(lf.lfFaceName, face, sizeof lf.lfFaceName - 1);
-    return CreateFontIndirect(&lf);
-}
 BOOL CBitmap::LoadBitmap(HINSTANCE inst, int id) { return Attach(::plat::LoadBitmap(inst, id)); }
 BOOL CBitmap::CreateCompatibleBitmap(HDC hdc, int width, int height) { return Attach(::plat::CreateCompatibleBitmap(hdc, width, height)); }
 BOOL CBitmap::CreateBitmap(int width, int height, UINT planes, UINT bits, const void* data)
@@ -88,36 +75,11 @@ HDC CDC::Detach()
     m_owned = false;
     return h;
 }
-POINT CDC::MoveTo(int x, int y)
-{
-    POINT old{};
-    MoveToEx(m_hDC, x, y, &old);
-    return old;
-}
-void CDC::FillSolidRect(const RECT* rc, COLORREF color)
-{
-    const COLORREF old = ::plat::SetBkColor(m_hDC, color);
-    ExtTextOut(m_hDC, 0, 0, ETO_OPAQUE, rc, nullptr, 0, nullptr);
-    ::plat::SetBkColor(m_hDC, old);
-}
-SIZE CDC::GetTextExtent(const char* text, int len) const
-{
-    SIZE s{};
-    GetTextExtentPoint32(m_hDC, text, len, &s);
-    return s;
-}
 
 CPaintDC::CPaintDC(CWnd* wnd) : m_hWnd(wnd ? wnd->m_hWnd : 0) { m_hDC = BeginPaint(m_hWnd, &m_ps); }
 CPaintDC::~CPaintDC()
 {
     EndPaint(m_hWnd, &m_ps);
-    m_hDC = 0;
-}
-
-CClientDC::CClientDC(CWnd* wnd) : m_hWnd(wnd ? wnd->m_hWnd : 0) { m_hDC = ::plat::GetDC(m_hWnd); }
-CClientDC::~CClientDC()
-{
-    ::plat::ReleaseDC(m_hWnd, m_hDC);
     m_hDC = 0;
 }
 
@@ -182,11 +144,6 @@ void CCmdUI::SetCheck(int check)
 {
     CheckMenuItem(m_hMenu, m_nIndex, MF_BYPOSITION | (check ? MF_CHECKED : MF_UNCHECKED));
 }
-void CCmdUI::SetText(const char* text)
-{
-    const UINT state = GetMenuState(m_hMenu, m_nIndex, MF_BYPOSITION);
-    ModifyMenu(m_hMenu, m_nIndex, MF_BYPOSITION | MF_STRING | (state & (MF_GRAYED | MF_CHECKED)), m_nID, text);
-}
 
 CFileDialog::CFileDialog(BOOL openFileDialog, const char* defExt, const char* fileName, DWORD flags,
                          const char* filter, CWnd* parent)
@@ -218,19 +175,6 @@ int CFileDialog::DoModal()
     return ok ? IDOK : IDCANCEL;
 }
 std::string CFileDialog::GetPathName() const { return m_file; }
-std::string CFileDialog::GetFileName() const { return std::string(m_file + std::min<size_t>(m_ofn.nFileOffset, std::strlen(m_file))); }
-std::string CFileDialog::GetFileExt() const
-{
-    const std::string name = GetFileName();
-    const size_t dot = name.rfind('.');
-    return dot == std::string::npos ? std::string() : name.substr(dot + 1);
-}
-std::string CFileDialog::GetFileTitle() const
-{
-    const std::string name = GetFileName();
-    const size_t dot = name.rfind('.');
-    return dot == std::string::npos ? name : name.substr(0, dot);
-}
 
 namespace {
 BOOL create_control(CWnd* w, const char* cls, const char* text, DWORD style, const RECT& rect, CWnd* parent, UINT id)
@@ -261,63 +205,6 @@ BOOL CEdit::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
 BOOL CStatic::Create(const char* text, DWORD style, const RECT& rect, CWnd* parent, UINT id)
 {
     return create_control(this, WC_STATIC, text, style, rect, parent, id);
-}
-BOOL CListBox::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
-{
-    return create_control(this, WC_LISTBOX, "", style, rect, parent, id);
-}
-std::string CListBox::GetText(int i) const
-{
-    const int n = GetTextLen(i);
-    if (n < 0)
-        return {};
-    std::string s(static_cast<size_t>(n) + 1, '\0');
-    GetText(i, s.data());
-    s.resize(static_cast<size_t>(n));
-    return s;
-}
-void CListBox::DrawItem(DRAWITEMSTRUCT*) {}
-void CListBox::MeasureItem(MEASUREITEMSTRUCT*) {}
-BOOL CListBox::OnChildNotify(UINT msg, WPARAM, LPARAM lParam, LRESULT* result)
-{
-    if (msg == WM_DRAWITEM) {
-        DrawItem(reinterpret_cast<DRAWITEMSTRUCT*>(lParam));
-        *result = TRUE;
-        return TRUE;
-    }
-    if (msg == WM_MEASUREITEM) {
-        MeasureItem(reinterpret_cast<MEASUREITEMSTRUCT*>(lParam));
-        *result = TRUE;
-        return TRUE;
-    }
-    return FALSE;
-}
-BOOL CComboBox::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
-{
-    return create_control(this, WC_COMBOBOX, "", style, rect, parent, id);
-}
-std::string CComboBox::GetLBText(int i) const
-{
-    const int n = GetLBTextLen(i);
-    if (n < 0)
-        return {};
-    std::string s(static_cast<size_t>(n) + 1, '\0');
-    GetLBText(i, s.data());
-    s.resize(static_cast<size_t>(n));
-    return s;
-}
-BOOL CScrollBar::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
-{
-    return create_control(this, WC_SCROLLBAR, "", style, rect, parent, id);
-}
-void CScrollBar::SetScrollRange(int minPos, int maxPos, BOOL redraw) const
-{
-    SendMessage(SBM_SETRANGE, static_cast<WPARAM>(minPos), maxPos);
-    (void)redraw;
-}
-void CScrollBar::GetScrollRange(int* minPos, int* maxPos) const
-{
-    SendMessage(SBM_GETRANGE, reinterpret_cast<WPARAM>(minPos), reinterpret_cast<LPARAM>(maxPos));
 }
 
 CImageList::~CImageList() { DeleteImageList(); }
@@ -375,21 +262,6 @@ UINT CTreeCtrl::GetItemState(HTREEITEM item, UINT mask) const
     it.stateMask = mask;
     return TreeView_GetItem(m_hWnd, &it) ? (it.state & mask) : 0;
 }
-uintptr_t CTreeCtrl::GetItemData(HTREEITEM item) const
-{
-    TVITEM it;
-    it.mask = TVIF_PARAM;
-    it.hItem = item;
-    return TreeView_GetItem(m_hWnd, &it) ? static_cast<uintptr_t>(it.lParam) : 0;
-}
-BOOL CTreeCtrl::SetItemData(HTREEITEM item, uintptr_t data) const
-{
-    TVITEM it;
-    it.mask = TVIF_PARAM;
-    it.hItem = item;
-    it.lParam = static_cast<LPARAM>(data);
-    return TreeView_SetItem(m_hWnd, &it);
-}
 void CTreeCtrl::OnItemExpanded(NMTREEVIEW*, LRESULT* result) { *result = 0; }
 void CTreeCtrl::OnSelChanged(NMTREEVIEW*, LRESULT* result) { *result = 0; }
 void CTreeCtrl::OnClick(NMHDR*, LRESULT* result) { *result = 0; }
@@ -404,41 +276,6 @@ BOOL CTreeCtrl::OnChildNotify(UINT msg, WPARAM, LPARAM lParam, LRESULT* result)
     case NM_CLICK: OnClick(hdr, result); return TRUE;
     default: return FALSE;
     }
-}
-
-BOOL CToolTipCtrl::Create(CWnd* parent, DWORD style)
-{
-    return CreateEx(0, TOOLTIPS_CLASS, "", WS_POPUP | style, 0, 0, 0, 0, parent ? parent->m_hWnd : 0, 0);
-}
-BOOL CToolTipCtrl::AddTool(CWnd* tool, const char* text)
-{
-    if (!tool)
-        return FALSE;
-    TOOLINFO ti;
-    ti.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
-    ti.hwnd = ::plat::GetParent(tool->m_hWnd);
-    ti.uId = tool->m_hWnd;
-    ti.lpszText = text;
-    return static_cast<BOOL>(SendMessage(TTM_ADDTOOL, 0, reinterpret_cast<LPARAM>(&ti)));
-}
-void CToolTipCtrl::UpdateTipText(const char* text, CWnd* tool)
-{
-    if (!tool)
-        return;
-    TOOLINFO ti;
-    ti.uFlags = TTF_IDISHWND;
-    ti.uId = tool->m_hWnd;
-    ti.lpszText = text;
-    SendMessage(TTM_UPDATETIPTEXT, 0, reinterpret_cast<LPARAM>(&ti));
-}
-void CToolTipCtrl::DelTool(CWnd* tool)
-{
-    if (!tool)
-        return;
-    TOOLINFO ti;
-    ti.uFlags = TTF_IDISHWND;
-    ti.uId = tool->m_hWnd;
-    SendMessage(TTM_DELTOOL, 0, reinterpret_cast<LPARAM>(&ti));
 }
 
 } // namespace plat

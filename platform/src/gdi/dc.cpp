@@ -143,14 +143,6 @@ POINT ToDevice(const DcState& st, int x, int y)
                  clamp_coord(int64_t(mul_div(int64_t(y) - st.wOrg.y, st.vExt.cy, st.wExt.cy)) + st.vOrg.y)};
 }
 
-POINT ToLogical(const DcState& st, int x, int y)
-{
-    if (st.mapMode == MM_TEXT)
-        return POINT{clamp_coord(int64_t(x) - st.vOrg.x + st.wOrg.x), clamp_coord(int64_t(y) - st.vOrg.y + st.wOrg.y)};
-    return POINT{clamp_coord(int64_t(mul_div(int64_t(x) - st.vOrg.x, st.wExt.cx, st.vExt.cx)) + st.wOrg.x),
-                 clamp_coord(int64_t(mul_div(int64_t(y) - st.vOrg.y, st.wExt.cy, st.vExt.cy)) + st.wOrg.y)};
-}
-
 int ScaleX(const DcState& st, int len)
 {
     if (st.mapMode == MM_TEXT)
@@ -434,16 +426,6 @@ BOOL SetViewportOrgEx(HDC hdc, int x, int y, POINT* old)
     dc->st.vOrg = POINT{x, y};
     return TRUE;
 }
-BOOL OffsetWindowOrgEx(HDC hdc, int dx, int dy, POINT* old)
-{
-    PLAT_DC_OR(FALSE)
-    return SetWindowOrgEx(hdc, dc->st.wOrg.x + dx, dc->st.wOrg.y + dy, old);
-}
-BOOL OffsetViewportOrgEx(HDC hdc, int dx, int dy, POINT* old)
-{
-    PLAT_DC_OR(FALSE)
-    return SetViewportOrgEx(hdc, dc->st.vOrg.x + dx, dc->st.vOrg.y + dy, old);
-}
 // Extents only matter in MM_ANISOTROPIC; elsewhere they are ignored, as
 // classic GDI does.
 BOOL SetWindowExtEx(HDC hdc, int x, int y, SIZE* old)
@@ -470,20 +452,6 @@ BOOL SetViewportExtEx(HDC hdc, int x, int y, SIZE* old)
     dc->st.vExt = SIZE{x, y};
     return TRUE;
 }
-BOOL GetWindowOrgEx(HDC hdc, POINT* pt)
-{
-    PLAT_DC_OR(FALSE)
-    if (pt)
-        *pt = dc->st.wOrg;
-    return TRUE;
-}
-BOOL GetViewportOrgEx(HDC hdc, POINT* pt)
-{
-    PLAT_DC_OR(FALSE)
-    if (pt)
-        *pt = dc->st.vOrg;
-    return TRUE;
-}
 BOOL GetWindowExtEx(HDC hdc, SIZE* size)
 {
     PLAT_DC_OR(FALSE)
@@ -505,15 +473,6 @@ BOOL LPtoDP(HDC hdc, POINT* pts, int count)
         return FALSE;
     for (int i = 0; i < count; ++i)
         pts[i] = ToDevice(dc->st, pts[i].x, pts[i].y);
-    return TRUE;
-}
-BOOL DPtoLP(HDC hdc, POINT* pts, int count)
-{
-    PLAT_DC_OR(FALSE)
-    if (!pts || count < 0)
-        return FALSE;
-    for (int i = 0; i < count; ++i)
-        pts[i] = ToLogical(dc->st, pts[i].x, pts[i].y);
     return TRUE;
 }
 
@@ -539,16 +498,6 @@ int IntersectClipRect(HDC hdc, int left, int top, int right, int bottom)
     PLAT_DC_OR(ERROR)
     const QRect r = device_rect(left, top, right, bottom);
     dc->st.clip = dc->st.hasClip ? dc->st.clip.intersected(r) : QRegion(r);
-    dc->st.hasClip = true;
-    InvalidateClip(*dc);
-    return region_type(dc->st.clip & device_area(*dc));
-}
-
-int ExcludeClipRect(HDC hdc, int left, int top, int right, int bottom)
-{
-    PLAT_DC_OR(ERROR)
-    const QRect r = device_rect(left, top, right, bottom);
-    dc->st.clip = (dc->st.hasClip ? dc->st.clip : device_area(*dc)).subtracted(r);
     dc->st.hasClip = true;
     InvalidateClip(*dc);
     return region_type(dc->st.clip & device_area(*dc));

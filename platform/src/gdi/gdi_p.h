@@ -159,7 +159,6 @@ void InvalidateClip(Dc& dc);
 
 // Logical to device (not image) coordinates.
 POINT ToDevice(const DcState& st, int x, int y);
-POINT ToLogical(const DcState& st, int x, int y);
 // Scales a logical length along x or y to device units (always >= 0).
 int ScaleX(const DcState& st, int len);
 int ScaleY(const DcState& st, int len);

@@ -216,13 +216,6 @@ HPEN CreatePen(int style, int width, COLORREF color)
     return AddObject(p);
 }
 
-HPEN CreatePenIndirect(const LOGPEN* lp)
-{
-    if (!lp)
-        return 0;
-    return CreatePen(static_cast<int>(lp->lopnStyle), lp->lopnWidth.x, lp->lopnColor);
-}
-
 HBRUSH CreateSolidBrush(COLORREF color) { return AddObject(make_brush(BS_SOLID, color)); }
 
 HBRUSH CreateHatchBrush(int hatch, COLORREF color)
@@ -230,18 +223,6 @@ HBRUSH CreateHatchBrush(int hatch, COLORREF color)
     if (hatch < HS_HORIZONTAL || hatch > HS_DIAGCROSS)
         return 0;
     return AddObject(make_brush(BS_HATCHED, color, hatch));
-}
-
-HBRUSH CreateBrushIndirect(const LOGBRUSH* lb)
-{
-    if (!lb)
-        return 0;
-    switch (lb->lbStyle) {
-    case BS_SOLID: return CreateSolidBrush(lb->lbColor);
-    case BS_NULL: return AddObject(make_brush(BS_NULL, 0));
-    case BS_HATCHED: return CreateHatchBrush(static_cast<int>(lb->lbHatch), lb->lbColor);
-    default: return 0;
-    }
 }
 
 HFONT CreateFontIndirect(const LOGFONT* lf)
@@ -342,22 +323,6 @@ HRGN CreateRectRgn(int left, int top, int right, int bottom)
     return AddObject(r);
 }
 
-HRGN CreateRectRgnIndirect(const RECT* rc)
-{
-    if (!rc)
-        return 0;
-    return CreateRectRgn(rc->left, rc->top, rc->right, rc->bottom);
-}
-
-BOOL SetRectRgn(HRGN rgn, int left, int top, int right, int bottom)
-{
-    auto r = Find<Region>(rgn, Kind::Region);
-    if (!r)
-        return FALSE;
-    r->rgn = QRegion(rect_of(left, top, right, bottom));
-    return TRUE;
-}
-
 int CombineRgn(HRGN dest, HRGN src1, HRGN src2, int mode)
 {
     auto d = Find<Region>(dest, Kind::Region);
@@ -378,16 +343,6 @@ int CombineRgn(HRGN dest, HRGN src1, HRGN src2, int mode)
     case RGN_DIFF: d->rgn = a->rgn.subtracted(b->rgn); break;
     }
     return region_type(d->rgn);
-}
-
-int GetRgnBox(HRGN rgn, RECT* rc)
-{
-    auto r = Find<Region>(rgn, Kind::Region);
-    if (!r || !rc)
-        return ERROR;
-    const QRect b = r->rgn.boundingRect();
-    *rc = r->rgn.isEmpty() ? RECT{} : RECT{b.left(), b.top(), b.right() + 1, b.bottom() + 1};
-    return region_type(r->rgn);
 }
 
 BOOL PtInRegion(HRGN rgn, int x, int y)

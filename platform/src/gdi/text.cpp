@@ -377,23 +377,6 @@ BOOL GetTextMetrics(HDC hdc, TEXTMETRIC* tm)
     return TRUE;
 }
 
-int GetTextFace(HDC hdc, int size, char* face)
-{
-    Dc* dc = FindDc(hdc);
-    if (!dc)
-        return 0;
-    const char* name = dc->st.font->lf.lfFaceName;
-    const int len = static_cast<int>(strnlen(name, LF_FACESIZE - 1));
-    if (!face)
-        return len + 1;
-    if (size <= 0)
-        return 0;
-    const int n = std::min(len, size - 1);
-    std::memcpy(face, name, static_cast<size_t>(n));
-    face[n] = '\0';
-    return n;
-}
-
 namespace {
 
 struct Line {

@@ -790,8 +790,6 @@ bool JoinLink(LinkRole role)
     return true;
 }
 
-bool IsLinked() { return L().joined; }
-
 void LeaveLink()
 {
     Link& l = L();

@@ -130,11 +130,8 @@ FakeClock::FakeClock(int64_t unixMs, DWORD tick)
 
 FakeClock::~FakeClock() { g_fake = g_saved; }
 
-void FakeClock::set_tick(DWORD tick) { g_fake.tick = tick; }
-void FakeClock::set_time(int64_t unixMs) { g_fake.unixMs = unixMs; }
 void FakeClock::advance(DWORD ms) { fake_advance(ms); }
 void FakeClock::step_on_read(DWORD ms) { g_fake.step = ms; }
 DWORD FakeClock::tick() const { return g_fake.tick; }
-int64_t FakeClock::unix_ms() const { return g_fake.unixMs; }
 
 } // namespace plat

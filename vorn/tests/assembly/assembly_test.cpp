@@ -7,7 +7,6 @@
 #include "production/production_dept.h"
 #include "production/production_wnd.h"
 #include "vorn/assembly.h"
-#include "vorn/stand_ins.h"
 #include "purchasing/purchasing_dept.h"
 #include <gtest/gtest.h>
 #include <vector>

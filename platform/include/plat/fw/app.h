@@ -80,7 +80,6 @@ public:
     void SetDialogBkColor(COLORREF bk = RGB(192, 192, 192), COLORREF text = RGB(0, 0, 0));
     // A box captioned with the application title.
     int MessageBox(const char* text, UINT type = 0, HWND owner = 0) const;
-    HCURSOR LoadStandardCursor(UINT id) const { return plat::LoadCursor(0, id); }
 
     const char* m_pszAppName = nullptr;
     const char* m_pszProfileName = nullptr;
@@ -103,9 +102,6 @@ CWnd* AfxGetMainWnd();
 // The module resources are looked up in by default (the program's).
 HINSTANCE AfxGetResourceHandle();
 void AfxSetResourceHandle(HINSTANCE inst);
-// The colours SetDialogBkColor set (CLR_INVALID when unset).
-COLORREF AfxDialogBkColor();
-COLORREF AfxDialogTextColor();
 int AfxMessageBox(const char* text, UINT type = 0);
 
 } // namespace plat

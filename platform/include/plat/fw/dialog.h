@@ -38,12 +38,7 @@ public:
     virtual void DoDataExchange(CDataExchange* dx);
     BOOL UpdateData(BOOL saveAndValidate = TRUE);
     void EndDialog(intptr_t result);
-    void SetDefID(int id);
-    int GetDefID() const;
-    void NextDlgCtl(BOOL previous = FALSE) const;
-    void GotoDlgCtrl(CWnd* ctl) const;
     BOOL MapDialogRect(RECT* rect) const { return plat::MapDialogRect(m_hWnd, rect); }
-    BOOL IsModal() const { return m_modal; }
 
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     BOOL OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
@@ -82,10 +77,8 @@ void DDX_Text(CDataExchange* dx, int id, std::string& value);
 void DDX_Check(CDataExchange* dx, int id, int& value);
 void DDX_Radio(CDataExchange* dx, int id, int& value);
 void DDX_CBIndex(CDataExchange* dx, int id, int& value);
-void DDX_LBIndex(CDataExchange* dx, int id, int& value);
 // Box "Please enter an integer between %d and %d.", then Fail().
 void DDV_MinMaxInt(CDataExchange* dx, int value, int minVal, int maxVal);
-void DDV_MaxChars(CDataExchange* dx, const std::string& value, int maxChars);
 
 } // namespace plat
 

@@ -62,14 +62,9 @@ public:
     const char* GetRuntimeClassName() const override { return "CDocument"; }
     virtual BOOL OnNewDocument();
     virtual void DeleteContents() {}
-    // Empty: the system keeps its own files.
-    virtual void Serialize() {}
     virtual BOOL OnCommand(WPARAM wParam, LPARAM lParam);
     void SetTitle(const char* title);
     const std::string& GetTitle() const { return m_strTitle; }
-    void SetModifiedFlag(BOOL modified = TRUE) { m_bModified = modified; }
-    BOOL IsModified() const { return m_bModified; }
-    CView* GetFirstView() const { return m_pView; }
 
     std::string m_strTitle;
     BOOL m_bModified = FALSE;

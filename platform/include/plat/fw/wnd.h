@@ -26,10 +26,6 @@ LRESULT FrameworkWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 // The class framework windows get when none is named: CS_DBLCLKS, arrow,
 // COLOR_WINDOW brush, FrameworkWndProc.
 inline constexpr const char* FRAMEWORK_WND_CLASS = "PlatFrameworkWnd";
-// A class with these styles, cursor, brush and icon whose procedure is
-// FrameworkWndProc, registered on first use; the same arguments give the
-// same name.
-const char* AfxRegisterWndClass(UINT classStyle, HCURSOR cursor = 0, HBRUSH brush = 0, HICON icon = 0);
 
 class CWnd : public CObject {
 public:
@@ -41,7 +37,6 @@ public:
 
     HWND m_hWnd = 0;
     operator HWND() const { return m_hWnd; }
-    HWND GetSafeHwnd() const { return m_hWnd; }
 
     // The object of a window: its own, or a temporary wrapper kept until the
     // window dies. NULL for 0 or a dead handle.
@@ -57,11 +52,6 @@ public:
                           void* param = nullptr);
     virtual BOOL Create(const char* className, const char* windowName, DWORD style,
                         const RECT& rect, CWnd* parent, UINT id, void* param = nullptr);
-    // Takes over an existing window (the control of a dialog): its procedure
-    // is replaced, the old one becomes Default().
-    BOOL SubclassWindow(HWND hwnd);
-    BOOL SubclassDlgItem(UINT id, CWnd* parent);
-    HWND UnsubclassWindow();
     // Attaches without subclassing (wrappers).
     BOOL Attach(HWND hwnd);
     HWND Detach();
@@ -155,15 +145,11 @@ public:
     HDC GetDC() const;
     int ReleaseDC(HDC hdc) const;
     CWnd* SetCapture() const;
-    DWORD GetStyle() const;
     DWORD GetExStyle() const;
-    BOOL ModifyStyle(DWORD remove, DWORD add) const;
     void SetFont(HFONT font, BOOL redraw = TRUE) const;
-    HFONT GetFont() const;
     BOOL SetMenu(CMenu* menu) const;
     HMENU GetMenu() const;
     void DrawMenuBar() const;
-    void CenterWindow(HWND alternateOwner = 0) const;
     int MessageBox(const char* text, const char* caption = nullptr, UINT type = 0) const;
     BOOL IsWindow() const;
     void SetDlgItemText(int id, const char* text) const;
@@ -179,12 +165,8 @@ public:
     int GetScrollPos(int bar) const;
     void SetScrollRange(int bar, int minPos, int maxPos, BOOL redraw = TRUE) const;
 
-    // Internal: the procedure replaced by SubclassWindow (or the class one).
+    // Internal: the class's own procedure, which Default() calls.
     WNDPROC m_pfnSuper = nullptr;
-
-protected:
-    // The message being handled, for Default().
-    const MSG* CurrentMessage() const { return m_current; }
 
 private:
     friend LRESULT FrameworkWndProc(HWND, UINT, WPARAM, LPARAM);

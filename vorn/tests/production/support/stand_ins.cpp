@@ -1,5 +1,5 @@
-// What the stand-ins know of the sample plant.
-#include "vorn/stand_ins.h"
+// What the market stand-in knows of the sample plant.
+#include "support/stand_ins.h"
 
 namespace {
 constexpr uint16_t NOT_FOUND = 65535;

@@ -11,7 +11,7 @@
 #include "support/scenario.h"
 #include <algorithm>
 #include "vorn/assembly.h"
-#include "vorn/stand_ins.h"
+#include "support/stand_ins.h"
 #include "purchasing/purchasing_dept.h"
 #include <gtest/gtest.h>
 #include <fstream>

@@ -24,8 +24,8 @@ std::vector<uint8_t> slurp(const std::filesystem::path& p)
 
 // The files with a fuzz target of their own here, each with its kept inputs in tests/data/fuzz/<file>/,
 // and the kept inputs of the departments' own state-file fuzzers, which stand for the same files.
-const char* const SESSION_READERS[] = {"mgr", "prd", "prc", "fnc", "../../../../finance/tests/data/fuzz/fnc",
-                                       "../../../../purchasing/tests/data/fuzz/prc"};
+const char* const SESSION_READERS[] = {"mgr", "prd", "prc", "fnc", "../../../../../finance/tests/data/fuzz/fnc",
+                                       "../../../../../purchasing/tests/data/fuzz/prc"};
 // Working days into the run of the later seeds.
 const int LATER_SEED_DAYS[] = {25, 70, 180};
 

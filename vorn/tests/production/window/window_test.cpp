@@ -17,7 +17,6 @@
 #include "production/production_dialogs.h"
 #include "production/production_wnd.h"
 #include "vorn/assembly.h"
-#include "vorn/stand_ins.h"
 #include "purchasing/purchasing_dept.h"
 #include "foundation/draw.h"
 #include "foundation/simdate.h"

@@ -1,10 +1,9 @@
-// The departments not built yet. Each one sits in its department's slot of
-// the session (the base department's neutral answers to the view) and
-// answers its neighbours as a department with nothing of its own would: the
-// sample plant's product A1 is known by code, the store holds nothing, and
-// what the others hand it is only counted.
-// When a department lands, the assembly (src/assembly.cpp) makes the real
-// one in its slot and its stand-in goes.
+// A market with nothing of its own, for the Production sessions whose orders
+// the test places itself: it sits in Marketing's slot of the session (the
+// base department's neutral answers to the view) and answers Production as a
+// department with nothing of its own would: the sample plant's product A1 is
+// known by code, the store holds nothing, and what Production hands it is
+// only counted.
 #pragma once
 #include "app/department.h"
 #include "ports/departments.h"
