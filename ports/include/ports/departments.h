@@ -1,7 +1,7 @@
 // What the departments call of one another. Each department implements
 // its own interface; the program's assembly (vorn/) hands every department
-// its neighbours as a DepartmentLinks once all of them exist, a stand-in in
-// the place of a department not built yet. Every call has an answer of the
+// its neighbours as a DepartmentLinks once all of them exist (a test may
+// hand a fake in a neighbour's place). Every call has an answer of the
 // implementer's own, so a department that misses one does not compile; what
 // one department's windows open of another's is in department_windows.h.
 #pragma once

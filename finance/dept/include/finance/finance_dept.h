@@ -16,7 +16,7 @@ public:
     explicit FinanceDepartment(CVornView& view);
     ~FinanceDepartment() override;
 
-    // Marketing, Purchasing and Production, or their stand-ins.
+    // Marketing, Purchasing and Production, or a test's fakes of them.
     void connect(const DepartmentLinks& links);
     CFinanceWnd& engine() { return *engine_; }
 

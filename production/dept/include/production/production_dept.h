@@ -22,7 +22,7 @@ public:
     explicit ProductionDepartment(CVornView& view);
     ~ProductionDepartment() override;
 
-    // Marketing, Purchasing and Finance, or their stand-ins; the engine is
+    // Marketing, Purchasing and Finance, or a test's fakes of them; the engine is
     // made at the first call, and every hook needs it.
     void connect(const DepartmentLinks& links);
 

@@ -18,7 +18,7 @@ public:
     explicit PurchasingDepartment(CVornView& view);
     ~PurchasingDepartment() override;
 
-    // Finance, Marketing and Production, or their stand-ins.
+    // Finance, Marketing and Production, or a test's fakes of them.
     void connect(const DepartmentLinks& links) { engine_->connect(links); }
 
     // Department hooks.
