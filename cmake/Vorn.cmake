@@ -70,6 +70,22 @@ set(VORN_TEST_BUILD "${vorn_build_name}-${vorn_build_hash}")
 message(STATUS "Test pictures: \$VORN_TEST_OUTPUT, else vorn-test-output/${VORN_TEST_BUILD} in the temporary folder")
 set(VORN_TEST_HOME env VORN_TEST_BUILD=${VORN_TEST_BUILD} sh ${CMAKE_SOURCE_DIR}/cmake/test_home.sh)
 
+# vorn_session_program(<exe>): a test program that drives sessions and
+# writes scenario files as the core's own tests do, with the core's test
+# driver, and the bundled scenarios built before it runs. Nothing when the
+# program does not exist.
+function(vorn_session_program exe)
+  if(TARGET ${exe})
+    target_sources(${exe} PRIVATE
+      ${CMAKE_SOURCE_DIR}/app/tests/support/driver.cpp
+      ${CMAKE_SOURCE_DIR}/app/tests/support/scenario.cpp)
+    target_include_directories(${exe} PRIVATE ${CMAKE_SOURCE_DIR}/app/tests)
+    if(EXISTS ${CMAKE_SOURCE_DIR}/scenarios/CMakeLists.txt)
+      add_dependencies(${exe} scenario_data)
+    endif()
+  endif()
+endfunction()
+
 # vorn_test_folder(<label> [PREFIX <prefix>] LIBS <libs...>)
 # Called from <folder>/tests/CMakeLists.txt. Every *.cpp directly in tests/
 # makes one executable <label>_tests; every sub-folder of tests/ that holds
