@@ -1,5 +1,5 @@
 #include "high/top.h"
 #include "../../low/tests/helper.h"
-#include <QWidget>
+#include <@QT@Widget>
 
 int top() { return base(); }
