@@ -135,6 +135,8 @@ protected:
         SetTutorPendingCode(0);
         if (frame != nullptr && IsWindow(frame->m_hWnd)) {
             ScriptedHost host;
+            // Play not saved is let go.
+            host.Answer(IDNO, "", "has run since it was last saved");
             host.Answer(IDYES, "", "Are you sure you want to exit?");
             if (view->session() != nullptr)
                 view->session()->run_state = RUN_STOPPED;
@@ -822,6 +824,8 @@ TEST_F(TutorFrame, ClosingTheFrameEndsThePlayer)
     ScriptedHost host;
     FakePlayer player;
     SetTutorWindow(player.hwnd);
+    // Play not saved is let go.
+    host.Answer(IDNO, "", "has run since it was last saved");
     host.Answer(IDYES, "", "Are you sure you want to exit?");
     HWND f = frame->m_hWnd;
     frame->SendMessage(WM_CLOSE, 0, 0);
