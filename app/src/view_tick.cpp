@@ -173,11 +173,9 @@ void CVornView::SimulationOver()
     SetRunState(RUN_OVER);
     if (finance != nullptr)
         finance->session_over();
-    bool told = false;
     if (learn_session) {
         if (learn_result_hook) {
             learn_result_hook(*this);
-            told = true;
         } else if (learn_record) {
             // The session ends at a day start: at the new-year minute the
             // current year has just begun, so the result is the profit Finance
@@ -187,13 +185,10 @@ void CVornView::SimulationOver()
                 *learn_record, profit, CReputationPane::ReputationPercent(reputation.displayed));
             if (outcome && ui_ != nullptr)
                 ui_->show_learn_result(*outcome);
-            told = outcome.has_value();
         }
-    }
-    // A last session whose level is not known records nothing: the end is
-    // still said, as for any session.
-    if (!told && !tutor_running && GetTutorWindow() == 0)
+    } else if (!tutor_running && GetTutorWindow() == 0) {
         lang_message_box(0, "Simulation over!", "VORNS", plat::MB_OK);
+    }
     log_summary();
 }
 
