@@ -90,6 +90,12 @@ answer_window() { # window, its name
     sleep 0.3
     picture simulation-over
     xdotool key Return ;;
+  "VORNS")
+    # The plain end box: the session ended as no level.
+    plain_over=$((plain_over + 1))
+    sleep 0.3
+    picture plain-simulation-over
+    xdotool key Return ;;
   *) xdotool key Return ;;
   esac
 }
@@ -219,6 +225,7 @@ run_to_year_end() {
   year_seconds=$run_seconds
   picture year-end
   echo "x_smoke: the year ran in $year_seconds seconds; $((decisions - before)) decision windows answered"
+  [ "$plain_over" = 0 ] || fail "the level ended with the plain \"Simulation over!\" box: no level's result was recorded"
   # Over here only where the level ends with its first year.
   [ "$simulation_over" != 0 ] || [ "$(strip_pixels 008080)" = 0 ] || fail "the run is over (the Status pane reads Over) before the year's end"
 }
@@ -330,7 +337,7 @@ saved_clock() { # .MGR file
 
 # ---- The course: Level 1 to its session end, Level 2 opened by the result,
 # the decision browser, then the tutorial ----
-simulation_over=0
+simulation_over=0 plain_over=0
 # Runs the session year after year with the Run dialog's "Next year" until
 # it is over (the Status pane teal, the Simulation Over dialog answered).
 play_to_session_end() {
@@ -342,6 +349,7 @@ play_to_session_end() {
     runs=$((runs + 1))
     wait_run_stopped "run $runs of the level"
     echo "x_smoke: run $runs of the level ended after $run_seconds seconds"
+    [ "$plain_over" = 0 ] || fail "the level ended with the plain \"Simulation over!\" box: no level's result was recorded"
   done
   picture session-over
   [ "$(strip_pixels 008080)" != 0 ] || fail "the Status pane does not read Over"
