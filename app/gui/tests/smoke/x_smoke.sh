@@ -90,12 +90,6 @@ answer_window() { # window, its name
     sleep 0.3
     picture simulation-over
     xdotool key Return ;;
-  "VORNS")
-    # The plain end box: the session ended as no level.
-    plain_over=$((plain_over + 1))
-    sleep 0.3
-    picture plain-simulation-over
-    xdotool key Return ;;
   *) xdotool key Return ;;
   esac
 }
@@ -225,9 +219,9 @@ run_to_year_end() {
   year_seconds=$run_seconds
   picture year-end
   echo "x_smoke: the year ran in $year_seconds seconds; $((decisions - before)) decision windows answered"
-  [ "$plain_over" = 0 ] || fail "the level ended with the plain \"Simulation over!\" box: no level's result was recorded"
   # Over here only where the level ends with its first year.
-  [ "$simulation_over" != 0 ] || [ "$(strip_pixels 008080)" = 0 ] || fail "the run is over (the Status pane reads Over) before the year's end"
+  [ "$simulation_over" != 0 ] || [ "$(strip_pixels 008080)" = 0 ] ||
+    fail "the session is over (the Status pane reads Over) with no Simulation Over dialog: no level's result was recorded"
 }
 # Shows a department by its toolbar button, then opens each entry of its
 # Information popup in turn (the entries counted from the popup's height on
@@ -337,7 +331,7 @@ saved_clock() { # .MGR file
 
 # ---- The course: Level 1 to its session end, Level 2 opened by the result,
 # the decision browser, then the tutorial ----
-simulation_over=0 plain_over=0
+simulation_over=0
 # Runs the session year after year with the Run dialog's "Next year" until
 # it is over (the Status pane teal, the Simulation Over dialog answered).
 play_to_session_end() {
@@ -349,7 +343,6 @@ play_to_session_end() {
     runs=$((runs + 1))
     wait_run_stopped "run $runs of the level"
     echo "x_smoke: run $runs of the level ended after $run_seconds seconds"
-    [ "$plain_over" = 0 ] || fail "the level ended with the plain \"Simulation over!\" box: no level's result was recorded"
   done
   picture session-over
   [ "$(strip_pixels 008080)" != 0 ] || fail "the Status pane does not read Over"
