@@ -302,6 +302,8 @@ int main(int argc, char** argv)
     std::printf("stopped session cpu_share %.2f %% of a core over %.2f s\n", 100.0 * cpu / wall, wall);
     std::fflush(stdout);
 
+    // Play not saved is let go.
+    host.Answer(IDNO, "", "has run since it was last saved");
     host.Answer(IDYES, "", "Are you sure you want to exit?");
     if (CMainFrame* f = app.frame(); f != nullptr && IsWindow(f->m_hWnd))
         f->SendMessage(WM_CLOSE, 0, 0);

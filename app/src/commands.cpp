@@ -69,8 +69,16 @@ bool OnOpenSession(SessionManager& sessions, OpenUi* ui, const std::string& data
         StartOptions options;
         options.learn = true;
         bool started = sessions.StartSession(path, options);
-        if (started && sessions.view() != nullptr)
-            sessions.view()->learn_record = std::make_shared<LearnRecord>(learn);
+        CVornView* started_view = sessions.view();
+        if (!started || started_view == nullptr)
+            return started;
+        // The last session goes on as the level it was saved from, when the
+        // files resumed are the very set that save wrote: its end is then
+        // that level's result, as a run straight through would be.
+        if (*choice == static_cast<int>(learn.levels.size()) && started_view->resumed() && learn.last_level >= 0 &&
+            started_view->kept_set_serial && *started_view->kept_set_serial == learn.last_serial)
+            learn.chosen_level = learn.last_level;
+        started_view->learn_record = std::make_shared<LearnRecord>(learn);
         return started;
     }
 
@@ -109,14 +117,26 @@ bool SaveSessionAs(CVornView& view)
     prompt.initialDir = folder_part(view.session_path);
     // A learn session's Open offers only the levels and the last session:
     // saved under that name in the learn folder, the game is found again.
-    if (view.learn_session != 0 && view.learn_record) {
-        prompt.initialDir = view.learn_record->folder;
+    LearnRecord* learn = view.learn_session != 0 ? view.learn_record.get() : nullptr;
+    if (learn != nullptr) {
+        prompt.initialDir = learn->folder;
         prompt.fileName = LAST_LEARN_SESSION;
     }
     prompt.flags = OFN_OVERWRITEPROMPT;
     if (!plat::PromptFileName(prompt))
         return false;
     std::string name = save_session_name(prompt.fileName);
+    // Any other name would keep a game that the course's Open never offers.
+    if (learn != nullptr) {
+        if (!is_last_session_name(*learn, name)) {
+            lang_message_box(0,
+                             "In a course the game is saved as LASTLRN.VNB in the course's folder, which Open "
+                             "offers as \"Last session\".\nThe session was not saved.",
+                             "Save Session", plat::MB_OK | plat::MB_ICONINFORMATION);
+            return false;
+        }
+        name = last_session_path(*learn);
+    }
     if ((view.config().option_bits & OPTION_PROTECT_SCENARIOS) != 0 && exists(name)) {
         char box[1400];
         std::snprintf(box, sizeof box,
@@ -125,7 +145,17 @@ bool SaveSessionAs(CVornView& view)
         lang_message_box(0, box, "Save Session", plat::MB_OK | plat::MB_ICONSTOP);
         return false;
     }
-    return view.SaveSession(name, true);
+    if (!view.SaveSession(name, true))
+        return false;
+    if (learn != nullptr) {
+        // The learn file remembers which level this set of files plays, so
+        // that its end counts for that level once resumed.
+        const bool level = learn->chosen_level >= 0 && learn->chosen_level < static_cast<int16_t>(learn->levels.size());
+        learn->last_level = level && view.kept_set_serial ? learn->chosen_level : -1;
+        learn->last_serial = learn->last_level >= 0 ? *view.kept_set_serial : 0;
+        save_learn_file(*learn);
+    }
+    return true;
 }
 
 bool MayCloseSession(CVornView* view, const char* caption)

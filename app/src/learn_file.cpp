@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <sys/stat.h>
 
 static bool exists(const std::string& name)
@@ -92,6 +93,16 @@ static void read_learn_file(LearnRecord& r, DataFile& file)
         res.passed = get_item_int(3, rec) != 0 ? 1 : 0;
         r.results.push_back(res);
     }
+
+    // Written by a learn session's save; older files have none.
+    if (find_section(file, "LAST_SESSION", text, 0)) {
+        get_record(1, 1, text, rec);
+        int32_t level = get_item_int(1, rec);
+        if (level < 0 || level >= n)
+            item_error(1, 1, 1);
+        r.last_level = static_cast<int16_t>(level);
+        r.last_serial = static_cast<uint32_t>(get_item_int(2, rec));
+    }
 }
 
 int load_learn_file(LearnRecord& record, const std::string& folder)
@@ -157,6 +168,30 @@ std::string learn_choice_path(LearnRecord& r, int choice)
     r.chosen_level = static_cast<int16_t>(choice);
     r.chosen_path = path;
     return path;
+}
+
+std::string last_session_path(const LearnRecord& r)
+{
+    return r.folder.empty() ? std::string(LAST_LEARN_SESSION) : r.folder + "/" + LAST_LEARN_SESSION;
+}
+
+static std::string canonical_folder(const std::string& folder)
+{
+    std::string resolved = plat::ResolvePath(folder.empty() ? "." : folder.c_str());
+    std::error_code ec;
+    std::filesystem::path p = std::filesystem::weakly_canonical(resolved.empty() ? folder : resolved, ec);
+    return ec ? folder : p.string();
+}
+
+bool is_last_session_name(const LearnRecord& r, const std::string& chosen)
+{
+    std::string path = forward_slashes(chosen);
+    std::string name = file_name_part(path);
+    for (char& c : name)
+        c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+    if (name != LAST_LEARN_SESSION && name != "LASTLRN")
+        return false;
+    return canonical_folder(folder_part(path)) == canonical_folder(r.folder);
 }
 
 void strip_carriage_returns(std::string& text)
@@ -235,6 +270,13 @@ bool save_learn_file(const LearnRecord& r)
         line(buf);
     }
     line("$\n");
+    if (r.last_level >= 0) {
+        line("[LAST_SESSION]\n");
+        std::snprintf(buf, sizeof buf, "^%d^%ld^@\n", r.last_level,
+                      static_cast<long>(static_cast<int32_t>(r.last_serial)));
+        line(buf);
+        line("$\n");
+    }
     line("[END OF FILE]\n");
 
     std::string temp = r.learn_path + ".tmp";

@@ -336,6 +336,8 @@ bool CVornView::LoadSessionFiles(const std::string& path)
         refuse_state_file(mgr);
         return false;
     }
+    if (HasStateTail())
+        kept_set_serial = set_serial;
     return true;
 }
 
@@ -537,6 +539,9 @@ bool CVornView::SaveSession(const std::string& q, bool show_message, std::string
         return refuse("Unable to save the session file: '%s'\nThe session was not saved.", failed);
     }
     kept_tick_count = tick_count;
+    kept_set_serial.reset();
+    if (tails)
+        kept_set_serial = serial;
     if (show_message && !learn_session) {
         char box[1200];
         std::snprintf(box, sizeof box, "Session was saved successfully as: '%s'", q.c_str());

@@ -162,7 +162,12 @@ void CMainFrame::OnClose()
     CVornWindow* w = window();
     CVornView* v = w != nullptr ? w->session() : nullptr;
     const char* name = app_name();
-    if (v == nullptr || v->run_state != RUN_OVER) {
+    // Play not yet saved is asked about as Open asks (save, let go, stay);
+    // in HOLD nothing can be saved and the exit is refused below.
+    if (v != nullptr && v->RunSinceKept() && v->run_state != RUN_HOLD) {
+        if (!MayCloseSession(v, name))
+            return;
+    } else if (v == nullptr || v->run_state != RUN_OVER) {
         if (lang_message_box(m_hWnd, "Are you sure you want to exit?", name, MB_YESNO | MB_ICONQUESTION) != IDYES)
             return;
     }

@@ -858,6 +858,8 @@ bool CVornWindow::ExecuteCommand(int id)
                 v->ChangeSeed(*seed);
         break;
     case ID_CLOSE_SESSION:
+        if (!MayCloseSession(v, "Close Session"))
+            break;
         m_sessions.RequestClose();
         m_sessions.ProcessRequests();
         break;

@@ -43,6 +43,11 @@ struct LearnRecord {
     std::vector<LearnResult> results;
     int32_t loaded = 0;
     int32_t tutorial_chosen = 0;
+    // The level the last session's game was saved from, and the serial of
+    // the set of files that save wrote; -1 when no save is on record. A
+    // game resumed from a set that carries this serial ends as that level.
+    int16_t last_level = -1;
+    uint32_t last_serial = 0;
 };
 
 // 1 read, 0 no learn file in the folder, -1 a damaged file (its box shown;
@@ -56,14 +61,19 @@ bool learn_level_available(const LearnRecord& record, int level);
 std::string learn_choice_path(LearnRecord& record, int choice);
 // The last session's file in the learn folder, as a learn session saves it.
 inline constexpr const char* LAST_LEARN_SESSION = "LASTLRN.VNB";
+// The path a learn session saves its game under: the learn folder's last session.
+std::string last_session_path(const LearnRecord& record);
+// Whether a name chosen in the Save dialog is the last session's file: in
+// the learn folder, "LASTLRN.VNB" or "LASTLRN" in any case.
+bool is_last_session_name(const LearnRecord& record, const std::string& chosen);
 
 struct LearnOutcome {
     std::string profit_text;
     std::string grade_text;
     std::string comment;
 };
-// Records the result of the chosen level and writes the file back. The
-// last session is no level: nothing is recorded, nothing is shown.
+// Records the result of the chosen level and writes the file back. A last
+// session whose level is not known is no level: nothing is recorded.
 std::optional<LearnOutcome> record_learn_result(LearnRecord& record, int32_t profit, float reputation_percent);
 // Through "<file>.tmp" and a rename; false (after a box) when not written.
 bool save_learn_file(const LearnRecord& record);

@@ -216,6 +216,9 @@ public:
     // since then is lost by a close unless the student saves it.
     int32_t kept_tick_count = -1;
     bool RunSinceKept() const { return tick_count != kept_tick_count; }
+    // The serial of the set of state files this session was resumed from or
+    // last saved to (none before, or for a set of a layout without one).
+    std::optional<uint32_t> kept_set_serial;
     CDepartmentWnd* current_department = nullptr;
     int16_t run_state = RUN_STOPPED;
     int16_t saved_run_state = RUN_STOPPED;

@@ -125,6 +125,73 @@ TEST(LearnFile, DamagedFilesRefuseTheOpen)
     EXPECT_EQ(load_learn_file(none, dir.path().string()), 0);
 }
 
+// A learn session's save notes the level its game came from and the serial
+// of the set it wrote: read back and written back as it stands; a file
+// without the note (every older one) reads with none; a note naming no
+// level of the file refuses the file like any damaged item.
+TEST(LearnFile, TheLastSessionsLevelIsKeptWithItsSet)
+{
+    plat::ScriptedHost host;
+    TempDir dir;
+    put(dir / "VORN.LRN", kLearn);
+    LearnRecord r;
+    ASSERT_EQ(load_learn_file(r, dir.path().string()), 1);
+    EXPECT_EQ(r.last_level, -1) << "an older file notes no save";
+    r.last_level = 1;
+    r.last_serial = 0xF0000001u;  // all 32 bits: above the largest signed figure
+    ASSERT_TRUE(save_learn_file(r));
+    std::string noted = kLearn;
+    noted.insert(noted.find("[END OF FILE]"), "[LAST_SESSION]\n^1^-268435455^@\n$\n");
+    EXPECT_EQ(slurp(dir / "VORN.LRN"), noted);
+    LearnRecord back;
+    ASSERT_EQ(load_learn_file(back, dir.path().string()), 1);
+    EXPECT_EQ(back.last_level, 1);
+    EXPECT_EQ(back.last_serial, 0xF0000001u);
+    ASSERT_TRUE(save_learn_file(back));
+    EXPECT_EQ(slurp(dir / "VORN.LRN"), noted) << "read and written again, the same bytes";
+    back.last_level = -1;
+    ASSERT_TRUE(save_learn_file(back));
+    EXPECT_EQ(slurp(dir / "VORN.LRN"), kLearn) << "no save noted, no section";
+    EXPECT_TRUE(host.boxes().empty());
+
+    for (const char* level : {"2", "-1"}) {
+        plat::ScriptedHost refusing;
+        refusing.Answer(plat::IDOK, "", "Item num : 1");
+        std::string bad = kLearn;
+        bad.insert(bad.find("[END OF FILE]"), std::string("[LAST_SESSION]\n^") + level + "^7^@\n$\n");
+        put(dir / "VORN.LRN", bad);
+        LearnRecord damaged;
+        EXPECT_EQ(load_learn_file(damaged, dir.path().string()), -1) << "level " << level;
+        EXPECT_EQ(refusing.boxes().size(), 1u);
+    }
+}
+
+// Save in a learn session keeps to the one file Open offers: the learn
+// folder's last session, under any case, with or without its extension.
+TEST(LearnFile, OnlyTheLastSessionsNameIsOneOpenOffers)
+{
+    TempDir dir;
+    LearnRecord r;
+    r.folder = dir.path().string();
+    fs::create_directory(dir / "sub");
+    const std::string base = dir.path().string();
+    const std::pair<std::string, bool> cases[] = {
+        {base + "/LASTLRN.VNB", true},
+        {base + "/lastlrn.vnb", true},
+        {base + "/LastLrn.vnb", true},
+        {base + "/LASTLRN", true},
+        {base + "/sub/../LASTLRN.VNB", true},
+        {base + "/MYGAME.vnb", false},
+        {base + "/LASTLRN.PLC", false},
+        {base + "/LASTLRN.VNB.vnb", false},
+        {base + "/sub/LASTLRN.VNB", false},
+        {"LASTLRN.VNB", false},  // the working folder, not the learn folder
+    };
+    for (const auto& [name, offered] : cases)
+        EXPECT_EQ(is_last_session_name(r, name), offered) << name;
+    EXPECT_EQ(last_session_path(r), base + "/LASTLRN.VNB");
+}
+
 TEST(LearnFile, LevelsOpenInTurn)
 {
     LearnRecord r;

@@ -16,11 +16,15 @@
 #include "vorn/assembly.h"
 #include <gtest/gtest.h>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -300,5 +304,238 @@ TEST(LearnCourse, ASavedLearnSessionResumesThroughLastSession)
     const fs::path back = folder.dir / "back.PLC";
     ASSERT_TRUE(resumed->SavePolicies(back.string()));
     EXPECT_EQ(file_bytes(back), played) << "policies and rules as they were saved";
+    vorn_test::end_program(host, app);
+}
+
+namespace {
+
+// The program started over the course's folder, as a student starts it
+// (no About box): decisions and the story answered in their windows.
+std::unique_ptr<CVornApp> start_program(plat::ScriptedHost& host, const fs::path& dir)
+{
+    plat::InitGui();
+    register_vorn_resources();
+    setenv("VORN_DATA_DIR", dir.c_str(), 1);
+    host.OnDialog(IDD_BACKGROUND, [](plat::HWND d) { click(d, plat::IDOK); });
+    vorn_test::answer_decision_windows(host);
+    auto app = std::make_unique<CVornApp>();
+    app->about_at_start = false;
+    app->assembly = assemble_departments;
+    if (!app->InitInstance())
+        return nullptr;
+    return app;
+}
+
+void command(CVornApp& app, int id)
+{
+    plat::SendMessage(app.frame()->m_hWnd, plat::WM_COMMAND, plat::MAKEWPARAM(id, 0), 0);
+}
+
+// Open through the Open Session dialog with its button `choice` (a level,
+// or the last session after them): whether each button could be chosen.
+std::vector<bool> open_choice(plat::ScriptedHost& host, CVornApp& app, int choice)
+{
+    std::vector<bool> offered;
+    host.OnDialog(IDD_OPEN_SESSION, [&offered, choice](plat::HWND d) {
+        for (int id = 100; plat::GetDlgItem(d, id) != 0; ++id)
+            offered.push_back(plat::IsWindowEnabled(plat::GetDlgItem(d, id)) != plat::FALSE);
+        if (choice < static_cast<int>(offered.size()) && offered[static_cast<size_t>(choice)]) {
+            plat::SendMessage(plat::GetDlgItem(d, 100 + choice), plat::BM_CLICK, 0, 0);
+            click(d, plat::IDOK);
+        } else {
+            click(d, plat::IDCANCEL);
+        }
+    });
+    command(app, ID_OPEN);
+    return offered;
+}
+
+// Run through the Run dialog with its choice `button` (1001 Month, 1004
+// Next year), in idle time as the loop runs it, each HOLD restored, until
+// the run stops or the session is over.
+void run_through_dialog(plat::ScriptedHost& host, CVornApp& app, int button)
+{
+    host.OnDialog(IDD_RUN, [button](plat::HWND d) {
+        plat::CheckDlgButton(d, 1003, plat::BST_UNCHECKED);
+        plat::CheckDlgButton(d, button, plat::BST_CHECKED);
+        click(d, plat::IDOK);
+    });
+    command(app, ID_RUN);
+    CVornView* v = app.window()->session();
+    for (long i = 0; i < 5000000 && v->run_state != RUN_STOPPED && v->run_state != RUN_OVER; ++i) {
+        if (v->run_state == RUN_HOLD)
+            command(app, ID_RESTORE_HOLD);
+        app.OnIdle(i);
+    }
+}
+
+// The serial a saved set ends with (the last four bytes of each file).
+uint32_t set_serial_of(const fs::path& file)
+{
+    const std::vector<uint8_t> bytes = file_bytes(file);
+    uint32_t serial = 0;
+    if (bytes.size() >= 4)
+        std::memcpy(&serial, bytes.data() + bytes.size() - 4, 4);
+    return serial;
+}
+
+} // namespace
+
+// A level saved in the middle and resumed in a later run of the program
+// counts as the level it was saved from: Level 1 opened, a month run, saved
+// as the proposed last session, the program ended; started again, "Last
+// session" resumed and run to the end shows the Simulation Over dialog,
+// records the result against Level 1, and Level 2 opens.
+TEST(LearnCourse, ALevelSavedMidYearAndResumedInANewProgramCounts)
+{
+    CourseFolder folder;
+    plat::ScriptedHost host;
+    const char* const question = "has run since it was last saved";
+    host.Answer(plat::IDNO, "", question);
+    host.Answer(plat::IDYES, "", "Are you sure you want to exit?");
+    // The notices of a year's trade are read and closed.
+    host.Answer(plat::IDOK, "");
+    std::unique_ptr<CVornApp> app = start_program(host, folder.dir);
+    ASSERT_NE(app, nullptr);
+    EXPECT_EQ(open_choice(host, *app, 0), (std::vector<bool>{true, false}));
+    CVornView* level = app->window()->session();
+    ASSERT_NE(level, nullptr);
+    ASSERT_EQ(fs::path(level->session_path).filename(), "LEVEL1.VNB");
+    run_through_dialog(host, *app, 1001);
+    ASSERT_EQ(level->run_state, RUN_STOPPED);
+    EXPECT_EQ(level->clock.current.month, 2) << "a month on from 2 January";
+    const int32_t ticks = level->tick_count;
+    host.ChoosePath((folder.dir / LAST_LEARN_SESSION).string());
+    command(*app, ID_SAVE);
+    ASSERT_TRUE(fs::exists(folder.dir / "LASTLRN.MGR"));
+    LearnRecord noted;
+    ASSERT_EQ(load_learn_file(noted, folder.dir.string()), 1);
+    EXPECT_EQ(noted.last_level, 0) << "the learn file knows the game is Level 1's";
+    EXPECT_EQ(noted.last_serial, set_serial_of(folder.dir / "LASTLRN.MGR"));
+    EXPECT_TRUE(noted.results.empty());
+    vorn_test::end_program(host, app);
+
+    // A new start of the program: Level 2 still closed, the last session offered.
+    app = start_program(host, folder.dir);
+    ASSERT_NE(app, nullptr);
+    EXPECT_EQ(open_choice(host, *app, 2), (std::vector<bool>{true, false, true}));
+    CVornView* resumed = app->window()->session();
+    ASSERT_NE(resumed, nullptr);
+    EXPECT_EQ(fs::path(resumed->session_path).filename(), "LASTLRN.VNB");
+    ASSERT_TRUE(resumed->resumed());
+    EXPECT_EQ(resumed->tick_count, ticks);
+    ASSERT_NE(resumed->learn_session, 0);
+
+    std::vector<std::pair<std::string, std::string>> over;
+    host.OnDialog(IDD_SIMULATION_OVER, [&over](plat::HWND d) {
+        char profit[64] = {}, comment[400] = {};
+        plat::GetDlgItemText(d, 1140, profit, sizeof profit);
+        plat::GetDlgItemText(d, 1202, comment, sizeof comment);
+        over.emplace_back(profit, comment);
+        click(d, plat::IDOK);
+    });
+    for (int run = 0; run < 3 && resumed->run_state != RUN_OVER; ++run)
+        run_through_dialog(host, *app, 1004);
+    ASSERT_EQ(resumed->run_state, RUN_OVER);
+    EXPECT_EQ(resumed->clock.current.year, 96);
+    ASSERT_EQ(over.size(), 1u) << "the Simulation Over dialog, once";
+    for (const plat::BoxRecord& b : host.boxes())
+        EXPECT_EQ(b.text.find("Simulation over!"), std::string::npos) << "the level's dialog, not the plain box";
+
+    LearnRecord after;
+    ASSERT_EQ(load_learn_file(after, folder.dir.string()), 1);
+    ASSERT_EQ(after.results.size(), 1u) << "recorded against Level 1";
+    char profit_text[32];
+    std::snprintf(profit_text, sizeof profit_text, "%ld$", static_cast<long>(after.results[0].profit));
+    EXPECT_EQ(over[0].first, profit_text);
+    EXPECT_EQ(over[0].second, after.results[0].profit >= 1 ? "made up" : "lost up");
+    ASSERT_GE(after.results[0].profit, 1) << "the sample's first year is expected to pay";
+    EXPECT_EQ(after.results[0].passed, 1);
+    EXPECT_EQ(after.last_level, 0) << "the last session's note is kept";
+
+    // Level 2 opens: chosen in the Open Session dialog, its file starts
+    // once the play since the resume is let go.
+    host.clear_records();
+    EXPECT_EQ(open_choice(host, *app, 1), (std::vector<bool>{true, true, true}));
+    ASSERT_EQ(host.boxes().size(), 1u);
+    EXPECT_NE(host.boxes()[0].text.find(question), std::string::npos);
+    CVornView* second = app->window()->session();
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(fs::path(second->session_path).filename(), "LEVEL2.VNB");
+    EXPECT_FALSE(second->resumed());
+    vorn_test::end_program(host, app);
+}
+
+// In a course Save keeps to the last session, the one file the course's
+// Open offers again: another name, or the last session's name in another
+// folder, is refused with a box that says so and writes nothing; the name
+// typed in any case is written as LASTLRN.VNB, the name Open looks for.
+// A set that is not the one the learn file notes (copied in, or saved when
+// the learn file could not be written) resumes, but as no level.
+TEST(LearnCourse, SaveInACourseKeepsToTheLastSession)
+{
+    CourseFolder folder;
+    plat::ScriptedHost host;
+    std::unique_ptr<CVornApp> app = start_program(host, folder.dir);
+    ASSERT_NE(app, nullptr);
+    open_choice(host, *app, 0);
+    CVornView* s = app->window()->session();
+    ASSERT_NE(s, nullptr);
+    command(*app, ID_RUN_ON_DAY);
+    for (int i = 0; i < 200000 && s->run_state == RUN_RUNNING; ++i)
+        app->OnIdle(i);
+    ASSERT_EQ(s->run_state, RUN_STOPPED);
+
+    const fs::path other = folder.dir / "other";
+    fs::create_directories(other);
+    const char* const refusal = "In a course the game is saved as LASTLRN.VNB in the course's folder, which Open "
+                                "offers as \"Last session\".\nThe session was not saved.";
+    host.Answer(plat::IDOK, "Save Session", refusal, plat::ScriptedHost::Match::Exact, 2);
+    for (const fs::path& chosen : {folder.dir / "MYGAME", other / "LASTLRN.VNB"}) {
+        host.clear_records();
+        host.ChoosePath(chosen.string());
+        command(*app, ID_SAVE);
+        ASSERT_EQ(host.prompts().size(), 1u);
+        EXPECT_EQ(host.prompts()[0].fileName, "LASTLRN.VNB") << "the name proposed";
+        ASSERT_EQ(host.boxes().size(), 1u) << chosen;
+        EXPECT_EQ(host.boxes()[0].text, refusal);
+        EXPECT_TRUE(s->RunSinceKept()) << "nothing kept";
+    }
+    EXPECT_FALSE(fs::exists(folder.dir / "MYGAME.vnb"));
+    EXPECT_FALSE(fs::exists(folder.dir / "MYGAME.MGR"));
+    EXPECT_FALSE(fs::exists(other / "LASTLRN.VNB"));
+    EXPECT_FALSE(fs::exists(other / "LASTLRN.MGR"));
+
+    host.clear_records();
+    host.ChoosePath((folder.dir / "lastlrn").string());
+    command(*app, ID_SAVE);
+    EXPECT_TRUE(host.boxes().empty()) << "a learn session's save shows no box";
+    std::set<std::string> written;
+    for (const fs::directory_entry& e : fs::directory_iterator(folder.dir))
+        if (e.path().stem() == "LASTLRN" || e.path().stem() == "lastlrn")
+            written.insert(e.path().filename().string());
+    EXPECT_EQ(written, (std::set<std::string>{"LASTLRN.FNC", "LASTLRN.MGR", "LASTLRN.MRK", "LASTLRN.PRC",
+                                              "LASTLRN.PRD", "LASTLRN.VNB"}));
+    EXPECT_FALSE(s->RunSinceKept());
+
+    // Open offers it and resumes it as Level 1's game.
+    EXPECT_EQ(open_choice(host, *app, 2), (std::vector<bool>{true, false, true}));
+    CVornView* resumed = app->window()->session();
+    ASSERT_NE(resumed, s);
+    ASSERT_TRUE(resumed->resumed());
+    ASSERT_NE(resumed->learn_record, nullptr);
+    EXPECT_EQ(resumed->learn_record->chosen_level, 0);
+
+    // The learn file noting another set: the game resumes as no level.
+    LearnRecord noted;
+    ASSERT_EQ(load_learn_file(noted, folder.dir.string()), 1);
+    noted.last_serial += 1;
+    ASSERT_TRUE(save_learn_file(noted));
+    EXPECT_EQ(open_choice(host, *app, 2), (std::vector<bool>{true, false, true}));
+    CVornView* unknown = app->window()->session();
+    ASSERT_NE(unknown, resumed);
+    ASSERT_TRUE(unknown->resumed());
+    ASSERT_NE(unknown->learn_record, nullptr);
+    EXPECT_EQ(unknown->learn_record->chosen_level, 2) << "the last session, no level";
     vorn_test::end_program(host, app);
 }

@@ -71,6 +71,8 @@ void open_run_close(vorn_test::SampleProgram& p, const std::string& scenario)
         ASSERT_EQ(s->run_state, RUN_STOPPED);
     }
     PumpEvents();
+    // Four days played and not saved: Close asks first; the play is let go.
+    p.host.Answer(IDNO, "Close Session", "has run since it was last saved", ScriptedHost::Match::Substring, 1);
     p.view->ExecuteCommand(ID_CLOSE_SESSION);
     ASSERT_EQ(p.view->session(), nullptr);
     // Windows go at the next turn of the loop.

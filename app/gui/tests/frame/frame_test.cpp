@@ -25,6 +25,7 @@
 #include <sys/resource.h>
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -49,6 +50,20 @@ std::string png(const std::string& name)
 void click(HWND dlg, int id)
 {
     SendMessage(dlg, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
+}
+
+// The posted messages delivered, as the loop would.
+void pump()
+{
+    MSG msg;
+    while (PeekMessage(&msg, 0, 0, 0, PM_REMOVE))
+        DispatchMessage(&msg);
+}
+
+std::vector<uint8_t> read_file_bytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 // A scratch data folder holding only the sample scenario and its story (no
@@ -86,6 +101,8 @@ protected:
     {
         if (frame != nullptr && IsWindow(frame->m_hWnd)) {
             ScriptedHost host;
+            // Play not saved is let go.
+            host.Answer(IDNO, "", "has run since it was last saved");
             host.Answer(IDYES, "", "Are you sure you want to exit?");
             if (view->session() != nullptr)
                 view->session()->run_state = RUN_STOPPED;
@@ -335,7 +352,10 @@ TEST_F(VornFrame, RunStopSaveAndResume)
     EXPECT_EQ(resumed->tick_count, t + 5);
     EXPECT_EQ(host.boxes().size(), 1u) << (host.boxes().empty() ? "" : host.boxes().back().text);
     frame->SendMessage(WM_COMMAND, MAKEWPARAM(ID_STOP, 0), 0);
+    // Played since it was opened: Close asks first; No lets the play go.
+    host.Answer(IDNO, "Close Session", "has run since it was last saved", ScriptedHost::Match::Substring, 1);
     view->ExecuteCommand(ID_CLOSE_SESSION);
+    EXPECT_EQ(host.boxes().size(), 2u);
     EXPECT_EQ(view->session(), nullptr);
     EXPECT_EQ(window_title(frame), "VORNS Application");
 }
@@ -554,6 +574,124 @@ TEST_F(VornFrame, ClosingAsksUnlessOverAndRefusesInHold)
     EXPECT_TRUE(host.boxes().empty()) << "over: no question";
     EXPECT_FALSE(IsWindow(f));
     frame = nullptr;
+}
+
+// Session > CloseSession and Exit close a session played since it was
+// opened or saved only after the question Open asks: Yes saves through the
+// Save dialog, then closes; No closes and writes nothing; Cancel, or the
+// Save dialog cancelled, keeps the session as it was. A session with
+// nothing new closes as before: Close asks nothing, Exit only whether to.
+TEST_F(VornFrame, CloseAndExitAskBeforePlayNotSavedIsLost)
+{
+    const char* const question = "The session has run since it was last saved.\nSave it before it is closed?";
+    enum class Command { Close, Exit };
+    struct Case {
+        Command command;
+        int answer;           // to the question
+        bool prompt_cancelled; // the Save dialog, after Yes
+    };
+    const Case cases[] = {
+        {Command::Close, IDYES, false}, {Command::Close, IDNO, false},  {Command::Close, IDCANCEL, false},
+        {Command::Close, IDYES, true},  {Command::Exit, IDYES, false},  {Command::Exit, IDNO, false},
+        {Command::Exit, IDCANCEL, false}, {Command::Exit, IDYES, true},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const bool exit = c.command == Command::Exit;
+        const std::string name = std::string(exit ? "exit-" : "close-") + std::to_string(n++);
+        SCOPED_TRACE(name + " answered " + std::to_string(c.answer) + (c.prompt_cancelled ? ", Save cancelled" : ""));
+        ScriptedHost host;
+        CVornView* s = open_sample(host, name);
+        ASSERT_NE(s, nullptr);
+        const fs::path folder = fs::path(s->session_path).parent_path();
+        view->ExecuteCommand(ID_RUN_ON_DAY);
+        idle(30);
+        frame->SendMessage(WM_COMMAND, MAKEWPARAM(ID_STOP, 0), 0);
+        ASSERT_EQ(s->run_state, RUN_STOPPED);
+        const int32_t played = s->tick_count;
+        host.clear_records();
+
+        const char* caption = exit ? "VORNS" : "Close Session";
+        host.Answer(c.answer, caption, question, ScriptedHost::Match::Exact, 1);
+        if (c.answer == IDYES && c.prompt_cancelled)
+            host.CancelPrompt();
+        else if (c.answer == IDYES)
+            host.ChoosePath((folder / "KEPT").string());
+        host.Answer(IDOK, "Save Session", "saved successfully", ScriptedHost::Match::Substring, 1);
+        const HWND f = frame->m_hWnd;
+        if (exit) {
+            frame->SendMessage(WM_COMMAND, MAKEWPARAM(ID_EXIT, 0), 0);
+            pump();
+        } else {
+            frame->SendMessage(WM_COMMAND, MAKEWPARAM(ID_CLOSE_SESSION, 0), 0);
+        }
+
+        ASSERT_FALSE(host.boxes().empty());
+        EXPECT_EQ(host.boxes()[0].text, question) << "asked, and asked first";
+        EXPECT_EQ(host.boxes()[0].caption, caption);
+        for (const BoxRecord& b : host.boxes())
+            EXPECT_EQ(b.text.find("Are you sure"), std::string::npos) << "one question, not two";
+        const bool saved = c.answer == IDYES && !c.prompt_cancelled;
+        const bool goes = saved || c.answer == IDNO;
+        EXPECT_EQ(host.prompts().size(), c.answer == IDYES ? 1u : 0u);
+        if (!host.prompts().empty()) {
+            EXPECT_EQ(host.prompts()[0].title, "Save Session");
+        }
+        EXPECT_EQ(fs::exists(folder / "KEPT.vnb"), saved);
+        EXPECT_EQ(fs::exists(folder / "KEPT.MGR"), saved);
+        if (saved) {
+            // The header holds the tick count after its version id.
+            const std::vector<uint8_t> mgr = read_file_bytes((folder / "KEPT.MGR").string());
+            ASSERT_GE(mgr.size(), 12u);
+            int32_t ticks = 0;
+            std::memcpy(&ticks, mgr.data() + 8, 4);
+            EXPECT_EQ(ticks, played) << "the play is in the saved files";
+        }
+        if (exit) {
+            EXPECT_EQ(IsWindow(f), goes ? FALSE : TRUE);
+        } else {
+            EXPECT_TRUE(IsWindow(f));
+            EXPECT_EQ(view->session(), goes ? nullptr : s);
+        }
+        if (!goes) {
+            EXPECT_EQ(view->session(), s) << "the session stays as it was";
+            EXPECT_EQ(s->tick_count, played);
+            EXPECT_TRUE(s->RunSinceKept()) << "and is still asked about";
+        }
+        if (exit && goes)
+            frame = nullptr;
+        TearDown();
+        app.reset();
+        frame = nullptr;
+        view = nullptr;
+    }
+
+    // Nothing new since the open: Close asks nothing; Exit asks only whether to exit.
+    for (const Command command : {Command::Close, Command::Exit}) {
+        ScriptedHost host;
+        CVornView* s = open_sample(host, command == Command::Exit ? "exit-fresh" : "close-fresh");
+        ASSERT_NE(s, nullptr);
+        host.clear_records();
+        host.Answer(IDYES, "VORNS", "Are you sure you want to exit?", ScriptedHost::Match::Exact, 1);
+        const HWND f = frame->m_hWnd;
+        if (command == Command::Exit) {
+            frame->SendMessage(WM_COMMAND, MAKEWPARAM(ID_EXIT, 0), 0);
+            pump();
+            EXPECT_FALSE(IsWindow(f));
+            ASSERT_EQ(host.boxes().size(), 1u);
+            EXPECT_EQ(host.boxes()[0].text, "Are you sure you want to exit?");
+            frame = nullptr;
+        } else {
+            frame->SendMessage(WM_COMMAND, MAKEWPARAM(ID_CLOSE_SESSION, 0), 0);
+            EXPECT_EQ(view->session(), nullptr);
+            EXPECT_TRUE(host.boxes().empty());
+        }
+        EXPECT_TRUE(host.prompts().empty());
+        TearDown();
+        app.reset();
+        frame = nullptr;
+        view = nullptr;
+    }
 }
 
 // The real loop with the application's idle pump: ticks run in idle time,

@@ -141,6 +141,8 @@ protected:
     {
         if (frame != nullptr && IsWindow(frame->m_hWnd)) {
             ScriptedHost host;
+            // Play not saved is let go.
+            host.Answer(IDNO, "", "has run since it was last saved");
             host.Answer(IDYES, "", "Are you sure you want to exit?");
             if (view->session() != nullptr)
                 view->session()->run_state = RUN_STOPPED;

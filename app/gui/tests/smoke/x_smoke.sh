@@ -220,7 +220,8 @@ run_to_year_end() {
   picture year-end
   echo "x_smoke: the year ran in $year_seconds seconds; $((decisions - before)) decision windows answered"
   # Over here only where the level ends with its first year.
-  [ "$simulation_over" != 0 ] || [ "$(strip_pixels 008080)" = 0 ] || fail "the run is over (the Status pane reads Over) before the year's end"
+  [ "$simulation_over" != 0 ] || [ "$(strip_pixels 008080)" = 0 ] ||
+    fail "the session is over (the Status pane reads Over) with no Simulation Over dialog: no level's result was recorded"
 }
 # Shows a department by its toolbar button, then opens each entry of its
 # Information popup in turn (the entries counted from the popup's height on
@@ -413,17 +414,40 @@ browser_then_tutorial() {
   picture tutorial-closed
 }
 
-step="start"
-(cd "$out/data" && XDG_CONFIG_HOME="$out/home" VORN_DATA_DIR="$out/data" exec "$vorn") >"$out/vorn.log" 2>&1 &
-vpid=$!
-pids+=($vpid)
+# Starts the program as a student does, its About box answered with Enter,
+# which leads into the Open Session dialog.
+start_program() { # log name
+  step="start"
+  (cd "$out/data" && XDG_CONFIG_HOME="$out/home" VORN_DATA_DIR="$out/data" exec "$vorn") >"$out/$1.log" 2>&1 &
+  vpid=$!
+  pids+=($vpid)
+  step="About's OK"
+  [ -n "$(wait_window "About")" ] || fail "no About box"
+  picture about
+  dismiss "About" Return || fail "Enter left the About box open"
+  [ -n "$(wait_window "Open Session")" ] || fail "About's OK did not open the session dialog"
+}
+# The program's own end: nothing of it left running.
+wait_program_ended() {
+  for _ in $(seq 100); do kill -0 "$vpid" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$vpid" 2>/dev/null && fail "the program did not end"
+  wait "$vpid" 2>/dev/null
+}
+# The box captioned "VORNS" that Exit raises, by its id.
+exit_box() {
+  local box="" w
+  for _ in $(seq 100); do
+    for w in $(xdotool search --onlyvisible --pid "$vpid" 2>/dev/null); do
+      [ "$(xdotool getwindowname "$w")" = "VORNS" ] && box=$w
+    done
+    [ -n "$box" ] && break
+    sleep 0.1
+  done
+  printf '%s' "$box"
+}
 
-step="About's OK"
-[ -n "$(wait_window "About")" ] || fail "no About box"
-picture about
-dismiss "About" Return || fail "Enter left the About box open"
+start_program vorn
 step="Open, Level 1"
-[ -n "$(wait_window "Open Session")" ] || fail "About's OK did not open the session dialog"
 picture open-session
 dismiss "Open Session" Return || fail "Enter left the session dialog open"
 step="the story"
@@ -633,14 +657,7 @@ picture month-run
 echo "x_smoke: $decisions decision windows answered during the month"
 [ "$decisions" -gt 0 ] || fail "no decision window came up during the month"
 
-# Level 1 starts on 02/01/95: its session ends with the run's stop on the
-# first working day of 1996.
-run_to_year_end
-for dept in Marketing:200 Production:287 Purchasing:373 Finance:460; do year_end_department "$dept"; done
-
-play_to_session_end
-
-step="Save"
+step="Save in the middle of the level"
 # A learn session's Save proposes the last session, which the learn levels
 # offer to reopen: taken as proposed.
 press_in "VORNS Application" ctrl+s
@@ -651,58 +668,79 @@ xdotool key Return
 wait_gone "Save Session" || fail "the Save Session prompt stays"
 for _ in $(seq 50); do [ -f "$out/data/LASTLRN.MGR" ] && break; sleep 0.1; done
 [ -f "$out/data/LASTLRN.MGR" ] || fail "the session was not saved (no LASTLRN.MGR)"
+[ -f "$out/data/LASTLRN.VNB" ] || fail "the session file is not LASTLRN.VNB, the name Open offers"
 answer_boxes 3
 picture saved
-
-step="the saved session stands at the session's end"
 clock=$(saved_clock "$out/data/LASTLRN.MGR")
 echo "x_smoke: the saved session's clock reads $clock"
-# The level ends at 08:00 of a year's first working day.
-case "$clock" in 0[1-9]/01/??" 08:00") ;; *) fail "the saved clock reads '$clock', not a year's first day at 08:00" ;; esac
+case "$clock" in ??/??/95" "*) ;; *) fail "the saved clock reads '$clock', not a day of the level's first year" ;; esac
+case "$clock" in 0[1-9]/01/95" 08:00") fail "the level was saved at its start ($clock), not in its middle" ;; esac
+grep -q '^\[LAST_SESSION\]' "$out/data/VORN.LRN" || fail "the learn file does not note the level the last session plays"
 
-step="Close"
-xdotool mousemove --window "$main" 30 "$bar_y" click 1
+step="Exit after the save"
+# Nothing new since the save: Exit asks only whether to exit.
+press_in "VORNS Application" alt+F4
+box=$(exit_box)
+[ -n "$box" ] || fail "no confirmation"
 sleep 0.3
-xdotool key Up Up Return
-wait_title "VORNS Application" || fail "the session did not close (title '$(xdotool getwindowname "$main")')"
-picture closed
+picture exit-after-save
+timeout 5 xdotool windowactivate --sync "$box"
+xdotool key Return
+wait_program_ended
 
-open_level_two
-
-step="reopen the last session and resume"
-xdotool mousemove --window "$main" 26 33 click 1
+step="start again and resume the last session"
+start_program vorn-again
 open=$(wait_window "Open Session")
-[ -n "$open" ] || fail "Open offers no session dialog"
 # "Last session" follows the levels.
 xdotool mousemove --window "$open" 120 "$(choice_y "$(learn_levels)")" click 1
 sleep 0.3
 picture reopen-choice
 dismiss "Open Session" Return || fail "Enter left the session dialog open"
+answer_decisions_until "Background"
 [ -n "$(wait_window "Background")" ] || fail "no background story on reopening"
 dismiss "Background" Return || fail "the story stays"
+main=$(wait_window "VORNS Application")
+[ -n "$main" ] || fail "no main window"
 wait_title "VORNS Application - LASTLRN.VNB" || fail "the last session did not open (title '$(xdotool getwindowname "$main")')"
 answer_boxes 3
 picture resumed
 [ "$(strip_pixels 008080)" = 0 ] || fail "the resumed session reads Over"
 
+# Level 1 starts on 02/01/95: its session ends with the run's stop on the
+# first working day of 1996.
+run_to_year_end
+for dept in Marketing:200 Production:287 Purchasing:373 Finance:460; do year_end_department "$dept"; done
+
+play_to_session_end
+grep -A2 '^\[RESULTS\]' "$out/data/VORN.LRN" | sed -n 2p | grep -q '^\^1\^@' ||
+  fail "the resumed level's result is not recorded in the learn file"
+
+step="Close asks about the play since the resume"
+xdotool mousemove --window "$main" 30 "$bar_y" click 1
+sleep 0.3
+xdotool key Up Up Return
+[ -n "$(wait_window "Close Session")" ] || fail "Close closed a played session without a question"
+sleep 0.3
+picture close-question
+press_in "Close Session" alt+n
+wait_title "VORNS Application" || fail "the session did not close (title '$(xdotool getwindowname "$main")')"
+picture closed
+last_saved=$(cksum <"$out/data/LASTLRN.MGR")
+
+# The resumed level counted: Level 2 is open.
+open_level_two
+
 browser_then_tutorial
 
 step="Exit with its confirmation"
 press_in "VORNS Application" alt+F4
-box=""
-for _ in $(seq 100); do
-  for w in $(xdotool search --onlyvisible --pid "$vpid" 2>/dev/null); do
-    [ "$(xdotool getwindowname "$w")" = "VORNS" ] && box=$w
-  done
-  [ -n "$box" ] && break
-  sleep 0.1
-done
+box=$(exit_box)
 [ -n "$box" ] || fail "no confirmation"
 sleep 0.3
 picture exit-question
 for w in $(xdotool search --onlyvisible --pid "$vpid"); do
   [ "$(xdotool getwindowname "$w")" = "VORNS" ] && { timeout 5 xdotool windowactivate --sync "$w"; xdotool key Return; }
 done
-for _ in $(seq 100); do kill -0 "$vpid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$vpid" 2>/dev/null && fail "the program did not end"
+wait_program_ended
+[ "$(cksum <"$out/data/LASTLRN.MGR")" = "$last_saved" ] || fail "the last session was written over after No"
 echo "x_smoke: passed; pictures in $out"

@@ -29,14 +29,17 @@ inline std::string sample_work_folder(const std::string& area, const std::string
     return dir.string();
 }
 
-// The exit question answered yes, a running session stopped, the frame
-// closed; then the program is gone. The layer's windows are left as the
-// program left them, for a test of what its closing took down.
+// The exit question answered yes (or play not saved let go), a running
+// session stopped, the frame closed; then the program is gone. The layer's
+// windows are left as the program left them, for a test of what its closing
+// took down.
 inline void close_program(plat::ScriptedHost& host, std::unique_ptr<CVornApp>& app)
 {
     CVornWindow* view = app != nullptr ? app->window() : nullptr;
     CMainFrame* frame = app != nullptr ? app->frame() : nullptr;
     if (view != nullptr && frame != nullptr && plat::IsWindow(frame->m_hWnd)) {
+        // Play not saved is let go.
+        host.Answer(plat::IDNO, "", "has run since it was last saved");
         host.Answer(plat::IDYES, "", "Are you sure you want to exit?");
         if (view->session() != nullptr)
             view->session()->run_state = RUN_STOPPED;

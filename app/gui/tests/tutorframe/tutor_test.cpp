@@ -135,6 +135,8 @@ protected:
         SetTutorPendingCode(0);
         if (frame != nullptr && IsWindow(frame->m_hWnd)) {
             ScriptedHost host;
+            // Play not saved is let go.
+            host.Answer(IDNO, "", "has run since it was last saved");
             host.Answer(IDYES, "", "Are you sure you want to exit?");
             if (view->session() != nullptr)
                 view->session()->run_state = RUN_STOPPED;
@@ -433,6 +435,8 @@ TEST_F(TutorFrame, ExitInsideATickClosesTheFrameAfterTheTick)
     InTick seen;
     const HWND f = frame->m_hWnd;
     bool openAfterTick = false;
+    // The day played to the session's end is not saved: let go when asked.
+    host.Answer(IDNO, "VORNS", "has run since it was last saved", ScriptedHost::Match::Substring, 1);
     inside_a_tick(
         view, [this] { frame->PostMessage(WM_COMMAND, MAKEWPARAM(ID_EXIT, 0), 0); }, host, seen, [&] {
             app->OnIdle(0);
@@ -444,7 +448,8 @@ TEST_F(TutorFrame, ExitInsideATickClosesTheFrameAfterTheTick)
     EXPECT_TRUE(openAfterTick);
     EXPECT_FALSE(IsWindow(f));
     frame = nullptr;
-    EXPECT_TRUE(host.boxes().empty()) << "the session was over: no question";
+    ASSERT_EQ(host.boxes().size(), 1u) << "over, but played: the one question, not whether to exit";
+    EXPECT_NE(host.boxes()[0].text.find("has run since it was last saved"), std::string::npos);
     EXPECT_EQ(GetTutorWindow(), 0u);
     pump();
     EXPECT_EQ(player.count(WM_QUIT), 1);
@@ -822,6 +827,8 @@ TEST_F(TutorFrame, ClosingTheFrameEndsThePlayer)
     ScriptedHost host;
     FakePlayer player;
     SetTutorWindow(player.hwnd);
+    // Play not saved is let go.
+    host.Answer(IDNO, "", "has run since it was last saved");
     host.Answer(IDYES, "", "Are you sure you want to exit?");
     HWND f = frame->m_hWnd;
     frame->SendMessage(WM_CLOSE, 0, 0);

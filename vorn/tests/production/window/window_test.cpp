@@ -157,6 +157,8 @@ TEST(ProductionWindow, ShownProductionShowsItsPanelAndMenus)
     EXPECT_EQ(production->visible(), 0);
     EXPECT_FALSE(IsWindowVisible(panel->window()->m_hWnd));
 
+    // Play not saved is let go.
+    host.Answer(IDNO, "", "has run since it was last saved");
     host.Answer(IDYES, "", "Are you sure you want to exit?");
     s->run_state = RUN_STOPPED;
     frame->SendMessage(WM_CLOSE, 0, 0);
