@@ -1,10 +1,13 @@
 // A saved session reopens as it was saved, whichever program opens it.
 //
-// The windowed program over variants of the sample runs with one department
-// shown and is saved through its Save command at the minutes where a
-// session's files are most particular: a day's first minute (08:00, its
-// daily steps just done), the next one (units dispatched), noon, and a day's
-// last minute. Each saved set then goes three ways:
+// The windowed program over variants of the sample (several units on a
+// machine, each department shown first or watched, a buyer who orders at
+// once) runs with one department shown and is saved through its Save
+// command at the minutes where a session's files are most particular: the
+// last minute of the day before a delivery falls due, that day's first
+// minute (08:00, its daily steps just done), the next one (idle units
+// dispatched to queued work) and its noon. Each saved set then goes three
+// ways:
 // - reopened through the program's Open and saved again at once: the same
 //   bytes;
 // - reopened there, the same department shown, and run on to a later moment:
@@ -274,8 +277,8 @@ TEST_P(ReopenedSession, IsTheSavedOneInTheWindowAndHeadless)
     p.view->ExecuteCommand(v.shown);
     const int shown = v.shown;
 
-    // The minutes to save at: the day the buyer's first order falls due (its
-    // morning), and the working day after it.
+    // The minutes to save at: the last minute before the buyer's first order
+    // falls due, and the morning and noon of the day it arrives.
     const CClockPane& clock = p.session()->clock;
     auto* buyer = dynamic_cast<PurchasingDepartment*>(p.session()->purchasing);
     ASSERT_NE(buyer, nullptr);
@@ -283,34 +286,33 @@ TEST_P(ReopenedSession, IsTheSavedOneInTheWindowAndHeadless)
     p.run_to([&orders](const CClockPane&) { return !orders.empty(); });
     if (HasFatalFailure())
         return;
-    SimDateTime day1 = orders.front().arrival;
+    SimDateTime due = orders.front().arrival;
     for (const VendorOrder& o : orders)
-        if (compare_dates(o.arrival, day1) < 0)
-            day1 = o.arrival;
-    const SimDateTime day2 = clock.AddWorkDays(day1, 1);
-    struct Moment {
-        const char* name;
-        std::function<bool(const CClockPane&)> reached;
-    };
+        if (compare_dates(o.arrival, due) < 0)
+            due = o.arrival;
     const auto at = [](SimDateTime day, int hour, int minute) {
         day.hour = static_cast<int16_t>(hour);
         day.minute = static_cast<int16_t>(minute);
         return [day](const CClockPane& c) { return same_minute(c.current, day); };
     };
-    const Moment moments[] = {
-        {"08:00", at(day1, 8, 0)},
-        {"08:01", at(day1, 8, 1)},
-        {"noon", at(day2, 12, 0)},
-        // The minute whose next working minute starts another day.
-        {"last minute",
-         [day2](const CClockPane& c) {
-             const SimDateTime next = c.NextWorkMinute(c.current);
-             return c.current.day == day2.day && next.day != c.current.day;
-         }},
+    const auto due_day_starts = [due](const CClockPane& c) {
+        SimDateTime morning = due;
+        morning.hour = 8;
+        morning.minute = 0;
+        return same_minute(c.NextWorkMinute(c.current), morning);
     };
-    SimDateTime end = clock.AddWorkDays(day2, 2);
-    end.hour = 10;
-    end.minute = 30;
+    struct Moment {
+        const char* name;
+        std::function<bool(const CClockPane&)> reached;
+    };
+    const Moment moments[] = {
+        // The minute whose next working minute is the due day's first.
+        {"last minute", due_day_starts},
+        {"08:00", at(due, 8, 0)},
+        {"08:01", at(due, 8, 1)},
+        {"noon", at(due, 12, 0)},
+    };
+    SimDateTime end = clock.AddWorkDays(due, 2);
     const auto reached_end = at(end, 10, 30);
 
     // The run that never stops, saved on its way and at its end.
@@ -324,6 +326,12 @@ TEST_P(ReopenedSession, IsTheSavedOneInTheWindowAndHeadless)
         saved.push_back(p.folder + "/AT" + std::to_string(saved.size()) + ".VNB");
         saved_when.push_back(std::string(m.name) + " " + when(clock.current));
         idle_with_work = idle_with_work || idle_units_with_work(*p.session());
+        if (saved.size() == 1) {
+            bool open = false;
+            for (const VendorOrder& o : orders)
+                open = open || same_minute(o.arrival, due);
+            EXPECT_TRUE(open) << "the order due next morning is not on its way at " << saved_when.back();
+        }
         p.save(saved.back());
         ASSERT_TRUE(fs::exists(state_file_name(saved.back(), "PRD"))) << saved_when.back();
     }
