@@ -61,8 +61,10 @@ void CProductionWnd::load_production_data(PlantDataSource& data)
         RMachine& mc = *m;
         mc.number = static_cast<uint8_t>(i);
         const int16_t c = data.get_record(topic, 1);
-        mc.panel_x = static_cast<uint16_t>(static_cast<float>(in.get(1, 0, 640)) * ui->scale_x());
-        mc.panel_y = static_cast<uint16_t>(static_cast<float>(in.get(2, 0, 480)) * ui->scale_y());
+        mc.grid_x = static_cast<uint16_t>(in.get(1, 0, 640));
+        mc.grid_y = static_cast<uint16_t>(in.get(2, 0, 480));
+        mc.panel_x = static_cast<uint16_t>(static_cast<float>(mc.grid_x) * ui->scale_x());
+        mc.panel_y = static_cast<uint16_t>(static_cast<float>(mc.grid_y) * ui->scale_y());
         mc.panel_colour = static_cast<uint8_t>(in.get(3, 0, 15));
         mc.title_colour = static_cast<uint8_t>(in.get(4, 0, 15));
         mc.row_colour = static_cast<uint8_t>(in.get(5, 0, 15));

@@ -229,8 +229,8 @@ constexpr RecordField<RMachine> machine_head[] = {
     field<&RMachine::production_pct_last>(F32),
     field<&RMachine::break_pct_last>(F32),
     scenario<&RMachine::setup_time>(U16),
-    scenario<&RMachine::panel_x>(U16),
-    scenario<&RMachine::panel_y>(U16),
+    scenario<&RMachine::grid_x>(U16),
+    scenario<&RMachine::grid_y>(U16),
     scenario<&RMachine::panel_colour>(U8),
     scenario<&RMachine::title_colour>(U8),
     scenario<&RMachine::row_colour>(U8),
@@ -297,14 +297,21 @@ void held_on(const Plant& p, const RMachine* m, int64_t& in_buffers, int64_t& at
 
 } // namespace
 
+// The last-drawn values are what the window showed of the unit when it last
+// drew the row, not the unit's state: they depend on when the window painted
+// and on whether there is one. The file keeps them as a unit not yet drawn,
+// which is what the window of a reopened session has shown of it.
 void RMachineUnit::save_state(ByteWriter& w) const
 {
-    write_fields(w, *this, unit_fields);
+    RMachineUnit undrawn = *this;
+    std::fill(std::begin(undrawn.drawn), std::end(undrawn.drawn), static_cast<int16_t>(-1));
+    write_fields(w, undrawn, unit_fields);
 }
 
 bool RMachineUnit::load_state(ByteReader& r)
 {
     read_fields(r, *this, unit_fields);
+    std::fill(std::begin(drawn), std::end(drawn), static_cast<int16_t>(-1));
     if (saved_state == UNIT_BREAK)
         r.fail();
     current_job = machine->plant->job(last_job);

@@ -34,8 +34,8 @@ inline void build(CProductionWnd& p)
         auto m = std::make_unique<RMachine>(p);
         std::memcpy(m->name, r.name, 2);
         m->number = static_cast<uint8_t>(p.Machines.size());
-        m->panel_x = r.x;
-        m->panel_y = 40;
+        m->panel_x = m->grid_x = r.x;
+        m->panel_y = m->grid_y = 40;
         m->panel_colour = 7;
         m->title_colour = 0;
         m->row_colour = 14;

@@ -58,18 +58,6 @@ void PurchasingDepartment::load_data()
         return;
     DataFilePurchasingData data(*file);
     engine_->load_data(data);
-    place_material_boxes();
-}
-
-// Before the session shows: the state file keeps the positions as placed here.
-void PurchasingDepartment::place_material_boxes()
-{
-    for (int f = 0; f < engine_->family_count(); ++f)
-        for (int i = 0; i < engine_->material_count(f); ++i) {
-            RawMaterial& m = engine_->material(f, i);
-            m.x = static_cast<int16_t>(static_cast<float>(m.x) * view_->scale_x);
-            m.y = static_cast<int16_t>(static_cast<float>(m.y) * view_->scale_y);
-        }
 }
 
 // Every vendor order draws its lead time from this table.

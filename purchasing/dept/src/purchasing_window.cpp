@@ -55,8 +55,10 @@ RECT PurchasingDepartment::box_rect(int f, int m) const
     const float sx = view_ != nullptr ? view_->scale_x : 1.0f;
     const float sy = view_ != nullptr ? view_->scale_y : 1.0f;
     const RawMaterial& r = engine_->material(f, m);
-    // The loader has already placed the boxes on the view's scale.
-    return RECT{r.x, r.y, r.x + static_cast<int>(BOX_W * sx), r.y + static_cast<int>(BOX_H * sy)};
+    // A material keeps the scenario's point on the 640 x 480 design grid (so
+    // does the state file, whatever the screen); the box goes to the screen's scale here.
+    const int x = static_cast<int>(static_cast<float>(r.x) * sx), y = static_cast<int>(static_cast<float>(r.y) * sy);
+    return RECT{x, y, x + static_cast<int>(BOX_W * sx), y + static_cast<int>(BOX_H * sy)};
 }
 
 bool PurchasingDepartment::material_at(int x, int y, int& family, int& material) const

@@ -89,7 +89,11 @@ public:
     uint8_t number = 0;
     float setup_pct_last = 0, break_pct_last = 0, production_pct_last = 0;
     uint16_t setup_time = 0;
+    // The box's corner on the window (the scenario's point on the 640 x 480
+    // design grid, scaled to the screen) and that point itself: the state
+    // file keeps the grid's, so the files do not depend on the screen.
     uint16_t panel_x = 0, panel_y = 0;
+    uint16_t grid_x = 0, grid_y = 0;
     uint8_t panel_colour = 0, title_colour = 0, row_colour = 0;
     uint8_t active_units = 0;
     uint16_t item6 = 0;

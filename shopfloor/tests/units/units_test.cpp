@@ -251,6 +251,52 @@ TEST(MachinePanel, RowsRedrawOnlyTheCellsThatChanged)
     EXPECT_EQ(rec.texts[0].s, "3");
 }
 
+// What the window last drew of a row is not the unit's state: a unit saves
+// the same record drawn or not, and one read back from a record of a drawn
+// row draws its whole row again. The box's place in the record is the
+// scenario's grid point, not where this screen put it.
+TEST(MachinePanel, TheStateRecordHoldsNoScreen)
+{
+    TestPlant t;
+    RecordingPainter rec;
+    RMachine& m = panel_machine(t, rec, 1);
+    m.grid_x = 10;
+    m.grid_y = 20;
+    RJob& j = t.job(m, 5);
+    t.product("A1", j);
+    Waiting_WO_Data& e = t.request(j, 5);
+    m.Units[0]->last_job = j.job_number;
+    t.host.script.assign(5, 0);
+    ASSERT_EQ(m.start_on_unit(0, &e), 1);
+    RMachineUnit& u = *m.Units[0];
+    const auto record = [](const auto& object) {
+        ByteWriter w;
+        object.save_state(w);
+        return w.bytes();
+    };
+
+    const std::vector<uint8_t> undrawn = record(u), machine_undrawn = record(m);
+    m.draw();
+    ASSERT_NE(u.drawn[0], -1) << "the row was drawn";
+    EXPECT_EQ(record(u), undrawn);
+    m.panel_x = 2 * m.grid_x;
+    m.panel_y = 2 * m.grid_y;
+    EXPECT_EQ(record(m), machine_undrawn) << "a screen twice as large saves the same machine";
+
+    // A record whose row was drawn (an older file's) reads as not drawn yet.
+    std::vector<uint8_t> drawn_record = undrawn;
+    drawn_record[14] = static_cast<uint8_t>(UNIT_PROD);
+    drawn_record[15] = 0;
+    ByteReader r(drawn_record);
+    ASSERT_TRUE(u.load_state(r));
+    rec.texts.clear();
+    m.draw_units(false);
+    std::vector<std::string> cells;
+    for (const auto& text : rec.texts)
+        cells.push_back(text.s);
+    EXPECT_EQ(cells, (std::vector<std::string>{"Prod.", "A1", "J1", e.request->wo->name, "5"}));
+}
+
 // The load view: the first row's box turns white under the two bars, which
 // follow the load scale; the other rows are not drawn.
 TEST(MachinePanel, LoadViewDrawsTheBarsOnWhite)

@@ -89,8 +89,6 @@ public:
 private:
     void draw_material_code(plat::HDC dc, int family, int material, plat::COLORREF cell) const;
     void draw_material_figure(plat::HDC dc, int kind, int family, int material) const;
-    // The scenario places the boxes on a 640x480 screen; this one may be larger.
-    void place_material_boxes();
 
     class SessionUi;
     std::unique_ptr<PurchasingHost> host_;
