@@ -205,7 +205,9 @@ template <class T> struct RecordField {
     {
         if (width == FileWidth::F32 || width == FileWidth::F64) {
             const double x = width == FileWidth::F32 ? std::bit_cast<float>(static_cast<uint32_t>(v)) : std::bit_cast<double>(v);
-            if (magnitude > 0 && !(x >= -magnitude && x <= magnitude))
+            // A float's size bound is the float nearest it (1e30 as a float is a little more).
+            const double most = width == FileWidth::F32 ? static_cast<float>(magnitude) : magnitude;
+            if (magnitude > 0 && !(x >= -most && x <= most))
                 return false;
             if (lo == INT64_MIN && hi == INT64_MAX)
                 return true;
