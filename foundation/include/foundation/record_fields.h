@@ -18,10 +18,14 @@
 //   write_fields(w, machine, machine_tail, host.file_gate());  // the layout of the file's version
 //   read_fields(r, machine, machine_tail, host.file_gate());   // any bool(std::string_view id)
 //
-// A float field's bounds are on its value (not a number is outside them); a
+// A float field's bounds are on its value (not a number is outside them), and
+// `.finite_within(b)` bounds its size either way (an infinity is outside); a
 // member of a member is `field<&R::total, &Total::acc>`; a member that is a
 // record of its own is `part<&R::report, report_fields>()`, the sub-table
-// walked in place; `.slice(from, n)` describes n elements of an array.
+// walked in place; `.slice(from, n)` describes n elements of an array (a
+// std::array of any depth is walked row by row); `.before(id)` marks bytes
+// only the files older than `id` hold; `calendar_date<&R::when>()` is a date
+// that must be a day of the calendar's years.
 //
 // Checks that need other records (an index into a list, a flag that must
 // agree with another record) stay with the loader; everything a field can say
