@@ -377,7 +377,7 @@ constexpr RecordField<CClockPane> clock_fields[] = {
     part<&CClockPane::current, date_fields>(),
     field<&CClockPane::hours_into_day>(I16).within(0, 23),
     field<&CClockPane::stored_month>(I16).within(1, 12),
-    field<&CClockPane::stored_year>(I16).within(0, 300),
+    field<&CClockPane::stored_year>(I16).within(CALENDAR_FIRST_YEAR, CALENDAR_LAST_YEAR),
     field<&CClockPane::years_elapsed>(I16).within(0, 300),
     field<&CClockPane::work_days_this_year>(I16).within(0, 366),
     field<&CClockPane::work_days_this_month>(I16).within(0, 31),

@@ -164,7 +164,7 @@ SimDateTime get_date(RecordReader& r)
 
 bool real_date(const SimDateTime& d)
 {
-    return d.year >= 0 && d.year <= 300 && d.month >= 1 && d.month <= 12 && d.day >= 1 &&
+    return d.year >= CALENDAR_FIRST_YEAR && d.year <= CALENDAR_LAST_YEAR && d.month >= 1 && d.month <= 12 && d.day >= 1 &&
            d.day <= month_length(d.month, d.year) && d.hour >= 0 && d.hour <= 23 && d.minute >= 0 && d.minute <= 59;
 }
 

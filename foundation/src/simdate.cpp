@@ -164,7 +164,7 @@ int parse_date_text(const char* text, int order, SimDateTime& out)
         return 0;
     int year = f3;
     if (year >= 100) {
-        if (year < 1990)
+        if (year < 1900 + CALENDAR_FIRST_YEAR || year > 1900 + TWO_DIGIT_LAST_YEAR)
             return 0;
         year -= 1900;
     } else if (year < 90) {

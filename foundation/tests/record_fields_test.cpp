@@ -233,3 +233,80 @@ TEST(RecordFields, NestedPartsGridsSlicesAndFloatBounds)
         EXPECT_TRUE(br.failed());
     }
 }
+
+namespace {
+
+struct Log {
+    std::array<std::array<std::array<uint16_t, 2>, 2>, 2> cube{};  // three levels, row order
+    double scale = 1.5;
+    float level = 2.0f;
+    SimDateTime when{95, 2, 28, 8, 0};
+};
+
+constexpr RecordField<Log> log_fields[] = {
+    field<&Log::cube>(U16),
+    pad<Log>(U16).before("BG_1018"),                          // only the oldest files hold it
+    field<&Log::scale>(F64).finite_within(1e300),
+    field<&Log::level>(F32).finite_within(1e30).since("BG_1018"),
+    calendar_date<&Log::when>(),
+};
+
+} // namespace
+
+// Arrays three levels deep, bytes only older files hold, 64-bit floats, float sizes, and a date
+// that must be a day of the calendar: each read back, and each refused outside its bounds.
+TEST(RecordFields, DeepArraysOlderBytesWideFloatsAndCalendarDates)
+{
+    Log log;
+    for (size_t i = 0; i < 8; ++i)
+        log.cube[i / 4][(i / 2) % 2][i % 2] = static_cast<uint16_t>(i + 1);
+    RecordWriter w;
+    write_fields(w, log, log_fields);
+    EXPECT_EQ(w.bytes().size(), 16u + 8 + 4 + 10);
+    EXPECT_EQ(hex(std::vector<uint8_t>(w.bytes().begin(), w.bytes().begin() + 4)), "01000200");
+    Log back;
+    back.scale = 0;
+    RecordReader r(w.bytes().data(), w.bytes().size());
+    read_fields(r, back, log_fields);
+    EXPECT_FALSE(r.failed());
+    EXPECT_EQ(back.cube, log.cube);
+    EXPECT_EQ(back.scale, 1.5);
+    EXPECT_EQ(compare_dates(back.when, log.when), 1);
+
+    // An older file: the pad is there, the float not; the member keeps its value.
+    RecordWriter old;
+    write_fields(old, log, log_fields, files_of("BG_1012"));
+    EXPECT_EQ(old.bytes().size(), 16u + 2 + 8 + 10);
+    Log older;
+    older.level = 7.0f;
+    RecordReader ro(old.bytes().data(), old.bytes().size());
+    read_fields(ro, older, log_fields, files_of("BG_1012"));
+    EXPECT_FALSE(ro.failed());
+    EXPECT_EQ(older.level, 7.0f);
+    EXPECT_EQ(compare_dates(older.when, log.when), 1);
+
+    const std::function<void(Log&)> refused[] = {
+        [](Log& l) { l.scale = INFINITY; },
+        [](Log& l) { l.scale = NAN; },
+        [](Log& l) { l.level = 2e30f; },
+        [](Log& l) { l.level = -NAN; },
+        [](Log& l) { l.when.day = 29; },                          // 1995 is no leap year
+        [](Log& l) { l.when.year = CALENDAR_FIRST_YEAR - 1; },
+        [](Log& l) { l.when.year = CALENDAR_LAST_YEAR + 1; },
+    };
+    for (const auto& change : refused) {
+        Log bad;
+        change(bad);
+        EXPECT_FALSE(fields_within(bad, log_fields));
+        RecordWriter b;
+        write_fields(b, bad, log_fields);
+        Log into;
+        RecordReader rb(b.bytes().data(), b.bytes().size());
+        read_fields(rb, into, log_fields);
+        EXPECT_TRUE(rb.failed());
+    }
+    Log edge;
+    edge.when = {CALENDAR_LAST_YEAR, 12, 31, 23, 59};
+    edge.level = -1e30f;  // the float nearest the bound is within it
+    EXPECT_TRUE(fields_within(edge, log_fields));
+}

@@ -121,6 +121,11 @@ TEST(Calendar, ParsingDates)
         {"01/13/1995", 0, 0, {}},       // month 13
         {"001/2/1995", 0, 0, {}},       // first separator too late
         {"1/2/1989", 0, 0, {}},         // before 1990
+        // A full year names the calendar's years a two-digit one does: 2090 would read
+        // back as "90", which is 1990.
+        {"31/12/2089", 0, 1, at(2089, 12, 31, 8)},
+        {"1/1/2090", 0, 0, {}},
+        {"1/1/2500", 0, 0, {}},
         {"1/2/19999", 0, 0, {}},        // five-digit year
         {"a/2/1995", 0, 0, {}},
     };

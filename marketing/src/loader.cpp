@@ -504,8 +504,9 @@ void CMarketingWnd::load_events(MarketData& d)
         d.get_record(1, static_cast<int16_t>(e + 2));
         ev.family = static_cast<uint16_t>(bounded(d, 1, 0, family_count_ - 1));
         ev.product = static_cast<uint16_t>(bounded(d, 2, 0, MAX_PRODUCTS - 1));
-        int32_t year = bounded(d, 3, 0, 199);
-        if (year < 90)
+        // A two-digit year, or one of the calendar's counted from 1900 up to the last such a year names.
+        int32_t year = bounded(d, 3, 0, TWO_DIGIT_LAST_YEAR);
+        if (year < CALENDAR_FIRST_YEAR)
             year += 100;
         ev.year = static_cast<uint16_t>(year);
         ev.month = static_cast<uint16_t>(bounded(d, 4, 1, 12));

@@ -1,341 +1,485 @@
-// The department's saved state. One walk over the fields serves both
-// directions, so what is saved is what is read; every count read is bounded
-// before it sizes anything, and a state the scenario cannot run is refused.
+// The department's saved state. Each record is described once by its field
+// table (what is saved is what is read, every figure read within its
+// bounds); one walk over the lists and the parts a record holds only
+// sometimes serves both directions, every count read is bounded before it
+// sizes anything, and a state the scenario cannot run is refused.
+#include "foundation/record_fields.h"
 #include "market_util.h"
 #include "marketing/marketing_wnd.h"
+#include <cfloat>
 
 using namespace mkt;
 
 namespace {
 
-struct Out {
-    RecordWriter& w;
-    static constexpr bool reading = false;
-    void u16(uint16_t& v) { w.u16(v); }
-    void i16(int16_t& v) { w.i16(v); }
-    void u32(uint32_t& v) { w.u32(v); }
-    void i32(int32_t& v) { w.i32(v); }
-    void f32(float& v) { w.f32(v); }
-    void f64(double& v) { w.f64(v); }
-    void ch(char& v) { w.i8(static_cast<int8_t>(v)); }
-    void date(SimDateTime& d)
-    {
-        w.i16(d.year);
-        w.i16(d.month);
-        w.i16(d.day);
-        w.i16(d.hour);
-        w.i16(d.minute);
-    }
-    void raw_date(SimDateTime& d) { date(d); }
-    void zeros(int n) { w.zeros(n); }
-    bool ok() const { return true; }
-    void refuse() {}
-};
+using W = CMarketingWnd;
 
 // A float figure lies within this: a scenario's figures and a run's sums of them stay far
 // below it, and a run's products of it (a cost by 16-bit units, a year's sums) stay far below
 // the largest float; past it, a run turned a figure into infinity.
-constexpr float FLOAT_BOUND = 1.0e30f;
-// Dates lie within these years of today: ahead as far as a scenario's 16-bit day counts reach
-// from it (32767 days), back as far as a session's history goes; farther, a date would index
-// the supply days past any count.
-constexpr int16_t DATE_YEARS_AHEAD = 100, DATE_YEARS_BACK = 30;
+constexpr double FLOAT_BOUND = 1.0e30;
 
-struct In {
-    RecordReader& r;
-    int16_t today_year = 0;
-    static constexpr bool reading = true;
-    void u16(uint16_t& v) { v = r.u16(); }
-    void i16(int16_t& v) { v = r.i16(); }
-    void u32(uint32_t& v) { v = r.u32(); }
-    void i32(int32_t& v) { v = r.i32(); }
-    void f32(float& v)
-    {
-        v = r.f32();
-        if (!(std::fabs(v) <= FLOAT_BOUND))
-            r.refuse();
-    }
-    void f64(double& v)
-    {
-        v = r.f64();
-        if (!std::isfinite(v))
-            r.refuse();
-    }
-    void ch(char& v) { v = static_cast<char>(r.i8()); }
-    void date(SimDateTime& d)
-    {
-        d.year = r.i16();
-        d.month = r.i16();
-        d.day = r.i16();
-        d.hour = r.i16();
-        d.minute = r.i16();
-        if (!real_date(d) || d.year < today_year - DATE_YEARS_BACK || d.year > today_year + DATE_YEARS_AHEAD)
-            r.refuse();
-    }
-    // A date that may be unset (all zeros).
-    void raw_date(SimDateTime& d)
-    {
-        d.year = r.i16();
-        d.month = r.i16();
-        d.day = r.i16();
-        d.hour = r.i16();
-        d.minute = r.i16();
-    }
-    void zeros(int n) { r.skip(n); }
-    bool ok() const { return !r.failed(); }
-    void refuse() { r.refuse(); }
+template <auto M> constexpr auto figure() { return field<M>(F32).finite_within(FLOAT_BOUND); }
+
+constexpr RecordField<OpenOrder> open_order_fields[] = {
+    calendar_date<&OpenOrder::order_date>(),
+    calendar_date<&OpenOrder::earliest>(),
+    calendar_date<&OpenOrder::due>(),
+    field<&OpenOrder::family>(I16),
+    field<&OpenOrder::product>(I16),
+    field<&OpenOrder::units>(I16).within(1, INT16_MAX),
+    field<&OpenOrder::price>(I16),
+    field<&OpenOrder::quoted_lead_time>(I16),
+    field<&OpenOrder::days_late>(I16).within(0, INT16_MAX),
 };
 
-// A count: written as it is, read and refused above the limit.
-template <class A>
-uint16_t count(A& a, size_t now, size_t limit)
-{
-    uint16_t n = static_cast<uint16_t>(now);
-    a.u16(n);
-    if (A::reading && n > limit) {
-        a.refuse();
-        return 0;
+constexpr RecordField<TransportOrder> transport_order_fields[] = {
+    calendar_date<&TransportOrder::order_date>(),
+    calendar_date<&TransportOrder::arrival>(),
+    part<&TransportOrder::spare_date, any_date_fields>(),
+    field<&TransportOrder::family>(I16),
+    field<&TransportOrder::product>(I16),
+    field<&TransportOrder::units>(I16).within(1, INT16_MAX),
+    field<&TransportOrder::price>(I16),
+    field<&TransportOrder::flag>(I16),
+    field<&TransportOrder::spare>(I16),
+};
+
+constexpr RecordField<InventoryLot> lot_fields[] = {
+    field<&InventoryLot::units>(I16).within(0, INT16_MAX),
+    calendar_date<&InventoryLot::date>(),
+};
+
+// A product's export line, in the order the line's record keeps its fields: whether it was
+// added, then (for an added one) its lots, then the rest.
+constexpr RecordField<ExportLine> export_head[] = {field<&ExportLine::added>(U16)};
+constexpr RecordField<ExportLine> export_fields[] = {
+    field<&ExportLine::item14>(U16),
+    field<&ExportLine::max_level>(U16),
+    field<&ExportLine::order_level>(U16),
+    field<&ExportLine::red_level>(U16),
+    field<&ExportLine::red_status>(U16).within(0, 2),
+    field<&ExportLine::initial_expenses>(I32),
+    field<&ExportLine::monthly_expenses>(U32),
+    field<&ExportLine::to_transfer>(U16),
+    field<&ExportLine::in_transit>(U16),
+    field<&ExportLine::shortfall>(U16),
+    field<&ExportLine::shipped>(U16),
+    field<&ExportLine::shipped_month>(U16),
+    field<&ExportLine::shipped_last_month>(U16),
+    field<&ExportLine::on_time>(U16),
+    field<&ExportLine::on_time_month>(U16),
+    field<&ExportLine::on_time_last_month>(U16),
+    field<&ExportLine::service_pct>(U16).within(0, 100),
+    figure<&ExportLine::lateness>(),
+    figure<&ExportLine::lateness_ratio>(),
+    field<&ExportLine::late_value_month>(U32),
+    field<&ExportLine::late_value_last_month>(U32),
+    field<&ExportLine::open_units>(U16),
+    figure<&ExportLine::annual_orders>(),
+    figure<&ExportLine::order_size>(),
+    figure<&ExportLine::order_fraction>(),
+    field<&ExportLine::base_qlt>(U16),
+    field<&ExportLine::qlt>(U16),
+    field<&ExportLine::transit_days>(U16),
+    field<&ExportLine::base_price>(U16),
+    field<&ExportLine::price>(U16),
+    field<&ExportLine::revenue>(U32),
+    field<&ExportLine::revenue_month>(U32),
+    field<&ExportLine::revenue_last_month>(U32),
+    figure<&ExportLine::red_fraction>(),
+    figure<&ExportLine::red_fraction_last_month>(),
+    field<&ExportLine::red_days>(U16),
+    field<&ExportLine::transfer_fixed_cost>(U16),
+    field<&ExportLine::transfer_unit_cost>(U16),
+    field<&ExportLine::year_counter>(U16),
+    field<&ExportLine::item15>(U16),
+    figure<&ExportLine::monthly_pct>(),
+    figure<&ExportLine::lateness_series>(),
+    figure<&ExportLine::red_series>(),
+    field<&ExportLine::state>(U16).within(EXPORT_NONE, EXPORT_ACTIVE),
+    field<&ExportLine::item16>(U16),
+    part<&ExportLine::start, any_date_fields>(),
+    field<&ExportLine::preparation_days>(U16),
+    part<&ExportLine::preparation, any_date_fields>(),
+    field<&ExportLine::item18>(U16),
+    field<&ExportLine::item18_copy>(U16),
+    field<&ExportLine::revenue_year>(U32),
+    field<&ExportLine::revenue_last_year>(U32),
+    field<&ExportLine::shipped_year>(U16),
+    field<&ExportLine::shipped_last_year>(U16),
+};
+// Kept apart from the line's record, after the department's (files before BG_1038 lack it).
+constexpr RecordField<ExportLine> export_revenue_fields[] = {field<&ExportLine::revenue_series>(U32)};
+
+// A product's record up to its lots: the reserved box place is written 0 and not taken.
+constexpr RecordField<MarketProduct> product_head[] = {
+    field<&MarketProduct::id>(U16),
+    field<&MarketProduct::letter>(I8),
+    pad<MarketProduct>(U16, 2),
+    field<&MarketProduct::scenario_value4>(U16),
+    field<&MarketProduct::qlt>(U16),
+    field<&MarketProduct::max_level>(U16),
+    field<&MarketProduct::order_level>(U16),
+    field<&MarketProduct::red_level>(U16),
+    field<&MarketProduct::material_cost>(U16),
+    field<&MarketProduct::price>(U16).within(0, 32000),
+    figure<&MarketProduct::annual_orders>(),
+    field<&MarketProduct::order_size>(U16),
+    field<&MarketProduct::phase_out>(U16).within(0, 1),
+    field<&MarketProduct::retired>(U16).within(0, 1),
+    field<&MarketProduct::red_status>(U16).within(0, 2),
+    field<&MarketProduct::mto_red>(U16).within(0, 1),
+    field<&MarketProduct::firm_orders>(I16),
+    field<&MarketProduct::backlog>(I16),
+    field<&MarketProduct::ordered_today>(U16),
+    field<&MarketProduct::ordered_month>(U16),
+    field<&MarketProduct::ordered_last_month>(U16),
+};
+
+// From the stock (which is the lots' sum) to whether the product has an export line.
+constexpr RecordField<MarketProduct> product_body[] = {
+    field<&MarketProduct::stock>(I16),
+    field<&MarketProduct::stock_year_start>(U16),
+    field<&MarketProduct::stock_prev_year_start>(U16),
+    field<&MarketProduct::stock_year_copy>(U16),
+    field<&MarketProduct::expired_year>(U16),
+    field<&MarketProduct::expired_last_year>(U16),
+    figure<&MarketProduct::order_carry>(),
+    field<&MarketProduct::shipped_run>(U16),
+    field<&MarketProduct::sold_month>(U16),
+    field<&MarketProduct::sold_orders_month>(U16),
+    field<&MarketProduct::sold_orders_last_month>(U16),
+    field<&MarketProduct::sold_contracts_month>(U16),
+    field<&MarketProduct::sold_contracts_last_month>(U16),
+    field<&MarketProduct::sold_last_month>(U16),
+    field<&MarketProduct::on_time_run>(U16),
+    field<&MarketProduct::on_time_month>(U16),
+    field<&MarketProduct::service_pct>(U16),
+    field<&MarketProduct::sold_year>(U16),
+    field<&MarketProduct::sold_last_year>(U16),
+    figure<&MarketProduct::cost_of_sales_run>(),
+    figure<&MarketProduct::cost_of_sales_year>(),
+    figure<&MarketProduct::cost_of_sales_last_year>(),
+    field<&MarketProduct::sales_value_run>(U32),
+    field<&MarketProduct::revenue_month>(U32),
+    field<&MarketProduct::revenue_last_month>(U32),
+    field<&MarketProduct::order_sales_month>(U32),
+    field<&MarketProduct::order_sales_last>(U32),
+    field<&MarketProduct::contract_sales_month>(U32),
+    field<&MarketProduct::contract_sales_last>(U32),
+    field<&MarketProduct::revenue_year>(U32),
+    field<&MarketProduct::revenue_last_year>(U32),
+    figure<&MarketProduct::weighted_penalty>(),
+    figure<&MarketProduct::last_penalty>(),
+    field<&MarketProduct::lost_sales_value>(U32),
+    field<&MarketProduct::penalty_last_month>(U32),
+    figure<&MarketProduct::red_share_month>(),
+    figure<&MarketProduct::red_share_last_month>(),
+    field<&MarketProduct::red_days_month>(U16),
+    field<&MarketProduct::demand_estimate>(U16),
+    field<&MarketProduct::prev_demand_estimate>(U16),
+    field<&MarketProduct::expected_demand>(U16),
+    field<&MarketProduct::prev_expected_demand>(U16),
+    field<&MarketProduct::estimate_series>(U16),
+    field<&MarketProduct::safety_stock>(U16),
+    field<&MarketProduct::red_line_time>(U16),
+    field<&MarketProduct::spare>(U16),
+    field<&MarketProduct::contract_shortage>(U16),
+    field<&MarketProduct::rejected_today>(U16),
+    field<&MarketProduct::lost_orders_today>(U16),
+    field<&MarketProduct::lost_units_today>(U16),
+    figure<&MarketProduct::sold_per_day_last_month>(),
+    figure<&MarketProduct::order_sold_per_day_last_month>(),
+    field<&MarketProduct::promotion_state>(U16).within(0, 4),
+    field<&MarketProduct::promotion_pct>(I16),
+    field<&MarketProduct::promotion_cost>(I16),
+    field<&MarketProduct::promotion_level>(U16).within(0, 5),
+    field<&MarketProduct::saved_price>(U16),
+    figure<&MarketProduct::penalty_series>(),
+    figure<&MarketProduct::revenue_series>(),
+    figure<&MarketProduct::order_sales_series>(),
+    figure<&MarketProduct::contract_sales_series>(),
+    figure<&MarketProduct::units_series>(),
+    figure<&MarketProduct::throughput_series>(),
+    figure<&MarketProduct::red_share_series>(),
+    figure<&MarketProduct::ordered_series>(),
+    field<&MarketProduct::export_added>(U16).within(0, 1),
+    field<&MarketProduct::export_flag>(U16).within(0, 1),
+};
+
+// After the export line: the plan and the forecast, then the supply days' list.
+constexpr RecordField<MarketProduct> product_plan[] = {
+    field<&MarketProduct::plan>(U16),
+    field<&MarketProduct::forecast>(U16),
+};
+
+constexpr RecordField<Customer> customer_fields[] = {
+    figure<&Customer::weighted_penalty>(),
+    figure<&Customer::last_penalty>(),
+    field<&Customer::contract_sales_month>(U32),
+    field<&Customer::late_value_month>(U32),
+    field<&Customer::penalty_last_month>(U32),
+    figure<&Customer::history>(),
+};
+
+// An answered contract up to its items: a one-time contract has no decision date, and
+// the end's copy came with BG_1022; the item count is the scenario's.
+constexpr RecordField<CustomerContract> contract_head[] = {
+    field<&CustomerContract::number>(U16),
+    field<&CustomerContract::status>(U16).within(CONTRACT_ACTIVE, CONTRACT_ENDED),
+    calendar_date<&CustomerContract::offer_date>(),
+    calendar_date<&CustomerContract::start_date>(),
+    part<&CustomerContract::decision_date, any_date_fields>(),
+    part<&CustomerContract::end_copy, any_date_fields>().since("BG_1022"),
+    calendar_date<&CustomerContract::end_date>(),
+    scenario<&CustomerContract::item_count>(U16).agreeing(),
+};
+
+// A contract's item: its product is the scenario's.
+constexpr RecordField<ContractItem> contract_item_fields[] = {
+    scenario<&ContractItem::family>(U16).agreeing(),
+    scenario<&ContractItem::product>(U16).agreeing(),
+    field<&ContractItem::quantity>(U16),
+    field<&ContractItem::unit_price>(I32),
+    field<&ContractItem::discount>(U16),
+    field<&ContractItem::ordered>(U16),
+    field<&ContractItem::blanket_min>(U16),
+    field<&ContractItem::blanket_max>(U16),
+    field<&ContractItem::pending>(U16),
+};
+
+// After the contract's supply dates.
+constexpr RecordField<CustomerContract> contract_tail[] = {
+    field<&CustomerContract::deliveries_made>(U16),
+    field<&CustomerContract::blanket_drawn>(U16),
+    field<&CustomerContract::first_load>(U16),
+    field<&CustomerContract::spare>(U16),
+    field<&CustomerContract::renewed>(U16),
+    field<&CustomerContract::cleared>(U16),
+    field<&CustomerContract::ordered_units>(U16),
+    field<&CustomerContract::offered>(U16),
+    field<&CustomerContract::end_processed>(U16),
+    field<&CustomerContract::decision_made>(U16),
+    field<&CustomerContract::blanket_days>(U16),
+    field<&CustomerContract::blanket_pending>(U16).within(0, MAX_BLANKET_SHIPMENTS),
+};
+
+// The place of an answered contract: its customer and its position in the customer's list.
+constexpr RecordField<ContractRef> contract_ref_fields[] = {
+    field<&ContractRef::customer>(U16),
+    field<&ContractRef::contract>(U16),
+};
+
+constexpr RecordField<LoadedLine> loaded_line_fields[] = {
+    field<&LoadedLine::family>(U16),
+    field<&LoadedLine::product>(U16),
+    field<&LoadedLine::quantity>(U16),
+};
+
+// Every line is written, those past the item count too.
+constexpr RecordField<LoadedContract> loaded_fields[] = {
+    calendar_date<&LoadedContract::due>(),
+    field<&LoadedContract::customer>(U16),
+    field<&LoadedContract::contract>(U16),
+    field<&LoadedContract::days_waited>(U16),
+    field<&LoadedContract::item_count>(U16),
+    part<&LoadedContract::lines, loaded_line_fields>(),
+    calendar_date<&LoadedContract::supply>(),
+};
+
+// A new-product entry after its product image (written whole, never read back). The
+// launch date (the user may move it ahead) and four marks are taken back; the family
+// is checked against the scenario's; the cost and the yearly demand stay the scenario's:
+// no run changes them, and a cost taken from a file would be charged unbounded.
+constexpr RecordField<NewProductEntry> entry_fields[] = {
+    part<&NewProductEntry::date, any_date_fields>(),
+    field<&NewProductEntry::family>(U16),
+    scenario<&NewProductEntry::cost>(I32),
+    field<&NewProductEntry::pending>(U16),
+    pad<NewProductEntry>(U8, 72),
+    field<&NewProductEntry::due>(U16),
+    pad<NewProductEntry>(U8, 128),
+    field<&NewProductEntry::index>(I16),
+    pad<NewProductEntry>(U8, 4),
+    scenario<&NewProductEntry::yearly>(I32),
+    field<&NewProductEntry::introduced>(U16),
+};
+
+// The department's own fields; the scenario's smoothing factor stays.
+constexpr RecordField<W> department_fields[] = {
+    field<&W::link_mode_>(U16).within(0, 3),
+    field<&W::link_mode_copy>(U16),
+    field<&W::scenario_link_mode>(U16),
+    field<&W::restart_stage>(U16).within(0, 4),
+    field<&W::sales_value_run>(U32),
+    field<&W::sales_value_month>(U32),
+    field<&W::sales_value_last_month>(U32),
+    field<&W::lost_value_month>(U32),
+    field<&W::sales_spare>(U16),
+    field<&W::max_wait>(I16).within(0, INT16_MAX),
+    field<&W::red_line_active>(U16),
+    scenario<&W::smoothing>(F32).finite_within(FLOAT_BOUND),
+    field<&W::plan_days_before>(U16),
+    field<&W::dept_spare>(U16),
+    field<&W::contract_horizon_once>(U16),
+    field<&W::plan_by_qlt>(U16).within(0, 1),
+    field<&W::contract_counter>(U16),
+    field<&W::day_index>(U16).within(0, MAX_DAY_DATES),
+    field<&W::day_count>(U16),
+    field<&W::month_count>(U16),
+    part<&W::day_dates, any_date_fields>(),
+};
+
+// After the export pools. The month's material cost of sales: the oldest files (every id
+// before BG_1018 reads as the oldest) hold it too, but what they hold is not taken (the
+// scenario's value stays). Then the cancelled units and the fixed demands with their
+// carries, the plan merging and supply option, today's revenue.
+constexpr RecordField<W> department_later[] = {
+    figure<&W::cost_of_sales_month>().since("BG_1018"),
+    pad<W>(F32, MAX_FAMILYS * MAX_PRODUCTS).before("BG_1018"),
+    field<&W::cancelled_units_month>(U16).since("BG_1026"),
+    figure<&W::fixed_demand>().since("BG_1026"),
+    figure<&W::fixed_carry>().since("BG_1026"),
+    field<&W::plan_merge>(U16).since("BG_1020"),
+    field<&W::mto_supply_option>(U16),
+    field<&W::revenue_today>(I32).since("BG_1029"),
+};
+
+constexpr RecordField<W> pool_fields[] = {field<&W::exp_pool_spare>(U16)};
+
+constexpr RecordField<SalesGraph> sales_graph_fields[] = {
+    field<&SalesGraph::x_min>(F64).finite_within(DBL_MAX),
+    field<&SalesGraph::x_max>(F64).finite_within(DBL_MAX),
+    field<&SalesGraph::y_max>(F64).finite_within(DBL_MAX),
+};
+
+constexpr RecordField<AdvertisingCampaign> campaign_fields[] = {
+    field<&AdvertisingCampaign::active>(I32).within(0, 1),
+    field<&AdvertisingCampaign::months_left>(I32).within(0, INT32_MAX),
+    field<&AdvertisingCampaign::level_index>(I32).within(-1, INT32_MAX),
+    field<&AdvertisingCampaign::accumulated>(I32),
+    figure<&AdvertisingCampaign::start_demand>(),
+};
+
+// What the older files did not keep: the lost units and the phase-out allowances (the
+// campaigns' run and the export lines' revenue series are walked beside them).
+constexpr RecordField<W> department_tail[] = {
+    field<&W::lost_units_month>(U16),
+    field<&W::lost_units_last_month>(U16),
+    field<&W::lost_units_series>(U32),
+    field<&W::phase_out_allowance>(I16),
+};
+
+// The two directions of the walk: a record's fields through its table, a list's count.
+struct Save {
+    RecordWriter& w;
+    const FileVersions& files;
+    static constexpr bool reading = false;
+    template <class T, size_t N> void fields(T& o, const RecordField<T> (&table)[N])
+    {
+        write_fields(w, o, table, files.file_gate());
     }
-    return n;
-}
+    uint16_t count(size_t now, size_t)
+    {
+        w.u16(static_cast<uint16_t>(now));
+        return static_cast<uint16_t>(now);
+    }
+    bool carries(std::string_view id) const { return files.version_at_least(id); }
+    void check(bool) {}
+    bool ok() const { return true; }
+};
 
+struct Load {
+    RecordReader& r;
+    const FileVersions& files;
+    static constexpr bool reading = true;
+    template <class T, size_t N> void fields(T& o, const RecordField<T> (&table)[N])
+    {
+        read_fields(r, o, table, files.file_gate());
+    }
+    // A count read and refused above the limit.
+    uint16_t count(size_t, size_t limit)
+    {
+        const uint16_t n = r.u16();
+        if (n > limit) {
+            r.refuse();
+            return 0;
+        }
+        return n;
+    }
+    bool carries(std::string_view id) const { return files.version_at_least(id); }
+    // What a record must hold beyond its fields' own bounds.
+    void check(bool holds)
+    {
+        if (!holds)
+            r.refuse();
+    }
+    bool ok() const { return !r.failed(); }
+};
+
+// A list: its count (at most `limit` on reading), then each element by its table.
 template <class A, class T, size_t N>
-void each(A& a, std::array<T, N>& v, void (A::*fn)(T&))
+void list(A& a, std::vector<T>& v, size_t limit, const RecordField<T> (&table)[N])
 {
+    const uint16_t n = a.count(v.size(), limit);
+    if (A::reading)
+        v.assign(n, T{});
     for (T& x : v)
-        (a.*fn)(x);
+        a.fields(x, table);
 }
 
-template <class A>
-void open_order(A& a, OpenOrder& o)
+// A list of 16- or 32-bit figures: its count (at most `limit` on reading), then each.
+template <class A, class V> void values(A& a, std::vector<V>& v, size_t limit, FileWidth width)
 {
-    a.date(o.order_date);
-    a.date(o.earliest);
-    a.date(o.due);
-    a.i16(o.family);
-    a.i16(o.product);
-    a.i16(o.units);
-    a.i16(o.price);
-    a.i16(o.quoted_lead_time);
-    a.i16(o.days_late);
+    const uint16_t n = a.count(v.size(), limit);
+    if constexpr (A::reading) {
+        v.assign(a.ok() ? n : 0, V{});
+        for (V& x : v)
+            x = static_cast<V>(read_value(a.r, width));
+    } else {
+        for (V x : v)
+            write_value(a.w, width, x, false);
+    }
 }
 
-template <class A>
-void transport_order(A& a, TransportOrder& t)
-{
-    a.date(t.order_date);
-    a.date(t.arrival);
-    a.raw_date(t.spare_date);
-    a.i16(t.family);
-    a.i16(t.product);
-    a.i16(t.units);
-    a.i16(t.price);
-    a.i16(t.flag);
-    a.i16(t.spare);
-}
+template <class A> void daily_values(A& a, std::vector<int32_t>& v, size_t limit) { values(a, v, limit, I32); }
 
-// A product's export line, in the order the line's record keeps its fields.
 template <class A>
 void export_block(A& a, ExportLine& e)
 {
-    a.u16(e.added);
-    if (e.added != 0) {
-        const uint16_t lots = count(a, e.lots.size(), MAX_LOTS);
-        if (A::reading)
-            e.lots.assign(lots, InventoryLot{});
-        for (InventoryLot& l : e.lots) {
-            a.i16(l.units);
-            a.date(l.date);
-            if (l.units < 0)
-                a.refuse();
-        }
-    }
-    a.u16(e.item14);
-    a.u16(e.max_level);
-    a.u16(e.order_level);
-    a.u16(e.red_level);
-    a.u16(e.red_status);
-    a.i32(e.initial_expenses);
-    a.u32(e.monthly_expenses);
-    a.u16(e.to_transfer);
-    a.u16(e.in_transit);
-    a.u16(e.shortfall);
-    a.u16(e.shipped);
-    a.u16(e.shipped_month);
-    a.u16(e.shipped_last_month);
-    a.u16(e.on_time);
-    a.u16(e.on_time_month);
-    a.u16(e.on_time_last_month);
-    a.u16(e.service_pct);
-    a.f32(e.lateness);
-    a.f32(e.lateness_ratio);
-    a.u32(e.late_value_month);
-    a.u32(e.late_value_last_month);
-    a.u16(e.open_units);
-    a.f32(e.annual_orders);
-    a.f32(e.order_size);
-    a.f32(e.order_fraction);
-    a.u16(e.base_qlt);
-    a.u16(e.qlt);
-    a.u16(e.transit_days);
-    a.u16(e.base_price);
-    a.u16(e.price);
-    a.u32(e.revenue);
-    a.u32(e.revenue_month);
-    a.u32(e.revenue_last_month);
-    a.f32(e.red_fraction);
-    a.f32(e.red_fraction_last_month);
-    a.u16(e.red_days);
-    a.u16(e.transfer_fixed_cost);
-    a.u16(e.transfer_unit_cost);
-    a.u16(e.year_counter);
-    a.u16(e.item15);
-    each(a, e.monthly_pct, &A::f32);
-    each(a, e.lateness_series, &A::f32);
-    each(a, e.red_series, &A::f32);
-    a.u16(e.state);
-    a.u16(e.item16);
-    a.raw_date(e.start);
-    a.u16(e.preparation_days);
-    a.raw_date(e.preparation);
-    a.u16(e.item18);
-    a.u16(e.item18_copy);
-    a.u32(e.revenue_year);
-    a.u32(e.revenue_last_year);
-    a.u16(e.shipped_year);
-    a.u16(e.shipped_last_year);
-    if (A::reading && (e.state > EXPORT_ACTIVE || e.red_status > 2 || e.order_size < 0 || e.annual_orders < 0 ||
-                       e.order_fraction < 0 || e.order_fraction >= 1 || e.service_pct > 100 ||
-                       (e.state >= EXPORT_PREPARED && e.added == 0) || (e.state == EXPORT_NONE && e.added != 0)))
-        a.refuse();
-    if (A::reading && e.state != EXPORT_NONE)
+    a.fields(e, export_head);
+    if (e.added != 0)
+        list(a, e.lots, MAX_LOTS, lot_fields);
+    a.fields(e, export_fields);
+    a.check(!(e.order_size < 0 || e.annual_orders < 0 || e.order_fraction < 0 || e.order_fraction >= 1 ||
+              (e.state >= EXPORT_PREPARED && e.added == 0) || (e.state == EXPORT_NONE && e.added != 0)));
+    if (e.state != EXPORT_NONE)
         for (const SimDateTime* d : {&e.start, &e.preparation})
-            if (d->month < 1 || d->month > 12 || d->day < 1 || d->day > 31)
-                a.refuse();
+            a.check(d->month >= 1 && d->month <= 12 && d->day >= 1 && d->day <= 31);
 }
 
 template <class A>
 void product_block(A& a, MarketProduct& p)
 {
-    a.u16(p.id);
-    a.ch(p.letter);
-    a.zeros(4);
-    a.u16(p.scenario_value4);
-    a.u16(p.qlt);
-    a.u16(p.max_level);
-    a.u16(p.order_level);
-    a.u16(p.red_level);
-    a.u16(p.material_cost);
-    a.u16(p.price);
-    a.f32(p.annual_orders);
-    a.u16(p.order_size);
-    a.u16(p.phase_out);
-    a.u16(p.retired);
-    a.u16(p.red_status);
-    a.u16(p.mto_red);
-    a.i16(p.firm_orders);
-    a.i16(p.backlog);
-    a.u16(p.ordered_today);
-    a.u16(p.ordered_month);
-    a.u16(p.ordered_last_month);
-    const uint16_t lots = count(a, p.lots.size(), MAX_LOTS);
-    if (A::reading)
-        p.lots.assign(lots, InventoryLot{});
+    a.fields(p, product_head);
+    list(a, p.lots, MAX_LOTS, lot_fields);
+    a.fields(p, product_body);
     int32_t sum = 0;
-    for (InventoryLot& l : p.lots) {
-        a.i16(l.units);
-        a.date(l.date);
-        if (l.units < 0)
-            a.refuse();
+    for (const InventoryLot& l : p.lots)
         sum += l.units;
-    }
-    a.i16(p.stock);
-    if (A::reading && sum != p.stock)
-        a.refuse();
-    a.u16(p.stock_year_start);
-    a.u16(p.stock_prev_year_start);
-    a.u16(p.stock_year_copy);
-    a.u16(p.expired_year);
-    a.u16(p.expired_last_year);
-    a.f32(p.order_carry);
-    for (uint16_t* v : {&p.shipped_run, &p.sold_month, &p.sold_orders_month, &p.sold_orders_last_month,
-                        &p.sold_contracts_month, &p.sold_contracts_last_month, &p.sold_last_month, &p.on_time_run,
-                        &p.on_time_month, &p.service_pct, &p.sold_year, &p.sold_last_year})
-        a.u16(*v);
-    a.f32(p.cost_of_sales_run);
-    a.f32(p.cost_of_sales_year);
-    a.f32(p.cost_of_sales_last_year);
-    a.u32(p.sales_value_run);
-    a.u32(p.revenue_month);
-    a.u32(p.revenue_last_month);
-    a.u32(p.order_sales_month);
-    a.u32(p.order_sales_last);
-    a.u32(p.contract_sales_month);
-    a.u32(p.contract_sales_last);
-    a.u32(p.revenue_year);
-    a.u32(p.revenue_last_year);
-    a.f32(p.weighted_penalty);
-    a.f32(p.last_penalty);
-    a.u32(p.lost_sales_value);
-    a.u32(p.penalty_last_month);
-    a.f32(p.red_share_month);
-    a.f32(p.red_share_last_month);
-    a.u16(p.red_days_month);
-    a.u16(p.demand_estimate);
-    a.u16(p.prev_demand_estimate);
-    a.u16(p.expected_demand);
-    a.u16(p.prev_expected_demand);
-    each(a, p.estimate_series, &A::u16);
-    a.u16(p.safety_stock);
-    a.u16(p.red_line_time);
-    a.u16(p.spare);
-    a.u16(p.contract_shortage);
-    a.u16(p.rejected_today);
-    a.u16(p.lost_orders_today);
-    a.u16(p.lost_units_today);
-    a.f32(p.sold_per_day_last_month);
-    a.f32(p.order_sold_per_day_last_month);
-    a.u16(p.promotion_state);
-    for (auto& level : p.promotion_pct)
-        each(a, level, &A::i16);
-    a.i16(p.promotion_cost);
-    a.u16(p.promotion_level);
-    a.u16(p.saved_price);
-    each(a, p.penalty_series, &A::f32);
-    each(a, p.revenue_series, &A::f32);
-    each(a, p.order_sales_series, &A::f32);
-    each(a, p.contract_sales_series, &A::f32);
-    each(a, p.units_series, &A::f32);
-    each(a, p.throughput_series, &A::f32);
-    each(a, p.red_share_series, &A::f32);
-    each(a, p.ordered_series, &A::f32);
-    a.u16(p.export_added);
-    a.u16(p.export_flag);
+    a.check(sum == p.stock);
     // Only a product the scenario gives a line may have one requested or added.
-    if (A::reading && (p.export_flag > 1 || p.export_added > p.export_flag || (p.export_flag != 0 && !p.exp)))
-        a.refuse();
+    a.check(p.export_added <= p.export_flag && (p.export_flag == 0 || p.exp));
     if (p.export_flag != 0 && p.exp) {
         export_block(a, *p.exp);
-        if (A::reading && p.exp->state == EXPORT_NONE)
-            a.refuse();
-        if (A::reading && (p.exp->added != 0) != (p.export_added != 0))
-            a.refuse();
+        a.check(p.exp->state != EXPORT_NONE && (p.exp->added != 0) == (p.export_added != 0));
     }
-    each(a, p.plan, &A::u16);
-    each(a, p.forecast, &A::u16);
-    uint16_t n = static_cast<uint16_t>(p.supply_days.size());
-    a.u16(n);
-    if (A::reading && (n < 1 || n > 32767)) {
-        a.refuse();
-        n = 0;
-    }
-    if (A::reading)
-        p.supply_days.assign(n, 0);
-    for (uint16_t& v : p.supply_days)
-        a.u16(v);
-    if (A::reading && (p.promotion_state > 4 || p.promotion_level > 5 || (p.promotion_state != 0 && p.promotion_level < 1) ||
-                       p.red_status > 2 || p.mto_red > 1 || p.retired > 1 || p.phase_out > 1 || p.price > 32000))
-        a.refuse();
+    a.fields(p, product_plan);
+    // Never empty: slot 0 holds what is due today.
+    values(a, p.supply_days, 32767, U16);
+    a.check(!p.supply_days.empty());
+    a.check(p.promotion_state == 0 || p.promotion_level >= 1);
 }
 
 // The product image of a new-product entry: its first fields, then zeros up to the record's size.
@@ -362,25 +506,55 @@ void product_image(RecordWriter& w, const MarketProduct& p)
     w.zeros(NEW_PRODUCT_IMAGE_SIZE - static_cast<int>(img.bytes().size()));
 }
 
-} // namespace
+// Calendar days that n working days can span from any day: a weekend stepped over in each
+// five days, and one more when the count starts at the end of a week.
+int64_t work_days_span(int n) { return static_cast<int64_t>(n) + 2 * (n / 5 + 1); }
+
+int64_t minutes_between(const SimDateTime& later, const SimDateTime& earlier)
+{
+    return static_cast<int64_t>(date_to_minutes(later)) - date_to_minutes(earlier);
+}
+
+// An order's earliest day is the working day after it was placed, its due day its quoted lead
+// time less one working day on; it was placed by today, so neither lies further from today
+// than that (however long ago it was placed: an order may wait late).
+bool order_dates_hold(const OpenOrder& o, const SimDateTime& today)
+{
+    constexpr int64_t DAY = 1440;
+    return o.quoted_lead_time >= 0 && minutes_between(o.earliest, o.order_date) >= 0 &&
+           minutes_between(o.due, o.order_date) >= 0 &&
+           minutes_between(o.earliest, today) <= work_days_span(1) * DAY &&
+           minutes_between(o.due, today) <= work_days_span(std::max(0, o.quoted_lead_time - 1)) * DAY;
+}
+
+// The dates ahead of the saved clock as far as the run can put them: what is due to ship or
+// to arrive lies within the lead or transit time it was given. A date beyond would index the
+// supply days past their table as the run goes on.
+bool dates_within_run(const CMarketingWnd& m, const SimDateTime& today)
+{
+    for (const auto* orders : {&m.open_orders, &m.exp_open_orders})
+        for (const OpenOrder& o : *orders)
+            if (!order_dates_hold(o, today))
+                return false;
+    for (const TransportOrder& t : m.exp_transport_orders)
+        if (minutes_between(t.arrival, t.order_date) < 0 ||
+            minutes_between(t.arrival, today) > work_days_span(m.product(t.family, t.product).exp->transit_days) * 1440)
+            return false;
+    return true;
+}
 
 template <class A>
-static bool walk_state(CMarketingWnd& m, A& a, MarketHost& host)
+bool walk_state(CMarketingWnd& m, A& a)
 {
     // 1. Open orders.
-    const uint16_t orders = count(a, m.open_orders.size(), 32767);
-    if (A::reading)
-        m.open_orders.assign(orders, OpenOrder{});
-    for (OpenOrder& o : m.open_orders)
-        open_order(a, o);
+    list(a, m.open_orders, 32767, open_order_fields);
     // 2. Products; a family holds its own and its introduced products.
-    for (int f = 0; f < m.family_count_ && a.ok(); ++f) {
+    for (int f = 0; f < m.family_count() && a.ok(); ++f) {
         Family& fam = m.families[static_cast<size_t>(f)];
-        uint16_t n = fam.product_count;
-        a.u16(n);
-        if (A::reading) {
-            if (n < fam.product_count || n > MAX_PRODUCTS) {
-                a.refuse();
+        const uint16_t n = a.count(fam.product_count, MAX_PRODUCTS);
+        if constexpr (A::reading) {
+            if (n < fam.product_count) {
+                a.check(false);
                 break;
             }
             fam.product_count = n;
@@ -391,267 +565,114 @@ static bool walk_state(CMarketingWnd& m, A& a, MarketHost& host)
     if (!a.ok())
         return false;
     // An order may be of a product introduced during the run: checked once the products are in.
-    if (A::reading)
-        for (const OpenOrder& o : m.open_orders)
-            if (!m.product_exists(o.family, o.product) || o.units < 1 || o.days_late < 0)
-                a.refuse();
+    for (const OpenOrder& o : m.open_orders)
+        a.check(m.product_exists(o.family, o.product));
     // 3. Customers.
-    for (Customer& c : m.customers) {
-        a.f32(c.weighted_penalty);
-        a.f32(c.last_penalty);
-        a.u32(c.contract_sales_month);
-        a.u32(c.late_value_month);
-        a.u32(c.penalty_last_month);
-        each(a, c.history, &A::f32);
-    }
-    // 4. Contracts that were answered.
-    uint16_t answered = 0;
-    for (const Customer& c : m.customers)
-        for (const CustomerContract& k : c.contracts)
-            answered = static_cast<uint16_t>(answered + (k.status != 0 ? 1 : 0));
-    answered = count(a, answered, MAX_WORKING_CONTRACTS);
-    auto contract_body = [&](CustomerContract& k) {
-        a.u16(k.number);
-        a.u16(k.status);
-        a.date(k.offer_date);
-        a.date(k.start_date);
-        // A one-time contract has neither.
-        a.raw_date(k.decision_date);
-        if (host.version_at_least("BG_1022"))
-            a.raw_date(k.end_copy);
-        a.date(k.end_date);
-        uint16_t items = k.item_count;
-        a.u16(items);
-        if (A::reading && items != k.item_count)
-            a.refuse();
-        for (int i = 0; i < k.item_count; ++i) {
-            ContractItem& it = k.items[static_cast<size_t>(i)];
-            const uint16_t family = it.family, prod = it.product;
-            a.u16(it.family);
-            a.u16(it.product);
-            a.u16(it.quantity);
-            a.i32(it.unit_price);
-            a.u16(it.discount);
-            a.u16(it.ordered);
-            a.u16(it.blanket_min);
-            a.u16(it.blanket_max);
-            each(a, it.pending, &A::u16);
-            if (A::reading && (it.family != family || it.product != prod))
-                a.refuse();
+    for (Customer& c : m.customers)
+        a.fields(c, customer_fields);
+    // 4. Contracts that were answered, each after its place.
+    std::vector<ContractRef> answered;
+    for (size_t c = 0; c < m.customers.size(); ++c)
+        for (size_t k = 0; k < m.customers[c].contracts.size(); ++k)
+            if (m.customers[c].contracts[k].status != 0)
+                answered.push_back({static_cast<uint16_t>(c), static_cast<uint16_t>(k)});
+    const uint16_t contracts = a.count(answered.size(), MAX_WORKING_CONTRACTS);
+    if constexpr (A::reading)
+        answered.assign(contracts, ContractRef{});
+    for (ContractRef& ref : answered) {
+        a.fields(ref, contract_ref_fields);
+        if (ref.customer >= m.customers.size() || ref.contract >= m.customers[ref.customer].contracts.size()) {
+            a.check(false);
+            break;
         }
-        const uint16_t supply = count(a, k.supply.size(), MAX_SUPPLY_LIST);
-        if (A::reading)
+        CustomerContract& k = m.customers[ref.customer].contracts[ref.contract];
+        a.fields(k, contract_head);
+        for (int i = 0; i < k.item_count; ++i)
+            a.fields(k.items[static_cast<size_t>(i)], contract_item_fields);
+        const uint16_t supply = a.count(k.supply.size(), MAX_SUPPLY_LIST);
+        if constexpr (A::reading)
             k.supply.assign(supply, SimDateTime{});
-        for (SimDateTime& d : k.supply)
-            a.date(d);
-        for (uint16_t* v : {&k.deliveries_made, &k.blanket_drawn, &k.first_load, &k.spare, &k.renewed, &k.cleared,
-                            &k.ordered_units, &k.offered, &k.end_processed, &k.decision_made})
-            a.u16(*v);
-        a.u16(k.blanket_days);
-        a.u16(k.blanket_pending);
-        if (A::reading && (k.status < 1 || k.status > 2 || k.deliveries_made > k.supply.size() ||
-                           k.blanket_drawn > k.supply.size() || k.blanket_pending > MAX_BLANKET_SHIPMENTS))
-            a.refuse();
-    };
-    if (A::reading) {
-        for (uint16_t i = 0; i < answered && a.ok(); ++i) {
-            uint16_t c = 0, k = 0;
-            a.u16(c);
-            a.u16(k);
-            if (c >= m.customers.size() || k >= m.customers[c].contracts.size()) {
-                a.refuse();
-                break;
-            }
-            contract_body(m.customers[c].contracts[k]);
+        for (SimDateTime& d : k.supply) {
+            a.fields(d, date_fields);
+            a.check(real_date(d));
         }
-    } else {
-        for (size_t c = 0; c < m.customers.size(); ++c)
-            for (size_t k = 0; k < m.customers[c].contracts.size(); ++k) {
-                CustomerContract& ct = m.customers[c].contracts[k];
-                if (ct.status == 0)
-                    continue;
-                uint16_t cc = static_cast<uint16_t>(c), kk = static_cast<uint16_t>(k);
-                a.u16(cc);
-                a.u16(kk);
-                contract_body(ct);
-            }
+        a.fields(k, contract_tail);
+        a.check(k.deliveries_made <= k.supply.size() && k.blanket_drawn <= k.supply.size());
     }
     if (!a.ok())
         return false;
     // 5. Loaded deliveries.
-    const uint16_t loaded = count(a, m.loaded.size(), MAX_LOADED_CONTRACTS - 1);
-    if (A::reading)
-        m.loaded.assign(loaded, LoadedContract{});
-    for (LoadedContract& l : m.loaded) {
-        a.date(l.due);
-        a.u16(l.customer);
-        a.u16(l.contract);
-        a.u16(l.days_waited);
-        a.u16(l.item_count);
-        for (LoadedLine& line : l.lines) {
-            a.u16(line.family);
-            a.u16(line.product);
-            a.u16(line.quantity);
+    list(a, m.loaded, MAX_LOADED_CONTRACTS - 1, loaded_fields);
+    for (const LoadedContract& l : m.loaded) {
+        if (l.customer >= m.customers.size() || l.contract >= m.customers[l.customer].contracts.size() ||
+            l.item_count != m.customers[l.customer].contracts[l.contract].item_count) {
+            a.check(false);
+            break;
         }
-        a.date(l.supply);
-        if (A::reading) {
-            if (l.customer >= m.customers.size() || l.contract >= m.customers[l.customer].contracts.size() ||
-                l.item_count != m.customers[l.customer].contracts[l.contract].item_count) {
-                a.refuse();
-                break;
-            }
-            for (int i = 0; i < l.item_count; ++i)
-                if (!m.product_exists(l.lines[static_cast<size_t>(i)].family, l.lines[static_cast<size_t>(i)].product))
-                    a.refuse();
-        }
+        for (int i = 0; i < l.item_count; ++i)
+            a.check(m.product_exists(l.lines[static_cast<size_t>(i)].family, l.lines[static_cast<size_t>(i)].product));
     }
-    // 6. New products: the entries whole; five fields and the launch date (the user may move it
-    // ahead) are taken back. The cost and the yearly demand stay the scenario's: no run changes
-    // them, and a cost taken from a file would be charged unbounded.
-    uint16_t entries = m.new_product_count;
-    a.u16(entries);
-    if (A::reading && entries != m.new_product_count)
-        a.refuse();
+    // 6. New products: the entries whole; only what entry_fields takes comes back.
+    a.check(a.count(m.new_product_count, UINT16_MAX) == m.new_product_count);
     for (NewProductEntry& e : m.new_products) {
-        if constexpr (A::reading)
-            a.zeros(NEW_PRODUCT_IMAGE_SIZE);
-        else
+        const bool used = &e - m.new_products.data() < m.new_product_count;
+        if constexpr (A::reading) {
+            a.r.skip(NEW_PRODUCT_IMAGE_SIZE);
+            NewProductEntry file;
+            a.fields(file, entry_fields);
+            a.check(!used || (file.family == e.family &&
+                              (file.index == NOT_INTRODUCED || (file.index >= 0 && file.index < MAX_PRODUCTS)) &&
+                              file.pending <= 1 && file.due <= 1 && file.introduced <= 1));
+            e.date = file.date;
+            e.pending = file.pending;
+            e.due = file.due;
+            e.index = file.index;
+            e.introduced = file.introduced;
+        } else {
             product_image(a.w, e.product);
-        a.raw_date(e.date);
-        uint16_t family = e.family;
-        a.u16(family);
-        int32_t cost = e.cost;
-        a.i32(cost);
-        a.u16(e.pending);
-        a.zeros(72);
-        a.u16(e.due);
-        a.zeros(128);
-        int16_t index = e.index;
-        a.i16(index);
-        a.zeros(4);
-        int32_t yearly = e.yearly;
-        a.i32(yearly);
-        a.u16(e.introduced);
-        if (A::reading) {
-            const bool used = &e - m.new_products.data() < m.new_product_count;
-            if (used && (family != e.family || (index != NOT_INTRODUCED && (index < 0 || index >= MAX_PRODUCTS)) ||
-                         e.pending > 1 || e.due > 1 || e.introduced > 1))
-                a.refuse();
-            e.index = index;
+            a.fields(e, entry_fields);
         }
     }
     // 7. Department fields.
-    a.u16(m.link_mode_);
-    a.u16(m.link_mode_copy);
-    a.u16(m.scenario_link_mode);
-    a.u16(m.restart_stage);
-    a.u32(m.sales_value_run);
-    a.u32(m.sales_value_month);
-    a.u32(m.sales_value_last_month);
-    a.u32(m.lost_value_month);
-    a.u16(m.sales_spare);
-    a.i16(m.max_wait);
-    a.u16(m.red_line_active);
-    float smoothing = m.smoothing;
-    a.f32(smoothing);  // the scenario's factor stays
-    a.u16(m.plan_days_before);
-    a.u16(m.dept_spare);
-    a.u16(m.contract_horizon_once);
-    a.u16(m.plan_by_qlt);
-    a.u16(m.contract_counter);
-    a.u16(m.day_index);
-    a.u16(m.day_count);
-    a.u16(m.month_count);
-    for (SimDateTime& d : m.day_dates)
-        a.raw_date(d);
-    if (A::reading && (m.link_mode_ > 3 || m.restart_stage > 4 || m.day_index > MAX_DAY_DATES || m.plan_by_qlt > 1 ||
-                       m.max_wait < 0))
-        a.refuse();
+    a.fields(m, department_fields);
     // 8. The export pools, when a line was requested.
-    uint16_t exports = m.any_export_line() ? 1 : 0;
-    a.u16(exports);
-    if (A::reading && exports != (m.any_export_line() ? 1 : 0))
-        a.refuse();
-    if (exports != 0 && a.ok()) {
-        a.u16(m.exp_pool_spare);
-        const uint16_t orders = count(a, m.exp_open_orders.size(), MAX_EXPORT_ORDERS - 1);
-        if (A::reading)
-            m.exp_open_orders.assign(orders, OpenOrder{});
-        for (OpenOrder& o : m.exp_open_orders) {
-            open_order(a, o);
-            if (A::reading && (!m.export_line_active(o.family, o.product) || o.units < 1 || o.days_late < 0))
-                a.refuse();
-        }
-        const uint16_t transfers = count(a, m.exp_transport_orders.size(), MAX_TRANSPORT_ORDERS);
-        if (A::reading)
-            m.exp_transport_orders.assign(transfers, TransportOrder{});
-        for (TransportOrder& t : m.exp_transport_orders) {
-            transport_order(a, t);
-            if (A::reading && (!m.product_exists(t.family, t.product) || !m.product(t.family, t.product).exp ||
-                               m.product(t.family, t.product).exp->added == 0 || t.units < 1))
-                a.refuse();
-        }
-        if (A::reading) {
+    const bool pools = m.any_export_line();
+    a.check(a.count(pools ? 1 : 0, 1) == (pools ? 1 : 0));
+    if (pools && a.ok()) {
+        a.fields(m, pool_fields);
+        list(a, m.exp_open_orders, MAX_EXPORT_ORDERS - 1, open_order_fields);
+        for (const OpenOrder& o : m.exp_open_orders)
+            a.check(m.export_line_active(o.family, o.product));
+        list(a, m.exp_transport_orders, MAX_TRANSPORT_ORDERS, transport_order_fields);
+        for (const TransportOrder& t : m.exp_transport_orders)
+            a.check(m.product_exists(t.family, t.product) && m.product(t.family, t.product).exp &&
+                    m.product(t.family, t.product).exp->added != 0);
+        if constexpr (A::reading) {
             bool added = false;
-            for (int f = 0; f < m.family_count_; ++f)
+            for (int f = 0; f < m.family_count(); ++f)
                 for (int p = 0; p < m.product_count(f); ++p)
                     added = added || m.product(f, p).export_added != 0;
             m.export_pools = added;
         }
     }
-    // 9. The month's material cost of sales: the oldest files (every id before BG_1018 reads
-    // as the oldest) hold it too, but what they hold is not taken (the scenario's value stays).
-    if (!A::reading || host.version_at_least("BG_1018"))
-        for (auto& row : m.cost_of_sales_month)
-            each(a, row, &A::f32);
-    else
-        for (const auto& row : m.cost_of_sales_month)
-            a.zeros(static_cast<int>(row.size()) * 4);   // 32-bit floats
-    // 10. Cancelled units, fixed demands and their fractions.
-    if (host.version_at_least("BG_1026")) {
-        for (auto& row : m.cancelled_units_month)
-            each(a, row, &A::u16);
-        for (auto& row : m.fixed_demand)
-            each(a, row, &A::f32);
-        for (auto& row : m.fixed_carry)
-            each(a, row, &A::f32);
-        // A fixed demand is held within its bound; its carry is the fraction of an order a day's
-        // share left over.
-        if constexpr (A::reading) {
-            for (const auto& row : m.fixed_demand)
-                for (float v : row)
-                    if (v > MAX_FIXED_DEMAND)
-                        a.refuse();
-            for (const auto& row : m.fixed_carry)
-                for (float v : row)
-                    if (!(v >= 0 && v < 1))
-                        a.refuse();
-        }
+    // 9 to 13.
+    a.fields(m, department_later);
+    // A fixed demand is held within its bound; its carry is the fraction of an order a day's
+    // share left over.
+    if (A::reading && a.carries("BG_1026")) {
+        for (const auto& row : m.fixed_demand)
+            for (float v : row)
+                a.check(v <= MAX_FIXED_DEMAND);
+        for (const auto& row : m.fixed_carry)
+            for (float v : row)
+                a.check(v >= 0 && v < 1);
     }
-    // 11, 12.
-    if (host.version_at_least("BG_1020"))
-        a.u16(m.plan_merge);
-    a.u16(m.mto_supply_option);
-    // 13. Today's revenue.
-    if (host.version_at_least("BG_1029"))
-        for (auto& row : m.revenue_today)
-            each(a, row, &A::i32);
-    // 14. The daily-sales graph.
-    if (host.version_at_least("BG_1030")) {
+    // 14. The daily-sales graph: its days, then the finished months' averages over as many.
+    if (a.carries("BG_1030")) {
         SalesGraph& g = m.sales_graph;
-        a.f64(g.x_min);
-        a.f64(g.x_max);
-        a.f64(g.y_max);
-        const uint16_t days = count(a, g.daily.size(), SALES_GRAPH_DAYS);
-        if (A::reading)
-            g.daily.assign(days, 0);
-        for (int32_t& v : g.daily)
-            a.i32(v);
-        const uint16_t covered = count(a, g.averages.size(), days);
-        if (A::reading)
-            g.averages.assign(covered, 0);
-        for (int32_t& v : g.averages)
-            a.i32(v);
+        a.fields(g, sales_graph_fields);
+        daily_values(a, g.daily, SALES_GRAPH_DAYS);
+        daily_values(a, g.averages, g.daily.size());
     }
     return a.ok();
 }
@@ -659,60 +680,47 @@ static bool walk_state(CMarketingWnd& m, A& a, MarketHost& host)
 // What the older files did not keep: the campaigns' run, the lost units, the
 // phase-out allowances and the export lines' revenue series.
 template <class A>
-static bool walk_tail(CMarketingWnd& m, A& a)
+bool walk_tail(CMarketingWnd& m, A& a)
 {
     for (AdvertisingCampaign& c : m.campaigns) {
-        a.i32(c.active);
-        a.i32(c.months_left);
-        a.i32(c.level_index);
-        a.i32(c.accumulated);
-        for (auto& row : c.start_demand)
-            each(a, row, &A::f32);
-        if (A::reading && (c.active < 0 || c.active > 1 || c.months_left < 0 || c.level_index < -1 ||
-                           c.level_index >= c.level_count))
-            a.refuse();
+        a.fields(c, campaign_fields);
+        a.check(c.level_index < c.level_count);
     }
-    for (auto& row : m.lost_units_month)
-        each(a, row, &A::u16);
-    for (auto& row : m.lost_units_last_month)
-        each(a, row, &A::u16);
-    for (auto& row : m.lost_units_series)
-        for (auto& series : row)
-            each(a, series, &A::u32);
-    for (auto& row : m.phase_out_allowance)
-        each(a, row, &A::i16);
+    a.fields(m, department_tail);
     // The export lines' revenue series, for the lines the state file holds.
-    for (int f = 0; f < m.family_count_; ++f)
+    for (int f = 0; f < m.family_count(); ++f)
         for (int p = 0; p < m.product_count(f); ++p) {
             MarketProduct& pr = m.product(f, p);
             if (pr.export_flag != 0 && pr.exp)
-                each(a, pr.exp->revenue_series, &A::u32);
+                a.fields(*pr.exp, export_revenue_fields);
         }
     return a.ok();
 }
 
+} // namespace
+
 void CMarketingWnd::save_state(RecordWriter& out)
 {
-    Out a{out};
-    walk_state(*this, a, host_);
+    Save a{out, host_};
+    walk_state(*this, a);
 }
 
 void CMarketingWnd::save_tail(RecordWriter& out)
 {
-    Out a{out};
+    Save a{out, host_};
     walk_tail(*this, a);
 }
 
 bool CMarketingWnd::load_tail(RecordReader& in)
 {
-    In a{in, host_.today().year};
+    Load a{in, host_};
     return walk_tail(*this, a);
 }
 
 bool CMarketingWnd::load_state(RecordReader& in)
 {
-    In a{in, host_.today().year};
-    if (!walk_state(*this, a, host_))
+    Load a{in, host_};
+    if (!walk_state(*this, a) || !dates_within_run(*this, host_.today()))
         return false;
     // An entry's product is added only as the entry is marked introduced, after the scenario's
     // own products and in a place of its own: one naming a scenario product would overwrite it,

@@ -18,10 +18,14 @@
 //   write_fields(w, machine, machine_tail, host.file_gate());  // the layout of the file's version
 //   read_fields(r, machine, machine_tail, host.file_gate());   // any bool(std::string_view id)
 //
-// A float field's bounds are on its value (not a number is outside them); a
+// A float field's bounds are on its value (not a number is outside them), and
+// `.finite_within(b)` bounds its size either way (an infinity is outside); a
 // member of a member is `field<&R::total, &Total::acc>`; a member that is a
 // record of its own is `part<&R::report, report_fields>()`, the sub-table
-// walked in place; `.slice(from, n)` describes n elements of an array.
+// walked in place; `.slice(from, n)` describes n elements of an array (a
+// std::array of any depth is walked row by row); `.before(id)` marks bytes
+// only the files older than `id` hold; `calendar_date<&R::when>()` is a date
+// that must be a day of the calendar's years.
 //
 // Checks that need other records (an index into a list, a flag that must
 // agree with another record) stay with the loader; everything a field can say
@@ -38,9 +42,9 @@
 #include <type_traits>
 #include <vector>
 
-enum class FileWidth : uint8_t { U8, I8, U16, I16, U32, I32, F32, CHARS };
+enum class FileWidth : uint8_t { U8, I8, U16, I16, U32, I32, F32, F64, CHARS };
 inline constexpr FileWidth U8 = FileWidth::U8, I8 = FileWidth::I8, U16 = FileWidth::U16, I16 = FileWidth::I16,
-                           U32 = FileWidth::U32, I32 = FileWidth::I32, F32 = FileWidth::F32,
+                           U32 = FileWidth::U32, I32 = FileWidth::I32, F32 = FileWidth::F32, F64 = FileWidth::F64,
                            CHARS = FileWidth::CHARS;
 
 constexpr size_t width_bytes(FileWidth w)
@@ -53,6 +57,8 @@ constexpr size_t width_bytes(FileWidth w)
     case FileWidth::U16:
     case FileWidth::I16:
         return 2;
+    case FileWidth::F64:
+        return 8;
     default:
         return 4;
     }
@@ -87,17 +93,36 @@ template <class C, class V> struct member_of<V C::*> {
     using type = V;
 };
 
-// std::array members, one or two levels deep, walked row by row.
+// std::array members, any levels deep, walked row by row.
 template <class V> struct std_array : std::false_type {};
 template <class E, size_t N> struct std_array<std::array<E, N>> : std::true_type {
     using element = E;
     static constexpr size_t size = N;
 };
 
+// The scalars of a nest of std::arrays, in row order: `scalar` is their type, `count` how many.
+template <class V> struct flat {
+    using scalar = V;
+    static constexpr size_t count = 1;
+    static V& at(V& v, size_t) { return v; }
+    static const V& at(const V& v, size_t) { return v; }
+};
+template <class E, size_t N> struct flat<std::array<E, N>> {
+    using scalar = typename flat<E>::scalar;
+    static constexpr size_t count = N * flat<E>::count;
+    static scalar& at(std::array<E, N>& v, size_t i) { return flat<E>::at(v[i / flat<E>::count], i % flat<E>::count); }
+    static const scalar& at(const std::array<E, N>& v, size_t i)
+    {
+        return flat<E>::at(v[i / flat<E>::count], i % flat<E>::count);
+    }
+};
+
 template <class V> constexpr int64_t to_value(const V& v)
 {
     if constexpr (std::is_same_v<V, float>)
         return std::bit_cast<uint32_t>(v);
+    else if constexpr (std::is_same_v<V, double>)
+        return std::bit_cast<int64_t>(v);
     else
         return static_cast<int64_t>(v);
 }
@@ -106,6 +131,8 @@ template <class V> constexpr V from_value(int64_t v)
 {
     if constexpr (std::is_same_v<V, float>)
         return std::bit_cast<float>(static_cast<uint32_t>(v));
+    else if constexpr (std::is_same_v<V, double>)
+        return std::bit_cast<double>(v);
     else
         return static_cast<V>(v);
 }
@@ -123,9 +150,11 @@ template <class T> struct RecordField {
     uint16_t from = 0;              // the first array element described
     FieldUse use = FieldUse::Loaded;
     const char* first = nullptr;    // version id that brought the field; null: every file
+    const char* until = nullptr;    // version id from which files no longer carry it; null: none
     bool keep_when_absent = true;
     int64_t when_absent = 0;
     int64_t lo = INT64_MIN, hi = INT64_MAX;
+    double magnitude = 0;           // a float's bound on its size (0: any); not a number is outside it
     bool saturate = false;          // written clamped to the file width instead of cut
     bool agree = false;             // a scenario field whose saved value must be the scenario's
     int64_t (*get)(const T&, int) = nullptr;
@@ -142,6 +171,15 @@ template <class T> struct RecordField {
     bool (*part_within)(const T&) = nullptr;
 
     constexpr RecordField since(const char* id) const { RecordField f = *this; f.first = id; return f; }
+    // Bytes only the files before `id` hold (the newest layout has none).
+    constexpr RecordField before(const char* id) const { RecordField f = *this; f.until = id; return f; }
+    // A float of at most this size either way (an infinity or not a number is outside).
+    constexpr RecordField finite_within(double bound) const { RecordField f = *this; f.magnitude = bound; return f; }
+    // Whether a file of the gate's version carries the field.
+    template <class Gate> bool carried(Gate&& carries) const
+    {
+        return (!first || carries(std::string_view(first))) && (!until || !carries(std::string_view(until)));
+    }
     constexpr RecordField absent(int64_t v) const
     {
         RecordField f = *this;
@@ -169,11 +207,15 @@ template <class T> struct RecordField {
     // Whether a value read at this width lies within the bounds (a float's bits as its value).
     bool holds(int64_t v) const
     {
-        if (width == FileWidth::F32) {
+        if (width == FileWidth::F32 || width == FileWidth::F64) {
+            const double x = width == FileWidth::F32 ? std::bit_cast<float>(static_cast<uint32_t>(v)) : std::bit_cast<double>(v);
+            // A float's size bound is the float nearest it (1e30 as a float is a little more).
+            const double most = width == FileWidth::F32 ? static_cast<float>(magnitude) : magnitude;
+            if (magnitude > 0 && !(x >= -most && x <= most))
+                return false;
             if (lo == INT64_MIN && hi == INT64_MAX)
                 return true;
-            const float x = std::bit_cast<float>(static_cast<uint32_t>(v));
-            return x >= static_cast<float>(lo) && x <= static_cast<float>(hi);
+            return x >= static_cast<double>(lo) && x <= static_cast<double>(hi);
         }
         return v >= lo && v <= hi;
     }
@@ -187,22 +229,11 @@ template <auto M> constexpr auto field(FileWidth w, uint16_t chars = 0)
     RecordField<Owner> f;
     f.width = w;
     if constexpr (record_detail::std_array<V>::value) {
-        using Row = typename record_detail::std_array<V>::element;
-        if constexpr (record_detail::std_array<Row>::value) {
-            using E = typename record_detail::std_array<Row>::element;
-            constexpr size_t cols = record_detail::std_array<Row>::size;
-            f.count = static_cast<uint16_t>(record_detail::std_array<V>::size * cols);
-            f.get = [](const Owner& o, int i) {
-                return record_detail::to_value<E>((o.*M)[static_cast<size_t>(i) / cols][static_cast<size_t>(i) % cols]);
-            };
-            f.set = [](Owner& o, int i, int64_t v) {
-                (o.*M)[static_cast<size_t>(i) / cols][static_cast<size_t>(i) % cols] = record_detail::from_value<E>(v);
-            };
-        } else {
-            f.count = static_cast<uint16_t>(record_detail::std_array<V>::size);
-            f.get = [](const Owner& o, int i) { return record_detail::to_value<Row>((o.*M)[static_cast<size_t>(i)]); };
-            f.set = [](Owner& o, int i, int64_t v) { (o.*M)[static_cast<size_t>(i)] = record_detail::from_value<Row>(v); };
-        }
+        using Flat = record_detail::flat<V>;
+        using E = typename Flat::scalar;
+        f.count = static_cast<uint16_t>(Flat::count);
+        f.get = [](const Owner& o, int i) { return record_detail::to_value<E>(Flat::at(o.*M, static_cast<size_t>(i))); };
+        f.set = [](Owner& o, int i, int64_t v) { Flat::at(o.*M, static_cast<size_t>(i)) = record_detail::from_value<E>(v); };
     } else if constexpr (std::is_array_v<V>) {
         using E = std::remove_extent_t<V>;
         if constexpr (std::is_same_v<E, char>) {
@@ -255,7 +286,8 @@ template <class T, size_t N> constexpr size_t file_size(const RecordField<T> (&t
 {
     size_t n = 0;
     for (const auto& f : table)
-        n += f.file_bytes();
+        if (!f.until)
+            n += f.file_bytes();
     return n;
 }
 
@@ -264,7 +296,7 @@ template <class T, size_t N, class Gate> size_t file_size(const RecordField<T> (
 {
     size_t n = 0;
     for (const auto& f : table)
-        if (!f.first || carries(std::string_view(f.first)))
+        if (f.carried(carries))
             n += f.file_bytes();
     return n;
 }
@@ -283,6 +315,9 @@ inline void write_value(RecordWriter& w, FileWidth width, int64_t v, bool satura
     case FileWidth::I16:
         w.u16(static_cast<uint16_t>(v));
         break;
+    case FileWidth::F64:
+        w.f64(std::bit_cast<double>(v));
+        break;
     default:
         w.u32(static_cast<uint32_t>(v));
         break;
@@ -297,6 +332,7 @@ inline int64_t read_value(RecordReader& r, FileWidth width)
     case FileWidth::U16: return r.u16();
     case FileWidth::I16: return r.i16();
     case FileWidth::I32: return r.i32();
+    case FileWidth::F64: return std::bit_cast<int64_t>(r.f64());
     default: return r.u32();
     }
 }
@@ -307,7 +343,7 @@ template <class T, size_t N, class Gate>
 void write_fields(RecordWriter& w, const T& o, const RecordField<T> (&table)[N], Gate&& carries)
 {
     for (const auto& f : table) {
-        if (f.first && !carries(std::string_view(f.first)))
+        if (!f.carried(carries))
             continue;
         if (f.part_write) {
             f.part_write(w, o);
@@ -337,8 +373,8 @@ template <class T, size_t N, class Gate>
 void read_fields(RecordReader& r, T& o, const RecordField<T> (&table)[N], Gate&& carries)
 {
     for (const auto& f : table) {
-        if (f.first && !carries(std::string_view(f.first))) {
-            if (!f.keep_when_absent && f.use == FieldUse::Loaded)
+        if (!f.carried(carries)) {
+            if (!f.keep_when_absent && f.use == FieldUse::Loaded && !f.until)
                 for (int i = f.from; i < f.from + f.count; ++i)
                     f.set(o, i, f.when_absent);
             continue;
@@ -438,10 +474,12 @@ template <auto M, const auto& Table> constexpr auto scenario_part()
     return f;
 }
 
-// A date as the state files keep it (five 16-bit fields); whether the day is
-// in its month is the loader's check (real_date).
+// A date as the state files keep it (five 16-bit fields), within the
+// calendar's years; whether the day is in its month is the loader's check
+// (real_date), or calendar_date's below.
 inline constexpr RecordField<SimDateTime> date_fields[] = {
-    field<&SimDateTime::year>(I16).within(0, 300), field<&SimDateTime::month>(I16).within(1, 12),
+    field<&SimDateTime::year>(I16).within(CALENDAR_FIRST_YEAR, CALENDAR_LAST_YEAR),
+    field<&SimDateTime::month>(I16).within(1, 12),
     field<&SimDateTime::day>(I16).within(1, 31),   field<&SimDateTime::hour>(I16).within(0, 23),
     field<&SimDateTime::minute>(I16).within(0, 59),
 };
@@ -451,6 +489,20 @@ inline constexpr RecordField<SimDateTime> any_date_fields[] = {
     field<&SimDateTime::year>(I16), field<&SimDateTime::month>(I16), field<&SimDateTime::day>(I16),
     field<&SimDateTime::hour>(I16), field<&SimDateTime::minute>(I16),
 };
+
+// A date member that must be a real day of the calendar: date_fields, and the day in its month.
+template <auto M> constexpr auto calendar_date()
+{
+    using Owner = typename record_detail::member_of<decltype(M)>::owner;
+    auto f = part<M, date_fields>();
+    f.part_read = [](RecordReader& r, Owner& o) {
+        read_fields(r, o.*M, date_fields);
+        if (!real_date(o.*M))
+            r.refuse();
+    };
+    f.part_within = [](const Owner& o) { return real_date(o.*M); };
+    return f;
+}
 
 // A whole record straight to or from a file.
 template <class T, size_t N> void write_record(BinFile& file, const T& o, const RecordField<T> (&table)[N])

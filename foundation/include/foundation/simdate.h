@@ -13,6 +13,17 @@ struct SimDateTime {
     int16_t minute;  // 0-59
 };
 
+// The calendar's years, counted from 1900, one domain for the scenario, the
+// clock and every saved date. Minutes and weekdays count from 1 January 1990,
+// so nothing comes before it. A date written in a scenario or typed has a
+// two-digit year (1990 to 2089: a year shown as "90" is 1990, never 2090),
+// so a clock starts by 2089 and its session ends by 2094 (five years on when
+// no end is named). A run's dates lie ahead of its clock by at most a 16-bit
+// count of days (under 90 years): 2200 holds every date a run makes.
+inline constexpr int16_t CALENDAR_FIRST_YEAR = 90;
+inline constexpr int16_t TWO_DIGIT_LAST_YEAR = 189;
+inline constexpr int16_t CALENDAR_LAST_YEAR = 300;
+
 const char* day_name(int weekday);
 const char* day_short_name(int weekday);
 const char* month_name(int month, int full);

@@ -94,6 +94,8 @@ struct MidRun {
     }
 };
 
+void on_years(SimDateTime& d, int years) { d.year = static_cast<int16_t>(d.year + years); }
+
 const MidRun& mid_run()
 {
     static const MidRun run;
@@ -121,7 +123,9 @@ TEST(MarketingStateFile, MidRunFileIsTheKeptBytesAndOpensToThem)
 
     if (writing_golden()) {
         keep(golden_file, run.mrk);
-        keep(corpus / "loads-mid-run", run.mrk);
+        // Laid over the fuzz entry's session, two days into January, its orders of April are
+        // placed after that clock and due months past what their lead time reaches from it.
+        keep(corpus / "refused-mid-run-over-an-earlier-clock", run.mrk);
         keep(corpus / "loads-base", base_session_file("MRK"));
     }
     const std::vector<uint8_t> kept = read_bytes(golden_file.string());
@@ -194,7 +198,7 @@ TEST(MarketingStateFile, KeptFuzzInputsAreRefusedOrRunAndReopen)
             EXPECT_EQ(o, SessionFileOutcome::Refused);
         }
     }
-    EXPECT_GE(loaded, 2);
+    EXPECT_GE(loaded, 1);
     EXPECT_GE(refused, 10);
 }
 
@@ -293,6 +297,19 @@ TEST(MarketingStateFile, DamagedFilesAreRefusedAndTheOpenSessionStays)
              m.open_orders[0].due.month = 2;
              m.open_orders[0].due.day = 31;
          }},
+        // These loaded, well inside the calendar, and within days the run took the order's units
+        // from a supply-days slot past the table ("supply days index overflow in supply open
+        // orders normal"): a saved date lies where the run can put it from the saved clock.
+        {"open-order-due-three-years-ahead", [](CMarketingWnd& m) { on_years(m.open_orders[0].due, 3); }},
+        {"open-order-placed-three-years-ahead",
+         [](CMarketingWnd& m) {
+             for (SimDateTime* d : {&m.open_orders[0].order_date, &m.open_orders[0].earliest, &m.open_orders[0].due})
+                 on_years(*d, 3);
+         }},
+        {"open-order-due-before-it-was-placed", [](CMarketingWnd& m) { on_years(m.open_orders[0].due, -1); }},
+        {"export-order-due-three-years-ahead", [](CMarketingWnd& m) { on_years(m.exp_open_orders[0].due, 3); }},
+        {"transfer-arriving-three-years-ahead",
+         [](CMarketingWnd& m) { on_years(m.exp_transport_orders[0].arrival, 3); }},
     };
 
     struct Damaged {
@@ -359,4 +376,77 @@ TEST(MarketingStateFile, DamagedFilesAreRefusedAndTheOpenSessionStays)
         EXPECT_TRUE(state_bytes(dir / "open1.vnb", set_files[i]) == before[i]) << set_files[i];
     open.runTicks(480);
     EXPECT_GT(compare_dates(open.clock().current, now), 1);
+}
+
+// One calendar for the scenario, the clock and the state file: the sample started on the first
+// working days of 1990, in 2026, and in the last days of 2089 with the clock run on into 2090
+// (past the last year a scenario names), runs, saves, opens again and saves to the same bytes.
+// A window of 30 years behind the clock's year refused every save of a session started in 2026
+// or later: the sample's active contract dates from 1995.
+TEST(MarketingStateFile, SessionsAtTheEndsOfTheCalendarSaveAndReopenToTheSameBytes)
+{
+    TempDir dir;
+    // The year's end stops the run: it goes on.
+    DriverOptions going_on = options();
+    going_on.continue_on_stop = true;
+    const struct {
+        const char* start;
+        SimDateTime until;
+        bool contract_of_1995;  // active from the start: the session starts after it began
+    } cases[] = {
+        {"^020190^", {90, 1, 16, 10, 0}, false},
+        {"^050126^", {126, 1, 19, 10, 0}, true},
+        {"^271289^", {190, 1, 10, 10, 0}, true},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.start);
+        const std::string path = dir / ("edge" + std::to_string(++n) + ".vnb");
+        std::ofstream(path, std::ios::binary) << replaced(sample_text(), "^020195^", c.start);
+        SessionDriver d;
+        ASSERT_TRUE(d.start(path, going_on)) << ::testing::PrintToString(d.prompts());
+        const CMarketingWnd& m = marketing_of(d).engine();
+        bool contract_of_1995 = false;
+        for (const Customer& k : m.customers)
+            for (const CustomerContract& ct : k.contracts)
+                contract_of_1995 = contract_of_1995 || (ct.status != 0 && ct.start_date.year == 95);
+        EXPECT_EQ(contract_of_1995, c.contract_of_1995);
+        d.runUntil(c.until);
+        ASSERT_EQ(compare_dates(d.clock().current, c.until), 1)
+            << d.clock().current.year << "-" << d.clock().current.month << "-" << d.clock().current.day << " "
+            << ::testing::PrintToString(d.prompts());
+        EXPECT_FALSE(m.open_orders.empty());
+        const std::string once = dir / ("once" + std::to_string(n) + ".vnb");
+        const std::string twice = dir / ("twice" + std::to_string(n) + ".vnb");
+        ASSERT_TRUE(d.save(once)) << ::testing::PrintToString(d.prompts());
+        SessionDriver again;
+        ASSERT_TRUE(again.start(once, options())) << ::testing::PrintToString(again.prompts());
+        ASSERT_TRUE(again.view().resumed());
+        EXPECT_EQ(compare_dates(again.clock().current, c.until), 1);
+        ASSERT_TRUE(again.save(twice)) << ::testing::PrintToString(again.prompts());
+        for (const char* ext : set_files)
+            EXPECT_TRUE(state_bytes(twice, ext) == state_bytes(once, ext)) << ext;
+    }
+}
+
+// Every shipped scenario run a month, saved, opened again and saved: the same bytes in every file.
+TEST(MarketingStateFile, ShippedScenariosSaveAndReopenToTheSameBytes)
+{
+    TempDir dir;
+    for (const char* name : {"SAMPLE", "LEVEL1", "LEVEL2", "LEVEL3"}) {
+        SCOPED_TRACE(name);
+        SessionDriver d;
+        DriverOptions going_on = options();
+        going_on.continue_on_stop = true;
+        ASSERT_TRUE(d.start(data_dir + "/" + name + ".VNB", going_on)) << ::testing::PrintToString(d.prompts());
+        ASSERT_EQ(d.runTicks(22 * 480), 22 * 480) << ::testing::PrintToString(d.prompts());
+        const std::string once = dir / (std::string(name) + "1.vnb"), twice = dir / (std::string(name) + "2.vnb");
+        ASSERT_TRUE(d.save(once)) << ::testing::PrintToString(d.prompts());
+        SessionDriver again;
+        ASSERT_TRUE(again.start(once, options())) << ::testing::PrintToString(again.prompts());
+        ASSERT_TRUE(again.view().resumed());
+        ASSERT_TRUE(again.save(twice)) << ::testing::PrintToString(again.prompts());
+        for (const char* ext : set_files)
+            EXPECT_TRUE(state_bytes(twice, ext) == state_bytes(once, ext)) << ext;
+    }
 }
