@@ -128,6 +128,24 @@ struct TracerState {
     RECT box{};
 };
 
+// The picture a paint pass draws before it is copied to the window. Kept
+// from one paint to the next and made again only when the window's size
+// changes: a fresh bitmap on every paint maps and faults in over a
+// megabyte of new pages each time.
+struct BackBuffer {
+    plat::HDC dc = 0;
+    plat::HBITMAP bitmap = 0;
+    plat::HGDIOBJ old = 0;
+    int w = 0, h = 0;
+    BackBuffer() = default;
+    BackBuffer(const BackBuffer&) = delete;
+    BackBuffer& operator=(const BackBuffer&) = delete;
+    ~BackBuffer() { release(); }
+    // The memory DC holding a bitmap of w x h, compatible with `screen`.
+    plat::HDC ready(plat::HDC screen, int w, int h);
+    void release();
+};
+
 struct GraphRecord {
     HWND window = 0;
     plat::HINSTANCE instance = 0;
@@ -183,6 +201,7 @@ struct GraphRecord {
     std::vector<BookmarkRecord> bookmarks;
     // the bookmark glyph, 12 x 20, row by row (key colour = transparent)
     std::vector<COLORREF> glyph;
+    BackBuffer back;
 };
 
 } // namespace qxi

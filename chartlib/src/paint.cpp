@@ -198,14 +198,16 @@ public:
         case 0:
         case 1: {
             int every = a.grid_style == 0 ? 4 : 2;
+            dots_.clear();
             if (vertical) {
                 for (int y = r.top; y < r.bottom; y += every)
-                    SetPixel(dc_, p, y, c);
+                    dots_.push_back(POINT{p, y});
             } else {
                 int phase = ((r.left + g_.cur_off - r.left) % every + every) % every;
                 for (int x = r.left + (phase ? every - phase : 0); x < r.right; x += every)
-                    SetPixel(dc_, x, p, c);
+                    dots_.push_back(POINT{x, p});
             }
+            SetPixels(dc_, dots_.data(), int(dots_.size()), c);
             break;
         }
         case 2: {
@@ -575,6 +577,7 @@ public:
     GraphRecord& g_;
     HDC dc_;
     bool printer_;
+    std::vector<POINT> dots_; // one dotted grid line's pixels
     double sx_ = 1, sy_ = 1;
 };
 
@@ -845,12 +848,11 @@ void draw_set(GraphRecord& g, HDC dc, int index, int first, int last, bool print
             }
             if (s.point_style != 0) {
                 int m = k - (end < last ? 1 : 0);
-                for (int i = 0; i < m; ++i) {
-                    if (s.point_style == 1 && s.point_size <= 1)
-                        SetPixel(dc, buf[i].x, buf[i].y, s.colour);
-                    else
+                if (s.point_style == 1 && s.point_size <= 1)
+                    SetPixels(dc, buf, m, s.colour);
+                else
+                    for (int i = 0; i < m; ++i)
                         marker(dc, s.point_style, s.point_size, buf[i].x, buf[i].y);
-                }
             }
             if (end == last)
                 break;

@@ -695,6 +695,36 @@ COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color)
     return ColorOf(px);
 }
 
+int SetPixels(HDC hdc, const POINT* pts, int count, COLORREF color)
+{
+    Dc* dc = FindDc(hdc);
+    if (!dc || !pts || count <= 0)
+        return 0;
+    Surface s = Acquire(*dc);
+    if (!s.ok())
+        return 0;
+    const uint32_t px = s.mono ? SnapMono(Rgb(color)) : Rgb(color);
+    // One clip rectangle (the usual case) is the bounds themselves.
+    const bool plain = s.clip->size() == 1;
+    int set = 0;
+    int x0 = INT32_MAX, y0 = INT32_MAX, x1 = INT32_MIN, y1 = INT32_MIN;
+    for (int i = 0; i < count; ++i) {
+        const POINT d = ToDevice(dc->st, pts[i].x, pts[i].y);
+        const int ix = d.x + s.origin.x(), iy = d.y + s.origin.y();
+        if (plain ? !s.clipBounds.contains(ix, iy) : !in_clip(s, ix, iy))
+            continue;
+        s.bits[static_cast<qsizetype>(iy) * s.stride + ix] = px;
+        x0 = std::min(x0, ix);
+        x1 = std::max(x1, ix);
+        y0 = std::min(y0, iy);
+        y1 = std::max(y1, iy);
+        ++set;
+    }
+    if (set)
+        Touched(s, QRect(QPoint(x0, y0), QPoint(x1, y1)));
+    return set;
+}
+
 COLORREF GetPixel(HDC hdc, int x, int y)
 {
     Dc* dc = FindDc(hdc);
