@@ -140,6 +140,13 @@ struct BackBuffer {
     BackBuffer() = default;
     BackBuffer(const BackBuffer&) = delete;
     BackBuffer& operator=(const BackBuffer&) = delete;
+    BackBuffer(BackBuffer&& o) noexcept : dc(o.dc), bitmap(o.bitmap), old(o.old), w(o.w), h(o.h)
+    {
+        o.dc = 0;
+        o.bitmap = 0;
+        o.old = 0;
+    }
+    BackBuffer& operator=(BackBuffer&&) = delete;
     ~BackBuffer() { release(); }
     // The memory DC holding a bitmap of w x h, compatible with `screen`.
     plat::HDC ready(plat::HDC screen, int w, int h);
@@ -202,6 +209,7 @@ struct GraphRecord {
     // the bookmark glyph, 12 x 20, row by row (key colour = transparent)
     std::vector<COLORREF> glyph;
     BackBuffer back;
+    std::vector<plat::POINT> dense_pixels; // a dense set's pixels, kept for the next paint
 };
 
 } // namespace qxi
