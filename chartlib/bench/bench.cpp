@@ -1,16 +1,25 @@
-// Repainting a graph of 1,500 and of 100,000 points in an 800x400 window.
+// Repainting a graph of 1,500 and of 1,000,000 points in an 800x400 window,
+// beside the toolkit's own painter drawing the same points as one polyline
+// in an image of the same size: the yardstick, timed in the same process so
+// that a loaded machine slows both alike.
 #include "qxi32/qxi32.h"
 #include "dvec.h"
 #include "plat/config.h"
 #include "plat/msg.h"
 #include "plat/trace.h"
 #include "plat/window.h"
+#include "plat_bench/reference.h"
 #include <benchmark/benchmark.h>
 #include <cmath>
+#include <vector>
 
 using namespace plat;
 
 namespace {
+
+constexpr int W = 800, H = 400;
+
+double value_at(int i) { return 50 + 40 * std::sin(i * 0.01); }
 
 LRESULT caller_proc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProc(h, m, w, l); }
 
@@ -28,14 +37,14 @@ struct Graph {
             RegisterClass(&wc);
             ready = true;
         }
-        window = CreateWindowEx(0, "QxiBenchWnd", "bench", WS_POPUP | WS_VISIBLE, 0, 0, 800, 400, 0, 0, 0, nullptr);
+        window = CreateWindowEx(0, "QxiBenchWnd", "bench", WS_POPUP | WS_VISIBLE, 0, 0, W, H, 0, 0, 0, nullptr);
         graph = QXICreateGraph(0, window);
         HGLOBAL x = qxi::vec_create(2, n), y = qxi::vec_create(2, n);
         {
             qxi::VecLock vx(x), vy(y);
             for (int i = 0; i < n; ++i) {
                 vx.set(i, i);
-                vy.set(i, 50 + 40 * std::sin(i * 0.01));
+                vy.set(i, value_at(i));
             }
         }
         QXIAddGraphSet(graph, 1, x, y, 0);
@@ -61,7 +70,24 @@ void repaint(benchmark::State& state)
     }
 }
 
+// The same points, placed across the whole image, drawn by the toolkit.
+void reference_polyline(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    std::vector<int> xs(static_cast<size_t>(n)), ys(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        xs[size_t(i)] = int(std::lround(double(i) * (W - 1) / (n - 1)));
+        ys[size_t(i)] = int(std::lround((H - 1) * (1.0 - value_at(i) / 100.0)));
+    }
+    bench::PolylineReference ref(W, H, std::move(xs), std::move(ys));
+    for (auto _ : state)
+        ref.draw();
+    if (ref.pixel(0, int(std::lround((H - 1) * (1.0 - value_at(0) / 100.0)))) != 0)
+        state.SkipWithError("the reference drew nothing");
+}
+
 } // namespace
 
-BENCHMARK(repaint)->Arg(1500)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(repaint)->Arg(1500)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(reference_polyline)->Arg(1500)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -128,6 +128,31 @@ struct TracerState {
     RECT box{};
 };
 
+// The picture a paint pass draws before it is copied to the window. Kept
+// from one paint to the next and made again only when the window's size
+// changes: a fresh bitmap on every paint maps and faults in over a
+// megabyte of new pages each time.
+struct BackBuffer {
+    plat::HDC dc = 0;
+    plat::HBITMAP bitmap = 0;
+    plat::HGDIOBJ old = 0;
+    int w = 0, h = 0;
+    BackBuffer() = default;
+    BackBuffer(const BackBuffer&) = delete;
+    BackBuffer& operator=(const BackBuffer&) = delete;
+    BackBuffer(BackBuffer&& o) noexcept : dc(o.dc), bitmap(o.bitmap), old(o.old), w(o.w), h(o.h)
+    {
+        o.dc = 0;
+        o.bitmap = 0;
+        o.old = 0;
+    }
+    BackBuffer& operator=(BackBuffer&&) = delete;
+    ~BackBuffer() { release(); }
+    // The memory DC holding a bitmap of w x h, compatible with `screen`.
+    plat::HDC ready(plat::HDC screen, int w, int h);
+    void release();
+};
+
 struct GraphRecord {
     HWND window = 0;
     plat::HINSTANCE instance = 0;
@@ -183,6 +208,8 @@ struct GraphRecord {
     std::vector<BookmarkRecord> bookmarks;
     // the bookmark glyph, 12 x 20, row by row (key colour = transparent)
     std::vector<COLORREF> glyph;
+    BackBuffer back;
+    std::vector<plat::POINT> dense_pixels; // a dense set's pixels, kept for the next paint
 };
 
 } // namespace qxi

@@ -31,14 +31,6 @@ int point_size(const FontSpec& font, int dpi)
     return int(std::floor(-double(font.height) * 72.0 / dpi + 0.5));
 }
 
-int round_px(double v)
-{
-    if (std::isnan(v))
-        return -100000000;
-    v = std::clamp(v, -1e8, 1e8);
-    return int(std::lround(v));
-}
-
 int px_x(const GraphRecord& g, double x) { return round_px(x * g.x_scale + g.x_offset); }
 int px_y(const GraphRecord& g, double y) { return round_px(y * g.y_scale + g.y_offset); }
 

@@ -20,8 +20,17 @@ FontSpec default_font();
 // round(-height x 72 / dpi), halves up.
 int point_size(const FontSpec& font, int dpi);
 
-// Halves away from zero; NaN and huge values are clamped first.
-int round_px(double v);
+// Halves away from zero; NaN and huge values are clamped first. Inline and
+// without the library's lround: a dense set rounds two figures a point.
+inline int round_px(double v)
+{
+    if (v != v)
+        return -100000000;
+    v = v < -1e8 ? -1e8 : v > 1e8 ? 1e8 : v;
+    const int whole = int(v); // toward zero, exact within the clamp
+    const double rest = v - whole; // exact, and the same under any rounding mode
+    return rest >= 0.5 ? whole + 1 : rest <= -0.5 ? whole - 1 : whole;
+}
 
 // Pixel of a value with the current mapping (no scroll offset).
 int px_x(const GraphRecord& g, double x);

@@ -198,14 +198,16 @@ public:
         case 0:
         case 1: {
             int every = a.grid_style == 0 ? 4 : 2;
+            dots_.clear();
             if (vertical) {
                 for (int y = r.top; y < r.bottom; y += every)
-                    SetPixel(dc_, p, y, c);
+                    dots_.push_back(POINT{p, y});
             } else {
                 int phase = ((r.left + g_.cur_off - r.left) % every + every) % every;
                 for (int x = r.left + (phase ? every - phase : 0); x < r.right; x += every)
-                    SetPixel(dc_, x, p, c);
+                    dots_.push_back(POINT{x, p});
             }
+            SetPixels(dc_, dots_.data(), int(dots_.size()), c);
             break;
         }
         case 2: {
@@ -575,6 +577,7 @@ public:
     GraphRecord& g_;
     HDC dc_;
     bool printer_;
+    std::vector<POINT> dots_; // one dotted grid line's pixels
     double sx_ = 1, sy_ = 1;
 };
 
@@ -796,6 +799,11 @@ void draw_set(GraphRecord& g, HDC dc, int index, int first, int last, bool print
                  (s.point_style == 0 || s.point_style == 1) && s.point_size <= 1 &&
                  (a.right - a.left - 1) * (vx.get(1) - vx.get(0)) / span < 0.25;
     if (dense) {
+        // Each column's pixels from the lowest to the highest point over it,
+        // joined to the column before; set in one call, a million points
+        // giving at most a few hundred thousand pixels.
+        std::vector<POINT>& px = g.dense_pixels;
+        px.clear();
         int col = INT32_MIN, lo = 0, hi = 0, prev_lo = 0, prev_hi = 0;
         bool have_prev = false;
         auto flush = [&]() {
@@ -806,24 +814,87 @@ void draw_set(GraphRecord& g, HDC dc, int index, int first, int last, bool print
                 top = std::min(top, prev_hi);
                 bottom = std::max(bottom, prev_lo);
             }
-            vline(dc, col, top, bottom + 1, s.colour);
+            // Only what the area shows: a point far off the scale lies
+            // millions of pixels away.
+            if (col >= a.left && col < a.right)
+                for (int y = std::max(top, int(a.top)), end = std::min(bottom, int(a.bottom) - 1); y <= end; ++y)
+                    px.push_back(POINT{col, y});
             prev_lo = lo;
             prev_hi = hi;
             have_prev = true;
         };
-        for (int i = first; i <= last; ++i) {
-            int px = round_px(vx.get(i) * g.x_scale + g.x_offset) - g.cur_off;
-            int py = round_px(vy.get(i) * g.y_scale + g.y_offset);
-            if (px != col) {
-                flush();
-                col = px;
-                lo = hi = py;
-            } else {
-                lo = std::min(lo, py);
-                hi = std::max(hi, py);
+        // One loop per pair of stored types, so that no point asks its type.
+        // A pixel row is a monotonic function of the value, so a column
+        // keeps its lowest and highest values and rounds just those two;
+        // a value that is not a number stands where round_px puts it.
+        auto walk = [&](const auto* xs, const auto* ys) {
+            const double xk = g.x_scale, xo = g.x_offset, yk = g.y_scale, yo = g.y_offset;
+            const int off = g.cur_off;
+            if (yk == 0) { // every value on one row, but infinities: as they come
+                for (int i = first; i <= last; ++i) {
+                    int cx = round_px(double(xs[i]) * xk + xo) - off;
+                    int cy = round_px(double(ys[i]) * yk + yo);
+                    if (cx != col) {
+                        flush();
+                        col = cx;
+                        lo = hi = cy;
+                    } else {
+                        lo = std::min(lo, cy);
+                        hi = std::max(hi, cy);
+                    }
+                }
+                return;
             }
+            double vmin = 0, vmax = 0;
+            bool any = false, nan = false;
+            auto close = [&]() {
+                int a1 = any ? round_px(vmin * yk + yo) : round_px(NAN);
+                int a2 = any ? round_px(vmax * yk + yo) : a1;
+                lo = std::min(a1, a2);
+                hi = std::max(a1, a2);
+                if (nan) {
+                    lo = std::min(lo, round_px(NAN));
+                    hi = std::max(hi, round_px(NAN));
+                }
+            };
+            for (int i = first; i <= last; ++i) {
+                int cx = round_px(double(xs[i]) * xk + xo) - off;
+                double v = double(ys[i]);
+                if (cx != col) {
+                    if (col != INT32_MIN) {
+                        close();
+                        flush();
+                    }
+                    col = cx;
+                    any = nan = false;
+                }
+                if (v != v)
+                    nan = true;
+                else if (!any) {
+                    vmin = vmax = v;
+                    any = true;
+                } else if (v < vmin)
+                    vmin = v;
+                else if (v > vmax)
+                    vmax = v;
+            }
+            if (col != INT32_MIN)
+                close();
+        };
+        auto with_y = [&](const auto* xs) {
+            switch (vy.type()) {
+            case 0: walk(xs, static_cast<const int32_t*>(vy.data())); break;
+            case 1: walk(xs, static_cast<const float*>(vy.data())); break;
+            default: walk(xs, static_cast<const double*>(vy.data())); break;
+            }
+        };
+        switch (vx.type()) {
+        case 0: with_y(static_cast<const int32_t*>(vx.data())); break;
+        case 1: with_y(static_cast<const float*>(vx.data())); break;
+        default: with_y(static_cast<const double*>(vx.data())); break;
         }
         flush();
+        SetPixels(dc, px.data(), int(px.size()), s.colour);
     } else {
         POINT buf[101];
         int zero_row = px_y(g, 0.0);
@@ -845,12 +916,11 @@ void draw_set(GraphRecord& g, HDC dc, int index, int first, int last, bool print
             }
             if (s.point_style != 0) {
                 int m = k - (end < last ? 1 : 0);
-                for (int i = 0; i < m; ++i) {
-                    if (s.point_style == 1 && s.point_size <= 1)
-                        SetPixel(dc, buf[i].x, buf[i].y, s.colour);
-                    else
+                if (s.point_style == 1 && s.point_size <= 1)
+                    SetPixels(dc, buf, m, s.colour);
+                else
+                    for (int i = 0; i < m; ++i)
                         marker(dc, s.point_style, s.point_size, buf[i].x, buf[i].y);
-                }
             }
             if (end == last)
                 break;

@@ -18,6 +18,38 @@ using namespace plat;
 
 namespace qxi {
 
+HDC BackBuffer::ready(HDC screen, int width, int height)
+{
+    if (dc && (w != width || h != height))
+        release();
+    if (!dc) {
+        dc = CreateCompatibleDC(screen);
+        bitmap = dc ? CreateCompatibleBitmap(screen, width, height) : 0;
+        if (!bitmap) {
+            release();
+            return 0;
+        }
+        old = SelectObject(dc, bitmap);
+        w = width;
+        h = height;
+    }
+    return dc;
+}
+
+void BackBuffer::release()
+{
+    if (dc) {
+        SelectObject(dc, old);
+        DeleteDC(dc);
+    }
+    if (bitmap)
+        DeleteObject(bitmap);
+    dc = 0;
+    bitmap = 0;
+    old = 0;
+    w = h = 0;
+}
+
 namespace {
 constexpr UINT_PTR PAUSE_TIMER = 1;
 constexpr int SCROLL_MAX = 32767;
@@ -516,16 +548,16 @@ void paint(GraphRecord& g)
     if (!dc)
         return;
     RECT client{0, 0, g.client_w, g.client_h};
-    HDC mem = CreateCompatibleDC(dc);
-    HBITMAP bm = CreateCompatibleBitmap(dc, std::max(1, g.client_w), std::max(1, g.client_h));
-    HGDIOBJ old = SelectObject(mem, bm);
-    paint_layers(g, mem, client, g.layer_mask, false);
-    tracer_overlay(g, mem);
-    const RECT& r = ps.rcPaint;
-    BitBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, mem, r.left, r.top, SRCCOPY);
-    SelectObject(mem, old);
-    DeleteObject(bm);
-    DeleteDC(mem);
+    HDC mem = g.back.ready(dc, std::max(1, g.client_w), std::max(1, g.client_h));
+    if (mem) {
+        // The kept DC starts each pass in its first state, as a new one would.
+        const int saved = SaveDC(mem);
+        paint_layers(g, mem, client, g.layer_mask, false);
+        tracer_overlay(g, mem);
+        RestoreDC(mem, saved);
+        const RECT& r = ps.rcPaint;
+        BitBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, mem, r.left, r.top, SRCCOPY);
+    }
     EndPaint(g.window, &ps);
 }
 

@@ -2,6 +2,7 @@
 // value texts, slot rectangles, round limits and the month axis.
 #include "layout.h"
 #include <gtest/gtest.h>
+#include <cfenv>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -39,6 +40,32 @@ TEST(ChartLayout, MappingPutsTheViewOnTheAreaEdges)
     EXPECT_EQ(px_y(g, 0), 140);
     EXPECT_EQ(px_y(g, 100), 40);
     EXPECT_DOUBLE_EQ(value_of_px_x(g, 85), 25);
+}
+
+// Pixels round to the nearest whole number, halves away from zero, values
+// past a hundred million (and infinities) stop there, and what is not a
+// number goes far above the area; the same under any rounding mode of the
+// processor.
+TEST(ChartLayout, PixelsRoundHalvesAwayFromZero)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        double v;
+        int px;
+    } cases[] = {{0.0, 0},          {0.5, 1},        {-0.5, -1},        {1.5, 2},       {2.5, 3},
+                 {-2.5, -3},        {3.5, 4},        {-3.5, -4},        {7.4, 7},       {-7.6, -8},
+                 {0.49999999999999994, 0},           {-0.49999999999999994, 0},         {2.4999999999999996, 2},
+                 {123456.5, 123457},                 {-123456.5, -123457},              {99999999.5, 100000000},
+                 {1e9, 100000000},  {-1e9, -100000000}, {inf, 100000000}, {-inf, -100000000},
+                 {std::nan(""), -100000000}};
+    const int modes[] = {FE_TONEAREST, FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO};
+    const int before = std::fegetround();
+    for (int mode : modes) {
+        std::fesetround(mode);
+        for (const auto& c : cases)
+            EXPECT_EQ(round_px(c.v), c.px) << c.v << " in rounding mode " << mode;
+    }
+    std::fesetround(before);
 }
 
 TEST(ChartLayout, EmptyXViewHasNoScaleAndNoTicks)

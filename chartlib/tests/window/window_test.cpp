@@ -6,6 +6,7 @@
 #include "plat/memory.h"
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 
 using namespace qxtest;
@@ -128,6 +129,53 @@ TEST_F(ChartWindow, MarkersOfSizeOneAndThree)
         for (int dy = -1; dy <= 1; ++dy)
             EXPECT_EQ(GetSurfacePixel(window, a.left + 200 + dx, row + dy), white) << dx << "," << dy;
     EXPECT_EQ(GetSurfacePixel(window, a.left + 202, row), black);
+}
+
+// Five points a pixel column: a set that dense is drawn column by column,
+// each from its lowest to its highest point and joined to the column before;
+// a value that is not a number reaches up to the area's top. The same
+// pixels whether the figures are kept as doubles or as floats.
+TEST_F(ChartWindow, DenseSetFillsEachColumnFromItsLowestToItsHighestPoint)
+{
+    QXISetXGridLineVisible(graph, 0, 0);
+    QXISetYGridLineVisible(graph, 0, 0);
+    const double nan = std::nan("");
+    // Columns 0, 1 and 2 of a unit view; x from -0.4 by 0.2 keeps five
+    // points on each column, none near a half.
+    const double ys[15] = {10, 12, 11, 15, 13, 20, 20, 20, 20, 20, nan, 5, 5, 5, 5};
+    const COLORREF red = RGB(255, 0, 0);
+    for (int types : {0x22, 0x21, 0x12}) {
+        SCOPED_TRACE(types);
+        RECT a = unit_view(graph);
+        HGLOBAL x = qxi::vec_create(types >> 4, 15), y = qxi::vec_create(types & 15, 15);
+        {
+            qxi::VecLock vx(x), vy(y);
+            for (int i = 0; i < 15; ++i) {
+                vx.set(i, -0.4 + 0.2 * i);
+                vy.set(i, ys[i]);
+            }
+        }
+        QXIAddGraphSet(graph, 1, x, y, 0);
+        QXISetGraphSetColor(graph, 1, red, 0);
+        QXISetGraphSetPointStyle(graph, 1, 0, 0);
+        paint_now();
+        auto red_at = [&](int col, int value) { return pixel(a.left + col, a.bottom - 1 - value) == red; };
+        for (int v = 10; v <= 15; ++v)
+            EXPECT_TRUE(red_at(0, v)) << "column 0, " << v;
+        EXPECT_FALSE(red_at(0, 9));
+        EXPECT_FALSE(red_at(0, 16));
+        // Joined down to column 0's highest point.
+        for (int v = 15; v <= 20; ++v)
+            EXPECT_TRUE(red_at(1, v)) << "column 1, " << v;
+        EXPECT_FALSE(red_at(1, 14));
+        EXPECT_FALSE(red_at(1, 21));
+        // The not-a-number reaches the top row of the area.
+        for (int row = a.top; row <= a.bottom - 1 - 5; ++row)
+            ASSERT_EQ(pixel(a.left + 2, row), red) << "column 2, row " << row;
+        EXPECT_FALSE(red_at(2, 4));
+        EXPECT_FALSE(red_at(3, 5));
+        QXIDeleteGraphSet(graph, 1, 0);
+    }
 }
 
 TEST_F(ChartWindow, TinyTickSpacingOverFarDataPaintsQuickly)

@@ -468,6 +468,10 @@ int FrameRect(HDC hdc, const RECT* rc, HBRUSH brush);
 BOOL InvertRect(HDC hdc, const RECT* rc);
 COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color);
 COLORREF GetPixel(HDC hdc, int x, int y);
+// Sets each of `count` pixels to one colour, as SetPixel on each would, with
+// the DC found and its surface taken once: for dotted lines and point sets
+// of thousands of pixels drawn on every paint. Returns the number set.
+int SetPixels(HDC hdc, const POINT* pts, int count, COLORREF color);
 BOOL ExtFloodFill(HDC hdc, int x, int y, COLORREF color, UINT type);
 BOOL FloodFill(HDC hdc, int x, int y, COLORREF border);
 

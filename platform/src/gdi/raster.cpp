@@ -6,6 +6,7 @@
 #include <QPainterPathStroker>
 #include <algorithm>
 #include <cmath>
+#include <cwchar>
 
 namespace plat::gdi {
 namespace {
@@ -275,7 +276,12 @@ void FillSpan(Surface& s, int y, int x0, int x1, const Paint& p)
         if (a >= b)
             continue;
         if (!p.hatched && p.rop2 == R2_COPYPEN) {
-            std::fill(line + a, line + b, p.color | 0xFF000000u);
+            // The C library's wide fill stores a whole vector at a time,
+            // where the plain loop stores one pixel: whole-window fills on
+            // every paint.
+            static_assert(sizeof(wchar_t) == sizeof(uint32_t));
+            std::wmemset(reinterpret_cast<wchar_t*>(line + a), static_cast<wchar_t>(p.color | 0xFF000000u),
+                         static_cast<size_t>(b - a));
         } else {
             for (int x = a; x < b; ++x)
                 put(line[x], p, x, y, s.origin);
@@ -693,6 +699,52 @@ COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color)
     s.bits[static_cast<qsizetype>(iy) * s.stride + ix] = px;
     Touched(s, QRect(ix, iy, 1, 1));
     return ColorOf(px);
+}
+
+int SetPixels(HDC hdc, const POINT* pts, int count, COLORREF color)
+{
+    Dc* dc = FindDc(hdc);
+    if (!dc || !pts || count <= 0)
+        return 0;
+    Surface s = Acquire(*dc);
+    if (!s.ok())
+        return 0;
+    const uint32_t px = s.mono ? SnapMono(Rgb(color)) : Rgb(color);
+    // One clip rectangle (the usual case) is the bounds themselves; with the
+    // plain mapping a point moves by one fixed offset.
+    const bool plain = s.clip->size() == 1;
+    const bool shift = dc->st.mapMode == MM_TEXT;
+    const int64_t dx = int64_t(dc->st.vOrg.x) - dc->st.wOrg.x + s.origin.x();
+    const int64_t dy = int64_t(dc->st.vOrg.y) - dc->st.wOrg.y + s.origin.y();
+    const int64_t left = s.clipBounds.left(), right = s.clipBounds.right();
+    const int64_t top = s.clipBounds.top(), bottom = s.clipBounds.bottom();
+    int set = 0;
+    int x0 = INT32_MAX, y0 = INT32_MAX, x1 = INT32_MIN, y1 = INT32_MIN;
+    for (int i = 0; i < count; ++i) {
+        int ix, iy;
+        if (shift && plain) {
+            const int64_t lx = pts[i].x + dx, ly = pts[i].y + dy;
+            if (lx < left || lx > right || ly < top || ly > bottom)
+                continue;
+            ix = int(lx);
+            iy = int(ly);
+        } else {
+            const POINT d = ToDevice(dc->st, pts[i].x, pts[i].y);
+            ix = d.x + s.origin.x();
+            iy = d.y + s.origin.y();
+            if (plain ? !s.clipBounds.contains(ix, iy) : !in_clip(s, ix, iy))
+                continue;
+        }
+        s.bits[static_cast<qsizetype>(iy) * s.stride + ix] = px;
+        x0 = std::min(x0, ix);
+        x1 = std::max(x1, ix);
+        y0 = std::min(y0, iy);
+        y1 = std::max(y1, iy);
+        ++set;
+    }
+    if (set)
+        Touched(s, QRect(QPoint(x0, y0), QPoint(x1, y1)));
+    return set;
 }
 
 COLORREF GetPixel(HDC hdc, int x, int y)

@@ -494,4 +494,57 @@ TEST(GdiMapping, AnisotropicScalesAndMovesARectangle)
     EXPECT_EQ(p.y, 7);
 }
 
+// SetPixels sets exactly the pixels SetPixel would, one by one: under an
+// origin shift, a clip of two pieces, a scaling map, points far off the
+// bitmap; and it answers how many it set.
+TEST(GdiPixels, ManyAtOnceAsOneByOne)
+{
+    const std::vector<POINT> pts = {{0, 0},   {6, 4},  {3, 2},          {-1, 2},       {7, 0},
+                                    {2, 5},   {1, 1},  {2000000000, 1}, {1, -2000000000}, {5, 3},
+                                    {4, 1},   {2, 3}};
+    struct Setting {
+        const char* name;
+        void (*apply)(HDC);
+    };
+    const Setting settings[] = {
+        {"plain", [](HDC) {}},
+        {"origins",
+         [](HDC dc) {
+             SetWindowOrgEx(dc, 1, -1, nullptr);
+             SetViewportOrgEx(dc, 2, 0, nullptr);
+         }},
+        {"clip of two pieces",
+         [](HDC dc) {
+             HRGN a = CreateRectRgn(0, 0, 3, 5), b = CreateRectRgn(4, 1, 7, 4);
+             CombineRgn(a, a, b, RGN_OR);
+             SelectClipRgn(dc, a);
+             DeleteObject(a);
+             DeleteObject(b);
+         }},
+        {"scaled",
+         [](HDC dc) {
+             SetMapMode(dc, MM_ANISOTROPIC);
+             SetWindowExtEx(dc, 2, 2, nullptr);
+             SetViewportExtEx(dc, 1, 1, nullptr);
+         }},
+    };
+    for (const Setting& st : settings) {
+        Canvas one(7, 5), many(7, 5);
+        st.apply(one.dc);
+        st.apply(many.dc);
+        int expected = 0;
+        for (const POINT& p : pts)
+            if (SetPixel(one.dc, p.x, p.y, RED) != CLR_INVALID)
+                ++expected;
+        EXPECT_EQ(SetPixels(many.dc, pts.data(), int(pts.size()), RED), expected) << st.name;
+        EXPECT_EQ(Joined(many.Grid()), Joined(one.Grid())) << st.name;
+        EXPECT_GT(expected, 0) << st.name;
+    }
+    Canvas cv(3, 3);
+    EXPECT_EQ(SetPixels(cv.dc, nullptr, 3, RED), 0);
+    EXPECT_EQ(SetPixels(cv.dc, pts.data(), 0, RED), 0);
+    EXPECT_EQ(SetPixels(0, pts.data(), 1, RED), 0);
+    EXPECT_EQ(cv.Count(RED), 0);
+}
+
 } // namespace
