@@ -146,7 +146,8 @@ TEST_F(Help, FiguresAndPoliciesAreExplainedWhereTheyAreShown)
         {"11.html", {"number above a box", "reputation", "on time", "red line", "DDP"}},
         {"12.html", {"bottleneck", "Su:", "Raw Material Release", "dispatch"}},
         {"14.html", {"net profit", "Throughput", "Inventory"}},
-        {"401.html", {"TPP", "TPB"}},
+        // Machine Information writes the time's kind out; Jobs Information abbreviates it.
+        {"401.html", {"Policy", "WO acceptance", "per part", "per batch"}},
         {"405.html", {"TPP", "TPB"}},
         {"406.html", {"Top left", "Top right", "Bottom left", "Bottom right", "cyan"}},
         {"415.html", {"Immediate", "MRP lead time", "drum", "shipping buffer", "constraint buffer", "rope", "trade", "starve"}},

@@ -19,6 +19,8 @@
 #include <gtest/gtest.h>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -221,6 +223,94 @@ TEST(FinanceWindow, BandControlsStandClearOfTheLinkButtons)
     ASSERT_TRUE(finance->summary_graphs());
     check("summary graphs", "finance_band_links_graphs.png");
     click(finance->control(102));
+}
+
+namespace {
+
+std::string field_text(HWND d, int id)
+{
+    char text[64] = {};
+    GetWindowText(GetDlgItem(d, id), text, sizeof text);
+    return text;
+}
+
+// The figure a field shows, its thousands separators and sign suffixes aside.
+double field_number(HWND d, int id)
+{
+    std::string digits;
+    for (char c : field_text(d, id))
+        if ((c >= '0' && c <= '9') || c == '.' || c == '-')
+            digits += c;
+    return digits.empty() ? 0.0 : std::stod(digits);
+}
+
+// A bundled help page as the program's data folder has it.
+std::string help_text(int page)
+{
+    std::ifstream in(fs::path(VORN_BINARY_DIR) / "data" / "vorn.help" / (std::to_string(page) + ".html"));
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+} // namespace
+
+// The analyses as their help pages describe them. Product Analysis and the
+// Marginal Profit Summary (pages 301 and 306): the percentage is the price
+// less a standard cost that holds the shared indirect cost, so the pages may
+// not call it free of fixed costs. Global Performance Measures (page 307):
+// the total assets leave the cash out, whatever the cash.
+TEST(FinanceWindow, AnalysesShowWhatTheirHelpPagesSay)
+{
+    Program p;
+    ASSERT_NE(p.session, nullptr);
+    auto* finance = dynamic_cast<FinanceDepartment*>(p.session->finance);
+    ASSERT_NE(finance, nullptr);
+    p.view->ExecuteCommand(ID_FINANCE);
+
+    double sale = 0, material = 0, labour = 0, standard = 0, percent = 0;
+    p.host.OnDialog(IDD_PRODUCT_ANALYSIS, [&](HWND d) {
+        sale = field_number(d, FIN_SALE_PRICE);
+        material = field_number(d, FIN_MATERIAL);
+        labour = field_number(d, FIN_LABOUR);
+        standard = field_number(d, FIN_STANDARD_COST);
+        percent = field_number(d, FIN_MARGINAL_PERCENT);
+        SendMessage(d, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    });
+    finance->on_menu_command(CMD_FIN_PRODUCT_COST_ANALYSIS);
+    ASSERT_GT(sale, 0);
+    EXPECT_GT(standard, material + labour) << "the sample's first product bears a share of the indirect cost";
+    EXPECT_NEAR(percent, (sale - standard) / sale * 100.0, 0.01) << "price less the standard cost, of the price";
+    std::string summary;
+    p.host.OnDialog(IDD_MARGINAL_PROFIT, [&](HWND d) {
+        auto* dlg = dynamic_cast<CSummaryGridDlg*>(CWnd::FromHandle(d));
+        if (dlg != nullptr && dlg->grid() != nullptr)
+            summary = dlg->grid()->GetCellText(0, 0);
+        SendMessage(d, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    });
+    finance->on_menu_command(CMD_FIN_MARGINAL_PROFITS_SUMMARY);
+    ASSERT_FALSE(summary.empty());
+    EXPECT_NEAR(std::stod(summary), percent, 0.005) << "the summary shows Product Analysis's last line";
+    for (int page : {301, 306}) {
+        const std::string text = help_text(page);
+        SCOPED_TRACE(page);
+        EXPECT_NE(text.find("price less the standard cost, as a percentage of the price"), std::string::npos);
+        EXPECT_NE(text.find("indirect cost"), std::string::npos);
+        EXPECT_EQ(text.find("not in it"), std::string::npos) << "calls the margin free of fixed costs";
+    }
+
+    std::vector<std::string> assets;
+    p.host.OnDialog(IDD_GLOBAL_MEASURES, [&](HWND d) {
+        assets.push_back(field_text(d, FIN_TOTAL_ASSETS));
+        SendMessage(d, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    });
+    finance->on_menu_command(CMD_FIN_GLOBAL_PERFORMANCES);
+    finance->engine().cash += 100000;
+    finance->on_menu_command(CMD_FIN_GLOBAL_PERFORMANCES);
+    ASSERT_EQ(assets.size(), 2u);
+    EXPECT_FALSE(assets[0].empty());
+    EXPECT_EQ(assets[1], assets[0]) << "the cash moves the total assets";
+    EXPECT_NE(help_text(307).find("cash is not counted"), std::string::npos);
 }
 
 TEST(FinanceWindow, InformationMenuOpensTheAnalyses)

@@ -24,6 +24,8 @@
 #include "support/sample_program.h"
 #include <gtest/gtest.h>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <algorithm>
 #include <functional>
 #include <string>
@@ -393,6 +395,36 @@ TEST(PurchasingWindow, EveryReportOfTheInformationMenuOpens)
     for (int id : {300, 313, 503})
         p.purchasing->on_menu_command(id);
     EXPECT_EQ(p.host.boxes().size(), boxes);
+}
+
+// Measurements Summary's cost index as its help page (208) reads it: the
+// materials' cost against their first prices, 1.00 while they cost what
+// they did at the start, and above it once they cost more.
+TEST(PurchasingWindow, TheCostIndexReadsAsItsHelpPageSays)
+{
+    Program p;
+    ASSERT_NE(p.purchasing, nullptr);
+    std::string index;
+    p.host.OnDialog(IDD_PRC_MEASUREMENTS, [&](HWND d) {
+        index = item_text(d, IDC_PRC_VALUE_FIRST + 1);
+        close_dialog(d);
+    });
+    p.purchasing->on_menu_command(308);
+    EXPECT_EQ(index, "1.00") << "the sample's materials cost their first prices";
+    std::ifstream in(fs::path(VORN_BINARY_DIR) / "data" / "vorn.help" / "208.html");
+    std::stringstream page;
+    page << in.rdbuf();
+    EXPECT_NE(page.str().find("It is " + index + " while the materials cost what they did at the start"),
+              std::string::npos)
+        << page.str();
+    // Every material a tenth dearer than its first price: 1.10.
+    CPurchasingWnd& e = p.engine();
+    for (int f = 0; f < e.family_count(); ++f)
+        for (int m = 0; m < e.material_count(f); ++m)
+            e.material(f, m).average_cost = e.material(f, m).first_price * 1.1f;
+    p.purchasing->on_menu_command(308);
+    EXPECT_EQ(index, "1.10");
+    EXPECT_NE(page.str().find("1.10 means they cost a tenth more"), std::string::npos);
 }
 
 // The forecast asks for its horizon first; per product its forecast and the
