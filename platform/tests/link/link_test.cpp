@@ -252,7 +252,7 @@ TEST_F(LinkTest, QuitEndsThePeerAndAKilledPeerIsNoWindow)
     EXPECT_EQ(HIWORD(peer), 1); // the tag is free again
     // Its process: the one holding tag 1's lock.
     ASSERT_TRUE(IsWindow(peer));
-    const int pid = LockHolder(std::string(getenv("PLAT_LINK_DIR")) + "/1.lock");
+    const int pid = LockHolder(LinkGroupFolder() + "/1.lock");
     ASSERT_GT(pid, 0);
     ASSERT_NE(pid, getpid());
     ASSERT_EQ(kill(pid, SIGKILL), 0);
