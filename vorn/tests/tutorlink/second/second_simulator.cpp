@@ -57,10 +57,10 @@ int main(int argc, char** argv)
     InitGui(argc, argv);
     ScriptedHost host;
     host.Answer(IDOK, ""); // every box answered, and told as a fault
-    if (!JoinTutorLink()) {
+    // Not joined, it plays on unlinked, as the program would.
+    const bool joined = JoinTutorLink();
+    if (!joined)
         say("fault: the link was not joined" + (host.boxes().empty() ? "" : ": " + host.boxes().front().text));
-        return 3;
-    }
     SetLinkReplyTimeout(20000);
     register_vorn_resources();
     if (::chdir(folder.c_str()) != 0)
@@ -92,5 +92,5 @@ int main(int argc, char** argv)
     for (const std::string& f : round.faults)
         say("fault: " + f);
     vorn_test::end_program(host, app);
-    return round.faults.empty() ? 0 : 1;
+    return joined && round.faults.empty() ? 0 : 1;
 }
