@@ -146,9 +146,9 @@ struct Round {
         return true;
     }
 
-    // The browser over the sample, the first policy of a group (0
-    // Marketing, 1 Production, 2 Purchasing) chosen: the templates of the
-    // dialogs that opened here.
+    // The browser over the sample, placed below the indicator panes, the
+    // first policy of a group (0 Marketing, 1 Production, 2 Purchasing)
+    // chosen: the templates of the dialogs that opened here.
     std::vector<int> browser(int group)
     {
         host.clear_records();
@@ -163,6 +163,11 @@ struct Round {
             fault("the decision browser did not start");
             return {};
         }
+        plat::RECT at{};
+        if (!two_process::pump_until(
+                [&] { return plat::GetWindowRect(browser, &at) && at.top > view.panes_bottom(); }, 10000))
+            fault("the browser's top stays at " + std::to_string(at.top) + ", over the indicator panes that end at " +
+                  std::to_string(view.panes_bottom()));
         const plat::HWND tree = plat::GetDlgItem(browser, kPlayerTree);
         auto item = [&](plat::UINT how, plat::LRESULT from) {
             return plat::SendMessage(tree, plat::TVM_GETNEXTITEM, how, from);
