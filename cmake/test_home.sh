@@ -1,11 +1,12 @@
 #!/bin/sh
 # Runs one test process in folders of its own: its profile (XDG_CONFIG_HOME),
-# runtime and link folders (private, as the link wants them), its temporary folder (TMPDIR) and its working
-# folder lie in a fresh folder under the system's temporary one, removed when
-# the process ends, so no two tests share a profile file and none writes into
-# the build tree. Pictures kept for people to look at go to VORN_TEST_OUTPUT,
-# by default vorn-test-output/VORN_TEST_BUILD (the build tree's own folder)
-# in the system's temporary folder.
+# runtime and link folders (private, as the link wants them), its temporary
+# folder (TMPDIR) and its working folder lie in a fresh folder under the
+# system's temporary one, removed when the process ends, so no two tests
+# share a profile file and none writes into the build tree. Pictures kept for
+# people to look at go to VORN_TEST_OUTPUT, by default
+# vorn-test-output/VORN_TEST_BUILD (the build tree's own folder) in the
+# system's temporary folder.
 # Usage: test_home.sh PROGRAM ARGS...
 base="${TMPDIR:-/tmp}"
 export VORN_TEST_OUTPUT="${VORN_TEST_OUTPUT:-$base/vorn-test-output${VORN_TEST_BUILD:+/$VORN_TEST_BUILD}}"

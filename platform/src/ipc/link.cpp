@@ -2,9 +2,9 @@
 // folder holds a group folder per host (a simulator and what it starts), a
 // tag per program held by a lock file in it, one listening socket per
 // program, one outgoing connection per peer. Only the user's own programs
-// are let in: the folders are private, each connection's user is checked. Requests go out on the outgoing
-// connection and are answered on it; a program serves its peers' requests
-// on the connections it accepted. Writes are complete when the call
+// are let in: the folders are private, each connection's user is checked.
+// Requests go out on the outgoing connection and are answered on it; a
+// program serves its peers' requests on the connections it accepted. Writes are complete when the call
 // returns, so what was posted is in the peer's queue before the program
 // can end.
 #include "core/core_p.h"
@@ -575,15 +575,18 @@ std::optional<std::string> call(WORD tag, LinkFrameType type, std::string payloa
     return out;
 }
 
-bool lock_held(WORD tag)
+// Whether a lock file is held by a running program.
+bool lock_file_held(const std::string& path)
 {
-    const int fd = ::open(lock_path(tag).c_str(), O_RDWR | O_CLOEXEC);
+    const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0)
         return false;
     const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
     ::close(fd);
     return held;
 }
+
+bool lock_held(WORD tag) { return lock_file_held(lock_path(tag)); }
 
 std::vector<WORD> live_peers()
 {
@@ -799,17 +802,6 @@ bool take_tag(WORD tag)
     return true;
 }
 
-// Whether a lock file of a group is held by a running program.
-bool group_lock_held(const std::string& path)
-{
-    const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0)
-        return false;
-    const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
-    ::close(fd);
-    return held;
-}
-
 constexpr const char* kGroupPrefix = "group-";
 
 // Groups whose host has gone (ended without leaving, killed): their files
@@ -825,7 +817,7 @@ void remove_stale_groups(const std::string& base)
         if (name.rfind(kGroupPrefix, 0) != 0)
             continue;
         const std::string group = base + "/" + name;
-        if (private_folder_fault(group) == LinkFolderFault::None && !group_lock_held(group + "/0.lock"))
+        if (private_folder_fault(group) == LinkFolderFault::None && !lock_file_held(group + "/0.lock"))
             stale.push_back(group);
     }
     ::closedir(d);
