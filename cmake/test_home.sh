@@ -1,17 +1,18 @@
 #!/bin/sh
 # Runs one test process in folders of its own: its profile (XDG_CONFIG_HOME),
-# runtime and link folders, its temporary folder (TMPDIR) and its working
-# folder lie in a fresh folder under the system's temporary one, removed when
-# the process ends, so no two tests share a profile file and none writes into
-# the build tree. Pictures kept for people to look at go to VORN_TEST_OUTPUT,
-# by default vorn-test-output/VORN_TEST_BUILD (the build tree's own folder)
-# in the system's temporary folder.
+# runtime and link folders (private, as the link wants them), its temporary
+# folder (TMPDIR) and its working folder lie in a fresh folder under the
+# system's temporary one, removed when the process ends, so no two tests
+# share a profile file and none writes into the build tree. Pictures kept for
+# people to look at go to VORN_TEST_OUTPUT, by default
+# vorn-test-output/VORN_TEST_BUILD (the build tree's own folder) in the
+# system's temporary folder.
 # Usage: test_home.sh PROGRAM ARGS...
 base="${TMPDIR:-/tmp}"
 export VORN_TEST_OUTPUT="${VORN_TEST_OUTPUT:-$base/vorn-test-output${VORN_TEST_BUILD:+/$VORN_TEST_BUILD}}"
 home=$(mktemp -d "$base/vorn-test.XXXXXX") || exit 1
 trap 'rm -rf "$home"; exit 143' TERM INT HUP
-mkdir -p "$home/config" "$home/run" "$home/link" "$home/tmp" && chmod 700 "$home/run" && cd "$home" || exit 1
+mkdir -p "$home/config" "$home/run" "$home/link" "$home/tmp" && chmod 700 "$home/run" "$home/link" && cd "$home" || exit 1
 # A run that repeats cases whose pictures their own runs keep (the shuffled
 # whole program) writes them in its own folder: beside those runs it would
 # write the same files at the same moment.

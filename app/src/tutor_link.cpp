@@ -1,5 +1,6 @@
 // The tutorial-player link: one player per program, found by its title.
 #include "app/tutor_link.h"
+#include "plat/link.h"
 #include "plat/module.h"
 #include "plat/msg.h"
 #include "plat/window.h"
@@ -19,6 +20,10 @@ plat::UINT launch(const char* commandLine)
 {
     if (g_launcher)
         return g_launcher(commandLine, plat::SW_SHOWNORMAL);
+    // Without a link of our own the player could find no window of ours,
+    // nor we its: it is not started at all.
+    if (!plat::LinkJoined())
+        return 0;
     return plat::WinExec(commandLine, plat::SW_SHOWNORMAL);
 }
 
@@ -77,7 +82,7 @@ void CloseTutorial()
 
 bool ReadStepFile(CommandRecord& out)
 {
-    return read_command_record(TUTOR_STEP_FILE, out);
+    return read_command_record(plat::LinkGroupFile(TUTOR_STEP_FILE), out);
 }
 
 plat::HWND StartTutorial(plat::HWND mainWindow, const char* title, const char* commandFile)

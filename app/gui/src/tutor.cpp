@@ -8,6 +8,7 @@
 #include "foundation/utils.h"
 #include "plat/controls.h"
 #include "plat/gdi.h"
+#include "plat/link.h"
 #include "plat/menu.h"
 #include "plat/path.h"
 #include "plat/uihost.h"
@@ -317,6 +318,39 @@ bool start_tutorial(CVornWindow& window, const std::string& title, const char* f
 }
 
 } // namespace
+
+bool JoinTutorLink()
+{
+    const bool joined = JoinLink(LinkRole::Host);
+    DeclareLinkedProgram("STEPLAY32.EXE");
+    const LinkRefusal refusal = LinkFolderRefusal();
+    if (joined || refusal.fault == LinkFolderFault::None)
+        return joined;
+    const char* what = "cannot be made";
+    switch (refusal.fault) {
+    case LinkFolderFault::Link:
+        what = "is a symbolic link";
+        break;
+    case LinkFolderFault::NotAFolder:
+        what = "is not a folder";
+        break;
+    case LinkFolderFault::OtherOwner:
+        what = "belongs to another user";
+        break;
+    case LinkFolderFault::OpenToOthers:
+        what = "is open to other users";
+        break;
+    case LinkFolderFault::NotMade:
+    case LinkFolderFault::None:
+        break;
+    }
+    std::string text = "The tutorial's link folder " + refusal.folder + " " + what + ".\n";
+    if (refusal.fault != LinkFolderFault::NotMade)
+        text += "Another user could send this program commands through it, so it is not used.\n";
+    text += "The tutorial, guided runs and the decision browser are off for this run.";
+    lang_message_box(0, text.c_str(), "VORNS Tutorial", MB_OK | MB_ICONEXCLAMATION);
+    return false;
+}
 
 bool RunTutorial(CVornWindow& window)
 {

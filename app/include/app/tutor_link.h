@@ -5,6 +5,7 @@
 #include "tutorproto/decision_menu.h"
 #include "tutorproto/protocol.h"
 #include <string>
+#include "plat/link.h"
 #include "plat/types.h"
 #include <cstdint>
 #include <functional>
@@ -42,6 +43,8 @@ class CVornView;
 // Policies entries of Marketing, Production and Purchasing as the
 // scenario's menu sections narrow them (ids 401.., 501..), translated.
 DecisionMenu decision_menu_of(const CVornView& view);
-// Written safely at every session start. On failure the old file is
-// removed (its entries would name other decisions) and a box says so.
-bool WriteDecisionMenu(const CVornView& view, const std::string& path = DECISION_MENU_FILE);
+// Written safely at every session start, in the link's group folder (the
+// working folder when unlinked), where only this program's player reads it.
+// On failure the old file is removed (its entries would name other
+// decisions) and a box says so.
+bool WriteDecisionMenu(const CVornView& view, const std::string& path = plat::LinkGroupFile(DECISION_MENU_FILE));

@@ -109,15 +109,38 @@ enum class LinkTextKind { None, In, Out, Refused };
 LinkTextKind LinkTextKindOf(UINT msg);
 
 // ---- the group ---------------------------------------------------------------
-// Joins the group of the link folder ($PLAT_LINK_DIR, else
-// $XDG_RUNTIME_DIR/vorn-link, else vorn-link-<uid> in the temporary folder;
-// the choice is exported to started programs). The host takes tag 0, so its
-// handles fit 16 bits; any other program the lowest free tag from 1. A
-// program that cannot join runs unlinked (a guest with tag 1). Returns
-// whether it joined. Leaving happens at exit (posts already sent are in the
-// peer's queue by then).
+// The link folder ($PLAT_LINK_DIR, else $XDG_RUNTIME_DIR/vorn-link, else
+// vorn-link-<uid> in the temporary folder) holds a group folder per host:
+// the host (the simulator) makes a group of its own there and takes tag 0
+// in it, so its handles fit 16 bits; what it starts is told the group
+// (PLAT_LINK_GROUP, with PLAT_LINK_DIR and PLAT_LINK_PARENT) and takes the
+// lowest free tag from 1. Two hosts of one user never share a group, and a
+// program started otherwise joins none. A program that cannot join runs
+// unlinked (a host with tag 0, a guest with tag 1). Returns whether it
+// joined. Leaving happens at exit (posts already sent are in the peer's
+// queue by then).
+//
+// Only the user's own programs are let in: a link or group folder that is a
+// symbolic link, not a folder, another user's or open to anyone else is
+// refused (the program runs unlinked), and a connection from a program of
+// another user is closed unanswered.
 enum class LinkRole { Host, Guest };
 bool JoinLink(LinkRole role);
+
+enum class LinkFolderFault { None, NotMade, NotAFolder, Link, OtherOwner, OpenToOthers };
+struct LinkRefusal {
+    LinkFolderFault fault = LinkFolderFault::None;
+    std::string folder;
+};
+// Why the last JoinLink refused its folder; fault None when it joined or
+// failed otherwise.
+LinkRefusal LinkFolderRefusal();
+bool LinkJoined();
+// This program's group folder, "" when not joined.
+std::string LinkGroupFolder();
+// A file the group's programs share and no other program sees: in the
+// group folder while joined, else the name as given (the working folder).
+std::string LinkGroupFile(const char* name);
 // Ends the link now: BYE to every peer, group files removed.
 void LeaveLink();
 

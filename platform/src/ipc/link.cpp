@@ -1,8 +1,10 @@
-// The cross-process window link over local (unix) sockets: a group folder,
-// a tag per program held by a lock file, one listening socket per program,
-// one outgoing connection per peer. Requests go out on the outgoing
-// connection and are answered on it; a program serves its peers' requests
-// on the connections it accepted. Writes are complete when the call
+// The cross-process window link over local (unix) sockets: the user's link
+// folder holds a group folder per host (a simulator and what it starts), a
+// tag per program held by a lock file in it, one listening socket per
+// program, one outgoing connection per peer. Only the user's own programs
+// are let in: the folders are private, each connection's user is checked.
+// Requests go out on the outgoing connection and are answered on it; a
+// program serves its peers' requests on the connections it accepted. Writes are complete when the call
 // returns, so what was posted is in the peer's queue before the program
 // can end.
 #include "core/core_p.h"
@@ -72,7 +74,9 @@ struct Conn {
 
 struct Link {
     bool joined = false;
-    std::string dir;
+    std::string base; // the user's link folder
+    std::string dir;  // this program's group folder in it
+    LinkRefusal refusal;
     WORD tag = 0;
     int lockFd = -1;
     int listenFd = -1;
@@ -96,14 +100,69 @@ Link& L()
 std::string sock_path(WORD tag) { return L().dir + "/" + std::to_string(tag) + ".sock"; }
 std::string lock_path(WORD tag) { return L().dir + "/" + std::to_string(tag) + ".lock"; }
 
-std::string group_folder()
+std::string without_trailing_slashes(std::string path)
+{
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    return path;
+}
+
+std::string link_folder()
 {
     if (const char* d = std::getenv("PLAT_LINK_DIR"); d && *d)
-        return d;
+        return without_trailing_slashes(d);
     if (const char* d = std::getenv("XDG_RUNTIME_DIR"); d && *d)
-        return std::string(d) + "/vorn-link";
+        return without_trailing_slashes(d) + "/vorn-link";
     const char* tmp = std::getenv("TMPDIR");
-    return std::string(tmp && *tmp ? tmp : "/tmp") + "/vorn-link-" + std::to_string(::getuid());
+    return without_trailing_slashes(tmp && *tmp ? tmp : "/tmp") + "/vorn-link-" + std::to_string(::getuid());
+}
+
+// A folder the link may use: a real folder (not a link to one) of this
+// user that nobody else may enter. Whoever could put a file there could
+// stand in for a program of the group, or reach its sockets.
+LinkFolderFault private_folder_fault(const std::string& path)
+{
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0)
+        return LinkFolderFault::NotMade;
+    if (S_ISLNK(st.st_mode))
+        return LinkFolderFault::Link;
+    if (!S_ISDIR(st.st_mode))
+        return LinkFolderFault::NotAFolder;
+    if (st.st_uid != ::geteuid())
+        return LinkFolderFault::OtherOwner;
+    if ((st.st_mode & 077) != 0)
+        return LinkFolderFault::OpenToOthers;
+    return LinkFolderFault::None;
+}
+
+// Made when missing; one that was there already is taken only as it is.
+LinkFolderFault make_private_folder(const std::string& path)
+{
+    if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
+        return LinkFolderFault::NotMade;
+    return private_folder_fault(path);
+}
+
+// The name of a group in the link folder as a started program is told it:
+// one plain name, nothing that leads elsewhere.
+bool group_name_ok(const std::string& name)
+{
+    return !name.empty() && name.size() <= 64 && name != "." && name != ".." &&
+           name.find('/') == std::string::npos;
+}
+
+// The user of the program at the other end of a connection is this one's.
+bool same_user(int fd)
+{
+    ucred cred{};
+    socklen_t len = sizeof cred;
+    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0 || len != sizeof cred)
+        return false;
+    if (cred.uid == ::geteuid())
+        return true;
+    std::fprintf(stderr, "link: a program of user %u refused\n", static_cast<unsigned>(cred.uid));
+    return false;
 }
 
 bool write_all(int fd, const std::string& bytes)
@@ -175,8 +234,15 @@ void accept_peers()
     Link& l = L();
     for (;;) {
         const int fd = ::accept4(l.listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
-        if (fd < 0)
+        if (fd < 0) {
+            if (errno == EINTR || errno == ECONNABORTED)
+                continue;
             break;
+        }
+        if (!same_user(fd)) {
+            ::close(fd);
+            continue;
+        }
         auto c = std::make_unique<Conn>();
         c->fd = fd;
         Conn* raw = c.get();
@@ -469,7 +535,7 @@ Conn* peer(WORD tag)
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
         return nullptr;
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || !same_user(fd)) {
         ::close(fd);
         return nullptr;
     }
@@ -509,15 +575,18 @@ std::optional<std::string> call(WORD tag, LinkFrameType type, std::string payloa
     return out;
 }
 
-bool lock_held(WORD tag)
+// Whether a lock file is held by a running program.
+bool lock_file_held(const std::string& path)
 {
-    const int fd = ::open(lock_path(tag).c_str(), O_RDWR | O_CLOEXEC);
+    const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0)
         return false;
     const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
     ::close(fd);
     return held;
 }
+
+bool lock_held(WORD tag) { return lock_file_held(lock_path(tag)); }
 
 std::vector<WORD> live_peers()
 {
@@ -721,7 +790,7 @@ bool bind_socket(WORD tag)
 bool take_tag(WORD tag)
 {
     Link& l = L();
-    const int fd = ::open(lock_path(tag).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    const int fd = ::open(lock_path(tag).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0)
         return false;
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
@@ -733,6 +802,81 @@ bool take_tag(WORD tag)
     return true;
 }
 
+constexpr const char* kGroupPrefix = "group-";
+
+// Groups whose host has gone (ended without leaving, killed): their files
+// are removed, and the folders with them.
+void remove_stale_groups(const std::string& base)
+{
+    DIR* d = ::opendir(base.c_str());
+    if (!d)
+        return;
+    std::vector<std::string> stale;
+    while (dirent* e = ::readdir(d)) {
+        const std::string name = e->d_name;
+        if (name.rfind(kGroupPrefix, 0) != 0)
+            continue;
+        const std::string group = base + "/" + name;
+        if (private_folder_fault(group) == LinkFolderFault::None && !lock_file_held(group + "/0.lock"))
+            stale.push_back(group);
+    }
+    ::closedir(d);
+    for (const std::string& group : stale) {
+        if (DIR* g = ::opendir(group.c_str())) {
+            while (dirent* e = ::readdir(g)) {
+                const std::string name = e->d_name;
+                if (name != "." && name != "..")
+                    ::unlink((group + "/" + name).c_str());
+            }
+            ::closedir(g);
+        }
+        ::rmdir(group.c_str());
+    }
+}
+
+// The host's own group: a fresh folder in the link folder where it takes
+// tag 0. Made under the link folder's lock, so that no other host takes it
+// for a stale one before its tag is held.
+bool make_group()
+{
+    Link& l = L();
+    const int folderLock = ::open((l.base + "/groups.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (folderLock < 0)
+        return false;
+    while (::flock(folderLock, LOCK_EX) != 0 && errno == EINTR) {
+    }
+    remove_stale_groups(l.base);
+    std::string dir = l.base + "/" + kGroupPrefix + "XXXXXX";
+    bool ok = ::mkdtemp(dir.data()) != nullptr;
+    if (ok) {
+        l.dir = dir;
+        ok = take_tag(0);
+        if (!ok)
+            ::rmdir(dir.c_str());
+    }
+    ::close(folderLock);
+    return ok;
+}
+
+// The group a started program was told to join, from the environment its
+// starter left; a program started otherwise has none.
+bool find_group()
+{
+    Link& l = L();
+    const char* name = std::getenv("PLAT_LINK_GROUP");
+    if (!name || !group_name_ok(name))
+        return false;
+    l.dir = l.base + "/" + name;
+    if (const LinkFolderFault f = private_folder_fault(l.dir); f != LinkFolderFault::None) {
+        l.refusal = {f, l.dir};
+        return false;
+    }
+    for (int t = 1; t <= 0xFFFE; ++t)
+        if (take_tag(static_cast<WORD>(t)))
+            return true;
+    return false;
+}
+
 } // namespace
 
 bool JoinLink(LinkRole role)
@@ -740,34 +884,44 @@ bool JoinLink(LinkRole role)
     Link& l = L();
     if (l.joined)
         return true;
-    l.dir = group_folder();
-    ::mkdir(l.dir.c_str(), 0700);
-    struct stat st {};
-    bool ok = ::stat(l.dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-    if (ok && role == LinkRole::Host) {
-        ok = take_tag(0);
-    } else if (ok) {
-        ok = false;
-        for (int t = 1; t <= 0xFFFE && !ok; ++t)
-            ok = take_tag(static_cast<WORD>(t));
-    }
+    l.refusal = {};
+    l.base = link_folder();
+    l.dir.clear();
+    // A host makes the link folder when it is missing; a started program
+    // only finds it. Either refuses one it did not find private.
+    const LinkFolderFault baseFault =
+        role == LinkRole::Host ? make_private_folder(l.base) : private_folder_fault(l.base);
+    bool ok = baseFault == LinkFolderFault::None;
+    if (!ok)
+        l.refusal = {baseFault, l.base};
+    else if (role == LinkRole::Host)
+        ok = make_group();
+    else
+        ok = find_group();
     if (ok && !bind_socket(l.tag)) {
+        ::unlink(lock_path(l.tag).c_str());
         ::close(l.lockFd);
         l.lockFd = -1;
+        if (role == LinkRole::Host)
+            ::rmdir(l.dir.c_str());
         ok = false;
     }
     if (!ok) {
+        l.dir.clear();
         SetProcessTag(role == LinkRole::Host ? 0 : 1);
         return false;
     }
     SetProcessTag(l.tag);
-    if (const char* p = std::getenv("PLAT_LINK_PARENT"); p && *p) {
+    l.parentTag = -1;
+    if (const char* p = std::getenv("PLAT_LINK_PARENT"); role == LinkRole::Guest && p && *p) {
         const long t = std::strtol(p, nullptr, 10);
         if (t >= 0 && t <= 0xFFFE && t != l.tag)
             l.parentTag = static_cast<int>(t);
     }
-    // What this program starts joins the same group and reports to it.
-    ::setenv("PLAT_LINK_DIR", l.dir.c_str(), 1);
+    // What this program starts joins its group and reports to it; a host it
+    // starts makes a group of its own in the same link folder.
+    ::setenv("PLAT_LINK_DIR", l.base.c_str(), 1);
+    ::setenv("PLAT_LINK_GROUP", l.dir.substr(l.base.size() + 1).c_str(), 1);
     ::setenv("PLAT_LINK_PARENT", std::to_string(l.tag).c_str(), 1);
     l.joined = true;
     if (QCoreApplication::instance()) {
@@ -788,6 +942,18 @@ bool JoinLink(LinkRole role)
         std::atexit(leave_at_exit);
     }
     return true;
+}
+
+LinkRefusal LinkFolderRefusal() { return L().refusal; }
+
+bool LinkJoined() { return L().joined; }
+
+std::string LinkGroupFolder() { return L().joined ? L().dir : std::string(); }
+
+std::string LinkGroupFile(const char* name)
+{
+    const Link& l = L();
+    return l.joined ? l.dir + "/" + name : std::string(name);
 }
 
 void LeaveLink()
@@ -814,6 +980,8 @@ void LeaveLink()
     ::close(l.lockFd);
     l.lockFd = -1;
     l.readySent = false;
+    // The last program of the group to leave takes its folder with it.
+    ::rmdir(l.dir.c_str());
 }
 
 void DeclareLinkedProgram(const char* moduleName)

@@ -3,7 +3,8 @@
 // 16 bits, a send whose handler sends back is served, posts made during a
 // send wait come after it, posts before the peer's end arrive, text moves
 // both ways, popups answer, and a peer that quits or is killed stops being
-// a window.
+// a window. A second host in the same link folder keeps a group of its own,
+// and a program of another user is not answered.
 #include "plat/config.h"
 #include "plat/controls.h"
 #include "plat/link.h"
@@ -17,7 +18,14 @@
 #include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
+#include <cstring>
+#include <poll.h>
 #include <signal.h>
+#include <spawn.h>
+#include <sstream>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/file.h>
 #include <sys/wait.h>
 #include <fcntl.h>
@@ -122,6 +130,77 @@ protected:
     HWND m_edit = 0;
     HWND m_peer = 0;
 };
+
+// A program beside this test program, its standard input and output on
+// pipes of ours.
+struct Beside {
+    pid_t pid = -1;
+    int in = -1;  // its standard input
+    int out = -1; // its standard output
+};
+
+Beside start_beside(const std::string& program, const std::vector<std::string>& args)
+{
+    Beside b;
+    int in[2], out[2];
+    if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0)
+        return b;
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_adddup2(&fa, in[0], 0);
+    posix_spawn_file_actions_adddup2(&fa, out[1], 1);
+    const std::string path = ExecutableDir() + "/" + program;
+    std::vector<char*> argv{const_cast<char*>(path.c_str())};
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    if (posix_spawn(&b.pid, path.c_str(), &fa, nullptr, argv.data(), environ) != 0)
+        b.pid = -1;
+    posix_spawn_file_actions_destroy(&fa);
+    ::close(in[0]);
+    ::close(out[1]);
+    b.in = in[1];
+    b.out = out[0];
+    return b;
+}
+
+// A line of its output, the queue served meanwhile; "" when none comes.
+std::string line_of(const Beside& b)
+{
+    std::string line;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < end) {
+        pollfd p{b.out, POLLIN, 0};
+        if (::poll(&p, 1, 10) > 0) {
+            char c;
+            if (::read(b.out, &c, 1) != 1)
+                break;
+            if (c == '\n')
+                return line;
+            line += c;
+        }
+        MSG m;
+        while (PeekMessage(&m, 0, 0, 0, PM_REMOVE))
+            DispatchMessage(&m);
+    }
+    return line;
+}
+
+// Its exit status once it ended (its input closed first); -1 when it runs on.
+int end_of(Beside& b)
+{
+    ::close(b.in);
+    ::close(b.out);
+    for (int i = 0; i < 1000; ++i) {
+        int status = 0;
+        if (::waitpid(b.pid, &status, WNOHANG) == b.pid)
+            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ::kill(b.pid, SIGKILL);
+    ::waitpid(b.pid, nullptr, 0);
+    return -1;
+}
 
 } // namespace
 
@@ -252,7 +331,7 @@ TEST_F(LinkTest, QuitEndsThePeerAndAKilledPeerIsNoWindow)
     EXPECT_EQ(HIWORD(peer), 1); // the tag is free again
     // Its process: the one holding tag 1's lock.
     ASSERT_TRUE(IsWindow(peer));
-    const int pid = LockHolder(std::string(getenv("PLAT_LINK_DIR")) + "/1.lock");
+    const int pid = LockHolder(LinkGroupFolder() + "/1.lock");
     ASSERT_GT(pid, 0);
     ASSERT_NE(pid, getpid());
     ASSERT_EQ(kill(pid, SIGKILL), 0);
@@ -260,6 +339,90 @@ TEST_F(LinkTest, QuitEndsThePeerAndAKilledPeerIsNoWindow)
     EXPECT_EQ(SendMessage(peer, WM_USER + 5, 1, 0), 0);
     EXPECT_EQ(FindWindow(nullptr, "Link Peer"), 0u);
     m_peer = 0;
+}
+
+// A second host of the user in the same link folder (started by this one,
+// so with our group in its environment) makes a group of its own and is
+// tag 0 there; the guest it starts joins its group and shakes hands with
+// it. Neither sees the other's windows, and our own guest still joins
+// ours.
+TEST_F(LinkTest, ASecondHostKeepsAGroupOfItsOwn)
+{
+    Beside second = start_beside("link_peer", {"--host"});
+    ASSERT_GT(second.pid, 0);
+    const std::string line = line_of(second);
+    std::istringstream words(line);
+    std::string joined, tag, group, guest, guestTag, rest;
+    words >> joined >> tag >> group >> guest >> guestTag;
+    std::getline(words, rest);
+    EXPECT_EQ(joined, "joined") << line;
+    EXPECT_EQ(tag, "0") << "the host of its group";
+    EXPECT_NE(group, LinkGroupFolder());
+    EXPECT_EQ(std::filesystem::path(group).parent_path(), std::filesystem::path(LinkGroupFolder()).parent_path())
+        << "beside ours, in the one link folder";
+    EXPECT_EQ(guestTag, "1") << "its guest, the first of its group";
+    EXPECT_EQ(rest, " [set by the peer] requests 1") << "its guest sent back to its window and posted there";
+    EXPECT_EQ(FindWindow(nullptr, "Link Second Host"), 0u) << "another group's window";
+
+    const HWND peer = start_peer();
+    ASSERT_NE(peer, 0u);
+    EXPECT_EQ(HIWORD(peer), 1);
+    EXPECT_EQ(SendMessage(peer, kControl, 1, LOWORD(m_host)), 7);
+    char buf[64] = {};
+    GetWindowText(m_edit, buf, sizeof buf);
+    EXPECT_STREQ(buf, "set by the peer");
+    ASSERT_TRUE(pump_until([] { return !g_requests.empty(); }));
+    EXPECT_EQ(g_requests, std::vector<WPARAM>{1});
+    EXPECT_EQ(end_of(second), 0);
+}
+
+// A program of another user that reaches our socket (as it could in a
+// folder open to others) is closed unanswered; the same request from our
+// own user is answered, so the setting-up reaches the socket.
+TEST_F(LinkTest, AProgramOfAnotherUserIsNotAnswered)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can connect as another user";
+    const std::string group = LinkGroupFolder();
+    const std::string base = std::filesystem::path(group).parent_path().string();
+    const std::string sock = group + "/0.sock";
+    ASSERT_EQ(::chmod(base.c_str(), 0711), 0);
+    ASSERT_EQ(::chmod(group.c_str(), 0711), 0);
+    ASSERT_EQ(::chmod(sock.c_str(), 0777), 0);
+    const std::string request =
+        EncodeLinkFrame({LinkFrameType::Hello, 0, LinkPayloadWriter().u16(9).u32(1).take()}) +
+        EncodeLinkFrame({LinkFrameType::Find, 1, LinkPayloadWriter().text("Link Host").take()});
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    ASSERT_LT(sock.size(), sizeof addr.sun_path);
+    std::memcpy(addr.sun_path, sock.c_str(), sock.size() + 1);
+    // 0: closed unanswered, 1: answered, 2: neither in time, 3: not reached.
+    auto ask_as = [&](uid_t uid) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            if (uid != 0 && (::setgid(uid) != 0 || ::setuid(uid) != 0))
+                ::_exit(4);
+            const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            if (fd < 0 || ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0)
+                ::_exit(3);
+            if (::write(fd, request.data(), request.size()) != static_cast<ssize_t>(request.size()))
+                ::_exit(3);
+            pollfd p{fd, POLLIN, 0};
+            if (::poll(&p, 1, 5000) <= 0)
+                ::_exit(2);
+            char c;
+            ::_exit(::read(fd, &c, 1) > 0 ? 1 : 0);
+        }
+        int status = -1;
+        pump_until([&] { return ::waitpid(child, &status, WNOHANG) == child; });
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    const int other = ask_as(65534);
+    const int own = ask_as(0);
+    ::chmod(base.c_str(), 0700);
+    ::chmod(group.c_str(), 0700);
+    EXPECT_EQ(other, 0) << "another user's program was answered or not refused";
+    EXPECT_EQ(own, 1) << "our own user's request";
 }
 
 // The lock's holder is the process that took it, whoever else has the file

@@ -156,7 +156,9 @@ void LayerLink::activate(HWND window)
 
 bool LayerLink::store(const CommandRecord& record)
 {
-    return write_command_record(TUTOR_STEP_FILE, record);
+    // In the simulator's group folder: another simulator's player, working
+    // in the same data folder, never hands over into this one's file.
+    return write_command_record(LinkGroupFile(TUTOR_STEP_FILE), record);
 }
 
 bool LayerLink::file_exists(const std::string& path)

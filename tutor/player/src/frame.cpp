@@ -6,6 +6,7 @@
 #include "plat/commctl.h"
 #include "plat/controls.h"
 #include "plat/gdi.h"
+#include "plat/link.h"
 #include "plat/menu.h"
 #include "plat/msg.h"
 #include "plat/window.h"
@@ -124,7 +125,8 @@ void CMainFrame::default_place()
 
 void CMainFrame::load_decision_menu()
 {
-    m_decisions = load_browser_menu(DECISION_MENU_FILE);
+    // The menu our simulator wrote for its session, not another's.
+    m_decisions = load_browser_menu(::plat::LinkGroupFile(DECISION_MENU_FILE));
     if (!m_decisions.close_caption.empty())
         m_close.SetWindowText(m_decisions.close_caption.c_str());
     HTREEITEM first = 0;

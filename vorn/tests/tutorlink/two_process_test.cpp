@@ -96,7 +96,8 @@ void choose_leaf(HWND, UINT, uintptr_t id, DWORD)
 TEST_F(AssembledTwoProcesses, BrowserChoiceOpensThePolicyDialogAlone)
 {
     open_sample();
-    ASSERT_TRUE(fs::exists(folder + "/vorndec.mnu")) << "the session start wrote the browser's menu";
+    ASSERT_TRUE(fs::exists(LinkGroupFile("vorndec.mnu"))) << "the session start wrote the browser's menu";
+    EXPECT_FALSE(fs::exists(folder + "/vorndec.mnu")) << "in our link's folder, not the data folder others share";
     OnDecisionsCenter(*view);
     const HWND browser = GetTutorWindow();
     ASSERT_NE(browser, 0u);
@@ -177,7 +178,7 @@ TEST_F(AssembledTwoProcesses, TutorialAfterTheBrowserClosedPlays)
     view->ExecuteCommand(ID_DECISIONS_CENTER);
     const HWND browser = GetTutorWindow();
     ASSERT_NE(browser, 0u);
-    const int browserPid = player_pid(linkDir, browser);
+    const int browserPid = player_pid(browser);
     ASSERT_GT(browserPid, 0);
     PostMessage(browser, WM_COMMAND, MAKEWPARAM(kPlayerExit, BN_CLICKED), 0);
     ASSERT_TRUE(pump_until([&] { return !IsWindow(browser); }));

@@ -8,6 +8,13 @@
 #include <cstdint>
 #include <string>
 
+// The simulator hosts a link of its own for the players it starts, with the
+// player declared as the program a start waits for. A link folder it must
+// refuse (a symbolic link, not a folder, another user's, open to others, or
+// not to be made) is named in a box; the program then runs without the
+// tutorial, guided runs and decision browser. Returns whether it joined.
+bool JoinTutorLink();
+
 // The view's commands that start the player (Run tutorial is
 // ID_RUN_TUTORIAL).
 inline constexpr int ID_DECISIONS_CENTER = 32815;

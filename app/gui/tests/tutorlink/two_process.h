@@ -72,11 +72,11 @@ inline std::string join_link_as_host(const char* prefix)
     return dir;
 }
 
-// The process of a player window, from the lock of its link tag; 0 when
-// not found.
-inline int player_pid(const std::string& linkDir, plat::HWND player)
+// The process of a player window, from the lock of its tag in our link
+// group; 0 when not found.
+inline int player_pid(plat::HWND player)
 {
-    return plat::LockHolder(linkDir + "/" + std::to_string(plat::HIWORD(player)) + ".lock");
+    return plat::LockHolder(plat::LinkGroupFolder() + "/" + std::to_string(plat::HIWORD(player)) + ".lock");
 }
 
 // A process that ended and was waited for is gone from the process table;

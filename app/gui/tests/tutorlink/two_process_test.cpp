@@ -156,7 +156,7 @@ TEST_F(TwoProcesses, KilledPlayerIsForgottenAndTheSessionStays)
 {
     const HWND player = start();
     ASSERT_NE(player, 0u);
-    const int pid = player_pid(linkDir, player);
+    const int pid = player_pid(player);
     ASSERT_GT(pid, 0);
     ASSERT_NE(pid, getpid());
     ASSERT_EQ(kill(pid, SIGKILL), 0);
@@ -177,7 +177,7 @@ TEST_F(TwoProcesses, EndedPlayersAreWaitedFor)
         const HWND player = StartTutorial(frame->m_hWnd, "VORNS Tutorial - text.cmd", "text.cmd");
         ASSERT_NE(player, 0u);
         ASSERT_TRUE(pump_until([&] { return player_text(player).rfind("waiting", 0) == 0; }));
-        const int pid = player_pid(linkDir, player);
+        const int pid = player_pid(player);
         ASSERT_GT(pid, 0);
         if (byExit)
             SendMessage(player, WM_COMMAND, MAKEWPARAM(kPlayerExit, BN_CLICKED), 0);

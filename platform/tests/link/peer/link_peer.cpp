@@ -2,14 +2,25 @@
 // (menu bar with one popup, an edit with id 10) and a frame "Link Peer
 // Plain" without a menu. Its answers to 0x61E mirror the tutorial player's
 // hand-shake.
+//
+// Started with "--host" it is a second host in the same link folder, as a
+// second simulator of the user is: it starts a guest of its own, shakes
+// hands with it, says on its standard output how that went, then waits for
+// its standard input to end.
 #include "plat/config.h"
 #include "plat/controls.h"
 #include "plat/link.h"
 #include "plat/loop.h"
 #include "plat/menu.h"
+#include "plat/module.h"
 #include "plat/msg.h"
 #include "plat/window.h"
+#include <vector>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <string>
+#include <unistd.h>
 
 using namespace plat;
 
@@ -50,11 +61,68 @@ LRESULT peer_proc(HWND h, UINT m, WPARAM w, LPARAM l)
     return DefWindowProc(h, m, w, l);
 }
 
+std::vector<WPARAM> g_requests;
+
+LRESULT second_host_proc(HWND h, UINT m, WPARAM w, LPARAM l)
+{
+    if (m == kRequest) {
+        g_requests.push_back(w);
+        return 0;
+    }
+    return DefWindowProc(h, m, w, l);
+}
+
+// One line: "joined <tag> <group folder> guest <its tag> <edit text> <requests>".
+int second_host()
+{
+    if (!JoinLink(LinkRole::Host)) {
+        std::printf("unjoined\n");
+        std::fflush(stdout);
+        return 4;
+    }
+    SetLinkReplyTimeout(20000);
+    DeclareLinkedProgram("LINK_PEER.EXE");
+    WNDCLASS wc;
+    wc.lpfnWndProc = second_host_proc;
+    wc.lpszClassName = "LinkSecondHostWnd";
+    RegisterClass(&wc);
+    const HWND frame = CreateWindow("LinkSecondHostWnd", "Link Second Host", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200, 0,
+                                    0, 0, nullptr);
+    const HWND edit =
+        CreateWindow("EDIT", "", WS_CHILD | WS_VISIBLE, 5, 5, 100, 20, frame, static_cast<HMENU>(kHostEdit), 0, nullptr);
+    std::string line = "joined " + std::to_string(GetProcessTag()) + " " + LinkGroupFolder();
+    HWND guest = 0;
+    if (WinExec("Link_Peer.EXE", SW_SHOWNORMAL) >= 32)
+        guest = FindWindow(nullptr, "link peer");
+    line += " guest " + std::to_string(HIWORD(guest));
+    if (guest != 0) {
+        SendMessage(guest, kControl, 1, LOWORD(frame));
+        for (int i = 0; i < 500 && g_requests.empty(); ++i) {
+            MSG m;
+            while (PeekMessage(&m, 0, 0, 0, PM_REMOVE))
+                DispatchMessage(&m);
+            ::usleep(10000);
+        }
+        PostMessage(guest, WM_QUIT, 0, 0);
+    }
+    char text[64] = {};
+    GetWindowText(edit, text, sizeof text);
+    line += std::string(" [") + text + "] requests " + std::to_string(g_requests.size());
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+    char c;
+    while (::read(0, &c, 1) > 0) {
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     InitGui(argc, argv);
+    if (argc > 1 && std::strcmp(argv[1], "--host") == 0)
+        return second_host();
     if (!JoinLink(LinkRole::Guest))
         return 3;
     WNDCLASS wc;
