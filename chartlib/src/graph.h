@@ -4,6 +4,7 @@
 #include "plat/types.h"
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace qxi {
@@ -153,6 +154,17 @@ struct BackBuffer {
     void release();
 };
 
+// The Y title turned by 90 degrees, as pixels to set: text drawn flat and
+// read back pixel by pixel is slow, and the title rarely changes between
+// paints. Made again when the title, its font, its colour or the window's
+// background change.
+struct TurnedTitle {
+    std::vector<char> key; // title, font, colour and background, as bytes
+    int tw = 0, th = 0;    // the flat text's size
+    // The pixels of each colour, at (row j, -column i) of the flat text.
+    std::vector<std::pair<COLORREF, std::vector<plat::POINT>>> runs;
+};
+
 struct GraphRecord {
     HWND window = 0;
     plat::HINSTANCE instance = 0;
@@ -210,6 +222,7 @@ struct GraphRecord {
     std::vector<COLORREF> glyph;
     BackBuffer back;
     std::vector<plat::POINT> dense_pixels; // a dense set's pixels, kept for the next paint
+    TurnedTitle turned_title;
 };
 
 } // namespace qxi

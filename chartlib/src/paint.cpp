@@ -104,32 +104,64 @@ public:
             rotated_title();
     }
 
-    // The Y title turned by 90 degrees: drawn flat in a bitmap, then copied
-    // pixel by pixel onto the title rectangle.
+    // The Y title turned by 90 degrees: drawn flat in a bitmap, read back
+    // pixel by pixel once, and set turned onto the title rectangle.
     void rotated_title()
     {
         const Axis& y = g_.ax[1];
         const RECT& r = g_.y_title_rect;
-        Measure& m = gdi_measure();
-        int tw = m.text_width(y.title_font, y.title), th = m.text_height(y.title_font);
-        if (tw <= 0 || th <= 0)
+        TurnedTitle& t = g_.turned_title;
+        std::vector<char> key(y.title, y.title + std::strlen(y.title));
+        auto add = [&key](const auto& v) {
+            const char* p = reinterpret_cast<const char*>(&v);
+            key.insert(key.end(), p, p + sizeof v);
+        };
+        add(y.title_font);
+        add(y.title_colour);
+        add(g_.window_bg);
+        add(printer_);
+        if (key != t.key) {
+            t.key = key;
+            t.runs.clear();
+            Measure& m = gdi_measure();
+            t.tw = m.text_width(y.title_font, y.title);
+            t.th = m.text_height(y.title_font);
+            if (t.tw > 0 && t.th > 0)
+                read_flat_title(t);
+        }
+        if (t.tw <= 0 || t.th <= 0)
             return;
+        const int cx = (r.left + r.right) / 2 - t.th / 2;
+        const int cy = (r.top + r.bottom) / 2 + t.tw / 2;
+        for (const auto& [colour, pts] : t.runs) {
+            dots_.clear();
+            for (const POINT& p : pts)
+                dots_.push_back(POINT{cx + p.x, cy + p.y});
+            SetPixels(dc_, dots_.data(), int(dots_.size()), colour);
+        }
+    }
+
+    void read_flat_title(TurnedTitle& t)
+    {
+        const Axis& y = g_.ax[1];
         HDC mem = CreateCompatibleDC(dc_);
-        HBITMAP bm = CreateCompatibleBitmap(dc_, tw, th);
+        HBITMAP bm = CreateCompatibleBitmap(dc_, t.tw, t.th);
         HGDIOBJ oldbm = SelectObject(mem, bm);
-        fill(mem, RECT{0, 0, tw, th}, g_.window_bg);
+        fill(mem, RECT{0, 0, t.tw, t.th}, g_.window_bg);
         HFONT f = make_font(y.title_font);
         HGDIOBJ oldf = SelectObject(mem, f);
         SetBkMode(mem, TRANSPARENT);
         SetTextColor(mem, y.title_colour);
         TextOut(mem, 0, 0, y.title, int(std::strlen(y.title)));
-        int cx = (r.left + r.right) / 2 - th / 2;
-        int cy = (r.top + r.bottom) / 2 + tw / 2;
-        for (int i = 0; i < tw; ++i)
-            for (int j = 0; j < th; ++j) {
+        for (int i = 0; i < t.tw; ++i)
+            for (int j = 0; j < t.th; ++j) {
                 COLORREF c = GetPixel(mem, i, j);
-                if (c != g_.window_bg)
-                    SetPixel(dc_, cx + j, cy - i, c);
+                if (c == g_.window_bg)
+                    continue;
+                auto run = std::find_if(t.runs.begin(), t.runs.end(), [c](const auto& e) { return e.first == c; });
+                if (run == t.runs.end())
+                    run = t.runs.insert(t.runs.end(), {c, {}});
+                run->second.push_back(POINT{j, -i});
             }
         SelectObject(mem, oldf);
         DeleteObject(f);

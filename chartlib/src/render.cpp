@@ -4,6 +4,8 @@
 #include "plat/gdi.h"
 #include "plat/window.h"
 #include <cstring>
+#include <string>
+#include <unordered_map>
 
 using namespace plat;
 
@@ -59,10 +61,19 @@ namespace {
 
 class GdiMeasure : public Measure {
 public:
+    // Axis values and titles are measured on every paint, mostly the same
+    // few texts: a width once measured is kept (a few hundred at most).
     int text_width(const FontSpec& font, const char* text) override
     {
+        std::string key(reinterpret_cast<const char*>(&font), sizeof font);
+        key.append(text);
+        if (auto it = widths_.find(key); it != widths_.end())
+            return it->second;
         SIZE s{};
         with_font(font, [&](HDC dc) { GetTextExtentPoint32(dc, text, int(std::strlen(text)), &s); });
+        if (widths_.size() >= 512)
+            widths_.clear();
+        widths_.emplace(std::move(key), int(s.cx));
         return s.cx;
     }
     int text_height(const FontSpec& font) override
@@ -81,6 +92,8 @@ public:
     }
 
 private:
+    std::unordered_map<std::string, int> widths_;
+
     template <typename F>
     void with_font(const FontSpec& font, F f)
     {
