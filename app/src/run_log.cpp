@@ -59,10 +59,10 @@ bool copy_file(const std::string& source, const std::string& target)
     return ok;
 }
 
-static std::string number(long v)
+static std::string number(long long v)
 {
     char b[24];
-    std::snprintf(b, sizeof b, "%ld", v);
+    std::snprintf(b, sizeof b, "%lld", v);
     return b;
 }
 

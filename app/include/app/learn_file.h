@@ -64,7 +64,7 @@ struct LearnOutcome {
 };
 // Records the result of the chosen level and writes the file back. The
 // last session is no level: nothing is recorded, nothing is shown.
-std::optional<LearnOutcome> record_learn_result(LearnRecord& record, int32_t profit, float reputation_percent);
+std::optional<LearnOutcome> record_learn_result(LearnRecord& record, int64_t profit, float reputation_percent);
 // Through "<file>.tmp" and a rename; false (after a box) when not written.
 bool save_learn_file(const LearnRecord& record);
 void strip_carriage_returns(std::string& text);
