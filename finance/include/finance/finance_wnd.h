@@ -36,11 +36,12 @@ struct ShutdownRestart {
 
 // Money is kept whole in 64 bits, in memory and in the state file (files before
 // WIDE_MONEY_VERSION keep it in 32). Every figure lies within MONEY_BOUND (2^58): the statement
-// adds up at most sixteen of them, and 16 x 2^58 stays inside 64 bits. No run reaches it: a
-// product sells at most 32,000 a unit, a shipment is at most 32,767 units (2^30 dollars), and
-// sixteen products shipping a full stock every working minute of 24-hour days for the 300
-// years the calendar holds sell 16 x 2^30 x 1,440 x 366 x 300 < 2^56. A figure past the bound
-// is not saved (the save says so) and not loaded.
+// adds up at most sixteen of them, and 16 x 2^58 stays inside 64 bits. No run reaches it: the
+// market sells at its daily step, from a stock and an export stock of at most 32,767 units a
+// product, at most 32,000 a unit, so sixteen products sell under 2^35 a day, and the 300 years
+// of the calendar hold fewer than 2^17 days: a run's sales stay under 2^52, and its costs, which
+// come from scenario figures of at most 2^24 a month, far below. A figure past the bound is not
+// saved (the save says so) and not loaded.
 inline constexpr Money MONEY_BOUND = Money{1} << 58;
 inline constexpr const char* WIDE_MONEY_VERSION = "BG_1039";
 // A scenario's opening cash, limit, monthly amounts and asset values.

@@ -336,6 +336,31 @@ TEST(WorkOrderFlow, CustomerOrderWhollyFromStockStillDelivers)
     EXPECT_TRUE(s.prod.Work_Orders.empty());
 }
 
+// A reorder's units leave U1's on-order count as they reach its stock at J3, batch by batch;
+// cancelled half way, the work order takes off only the units the stock has not received.
+TEST(WorkOrderFlow, AReordersUnitsLeaveOnOrderAsTheyReachStockAndACancelTakesTheRest)
+{
+    Sim s;
+    s.exact_work_orders();
+    RProduct& u1 = *s.prod.Products[1];
+    ASSERT_EQ(u1.on_order, 0);
+    s.prod.add_order(-1, 1, 30, ORDER_REORDER, KIND_PRODUCT, 0);
+    EXPECT_EQ(u1.on_order, 30);
+    s.prod.daily_step(0);
+    ASSERT_EQ(s.prod.Work_Orders.size(), 1u);
+    RWork_Order* wo = s.prod.Work_Orders[0].get();
+    for (int guard = 0; guard < 4800 && u1.free_stock_at_final_job(s.prod) == 0; ++guard)
+        s.minute();
+    const int received = u1.free_stock_at_final_job(s.prod);
+    ASSERT_GT(received, 0);
+    ASSERT_LT(received, 30);
+    ASSERT_EQ(s.prod.Work_Orders.size(), 1u);
+    EXPECT_EQ(u1.on_order, 30 - received);
+    s.prod.remove_work_order(wo);
+    EXPECT_EQ(u1.on_order, 0);
+    EXPECT_EQ(u1.in_process, 0);
+}
+
 TEST(WorkOrderFlow, ReorderDoesNotTakeItsOwnFreeStock)
 {
     Sim s;
