@@ -236,12 +236,12 @@ public:
     // Finance: the cash balance (the Cash pane), the bank credit line, the
     // client and supplier credit lines in days, the building and machine
     // values (net of what has been written off), the machine work percent.
-    virtual int32_t cash() { return 0; }
-    virtual int32_t bank_credit_line() { return 0; }
+    virtual int64_t cash() { return 0; }
+    virtual int64_t bank_credit_line() { return 0; }
     virtual int32_t client_credit_days() { return 0; }
     virtual int32_t supplier_credit_days() { return 0; }
-    virtual int32_t building_value() { return 0; }
-    virtual int32_t machine_value() { return 0; }
+    virtual int64_t building_value() { return 0; }
+    virtual int64_t machine_value() { return 0; }
     virtual float machine_work_percent() { return 0.0f; }
     virtual void set_machine_work_percent(float) {}
     // Finance: flip the "Summary graphs" / "Show profit" check box and act

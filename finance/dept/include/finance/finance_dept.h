@@ -61,12 +61,12 @@ public:
     void session_over() override;
     int32_t unit_added_value(int16_t family, int16_t product) override;
     int64_t fg_value(bool with_added_value) override;
-    int32_t cash() override { return engine_->cash; }
-    int32_t bank_credit_line() override { return engine_->limit; }
+    int64_t cash() override { return engine_->cash; }
+    int64_t bank_credit_line() override { return engine_->limit; }
     int32_t client_credit_days() override { return engine_->receivable_terms(); }
     int32_t supplier_credit_days() override { return engine_->payable_terms(); }
-    int32_t building_value() override { return engine_->building_book_value(); }
-    int32_t machine_value() override { return engine_->machine_book_value(); }
+    int64_t building_value() override { return engine_->building_book_value(); }
+    int64_t machine_value() override { return engine_->machine_book_value(); }
     // The view's copy of the same figure (the department interface's own).
     float machine_work_percent() override { return engine_->machine_work_percent(); }
     void set_machine_work_percent(float percent) override { engine_->set_machine_work_percent(percent); }
