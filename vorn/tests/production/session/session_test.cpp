@@ -472,13 +472,13 @@ Owed owed_to(const CProductionWnd& p, int position)
 
 } // namespace
 
-// A year of the sample on the program's own departments, three seeds: at every minute each
+// A year of the sample on the program's own departments, six seeds: at every minute each
 // product's units on order are the units ordered and not yet received (the common part U1's
 // reorders included, whose units go to its stock at the final job), and its units in process
 // are what its started work orders have still to deliver, never below zero.
 TEST(ProductionSession, OnOrderAndInProcessHoldWhatTheyCountThroughAYear)
 {
-    for (const int32_t seed : {5, 12345, 77}) {
+    for (const int32_t seed : {1, 5, 77, 2024, 12345, 31337}) {
         SCOPED_TRACE(seed);
         DriverOptions o = production_options(seed);
         o.factory = department_assembly();
