@@ -180,7 +180,7 @@ struct Result {
     // its stock (what the stock gained plus what was sold; expired units
     // aside), and the plant's work orders.
     int64_t ordered = 0, sold = 0, made = 0, work_orders = 0;
-    int32_t profit = 0;
+    int64_t profit = 0;
     int ddp = 0;
 };
 

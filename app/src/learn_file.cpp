@@ -199,14 +199,14 @@ void strip_carriage_returns(std::string& text)
     std::erase(text, '\r');
 }
 
-std::optional<LearnOutcome> record_learn_result(LearnRecord& r, int32_t profit, float reputation_percent)
+std::optional<LearnOutcome> record_learn_result(LearnRecord& r, int64_t profit, float reputation_percent)
 {
     LearnOutcome out;
     if (r.chosen_level < 0 || r.chosen_level >= static_cast<int16_t>(r.levels.size()))
         return std::nullopt;
     LearnLevel& level = r.levels[static_cast<size_t>(r.chosen_level)];
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%ld$", static_cast<long>(profit));
+    std::snprintf(buf, sizeof buf, "%lld$", static_cast<long long>(profit));
     out.profit_text = buf;
     std::snprintf(buf, sizeof buf, "%0.0f", static_cast<double>(reputation_percent));
     out.grade_text = buf;

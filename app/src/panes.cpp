@@ -149,7 +149,7 @@ std::string reputation_text(float lateness)
     return text;
 }
 
-std::string cash_text(int32_t cash)
+std::string cash_text(int64_t cash)
 {
     std::string digits = std::to_string(cash < 0 ? -static_cast<int64_t>(cash) : static_cast<int64_t>(cash));
     insert_thousands_separators(digits);
@@ -159,7 +159,7 @@ std::string cash_text(int32_t cash)
     return text;
 }
 
-std::string profit_text(int32_t profit, const std::string& period_end)
+std::string profit_text(int64_t profit, const std::string& period_end)
 {
     std::string digits = std::to_string(profit);
     insert_thousands_separators(digits);

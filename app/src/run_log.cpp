@@ -59,10 +59,10 @@ bool copy_file(const std::string& source, const std::string& target)
     return ok;
 }
 
-static std::string number(long v)
+static std::string number(long long v)
 {
     char b[24];
-    std::snprintf(b, sizeof b, "%ld", v);
+    std::snprintf(b, sizeof b, "%lld", v);
     return b;
 }
 
@@ -142,7 +142,7 @@ void RunLog::summary(CVornView& v)
 }
 
 void update_best_results(const std::string& session_path, const std::string& log_name, float reputation,
-                         int32_t profit)
+                         int64_t profit)
 {
     if (reputation < 80.0f)
         return;
@@ -156,7 +156,7 @@ void update_best_results(const std::string& session_path, const std::string& log
                              plat::MB_OK | plat::MB_ICONSTOP);
             return;
         }
-        long old_profit = stored.fields.size() > 2 ? std::strtol(stored.fields[2].c_str(), nullptr, 10) : 0;
+        long long old_profit = stored.fields.size() > 2 ? std::strtoll(stored.fields[2].c_str(), nullptr, 10) : 0;
         if (profit <= old_profit)
             return;
     }

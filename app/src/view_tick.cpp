@@ -180,7 +180,7 @@ void CVornView::SimulationOver()
             // The session ends at a day start: at the new-year minute the
             // current year has just begun, so the result is the profit Finance
             // keeps, the year just closed.
-            int32_t profit = finance != nullptr ? finance->last_net_profit() : 0;
+            int64_t profit = finance != nullptr ? finance->last_net_profit() : 0;
             std::optional<LearnOutcome> outcome = record_learn_result(
                 *learn_record, profit, CReputationPane::ReputationPercent(reputation.displayed));
             if (outcome && ui_ != nullptr)

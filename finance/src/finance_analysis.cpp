@@ -5,15 +5,13 @@
 
 namespace {
 
-int32_t trunc_double(double v)
+// Whole dollars, truncated toward zero (from figures within the books' bound).
+Money trunc_double(double v)
 {
     if (!(v == v))
         return 0;
-    if (v >= 2147483647.0)
-        return INT32_MAX;
-    if (v <= -2147483648.0)
-        return INT32_MIN;
-    return static_cast<int32_t>(v);
+    constexpr double past = static_cast<double>(MONEY_BOUND) * 2;
+    return static_cast<Money>(v > past ? past : v < -past ? -past : v);
 }
 
 std::string format(const char* pattern, double v)
@@ -134,7 +132,7 @@ GlobalMeasures global_measures(const CFinanceWnd& books)
     for (const AnalysisProduct& p : analysis_products(books))
         if (!p.retired)
             material_of_sales += figures_of(books, p.family, p.product).run_material_cost_of_sales;
-    g.throughput = trunc_double((m != nullptr ? m->accumulated_sales() : 0) - material_of_sales);
+    g.throughput = trunc_double(static_cast<double>(m != nullptr ? m->accumulated_sales() : 0) - material_of_sales);
     g.current_inventory = books.plant_inventory_at_material_cost();
     g.total_assets = books.other_assets + books.machine_investment - books.depreciation.acc + g.current_inventory;
     g.oe = trunc_double(static_cast<double>(books.total_expenses.acc) + books.interest_paid.acc -

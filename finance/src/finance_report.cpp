@@ -7,18 +7,17 @@
 
 namespace {
 
-int32_t trunc_float(float v)
+// Whole dollars of a float figure (interest, depreciation), truncated toward zero; a float
+// past the bound stands for what no run reaches, and the save refuses it by name.
+Money trunc_float(float v)
 {
     if (!(v == v))
         return 0;
-    if (v >= 2147483647.0f)
-        return INT32_MAX;
-    if (v <= -2147483648.0f)
-        return INT32_MIN;
-    return static_cast<int32_t>(v);
+    constexpr float past = static_cast<float>(MONEY_BOUND) * 2;
+    return static_cast<Money>(v > past ? past : v < -past ? -past : v);
 }
 
-std::string grouped(int32_t v)
+std::string grouped(Money v)
 {
     std::string text = std::to_string(v);
     insert_thousands_separators(text);
@@ -31,9 +30,9 @@ namespace {
 
 // One period's report: its part of every total, its inventory values at the
 // start and at the end (now, or as stored at last year's end).
-FinanceReport period_report(const FinanceBooks& k, int32_t Total::*part, float FloatTotal::*interest, int32_t sales,
+FinanceReport period_report(const FinanceBooks& k, Money Total::*part, float FloatTotal::*interest, Money sales,
                             const ValuePair& fg_start, const ValuePair& fg_end, const ValuePair& wip_start,
-                            const ValuePair& wip_end, int32_t wip_added)
+                            const ValuePair& wip_end, Money wip_added)
 {
     FinanceReport r;
     r.v[0] = sales;
@@ -67,8 +66,8 @@ void CFinanceWnd::compute_report(char letter, FinanceReport& out)
     if (letter != 'A' && letter != 'C')
         return;
     const ValuePair fg_now{fg_value_with_added_value(), fg_value_at_material_cost()};
-    const int32_t wip = wip_value();
-    const int32_t wip_added = added_value_in_wip();
+    const Money wip = wip_value();
+    const Money wip_added = added_value_in_wip();
     const ValuePair wip_now{wip, wip - wip_added};
     if (letter == 'C')
         out = period_report(*this, &Total::cur, &FloatTotal::cur, sales_cur, fg_year_start, fg_now, wip_year_start,
@@ -96,18 +95,18 @@ StatementFigures statement_figures(const FinanceReport& r, bool with_added_value
     s.before_finance = s.gross_profit - s.marketing - s.management;
     s.finance = r.v[15];
     s.before_taxes = s.before_finance - s.finance;
-    s.taxes = s.before_taxes > 0 ? static_cast<int32_t>(s.before_taxes * 0.35) : 0;
+    s.taxes = s.before_taxes > 0 ? static_cast<Money>(s.before_taxes * 0.35) : 0;
     s.net_profit = s.before_taxes - s.taxes;
     return s;
 }
 
-int32_t CFinanceWnd::net_profit_of(const FinanceReport& r, bool with_added, int mode) const
+Money CFinanceWnd::net_profit_of(const FinanceReport& r, bool with_added, int mode) const
 {
     // The report itself stays as stored: the figures are taken from a copy.
-    const int32_t before_taxes = statement_figures(r, with_added).before_taxes;
+    const Money before_taxes = statement_figures(r, with_added).before_taxes;
     if (mode == 0)
-        return before_taxes > 0 ? static_cast<int32_t>(before_taxes * 0.35) : 0;
-    return before_taxes > 0 ? static_cast<int32_t>(before_taxes * 0.65) : before_taxes;
+        return before_taxes > 0 ? static_cast<Money>(before_taxes * 0.35) : 0;
+    return before_taxes > 0 ? static_cast<Money>(before_taxes * 0.65) : before_taxes;
 }
 
 const FinanceReport* CFinanceWnd::stored_report(char letter) const
@@ -121,7 +120,7 @@ const FinanceReport* CFinanceWnd::stored_report(char letter) const
     }
 }
 
-int32_t CFinanceWnd::get_net_profit(char letter, int mode) const
+Money CFinanceWnd::get_net_profit(char letter, int mode) const
 {
     if (letter != 'A' && letter != 'C' && letter != 'L')
         return 0;

@@ -11,9 +11,10 @@ namespace {
 
 using B = FinanceBooks;
 
+// Whole dollars: 64 bits from the version that widened money, 32 before it.
 template <auto... M> constexpr auto money()
 {
-    return field<M...>(I32).within(-MONEY_BOUND, MONEY_BOUND);
+    return field<M...>(I64).narrower_before(WIDE_MONEY_VERSION, I32).within(-MONEY_BOUND, MONEY_BOUND);
 }
 template <auto... M> constexpr auto money_f()
 {
@@ -24,9 +25,9 @@ constexpr RecordField<Total> total_fields[] = {money<&Total::acc>(), money<&Tota
 constexpr RecordField<ValuePair> pair_fields[] = {money<&ValuePair::with>(), money<&ValuePair::material>()};
 // Value 4 holds the depreciation's float bits.
 constexpr RecordField<FinanceReport> report_fields[] = {
-    field<&FinanceReport::v>(I32).slice(0, 4).within(-MONEY_BOUND, MONEY_BOUND),
+    money<&FinanceReport::v>().slice(0, 4),
     field<&FinanceReport::v>(F32).slice(4, 1).within(-MONEY_BOUND, MONEY_BOUND),
-    field<&FinanceReport::v>(I32).slice(5, 11).within(-MONEY_BOUND, MONEY_BOUND),
+    money<&FinanceReport::v>().slice(5, 11),
 };
 
 // From the cash to the inventory dates: after the pending payments and the report letter.
@@ -125,13 +126,17 @@ constexpr int DATE_BYTES = 10;
 std::vector<uint8_t> CFinanceWnd::save_state() const
 {
     RecordWriter w;
+    const bool wide = host_.version_at_least(WIDE_MONEY_VERSION);
     w.i16(static_cast<int16_t>(deferred.size()));
     for (const DeferredPayment& d : deferred) {
-        w.i32(d.amount);
+        if (wide)
+            w.i64(d.amount);
+        else
+            w.i32(static_cast<int32_t>(d.amount));
         w.i32(d.due_tick);
     }
     w.i16(static_cast<int16_t>(report_letter));
-    write_fields(w, static_cast<const FinanceBooks&>(*this), books_fields);
+    write_fields(w, static_cast<const FinanceBooks&>(*this), books_fields, host_.file_gate());
     // Unused slots are written as zeros, so equal states give equal bytes.
     w.i16(static_cast<int16_t>(shutdowns.size()));
     for (int i = 0; i < MAX_SHUTDOWNS; ++i) {
@@ -162,13 +167,13 @@ bool CFinanceWnd::read_state(const std::vector<uint8_t>& bytes, FinanceBooks& t)
     t.before_last = {};
     RecordReader r(bytes.data(), bytes.size());
 
+    const bool wide = host_.version_at_least(WIDE_MONEY_VERSION);
     const int16_t count = r.i16();
-    if (count < 0 || static_cast<size_t>(count) > r.remaining() / 8)
+    if (count < 0 || static_cast<size_t>(count) > r.remaining() / (wide ? 12 : 8))
         return false;
     t.deferred.resize(static_cast<size_t>(count));
-    // Each within the bound; the books add them up held within it.
     for (DeferredPayment& d : t.deferred) {
-        d.amount = r.i32();
+        d.amount = wide ? r.i64() : r.i32();
         d.due_tick = r.i32();
         if (d.amount < -MONEY_BOUND || d.amount > MONEY_BOUND)
             return false;
@@ -177,7 +182,7 @@ bool CFinanceWnd::read_state(const std::vector<uint8_t>& bytes, FinanceBooks& t)
     if (letter != 'A' && letter != 'C' && letter != 'L' && letter != 'P')
         return false;
     t.report_letter = static_cast<char>(letter);
-    read_fields(r, t, books_fields);
+    read_fields(r, t, books_fields, host_.file_gate());
     if (!real_date(t.period_start) || !real_date(t.last_period_start))
         return false;
     const int16_t shutdowns = r.i16();
@@ -211,11 +216,12 @@ bool CFinanceWnd::read_state(const std::vector<uint8_t>& bytes, FinanceBooks& t)
         // Older files keep only the total: this year's parts are today's
         // figures, the accumulated total is split by the two rates.
         const int32_t days = std::max(host_.work_days_this_year() - 1, 0);
-        t.machine_dep_cur = std::max(static_cast<int32_t>(days * (t.machine_investment * 0.2) / 260.0), 0);
-        t.asset_dep_cur = std::max(static_cast<int32_t>(days * (t.other_assets * 0.04) / 260.0), 0);
-        const double machine_rate = t.machine_investment * 0.2;
-        const double rates = machine_rate + t.other_assets * 0.04;
-        t.machine_dep_acc = rates > 0 ? static_cast<int32_t>(t.depreciation.acc * (machine_rate / rates)) : 0;
+        t.machine_dep_cur = std::max<Money>(static_cast<Money>(days * (t.machine_investment * 0.2) / 260.0), 0);
+        t.asset_dep_cur = std::max<Money>(static_cast<Money>(days * (t.other_assets * 0.04) / 260.0), 0);
+        const double machine_rate = static_cast<double>(t.machine_investment) * 0.2;
+        const double rates = machine_rate + static_cast<double>(t.other_assets) * 0.04;
+        t.machine_dep_acc =
+            rates > 0 ? static_cast<Money>(static_cast<double>(t.depreciation.acc) * (machine_rate / rates)) : 0;
         t.asset_dep_acc = t.depreciation.acc - t.machine_dep_acc;
     }
     return !r.failed() && r.remaining() == 0;

@@ -8,15 +8,15 @@ namespace {
 
 constexpr int32_t MINUTES_PER_TERM_DAY = 480;   // one 8-hour day whatever the shift mode
 
-int32_t trunc32(double v)
+// Whole dollars of a computed value, truncated toward zero. The values come from figures
+// within the bound times rates and shares of at most a few; past the bound stands for what no
+// run reaches, and the save refuses it by name.
+Money whole(double v)
 {
     if (!(v == v))
         return 0;
-    if (v >= 2147483647.0)
-        return INT32_MAX;
-    if (v <= -2147483648.0)
-        return INT32_MIN;
-    return static_cast<int32_t>(v);
+    constexpr double past = static_cast<double>(MONEY_BOUND) * 2;
+    return static_cast<Money>(v > past ? past : v < -past ? -past : v);
 }
 
 } // namespace
@@ -51,21 +51,19 @@ bool CFinanceWnd::new_year_minute() { return host_.is_new_year(); }
 
 // ---- cash ----------------------------------------------------------------------
 
-void CFinanceWnd::post_cash(int32_t amount, int16_t deferred_flag)
+void CFinanceWnd::post_cash(Money amount, int16_t deferred_flag)
 {
     if (posting_observer)
         posting_observer(amount, deferred_flag);
-    // The books hold money within the bound the state file keeps: a figure that would pass it
-    // stops there (a package of 32,767 units at the largest price is one payment of 2^30).
     if (deferred_flag == 0) {
-        cash = money_add(cash, amount);
+        cash += amount;
         ui_.update_cash();
         return;
     }
     if (amount == 0)
         return;
     const int16_t terms = amount > 0 ? receivable_terms_ : payable_terms_;
-    deferred.push_back({money_add(0, amount), host_.tick() + terms * MINUTES_PER_TERM_DAY});
+    deferred.push_back({amount, host_.tick() + terms * MINUTES_PER_TERM_DAY});
 }
 
 void CFinanceWnd::book_due_payments()
@@ -75,7 +73,7 @@ void CFinanceWnd::book_due_payments()
     // Walked in order; every entry due by now is booked, wherever it stands.
     for (auto it = deferred.begin(); it != deferred.end();) {
         if (it->due_tick <= now) {
-            cash = money_add(cash, it->amount);
+            cash += it->amount;
             if (it->amount < 1)
                 payments.add(-it->amount);
             else
@@ -112,9 +110,9 @@ void CFinanceWnd::accrue_interest()
 
 void CFinanceWnd::book_interest()
 {
-    cash = money_add(cash, trunc32(interest_earned_month));
+    cash += whole(interest_earned_month);
     interest_earned.add(interest_earned_month);
-    cash = money_add(cash, -int64_t{trunc32(interest_paid_month)});
+    cash -= whole(interest_paid_month);
     interest_paid.add(interest_paid_month);
     interest_earned_month = 0;
     interest_paid_last_month = interest_paid_month;
@@ -124,7 +122,7 @@ void CFinanceWnd::book_interest()
 
 void CFinanceWnd::pay_taxes()
 {
-    const int32_t taxes = get_net_profit('L', 0);
+    const Money taxes = get_net_profit('L', 0);
     if (taxes <= 0)
         return;
     post_cash(-taxes, 0);
@@ -169,25 +167,24 @@ void CFinanceWnd::keep_materials_consumed_copy()
 
 // ---- periods -------------------------------------------------------------------
 
-int32_t CFinanceWnd::with_overtime(int32_t amount) const
+Money CFinanceWnd::with_overtime(Money amount) const
 {
     const int16_t extra = production_ != nullptr ? production_->extra_shift_days() : 0;
     const int32_t days = host_.work_days_per_month();
     if (extra <= 0 || days <= 0)
         return amount;
-    return amount + trunc32(static_cast<double>(amount) * 1.5 * extra / days);
+    return amount + whole(static_cast<double>(amount) * 1.5 * extra / days);
 }
 
 void CFinanceWnd::recompute_depreciation()
 {
     const int32_t days = std::max(host_.work_days_this_year() - 1, 0);
-    const int32_t machine = std::max(trunc32(days * (machine_investment * 0.2) / 260.0), 0);
-    const int32_t asset = std::max(trunc32(days * (other_assets * 0.04) / 260.0), 0);
-    const int32_t total =
-        std::max(trunc32(days * (machine_investment * 0.2 + other_assets * 0.04) / 260.0), 0);
-    machine_dep_acc = money_add(machine_dep_acc, int64_t{machine} - machine_dep_cur);
-    asset_dep_acc = money_add(asset_dep_acc, int64_t{asset} - asset_dep_cur);
-    depreciation.acc = money_add(depreciation.acc, int64_t{total} - depreciation.cur);
+    const Money machine = std::max<Money>(whole(days * (machine_investment * 0.2) / 260.0), 0);
+    const Money asset = std::max<Money>(whole(days * (other_assets * 0.04) / 260.0), 0);
+    const Money total = std::max<Money>(whole(days * (machine_investment * 0.2 + other_assets * 0.04) / 260.0), 0);
+    machine_dep_acc += machine - machine_dep_cur;
+    asset_dep_acc += asset - asset_dep_cur;
+    depreciation.acc += total - depreciation.cur;
     machine_dep_cur = machine;
     asset_dep_cur = asset;
     depreciation.cur = total;
@@ -206,8 +203,8 @@ void CFinanceWnd::restart_shutdowns()
         // With no active unit there is nothing to restart into.
         if (divisor >= 1) {
             const double factor = 1.0 + shutdowns[i].days / divisor;
-            labour_amount = trunc32(labour_amount * factor);
-            production_amount = trunc32(production_amount * factor);
+            labour_amount = whole(labour_amount * factor);
+            production_amount = whole(production_amount * factor);
         }
         shutdowns.erase(shutdowns.begin() + static_cast<std::ptrdiff_t>(i));
         i = 0;
@@ -271,13 +268,13 @@ void CFinanceWnd::year_roll()
 
     cash_last_year_start = cash_year_start;
     cash_year_start = cash;
-    int32_t all = 0, positive = 0, negative = 0;
+    Money all = 0, positive = 0, negative = 0;
     for (const DeferredPayment& d : deferred) {
-        all = money_add(all, d.amount);
+        all += d.amount;
         if (d.amount > 0)
-            positive = money_add(positive, d.amount);
+            positive += d.amount;
         else
-            negative = money_add(negative, -int64_t{d.amount});
+            negative -= d.amount;
     }
     pending_year_before = pending_year_end;
     pending_year_end = all;
@@ -285,8 +282,8 @@ void CFinanceWnd::year_roll()
     pending_negative_year_end = negative;
 
     const ValuePair fg_now{fg_value_with_added_value(), fg_value_at_material_cost()};
-    const int32_t wip_added = added_value_in_wip();
-    const int32_t wip = wip_value();
+    const Money wip_added = added_value_in_wip();
+    const Money wip = wip_value();
     const ValuePair wip_now{wip, wip - wip_added};
     fg_last_year_start = fg_year_start;
     wip_last_year_start = wip_year_start;
@@ -311,10 +308,10 @@ void CFinanceWnd::close_month()
     if (key == last_closing_)
         return;
     last_closing_ = key;
-    const int32_t advertising = marketing_ != nullptr ? marketing_->charge_monthly_advertising() : 0;
-    const int32_t marketing = marketing_amount + advertising;
-    const int32_t labour = with_overtime(labour_amount);
-    const int32_t production = with_overtime(production_amount);
+    const Money advertising = marketing_ != nullptr ? marketing_->charge_monthly_advertising() : 0;
+    const Money marketing = marketing_amount + advertising;
+    const Money labour = with_overtime(labour_amount);
+    const Money production = with_overtime(production_amount);
     post_cash(-marketing, 0);
     post_cash(-labour, 0);
     post_cash(-production, 0);
@@ -371,8 +368,8 @@ void CFinanceWnd::month_start_values()
         last.v[0] = sales_last;
     if (new_year_minute())
         return;
-    const int32_t fg_with = fg_value_with_added_value();
-    const int32_t fg_material = fg_value_at_material_cost();
+    const Money fg_with = fg_value_with_added_value();
+    const Money fg_material = fg_value_at_material_cost();
     current.v[6] = fg_with - current.v[5];
     current.v[7] = fg_material - fg_year_start.material;
     accumulated.v[6] = fg_with - accumulated.v[5];
@@ -436,14 +433,14 @@ void CFinanceWnd::on_minute()
     }
 }
 
-int32_t CFinanceWnd::yearly_eva()
+Money CFinanceWnd::yearly_eva()
 {
-    const int32_t capital = other_assets + machine_investment - depreciation.acc +
+    const Money capital = other_assets + machine_investment - depreciation.acc +
                             plant_inventory_at_material_cost() + cash;
     int months = 12;
     if (host_.years_elapsed() <= 1)
         months = std::clamp<int>(host_.months_elapsed(), 0, 12);
-    return trunc32(last_net_profit - static_cast<double>(capital) * months * capital_rate / 12.0);
+    return whole(last_net_profit - static_cast<double>(capital) * months * capital_rate / 12.0);
 }
 
 // ---- scenario and start --------------------------------------------------------
@@ -490,8 +487,8 @@ void CFinanceWnd::load_scenario(const FinanceScenario& s)
 void CFinanceWnd::init_accounts()
 {
     const ValuePair fg{fg_value_with_added_value(), fg_value_at_material_cost()};
-    const int32_t wip_added = added_value_in_wip();
-    const int32_t wip = wip_value();
+    const Money wip_added = added_value_in_wip();
+    const Money wip = wip_value();
     const ValuePair w{wip, wip - wip_added};
     fg_run_start = fg_year_start = fg;
     wip_run_start = wip_year_start = w;
@@ -519,7 +516,7 @@ float CFinanceWnd::unit_added_value(int family, int product) const
                               (with_overtime(labour_amount) + static_cast<double>(with_overtime(production_amount))));
 }
 
-int32_t CFinanceWnd::fg_value_with_added_value() const
+Money CFinanceWnd::fg_value_with_added_value() const
 {
     double sum = 0;
     for_each_product([&](int f, int p) {
@@ -527,10 +524,10 @@ int32_t CFinanceWnd::fg_value_with_added_value() const
         if (!pf.retired)
             sum += pf.fg_units * (static_cast<double>(pf.material_cost) + unit_added_value(f, p));
     });
-    return trunc32(sum);
+    return whole(sum);
 }
 
-int32_t CFinanceWnd::fg_value_at_material_cost() const
+Money CFinanceWnd::fg_value_at_material_cost() const
 {
     double sum = 0;
     for_each_product([&](int f, int p) {
@@ -538,10 +535,10 @@ int32_t CFinanceWnd::fg_value_at_material_cost() const
         if (!pf.retired)
             sum += pf.fg_units * static_cast<double>(pf.material_cost);
     });
-    return trunc32(sum);
+    return whole(sum);
 }
 
-int32_t CFinanceWnd::added_value_in_wip() const
+Money CFinanceWnd::added_value_in_wip() const
 {
     if (production_ == nullptr)
         return 0;
@@ -551,20 +548,20 @@ int32_t CFinanceWnd::added_value_in_wip() const
             sum += production_->get_on_order_units(static_cast<int16_t>(f), static_cast<int16_t>(p)) *
                    static_cast<double>(unit_added_value(f, p));
     });
-    return trunc32(sum);
+    return whole(sum);
 }
 
-int32_t CFinanceWnd::wip_value() const
+Money CFinanceWnd::wip_value() const
 {
     double sum = 0;
     if (purchasing_ != nullptr)
         for (int f = 0; f < purchasing_->family_count(); ++f)
             for (int m = 0; m < purchasing_->material_count(f); ++m)
                 sum += purchasing_->in_process_units(f, m) * static_cast<double>(purchasing_->unit_price(f, m));
-    return trunc32(sum + added_value_in_wip());
+    return whole(sum + added_value_in_wip());
 }
 
-int32_t CFinanceWnd::plant_inventory_at_material_cost() const
+Money CFinanceWnd::plant_inventory_at_material_cost() const
 {
     double sum = 0;
     for_each_product([&](int f, int p) {
@@ -576,7 +573,7 @@ int32_t CFinanceWnd::plant_inventory_at_material_cost() const
         for (int f = 0; f < purchasing_->family_count(); ++f)
             for (int m = 0; m < purchasing_->material_count(f); ++m)
                 sum += purchasing_->get_stock(f, m) * static_cast<double>(purchasing_->unit_price(f, m));
-    return trunc32(sum);
+    return whole(sum);
 }
 
 void CFinanceWnd::daily_values(double out[7]) const
@@ -594,6 +591,6 @@ void CFinanceWnd::daily_values(double out[7]) const
     out[3] = marketing_ != nullptr ? marketing_->get_daily_throughput() : 0;
     out[4] = wip_value() - added_value_in_wip();
     out[5] = plant_inventory_at_material_cost();
-    out[6] = (days > 0 ? trunc32(monthly / days) : 0) +
-             trunc32((other_assets * 0.04 + machine_investment * 0.2) / 260.0) + interest;
+    out[6] = (days > 0 ? whole(monthly / days) : 0) +
+             whole((other_assets * 0.04 + machine_investment * 0.2) / 260.0) + interest;
 }

@@ -50,6 +50,8 @@ U get_le(const uint8_t* p)
 void RecordWriter::i16(int16_t v) { put_le(bytes_, static_cast<uint16_t>(v)); }
 void RecordWriter::i32(int32_t v) { put_le(bytes_, static_cast<uint32_t>(v)); }
 
+void RecordWriter::i64(int64_t v) { put_le(bytes_, static_cast<uint64_t>(v)); }
+
 void RecordWriter::f32(float v) { put_le(bytes_, std::bit_cast<uint32_t>(v)); }
 void RecordWriter::f64(double v) { put_le(bytes_, std::bit_cast<uint64_t>(v)); }
 
@@ -107,6 +109,13 @@ int32_t RecordReader::i32()
     uint8_t b[4];
     take(b, 4);
     return static_cast<int32_t>(get_le<uint32_t>(b));
+}
+
+int64_t RecordReader::i64()
+{
+    uint8_t b[8];
+    take(b, 8);
+    return static_cast<int64_t>(get_le<uint64_t>(b));
 }
 
 float RecordReader::f32()

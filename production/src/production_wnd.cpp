@@ -414,9 +414,17 @@ void CProductionWnd::load_rm_data_from_purch()
 
 void CProductionWnd::route_text(const RouteItem& item, std::vector<std::string>& out) const
 {
+    route_lines(item.kind, item.index, item.quantity, out);
+}
+
+// Quantities multiply down the route (an input up to 65,535 a part): carried as a double, exact
+// for three levels at the largest inputs, and the line shows what it holds.
+void CProductionWnd::route_lines(int16_t kind, uint8_t index, double quantity, std::vector<std::string>& out) const
+{
+    const RouteItem item{kind, index, 0};
     if (item.kind == KIND_PRODUCT) {
         if (const RProduct* p = product(item.index))
-            route_text({KIND_JOB, static_cast<uint8_t>(p->final_job), item.quantity}, out);
+            route_lines(KIND_JOB, static_cast<uint8_t>(p->final_job), quantity, out);
         return;
     }
     if (item.kind != KIND_JOB)
@@ -424,15 +432,18 @@ void CProductionWnd::route_text(const RouteItem& item, std::vector<std::string>&
     const RJob* j = job(item.index);
     if (!j)
         return;
-    const long total = half_up(static_cast<float>(item.quantity) * j->minutes_per_part);
-    char line[80];
-    std::snprintf(line, sizeof line, "Job %3s : %3d x %2d Min = %5ld", j->name, static_cast<int>(item.quantity),
+    // Rounded half up, as the whole minutes and their fraction.
+    const float minutes = static_cast<float>(quantity) * j->minutes_per_part;
+    const double whole = std::trunc(static_cast<double>(minutes));
+    const double total = whole + (static_cast<double>(minutes) - whole >= 0.5 ? 1.0 : 0.0);
+    char line[120];
+    std::snprintf(line, sizeof line, "Job %3s : %3.0f x %2d Min = %5.0f", j->name, quantity,
                   static_cast<int>(j->minutes_per_part), total);
     out.emplace_back(line);
     for (const RInp& i : j->inputs) {
         if (i.kind == KIND_PRODUCT && is_bought_part(i.index))
             continue;
-        route_text({i.kind, i.index, item.quantity * i.quantity}, out);
+        route_lines(i.kind, i.index, quantity * i.quantity, out);
     }
 }
 
@@ -515,6 +526,15 @@ bool CProductionWnd::find_route_loop(int& bad_job, size_t& bad_input) const
 
 float CProductionWnd::evaluate_item(const RouteItem& item, int mode, int target)
 {
+    return evaluate_route(item.kind, item.index, item.quantity, mode, target);
+}
+
+// The quantity down the route is the product of the inputs' quantities, each up to 65,535: a
+// double holds three levels of them exactly and any deeper route as closely as the float result
+// can show it.
+float CProductionWnd::evaluate_route(int16_t kind, uint8_t index, double quantity, int mode, int target)
+{
+    const RouteItem item{kind, index, 0};
     if (item.kind == KIND_RAW) {
         float value = 0.0f;
         if (mode == 0 || mode == 1) {
@@ -528,14 +548,14 @@ float CProductionWnd::evaluate_item(const RouteItem& item, int mode, int target)
         } else if (mode == 2) {
             value = item.index == target ? 1.0f : 0.0f;
         }
-        return static_cast<float>(item.quantity) * value;
+        return static_cast<float>(quantity) * value;
     }
     if (item.kind == KIND_PRODUCT) {
         const RProduct* p = product(item.index);
         if (!p)
             return 0.0f;
-        float sum = (mode == 5 && item.index == target) ? static_cast<float>(item.quantity) : 0.0f;
-        return sum + evaluate_item({KIND_JOB, static_cast<uint8_t>(p->final_job), item.quantity}, mode, target);
+        float sum = (mode == 5 && item.index == target) ? static_cast<float>(quantity) : 0.0f;
+        return sum + evaluate_route(KIND_JOB, static_cast<uint8_t>(p->final_job), quantity, mode, target);
     }
     const RJob* j = job(item.index);
     if (!j)
@@ -544,25 +564,28 @@ float CProductionWnd::evaluate_item(const RouteItem& item, int mode, int target)
     if (mode == 3)
         sum += j->minutes_per_part;
     if (mode == 4 && item.index == target)
-        sum += static_cast<float>(item.quantity);
+        sum += static_cast<float>(quantity);
     if (mode == 6 && j->machine_number == target)
         return static_cast<float>(item.index + 1);
     for (const RInp& i : j->inputs) {
         if (i.kind == KIND_PRODUCT && is_bought_part(i.index))
             continue;
-        sum += evaluate_item({i.kind, i.index, item.quantity * i.quantity}, mode, target);
+        sum += evaluate_route(i.kind, i.index, quantity * i.quantity, mode, target);
         if (mode == 6 && sum > 0.0f)
             break;
     }
     return sum;
 }
 
-int32_t CProductionWnd::get_standard_material_cost(int16_t family_id, int16_t product_index)
+int64_t CProductionWnd::get_standard_material_cost(int16_t family_id, int16_t product_index)
 {
     const uint16_t pos = find_product(family_id, product_index);
     if (!product(pos))
         return 0;
-    return static_cast<int32_t>(evaluate_item({KIND_PRODUCT, static_cast<uint8_t>(pos), 1}, 0, 0));
+    // The whole part: a route of large inputs passes 32 bits. Past 64 (five levels of inputs
+    // near 65,535) no whole figure is left to give, and the float of evaluate_item stands alone.
+    const double cost = std::trunc(static_cast<double>(evaluate_item({KIND_PRODUCT, static_cast<uint8_t>(pos), 1}, 0, 0)));
+    return std::isfinite(cost) && std::fabs(cost) < 9.2e18 ? static_cast<int64_t>(cost) : 0;
 }
 
 void CProductionWnd::link_production_data()

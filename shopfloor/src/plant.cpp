@@ -127,7 +127,11 @@ void Plant::remove_work_order(RWork_Order* wo)
         return;
     if (wo->item_kind == KIND_PRODUCT) {
         if (RProduct* p = product(wo->item)) {
-            p->on_order = static_cast<int16_t>(p->on_order - static_cast<int32_t>(wo->quantity));
+            // What was received already left the counters when it arrived.
+            const int32_t owed = units_not_received(wo);
+            p->on_order = static_cast<int16_t>(p->on_order - owed);
+            if (wo->materials_started != 0 && !wo->made_for_stock())
+                p->in_process = static_cast<int16_t>(p->in_process - owed);
             wo->allocate_finished();
             int32_t sum = 0;
             for (size_t i = 0; i < wo->Request.size(); ++i) {
@@ -139,6 +143,30 @@ void Plant::remove_work_order(RWork_Order* wo)
         }
     }
     destroy_work_order(wo);
+}
+
+int32_t Plant::units_not_received(const RWork_Order* wo) const
+{
+    if (wo->made_for_stock()) {
+        if (const RJob* f = job(wo->final_job()))
+            for (const auto& r : f->requests)
+                if (r->wo == wo)
+                    return r->quantity;
+        return static_cast<int32_t>(wo->quantity);
+    }
+    if (!transport)
+        return static_cast<int32_t>(wo->quantity);
+    bool delivering = false;
+    int32_t owed = 0;
+    for (const auto& j : transport->Trans_Jobs)
+        if (j->source_wo == wo && j->dest_kind == wo->item_kind && j->dest_index == wo->item) {
+            delivering = true;
+            owed += j->quantity;
+            for (const auto& u : transport->Trans_Units)
+                if (u->job == j.get())
+                    owed += u->loaded;
+        }
+    return delivering ? owed : static_cast<int32_t>(wo->quantity);
 }
 
 void Plant::on_schedule_end(int machine)

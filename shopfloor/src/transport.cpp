@@ -229,6 +229,14 @@ uint16_t RTransportUnit::unload()
         RProduct* P = pl.product(j.dest_index);
         if (!P)
             return l;
+        // Units delivered were on the floor: a work order whose units arrive before its last
+        // raw-material move is done (or that needed none, its parts taken from free stock) has
+        // its quantity in process from its first delivery, and the later raise does not repeat.
+        RWork_Order* W = j.source_wo ? j.source_wo : j.requesting_wo;
+        if (W && W->materials_started == 0 && pl.product(W->product_position()) == P) {
+            P->in_process = static_cast<int16_t>(P->in_process + static_cast<int32_t>(W->quantity));
+            W->materials_started = 1;
+        }
         P->in_process = static_cast<int16_t>(P->in_process - l);
         P->on_order = static_cast<int16_t>(P->on_order - l);
         if (RWork_Order* wo = j.requesting_wo) {

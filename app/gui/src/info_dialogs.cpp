@@ -21,7 +21,7 @@ using namespace plat;
 
 namespace {
 
-std::string grouped(int32_t value)
+std::string grouped(int64_t value)
 {
     std::string text = std::to_string(value);
     insert_thousands_separators(text);

@@ -38,9 +38,9 @@ struct MenuOptionList {
 
 // The figures of a profit-and-loss report that the run logs record.
 struct ProfitFigures {
-    int32_t report_first = 0;          // the report's first value
-    int32_t with_added_value = 0;      // net profit, finished goods and WIP at added value
-    int32_t without_added_value = 0;   // net profit, at material cost
+    int64_t report_first = 0;          // the report's first value
+    int64_t with_added_value = 0;      // net profit, finished goods and WIP at added value
+    int64_t without_added_value = 0;   // net profit, at material cost
 };
 
 struct ProductMark {
@@ -214,11 +214,11 @@ public:
     // department keeps no reports.
     virtual bool profit_figures(char letter, ProfitFigures& out);
     // Finance: the stored net profit of a report (the Profit pane's figure).
-    virtual int32_t net_profit(char letter);
+    virtual int64_t net_profit(char letter);
     // Finance: the net profit it keeps as the result so far: the year just
     // closed from the new-year minute on, else the current year's at its
     // last new month.
-    virtual int32_t last_net_profit() { return 0; }
+    virtual int64_t last_net_profit() { return 0; }
     // Finance: the session is over; its statement shows the year whose
     // profit is the session's result.
     virtual void session_over() {}
@@ -229,19 +229,19 @@ public:
     // Finance: a product's unit added value; the finished goods' value
     // with or without added value.
     virtual int32_t unit_added_value(int16_t family, int16_t product);
-    virtual int32_t fg_value(bool with_added_value);
+    virtual int64_t fg_value(bool with_added_value);
 
     // What the view's information dialogs and commands read or flip of a
     // particular department; the base stands in with neutral answers.
     // Finance: the cash balance (the Cash pane), the bank credit line, the
     // client and supplier credit lines in days, the building and machine
     // values (net of what has been written off), the machine work percent.
-    virtual int32_t cash() { return 0; }
-    virtual int32_t bank_credit_line() { return 0; }
+    virtual int64_t cash() { return 0; }
+    virtual int64_t bank_credit_line() { return 0; }
     virtual int32_t client_credit_days() { return 0; }
     virtual int32_t supplier_credit_days() { return 0; }
-    virtual int32_t building_value() { return 0; }
-    virtual int32_t machine_value() { return 0; }
+    virtual int64_t building_value() { return 0; }
+    virtual int64_t machine_value() { return 0; }
     virtual float machine_work_percent() { return 0.0f; }
     virtual void set_machine_work_percent(float) {}
     // Finance: flip the "Summary graphs" / "Show profit" check box and act

@@ -74,7 +74,7 @@ struct LearnOutcome {
 };
 // Records the result of the chosen level and writes the file back. A last
 // session whose level is not known is no level: nothing is recorded.
-std::optional<LearnOutcome> record_learn_result(LearnRecord& record, int32_t profit, float reputation_percent);
+std::optional<LearnOutcome> record_learn_result(LearnRecord& record, int64_t profit, float reputation_percent);
 // Through "<file>.tmp" and a rename; false (after a box) when not written.
 bool save_learn_file(const LearnRecord& record);
 void strip_carriage_returns(std::string& text);

@@ -52,8 +52,8 @@ public:
 // The panes' value texts.
 std::string timer_text(int32_t remaining);           // "01:02:05"
 std::string reputation_text(float lateness);         // percent, padded to 8
-std::string cash_text(int32_t cash);                 // "-$1,234,567", padded to 9
-std::string profit_text(int32_t profit, const std::string& period_end);
+std::string cash_text(int64_t cash);                 // "-$1,234,567", padded to 9
+std::string profit_text(int64_t profit, const std::string& period_end);
 
 struct StatusLook {
     const char* text;

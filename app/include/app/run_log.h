@@ -35,7 +35,7 @@ private:
 // The best-results rule: a reputation of 80 or more and a higher profit
 // than the stored best replace it with the current log.
 void update_best_results(const std::string& session_path, const std::string& log_name, float reputation,
-                         int32_t profit);
+                         int64_t profit);
 
 // For the departments: the active session's log.
 void log_decision(const char* department, const char* key, const std::string& item, const std::string& old_value,

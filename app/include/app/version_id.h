@@ -6,12 +6,14 @@
 using VersionId = std::array<char, 8>;
 
 inline constexpr std::string_view OLDEST_VERSION_ID = "BG_1012";
-inline constexpr std::string_view CURRENT_VERSION_ID = "BG_1038";
+// BG_1039 keeps Finance's money in 64 bits (the fields of older files keep their 32).
+inline constexpr std::string_view CURRENT_VERSION_ID = "BG_1039";
 // Every file of a session written by this version or a later one ends with
 // a tail: fields added in this version, after all of the file's older
 // records. One id gates every such field of every file (the header's
 // generator state, each department's own additions, the core's additions to
-// every file), so a new field joins a tail instead of taking a new id.
+// every file), so a new field joins a tail instead of taking a new id; only
+// a field that changes width takes one.
 inline constexpr std::string_view STATE_TAIL_VERSION_ID = "BG_1038";
 
 // The files of a session, in the order a save writes them.

@@ -90,7 +90,7 @@ public:
         if (dept_.hooks.daily_points)
             dept_.hooks.daily_points(values);
     }
-    void month_points(int32_t profit, int ddp) override
+    void month_points(int64_t profit, int ddp) override
     {
         if (CProfitGraphDlg* graph = dept_.profit_graph())
             graph->add_month(profit, ddp);
@@ -248,8 +248,8 @@ bool FinanceDepartment::profit_figures(char letter, ProfitFigures& out)
     return true;
 }
 
-int32_t FinanceDepartment::net_profit(char letter) { return engine_->get_net_profit(letter, 1); }
-int32_t FinanceDepartment::last_net_profit() { return engine_->last_net_profit; }
+int64_t FinanceDepartment::net_profit(char letter) { return engine_->get_net_profit(letter, 1); }
+int64_t FinanceDepartment::last_net_profit() { return engine_->last_net_profit; }
 void FinanceDepartment::session_over() { engine_->show_result_year(); }
 
 int32_t FinanceDepartment::unit_added_value(int16_t family, int16_t product)
@@ -258,7 +258,7 @@ int32_t FinanceDepartment::unit_added_value(int16_t family, int16_t product)
     return std::isfinite(v) && std::fabs(v) < 2.0e9f ? static_cast<int32_t>(v) : 0;
 }
 
-int32_t FinanceDepartment::fg_value(bool with_added_value)
+int64_t FinanceDepartment::fg_value(bool with_added_value)
 {
     return with_added_value ? engine_->fg_value_with_added_value() : engine_->fg_value_at_material_cost();
 }

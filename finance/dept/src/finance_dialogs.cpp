@@ -125,7 +125,7 @@ Items select_items()
 
 void set_text(HWND dlg, int id, const std::string& text) { SetDlgItemText(dlg, id, text.c_str()); }
 
-std::string grouped(int32_t v)
+std::string grouped(int64_t v)
 {
     std::string text = std::to_string(v);
     insert_thousands_separators(text);

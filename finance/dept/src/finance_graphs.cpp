@@ -292,7 +292,7 @@ void CProfitGraphDlg::fit(int slot, double v)
     }
 }
 
-void CProfitGraphDlg::add_month(int32_t profit, int ddp)
+void CProfitGraphDlg::add_month(int64_t profit, int ddp)
 {
     const double x = months_;
     const double y[2] = {static_cast<double>(profit), static_cast<double>(ddp)};

@@ -34,7 +34,7 @@ std::string contract_list_text(const ContractSummary& c);
 CostAnalysis contract_analysis(const CFinanceWnd& books, const ContractSummary& c);
 
 struct GlobalMeasures {
-    int32_t throughput = 0, total_assets = 0, current_inventory = 0, oe = 0;
+    Money throughput = 0, total_assets = 0, current_inventory = 0, oe = 0;
 };
 GlobalMeasures global_measures(const CFinanceWnd& books);
 
@@ -50,8 +50,8 @@ std::vector<SummaryRow> contract_throughput_rows(const CFinanceWnd& books);
 struct EvaFigures {
     bool available = false;   // no month has passed yet
     SimDateTime from{}, to{};
-    int32_t profit = 0, capital = 0;
+    Money profit = 0, capital = 0;
     double interest = 0;      // months x cost-of-capital rate / 12
-    int32_t capital_interest = 0, eva = 0, last_year_eva = 0;
+    Money capital_interest = 0, eva = 0, last_year_eva = 0;
 };
 EvaFigures eva_measurement(CFinanceWnd& books);

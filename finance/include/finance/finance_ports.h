@@ -78,5 +78,5 @@ public:
     // The summary graphs' seven daily values (series 101-107 in order) and
     // the profit graph's month.
     virtual void daily_points(const double values[7]) = 0;
-    virtual void month_points(int32_t profit, int ddp) = 0;
+    virtual void month_points(int64_t profit, int ddp) = 0;
 };

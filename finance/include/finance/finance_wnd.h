@@ -13,16 +13,19 @@
 #include <string>
 #include <vector>
 
+// Whole dollars: every money figure of the books.
+using Money = int64_t;
+
 struct DeferredPayment {
-    int32_t amount = 0;     // > 0 coming in, < 0 going out
+    Money amount = 0;       // > 0 coming in, < 0 going out
     int32_t due_tick = 0;   // booked at the first daily step at or after it
 };
 
-// The 16 values of a profit-and-loss report; value 4 (depreciation) is a float.
+// The 16 values of a profit-and-loss report; value 4 (depreciation) holds a float's bits.
 struct FinanceReport {
-    std::array<int32_t, 16> v{};
-    float depreciation() const { return std::bit_cast<float>(v[4]); }
-    void set_depreciation(float d) { v[4] = std::bit_cast<int32_t>(d); }
+    std::array<Money, 16> v{};
+    float depreciation() const { return std::bit_cast<float>(static_cast<uint32_t>(v[4])); }
+    void set_depreciation(float d) { v[4] = std::bit_cast<uint32_t>(d); }
     bool operator==(const FinanceReport&) const = default;
 };
 
@@ -31,12 +34,18 @@ struct ShutdownRestart {
     int16_t days = 0;
 };
 
-// Every money figure of the books, in memory and in the state file, lies within this: with
-// each figure inside, the statement's sums of a dozen figures and a day's bookings stay within
-// 32 bits. A scenario's opening figures take an eighth of it, so that years of a run's
-// bookings stay inside too; a state past it is not saved and not loaded.
-inline constexpr int32_t MONEY_BOUND = 1 << 27;
-inline constexpr int32_t SCENARIO_MONEY_BOUND = MONEY_BOUND / 8;
+// Money is kept whole in 64 bits, in memory and in the state file (files before
+// WIDE_MONEY_VERSION keep it in 32). Every figure lies within MONEY_BOUND (2^58): the statement
+// adds up at most sixteen of them, and 16 x 2^58 stays inside 64 bits. No run reaches it: the
+// market sells at its daily step, from a stock and an export stock of at most 32,767 units a
+// product, at most 32,000 a unit, so sixteen products sell under 2^35 a day, and the 300 years
+// of the calendar hold fewer than 2^17 days: a run's sales stay under 2^52, and its costs, which
+// come from scenario figures of at most 2^24 a month, far below. A figure past the bound is not
+// saved (the save says so) and not loaded.
+inline constexpr Money MONEY_BOUND = Money{1} << 58;
+inline constexpr const char* WIDE_MONEY_VERSION = "BG_1039";
+// A scenario's opening cash, limit, monthly amounts and asset values.
+inline constexpr int32_t SCENARIO_MONEY_BOUND = 1 << 24;
 // The yearly interest and capital rates a scenario may give (0.05 is 5%).
 inline constexpr double MAX_RATE = 1.0;
 // The machine work percent, above zero and at most this, in the scenario and the state file.
@@ -60,21 +69,13 @@ struct FinanceScenario {
     int32_t machine_investment = 0;
 };
 
-// A money figure moved by an amount, held within the bound: a total that grows for years stops
-// there rather than leaving what the state file holds.
-inline int32_t money_add(int32_t figure, int64_t amount)
-{
-    const int64_t v = figure + amount;
-    return static_cast<int32_t>(v < -MONEY_BOUND ? -MONEY_BOUND : v > MONEY_BOUND ? MONEY_BOUND : v);
-}
-
 // A yearly total: accumulated since the run began, this year, last year.
 struct Total {
-    int32_t acc = 0, cur = 0, last = 0;
-    void add(int32_t v)
+    Money acc = 0, cur = 0, last = 0;
+    void add(Money v)
     {
-        acc = money_add(acc, v);
-        cur = money_add(cur, v);
+        acc += v;
+        cur += v;
     }
     void roll() { last = cur; cur = 0; }
 };
@@ -85,7 +86,7 @@ struct FloatTotal {
 };
 // A value with and without the added value (material cost only).
 struct ValuePair {
-    int32_t with = 0, material = 0;
+    Money with = 0, material = 0;
 };
 
 inline constexpr int MAX_SHUTDOWNS = 10;
@@ -104,46 +105,46 @@ struct StatementLine {
 struct FinanceBooks {
     std::vector<DeferredPayment> deferred;
     char report_letter = 'C';
-    int32_t cash = 0;
-    int32_t opening_cash = 0;
-    int32_t cash_year_start = 0, cash_last_year_start = 0;
+    Money cash = 0;
+    Money opening_cash = 0;
+    Money cash_year_start = 0, cash_last_year_start = 0;
     // 1 between the year roll and the next daily step's clearing of the
     // campaign costs (kept in the record's spare field).
     int32_t year_rolled = 0;
-    int32_t pending_year_end = 0, pending_year_before = 0;
-    int32_t limit = 0;
+    Money pending_year_end = 0, pending_year_before = 0;
+    Money limit = 0;
     float positive_rate = 0, negative_rate = 0;
     float interest_earned_month = 0, interest_paid_month = 0, interest_paid_last_month = 0;
     FloatTotal interest_earned, interest_paid;
     Total receipts, payments, total_expenses;
-    int32_t pending_positive_year_end = 0, pending_negative_year_end = 0;
-    int32_t inventory_run_start = 0, inventory_year_start = 0, inventory_last_year_start = 0,
+    Money pending_positive_year_end = 0, pending_negative_year_end = 0;
+    Money inventory_run_start = 0, inventory_year_start = 0, inventory_last_year_start = 0,
             inventory_period_start = 0;
     Total written_off;
-    int32_t sales_cur = 0, sales_last = 0;
-    int32_t marketing_amount = 0, production_amount = 0, labour_amount = 0, management_amount = 0;
+    Money sales_cur = 0, sales_last = 0;
+    Money marketing_amount = 0, production_amount = 0, labour_amount = 0, management_amount = 0;
     Total marketing_expenses, production_expenses, direct_labour, management_expenses;
     // Raw materials consumed, with Purchasing's previous-day copies.
     Total materials;
-    int32_t materials_acc_copy = 0, materials_cur_copy = 0;
+    Money materials_acc_copy = 0, materials_cur_copy = 0;
     ValuePair fg_run_start, fg_year_start, fg_last_year_start, fg_last_year_end;
     std::array<std::array<int16_t, FINANCE_PRODUCTS>, FINANCE_FAMILIES> on_order{};
     ValuePair wip_run_start, wip_year_start, wip_last_year_start, wip_last_year_end;
-    int32_t wip_added_last_year_end = 0;
+    Money wip_added_last_year_end = 0;
     Total promotion;
-    int32_t other_assets = 0, machine_investment = 0;
-    int32_t displayed_taxes = 0;
+    Money other_assets = 0, machine_investment = 0;
+    Money displayed_taxes = 0;
     Total depreciation;
-    int32_t fg_today = 0;
-    int32_t taxes_acc = 0, taxes_last_year_end = 0;
+    Money fg_today = 0;
+    Money taxes_acc = 0, taxes_last_year_end = 0;
     SimDateTime period_start{}, last_period_start{};
-    int32_t last_net_profit = 0, eva = 0, previous_eva = 0;
+    Money last_net_profit = 0, eva = 0, previous_eva = 0;
     std::vector<ShutdownRestart> shutdowns;
     std::vector<SimDateTime> machine_starts;
     FinanceReport displayed, current, accumulated, last, before_last, current_before_roll;
     float work_percent = 0;
     int16_t with_added_value = 1;
-    int32_t machine_dep_acc = 0, machine_dep_cur = 0, asset_dep_acc = 0, asset_dep_cur = 0;
+    Money machine_dep_acc = 0, machine_dep_cur = 0, asset_dep_acc = 0, asset_dep_cur = 0;
 
     // Scenario constants, never taken from the state file.
     int16_t receivable_terms_ = 0, payable_terms_ = 0;
@@ -174,24 +175,24 @@ public:
 
     // What every department calls through the department port.
     bool add_machine(int32_t amount, int months);
-    void post_cash(int32_t amount, int16_t deferred);
+    void post_cash(Money amount, int16_t deferred);
     int16_t receivable_terms() const { return receivable_terms_; }
     int16_t payable_terms() const { return payable_terms_; }
     void add_cash_receipts(int32_t amount) { receipts.add(amount); }
     void add_cash_payments(int32_t amount) { payments.add(amount); }
-    void add_sales(int32_t amount) { sales_cur = money_add(sales_cur, amount); }
+    void add_sales(int32_t amount) { sales_cur += amount; }
     void add_marketing_expenses(int32_t amount);
     void add_promotion_expenses(int32_t amount) { promotion.add(amount); }
     void add_inventory_written_off(int32_t amount) { written_off.add(amount); }
     void add_materials_consumed(int32_t amount) { materials.add(amount); }
     void keep_materials_consumed_copy();
     float machine_work_percent() const { return work_percent; }
-    int32_t monthly_direct_labour() const { return with_overtime(labour_amount); }
-    int32_t monthly_production_expenses() const { return with_overtime(production_amount); }
-    int32_t monthly_marketing_expenses() const { return marketing_amount; }
-    int32_t monthly_management_expenses() const { return management_amount; }
-    int32_t asset_value() const { return other_assets; }
-    int32_t machine_investment_value() const { return machine_investment; }
+    Money monthly_direct_labour() const { return with_overtime(labour_amount); }
+    Money monthly_production_expenses() const { return with_overtime(production_amount); }
+    Money monthly_marketing_expenses() const { return marketing_amount; }
+    Money monthly_management_expenses() const { return management_amount; }
+    Money asset_value() const { return other_assets; }
+    Money machine_investment_value() const { return machine_investment; }
     void set_machine_work_percent(float p) { work_percent = p; }
 
     // Cash steps.
@@ -205,8 +206,8 @@ public:
     // Reports.
     void compute_report(char letter, FinanceReport& out);
     // 'A', 'C', 'L' from the stored report; mode 0 the taxes, 1 the net profit.
-    int32_t get_net_profit(char letter, int mode) const;
-    int32_t net_profit_of(const FinanceReport& r, bool with_added_value, int mode) const;
+    Money get_net_profit(char letter, int mode) const;
+    Money net_profit_of(const FinanceReport& r, bool with_added_value, int mode) const;
     void select_report(char letter);
     void show_report(char letter);
     // A session that ends at the new-year minute is judged by the year just
@@ -219,21 +220,21 @@ public:
 
     // Inventory values and the unit added value.
     float unit_added_value(int family, int product) const;
-    int32_t fg_value_with_added_value() const;
-    int32_t fg_value_at_material_cost() const;
-    int32_t added_value_in_wip() const;
-    int32_t wip_value() const;
-    int32_t plant_inventory_at_material_cost() const;
-    int32_t with_overtime(int32_t amount) const;
+    Money fg_value_with_added_value() const;
+    Money fg_value_at_material_cost() const;
+    Money added_value_in_wip() const;
+    Money wip_value() const;
+    Money plant_inventory_at_material_cost() const;
+    Money with_overtime(Money amount) const;
     // The other assets and the machines less their accumulated depreciation.
-    int32_t building_book_value() const { return other_assets - asset_dep_acc; }
-    int32_t machine_book_value() const { return machine_investment - machine_dep_acc; }
+    Money building_book_value() const { return other_assets - asset_dep_acc; }
+    Money machine_book_value() const { return machine_investment - machine_dep_acc; }
     // Today's summary-graph values (ids 101-107 in order).
     void daily_values(double out[7]) const;
-    int32_t yearly_eva();
+    Money yearly_eva();
     bool bankrupt() const { return bankrupt_; }
     // Sees every posting (amount, deferred flag) before it is booked.
-    std::function<void(int32_t, int16_t)> posting_observer;
+    std::function<void(Money, int16_t)> posting_observer;
 
     // The state file "%s.FNC": the whole record; false when the bytes are
     // not a record the engine can run (nothing is changed then).
@@ -265,7 +266,7 @@ private:
 // The statement's figures from a report: the Finance window's lines and the
 // tests' hand computation.
 struct StatementFigures {
-    int32_t sales, materials, labour, production, production_cost, fg_increase, wip_increase, gross_profit,
+    Money sales, materials, labour, production, production_cost, fg_increase, wip_increase, gross_profit,
         marketing, management, before_finance, finance, before_taxes, taxes, net_profit;
     float depreciation;
 };

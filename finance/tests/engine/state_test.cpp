@@ -30,10 +30,20 @@ void busy(Books& b)
     b.engine.previous_eva = -5;
 }
 
-// Byte offsets of fields the refusal cases change.
+// Byte offsets of fields the refusal cases change, in the current layout: money in 8 bytes,
+// a pending payment 12, a report 15 x 8 + 4.
+constexpr size_t MONEY = 8, REPORT = 15 * MONEY + 4;
 size_t after_deferred(const std::vector<uint8_t>& bytes)
 {
-    return 2 + 8 * static_cast<size_t>(bytes[0] | bytes[1] << 8);
+    return 2 + 12 * static_cast<size_t>(bytes[0] | bytes[1] << 8);
+}
+
+std::vector<uint8_t> le64(int64_t v)
+{
+    std::vector<uint8_t> out;
+    for (int k = 0; k < 8; ++k)
+        out.push_back(static_cast<uint8_t>(static_cast<uint64_t>(v) >> (8 * k)));
+    return out;
 }
 
 } // namespace
@@ -81,33 +91,41 @@ TEST(StateFile, TheScenarioKeepsTheLimitRatesAndTerms)
 namespace {
 
 // A Finance file written field by field from the record's numbered list, in the layout of the
-// given version id: each int32 figure k of items 22-96 holds k x 100, each float 13-21 holds k,
-// the reports' values their place, the depreciation's float 12.5.
+// given version id: each money figure k of items 22-96 holds k x 100, each float 13-21 holds k,
+// the reports' values their place, the depreciation's float 12.5. Money is 32 bits wide before
+// BG_1039 and 64 from it on; the other fields keep their widths.
 std::vector<uint8_t> handmade_fnc(std::string_view id)
 {
     RecordWriter w;
+    const bool wide = id >= "BG_1039";
+    auto money = [&](int64_t v) {
+        if (wide)
+            w.i64(v);
+        else
+            w.i32(static_cast<int32_t>(v));
+    };
     w.i16(1);                           // 1. one pending payment
-    w.i32(-500);
+    money(-500);
     w.i32(1000);
     w.i16('C');                         // 2. the report letter
-    w.i32(250000);                      // 3. cash
+    money(250000);                      // 3. cash
     w.i32(999);                         // 4. opening cash (the scenario's stays)
-    w.i32(240000);                      // 5. cash at the year start
-    w.i32(230000);                      // 6. at last year's start
+    money(240000);                      // 5. cash at the year start
+    money(230000);                      // 6. at last year's start
     w.i32(0);                           // 7. reserved
-    w.i32(800);                         // 8. pending at the last year end
-    w.i32(900);                         // 9. a year earlier
+    money(800);                         // 8. pending at the last year end
+    money(900);                         // 9. a year earlier
     w.i32(-7);                          // 10-12. limit and rates (the scenario's stay)
     w.f32(9.0f);
     w.f32(9.0f);
     for (int k = 13; k <= 21; ++k)      // 13-21. the interest floats
         w.f32(static_cast<float>(k));
     for (int k = 22; k <= 70; ++k)      // 22-70. totals, amounts, inventory and goods values
-        w.i32(k * 100);
+        money(k * 100);
     for (int16_t v = 0; v < 16; ++v)    // 71. units on order, family-major
         w.i16(v);
     for (int k = 72; k <= 92; ++k)      // 72-92. WIP, promotion, assets, taxes, depreciation
-        w.i32(k * 100);
+        money(k * 100);
     for (int date = 0; date < 2; ++date) {   // 93-94. 3 April 1995 08:00 and 2 January 1995 08:00
         w.i16(95);
         w.i16(date == 0 ? 4 : 1);
@@ -115,8 +133,8 @@ std::vector<uint8_t> handmade_fnc(std::string_view id)
         w.i16(8);
         w.i16(0);
     }
-    w.i32(9500);                        // 95. last net profit
-    w.i32(9600);                        // 96. EVA
+    money(9500);                        // 95. last net profit
+    money(9600);                        // 96. EVA
     w.i16(0);                           // 97-98. no shut-downs
     w.zeros(120);
     w.i16(0);                           // 99-100. no machine starts
@@ -126,7 +144,7 @@ std::vector<uint8_t> handmade_fnc(std::string_view id)
             if (i == 4)
                 w.f32(12.5f);
             else
-                w.i32(first + i);
+                money(first + i);
         }
     };
     report(1000);                       // 101-104. displayed, 'C', 'A', 'L'
@@ -138,13 +156,13 @@ std::vector<uint8_t> handmade_fnc(std::string_view id)
     report(5000);                       // 107. 'C' before the last month roll
     if (id >= "BG_1032") {
         report(6000);                   // 108. 'P', the previous EVA
-        w.i32(6100);
+        money(6100);
     }
     if (id >= "BG_1033") {
-        w.i32(7100);                    // 109. the depreciation parts
-        w.i32(7200);
-        w.i32(7300);
-        w.i32(7400);
+        money(7100);                    // 109. the depreciation parts
+        money(7200);
+        money(7300);
+        money(7400);
     }
     return w.bytes();
 }
@@ -155,12 +173,16 @@ std::vector<uint8_t> handmade_fnc(std::string_view id)
 // brought is read from files of that version on and left out before it.
 TEST(StateFile, HandMadeFilesOfEachLayoutLoad)
 {
-    for (const char* id : {"BG_1012", "BG_1031", "BG_1032", "BG_1033", "BG_1038"}) {
+    for (const char* id : {"BG_1012", "BG_1031", "BG_1032", "BG_1033", "BG_1038", "BG_1039"}) {
         SCOPED_TRACE(id);
         const std::vector<uint8_t> bytes = handmade_fnc(id);
         // 2 + 8 + 2 + 7 x 4 + 3 x 4 + 9 x 4 + 49 x 4 + 32 + 21 x 4 + 2 x 10 + 2 x 4 + 2 + 120 + 2 + 100
-        // + 4 x 64 + 4 + 2 + 64 = 978; BG_1032 brings 64 + 4, BG_1033 4 x 4.
-        EXPECT_EQ(bytes.size(), std::string_view(id) >= "BG_1033" ? 1062u : std::string_view(id) >= "BG_1032" ? 1046u : 978u);
+        // + 4 x 64 + 4 + 2 + 64 = 978; BG_1032 brings 64 + 4, BG_1033 4 x 4. BG_1039 widens the
+        // pending amount and 172 money figures by 4 bytes each: cash, 5, 6, 8, 9, the 49 of
+        // 22-70, the 21 of 72-92, 95, 96, 15 of each of the six reports, the previous EVA and
+        // the four depreciation parts.
+        const std::string_view v(id);
+        EXPECT_EQ(bytes.size(), v >= "BG_1039" ? 1062u + 4 * 173 : v >= "BG_1033" ? 1062u : v >= "BG_1032" ? 1046u : 978u);
         Books b;
         b.host.version = id;
         b.host.clock_pane.work_days_this_year = 61;
@@ -212,7 +234,7 @@ TEST(StateFile, HandMadeFilesOfEachLayoutLoad)
             EXPECT_EQ(e.machine_dep_acc + e.asset_dep_acc, 8700);
         }
         // The file of another layout is not this one's.
-        b.host.version = std::string_view(id) >= "BG_1033" ? "BG_1032" : "BG_1033";
+        b.host.version = v >= "BG_1039" ? "BG_1038" : v >= "BG_1033" ? "BG_1039" : "BG_1033";
         EXPECT_FALSE(b.engine.load_state(bytes));
     }
 }
@@ -224,12 +246,12 @@ TEST(StateFile, DamagedRecordsAreRefusedWholeAndChangeNothing)
     const std::vector<uint8_t> good = a.engine.save_state();
     const size_t letter = after_deferred(good);
     // Offsets from the end: the flag (2 bytes before the before-roll report, 'P' report, EVA, 4 parts).
-    const size_t tail = 64 + 64 + 4 + 16;
+    const size_t tail = REPORT + REPORT + MONEY + 4 * MONEY;
     const size_t flag = good.size() - tail - 2;
     const size_t percent = flag - 4;
-    const size_t starts_count = percent - 4 * 64 - 100 - 2;
+    const size_t starts_count = percent - 4 * REPORT - 100 - 2;
     const size_t shutdowns_count = starts_count - 120 - 2;
-    auto with = [&](size_t at, std::initializer_list<uint8_t> bytes) {
+    auto with = [&](size_t at, std::vector<uint8_t> bytes) {
         std::vector<uint8_t> v = good;
         size_t i = at;
         for (uint8_t x : bytes)
@@ -257,13 +279,12 @@ TEST(StateFile, DamagedRecordsAreRefusedWholeAndChangeNothing)
         {"work percent 0", with(percent, {0, 0, 0, 0})},
         {"work percent NaN", with(percent, {0, 0, 0xC0, 0x7F})},
         {"work percent negative", with(percent, {0, 0, 0x80, 0xBF})},
-        // Figures no company of the game reaches, whose sums would pass 32 bits.
-        {"cash past the bound", with(letter + 2, {0x01, 0, 0, 0x08})},
-        {"cash below minus the bound", with(letter + 2, {0xFF, 0xFF, 0xFF, 0xF7})},
-        {"a report figure past the bound", with(percent - 3 * 64, {0, 0, 0, 0x40})},
-        {"a report's depreciation infinite", with(percent - 3 * 64 + 16, {0, 0, 0x80, 0x7F})},
-        // Each pending amount within the bound; the books add them up held within it.
-        {"a pending amount past the bound", with(2, {0x01, 0, 0, 0x08})},
+        // Figures no company of the game reaches, whose sums would pass 64 bits.
+        {"cash past the bound", with(letter + 2, le64(MONEY_BOUND + 1))},
+        {"cash below minus the bound", with(letter + 2, le64(-MONEY_BOUND - 1))},
+        {"a report figure past the bound", with(percent - 3 * REPORT, le64(INT64_MAX))},
+        {"a report's depreciation infinite", with(percent - 3 * REPORT + 4 * MONEY, {0, 0, 0x80, 0x7F})},
+        {"a pending amount past the bound", with(2, le64(MONEY_BOUND + 1))},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -278,11 +299,11 @@ TEST(StateFile, DamagedRecordsAreRefusedWholeAndChangeNothing)
     Books b;
     EXPECT_TRUE(b.engine.load_state(with(percent, {0, 0, 0, 0x3F})));
     EXPECT_EQ(b.engine.work_percent, 0.5f);
-    EXPECT_TRUE(b.engine.load_state(with(letter + 2, {0, 0, 0, 0x08})));
-    EXPECT_EQ(b.engine.cash, 1 << 27);
-    EXPECT_TRUE(b.engine.load_state(with(2, {0, 0, 0, 0x08})));
-    EXPECT_EQ(b.engine.deferred.front().amount, 1 << 27);
-    EXPECT_TRUE(b.engine.load_state(with(percent - 3 * 64, {0x39, 0x30, 0, 0})));
+    EXPECT_TRUE(b.engine.load_state(with(letter + 2, le64(MONEY_BOUND))));
+    EXPECT_EQ(b.engine.cash, MONEY_BOUND);
+    EXPECT_TRUE(b.engine.load_state(with(2, le64(-MONEY_BOUND))));
+    EXPECT_EQ(b.engine.deferred.front().amount, -MONEY_BOUND);
+    EXPECT_TRUE(b.engine.load_state(with(percent - 3 * REPORT, le64(12345))));
     EXPECT_EQ(b.engine.current.v[0], 12345);
 }
 

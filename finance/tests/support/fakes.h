@@ -3,6 +3,7 @@
 // whose figures a test fills.
 #pragma once
 #include "app/clock.h"
+#include "app/version_id.h"
 #include "finance/finance_wnd.h"
 #include <algorithm>
 #include <map>
@@ -43,7 +44,7 @@ public:
     int16_t state = 1;
     std::vector<int16_t> states;
     bool refresh = false;
-    std::string version = "BG_1037";
+    std::string version = std::string(CURRENT_VERSION_ID);   // the layout this build writes
     int reputation = 90;
     int part_sums = 0;
 };
@@ -58,7 +59,7 @@ public:
     bool shown() const override { return is_shown; }
     void show_finance() override { ++switches; is_shown = true; }
     void daily_points(const double*) override { ++days; }
-    void month_points(int32_t profit, int ddp) override { months.push_back({profit, ddp}); }
+    void month_points(int64_t profit, int ddp) override { months.push_back({profit, ddp}); }
 
     int cash_redraws = 0, statement_repaints = 0, profit_repaints = 0, switches = 0, days = 0;
     bool is_shown = false;
@@ -66,7 +67,7 @@ public:
     std::vector<std::string> boxes;        // "caption|text"
     std::vector<int16_t> state_at_box;     // the host's run state when each box came
     FakeHost* host = nullptr;
-    std::vector<std::pair<int32_t, int>> months;
+    std::vector<std::pair<int64_t, int>> months;
 };
 
 class FakeMarketing : public MarketingDept {
@@ -99,7 +100,7 @@ public:
     std::string product_name(int, int) const override { return {}; }
     int32_t product_forecast(int, int, int) override { return 0; }
     ProductFigures product_figures(int, int p) override { return products[static_cast<size_t>(p)]; }
-    int32_t accumulated_sales() override { return sales; }
+    int64_t accumulated_sales() override { return sales; }
     int32_t get_backlog_value() override { return 0; }
     int32_t get_daily_throughput() override { return 0; }
     int32_t charge_monthly_advertising() override { return advertising; }
@@ -151,7 +152,7 @@ public:
     void add_order(int16_t, int16_t, int16_t, int16_t, int16_t, int16_t, int32_t, int32_t) override {}
     void reduce_production_orders(int16_t, int16_t, int16_t) override {}
     int16_t get_on_order_units(int16_t, int16_t) override { return on_order; }
-    int32_t get_standard_material_cost(int16_t, int16_t) override { return 0; }
+    int64_t get_standard_material_cost(int16_t, int16_t) override { return 0; }
     int count_active_units() override { return units; }
     bool activate_new_product(int, int) override { return false; }
     void get_material_requirements(std::vector<MaterialRequirement>&) override {}

@@ -18,6 +18,7 @@ public:
     void u16(uint16_t v) { i16(static_cast<int16_t>(v)); }
     void i32(int32_t v);
     void u32(uint32_t v) { i32(static_cast<int32_t>(v)); }
+    void i64(int64_t v);
     void f32(float v);
     void f64(double v);
     // n bytes of a fixed-size text field (the bytes after its NUL included).
@@ -42,6 +43,7 @@ public:
     uint16_t u16() { return static_cast<uint16_t>(i16()); }
     int32_t i32();
     uint32_t u32() { return static_cast<uint32_t>(i32()); }
+    int64_t i64();
     float f32();
     double f64();
     // n bytes into a char array of n; the last byte is forced to NUL.

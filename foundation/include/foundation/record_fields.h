@@ -18,6 +18,10 @@
 //   write_fields(w, machine, machine_tail, host.file_gate());  // the layout of the file's version
 //   read_fields(r, machine, machine_tail, host.file_gate());   // any bool(std::string_view id)
 //
+// A field that a later version widened keeps its older width in the older
+// files: `field<&B::cash>(I64).narrower_before("BG_1039", I32)` is read and
+// written at 32 bits in a file before that id, at 64 bits from it on.
+//
 // A float field's bounds are on its value (not a number is outside them), and
 // `.finite_within(b)` bounds its size either way (an infinity is outside); a
 // member of a member is `field<&R::total, &Total::acc>`; a member that is a
@@ -42,10 +46,23 @@
 #include <type_traits>
 #include <vector>
 
-enum class FileWidth : uint8_t { U8, I8, U16, I16, U32, I32, F32, F64, CHARS };
+enum class FileWidth : uint8_t { U8, I8, U16, I16, U32, I32, I64, F32, F64, CHARS };
 inline constexpr FileWidth U8 = FileWidth::U8, I8 = FileWidth::I8, U16 = FileWidth::U16, I16 = FileWidth::I16,
-                           U32 = FileWidth::U32, I32 = FileWidth::I32, F32 = FileWidth::F32, F64 = FileWidth::F64,
+                           U32 = FileWidth::U32, I32 = FileWidth::I32, I64 = FileWidth::I64, F32 = FileWidth::F32,
+                           F64 = FileWidth::F64,
                            CHARS = FileWidth::CHARS;
+
+// Which version ids the file being read or written carries, whatever asks it (a view, a host,
+// every id for the newest layout): what a part's own table is walked with.
+struct FileGate {
+    const void* context = nullptr;
+    bool (*ask)(const void*, std::string_view) = nullptr;
+    bool operator()(std::string_view id) const { return ask == nullptr || ask(context, id); }
+};
+template <class Gate> FileGate file_gate_of(const Gate& carries)
+{
+    return {&carries, [](const void* c, std::string_view id) { return (*static_cast<const Gate*>(c))(id); }};
+}
 
 constexpr size_t width_bytes(FileWidth w)
 {
@@ -57,6 +74,7 @@ constexpr size_t width_bytes(FileWidth w)
     case FileWidth::U16:
     case FileWidth::I16:
         return 2;
+    case FileWidth::I64:
     case FileWidth::F64:
         return 8;
     default:
@@ -70,6 +88,7 @@ constexpr int64_t width_min(FileWidth w)
     case FileWidth::I8: return INT8_MIN;
     case FileWidth::I16: return INT16_MIN;
     case FileWidth::I32: return INT32_MIN;
+    case FileWidth::I64: return INT64_MIN;
     default: return 0;
     }
 }
@@ -82,6 +101,7 @@ constexpr int64_t width_max(FileWidth w)
     case FileWidth::U16: return UINT16_MAX;
     case FileWidth::I16: return INT16_MAX;
     case FileWidth::I32: return INT32_MAX;
+    case FileWidth::I64: return INT64_MAX;
     default: return UINT32_MAX;
     }
 }
@@ -146,6 +166,9 @@ enum class FieldUse : uint8_t {
 
 template <class T> struct RecordField {
     FileWidth width = FileWidth::U8;
+    // The width in files before `widened` (when a later version widened the field).
+    FileWidth older_width = FileWidth::U8;
+    const char* widened = nullptr;
     uint16_t count = 1;             // array elements; bytes for CHARS
     uint16_t from = 0;              // the first array element described
     FieldUse use = FieldUse::Loaded;
@@ -166,8 +189,9 @@ template <class T> struct RecordField {
     // compile time (a pointer from a lambda is no constant there in every build).
     bool is_part = false;
     size_t part_bytes = 0;
-    void (*part_write)(RecordWriter&, const T&) = nullptr;
-    void (*part_read)(RecordReader&, T&) = nullptr;
+    size_t (*part_size)(FileGate) = nullptr;
+    void (*part_write)(RecordWriter&, const T&, FileGate) = nullptr;
+    void (*part_read)(RecordReader&, T&, FileGate) = nullptr;
     bool (*part_within)(const T&) = nullptr;
 
     constexpr RecordField since(const char* id) const { RecordField f = *this; f.first = id; return f; }
@@ -203,7 +227,23 @@ template <class T> struct RecordField {
         return f;
     }
     constexpr RecordField agreeing() const { RecordField f = *this; f.agree = true; return f; }
+    constexpr RecordField narrower_before(const char* id, FileWidth older) const
+    {
+        RecordField f = *this;
+        f.widened = id;
+        f.older_width = older;
+        return f;
+    }
     constexpr size_t file_bytes() const { return is_part ? part_bytes : width_bytes(width) * count; }
+    // The width in a file the gate describes.
+    template <class Gate> FileWidth width_in(const Gate& carries) const
+    {
+        return widened && !carries(std::string_view(widened)) ? older_width : width;
+    }
+    template <class Gate> size_t file_bytes(const Gate& carries) const
+    {
+        return is_part ? part_size(file_gate_of(carries)) : width_bytes(width_in(carries)) * count;
+    }
     // Whether a value read at this width lies within the bounds (a float's bits as its value).
     bool holds(int64_t v) const
     {
@@ -297,7 +337,7 @@ template <class T, size_t N, class Gate> size_t file_size(const RecordField<T> (
     size_t n = 0;
     for (const auto& f : table)
         if (f.carried(carries))
-            n += f.file_bytes();
+            n += f.file_bytes(carries);
     return n;
 }
 
@@ -314,6 +354,9 @@ inline void write_value(RecordWriter& w, FileWidth width, int64_t v, bool satura
     case FileWidth::U16:
     case FileWidth::I16:
         w.u16(static_cast<uint16_t>(v));
+        break;
+    case FileWidth::I64:
+        w.i64(v);
         break;
     case FileWidth::F64:
         w.f64(std::bit_cast<double>(v));
@@ -332,6 +375,7 @@ inline int64_t read_value(RecordReader& r, FileWidth width)
     case FileWidth::U16: return r.u16();
     case FileWidth::I16: return r.i16();
     case FileWidth::I32: return r.i32();
+    case FileWidth::I64: return r.i64();
     case FileWidth::F64: return std::bit_cast<int64_t>(r.f64());
     default: return r.u32();
     }
@@ -346,7 +390,7 @@ void write_fields(RecordWriter& w, const T& o, const RecordField<T> (&table)[N],
         if (!f.carried(carries))
             continue;
         if (f.part_write) {
-            f.part_write(w, o);
+            f.part_write(w, o, file_gate_of(carries));
             continue;
         }
         if (f.width == FileWidth::CHARS) {
@@ -356,8 +400,9 @@ void write_fields(RecordWriter& w, const T& o, const RecordField<T> (&table)[N],
                 w.raw(f.ctext(o), f.count);
             continue;
         }
+        const FileWidth width = f.width_in(carries);
         for (int i = f.from; i < f.from + f.count; ++i)
-            write_value(w, f.width, f.use == FieldUse::Pad ? 0 : f.get(o, i), f.saturate);
+            write_value(w, width, f.use == FieldUse::Pad ? 0 : f.get(o, i), f.saturate);
     }
 }
 
@@ -380,7 +425,7 @@ void read_fields(RecordReader& r, T& o, const RecordField<T> (&table)[N], Gate&&
             continue;
         }
         if (f.part_read) {
-            f.part_read(r, o);
+            f.part_read(r, o, file_gate_of(carries));
             continue;
         }
         if (f.width == FileWidth::CHARS) {
@@ -393,8 +438,9 @@ void read_fields(RecordReader& r, T& o, const RecordField<T> (&table)[N], Gate&&
             }
             continue;
         }
+        const FileWidth width = f.width_in(carries);
         for (int i = f.from; i < f.from + f.count; ++i) {
-            const int64_t v = read_value(r, f.width);
+            const int64_t v = read_value(r, width);
             if (f.use == FieldUse::Pad)
                 continue;
             if (!f.holds(v))
@@ -441,13 +487,14 @@ template <auto M, const auto& Table> constexpr auto part()
     f.is_part = true;
     if constexpr (record_detail::std_array<V>::value) {
         f.part_bytes = file_size(Table) * record_detail::std_array<V>::size;
-        f.part_write = [](RecordWriter& w, const Owner& o) {
+        f.part_size = [](FileGate g) { return file_size(Table, g) * record_detail::std_array<V>::size; };
+        f.part_write = [](RecordWriter& w, const Owner& o, FileGate g) {
             for (const auto& e : o.*M)
-                write_fields(w, e, Table);
+                write_fields(w, e, Table, g);
         };
-        f.part_read = [](RecordReader& r, Owner& o) {
+        f.part_read = [](RecordReader& r, Owner& o, FileGate g) {
             for (auto& e : o.*M)
-                read_fields(r, e, Table);
+                read_fields(r, e, Table, g);
         };
         f.part_within = [](const Owner& o) {
             for (const auto& e : o.*M)
@@ -457,8 +504,9 @@ template <auto M, const auto& Table> constexpr auto part()
         };
     } else {
         f.part_bytes = file_size(Table);
-        f.part_write = [](RecordWriter& w, const Owner& o) { write_fields(w, o.*M, Table); };
-        f.part_read = [](RecordReader& r, Owner& o) { read_fields(r, o.*M, Table); };
+        f.part_size = [](FileGate g) { return file_size(Table, g); };
+        f.part_write = [](RecordWriter& w, const Owner& o, FileGate g) { write_fields(w, o.*M, Table, g); };
+        f.part_read = [](RecordReader& r, Owner& o, FileGate g) { read_fields(r, o.*M, Table, g); };
         f.part_within = [](const Owner& o) { return fields_within(o.*M, Table); };
     }
     return f;
@@ -469,7 +517,7 @@ template <auto M, const auto& Table> constexpr auto scenario_part()
 {
     auto f = part<M, Table>();
     using Owner = typename record_detail::member_of<decltype(M)>::owner;
-    f.part_read = [](RecordReader& r, Owner&) { r.skip(static_cast<int>(part<M, Table>().part_bytes)); };
+    f.part_read = [](RecordReader& r, Owner&, FileGate g) { r.skip(static_cast<int>(part<M, Table>().part_size(g))); };
     f.part_within = [](const Owner&) { return true; };
     return f;
 }
@@ -495,8 +543,8 @@ template <auto M> constexpr auto calendar_date()
 {
     using Owner = typename record_detail::member_of<decltype(M)>::owner;
     auto f = part<M, date_fields>();
-    f.part_read = [](RecordReader& r, Owner& o) {
-        read_fields(r, o.*M, date_fields);
+    f.part_read = [](RecordReader& r, Owner& o, FileGate g) {
+        read_fields(r, o.*M, date_fields, g);
         if (!real_date(o.*M))
             r.refuse();
     };

@@ -489,7 +489,7 @@ public:
         reduced[static_cast<size_t>(f)][static_cast<size_t>(p)] += q;
     }
     int16_t get_on_order_units(int16_t f, int16_t p) override { return on_order[static_cast<size_t>(f)][static_cast<size_t>(p)]; }
-    int32_t get_standard_material_cost(int16_t, int16_t) override { return 0; }
+    int64_t get_standard_material_cost(int16_t, int16_t) override { return 0; }
     int count_active_units() override { return active_units; }
     bool activate_new_product(int f, int p) override
     {
@@ -571,12 +571,12 @@ public:
     void add_materials_consumed(int32_t) override {}
     void keep_materials_consumed_copy() override {}
     float machine_work_percent() const override { return work_percent; }
-    int32_t monthly_direct_labour() const override { return direct_labour; }
-    int32_t monthly_production_expenses() const override { return production_expenses; }
-    int32_t monthly_marketing_expenses() const override { return 0; }
-    int32_t monthly_management_expenses() const override { return 0; }
-    int32_t asset_value() const override { return 0; }
-    int32_t machine_investment_value() const override { return 0; }
+    int64_t monthly_direct_labour() const override { return direct_labour; }
+    int64_t monthly_production_expenses() const override { return production_expenses; }
+    int64_t monthly_marketing_expenses() const override { return 0; }
+    int64_t monthly_management_expenses() const override { return 0; }
+    int64_t asset_value() const override { return 0; }
+    int64_t machine_investment_value() const override { return 0; }
 };
 
 // The engine over the fakes, loaded from the text.

@@ -99,8 +99,8 @@ public:
     virtual int32_t product_forecast(int family, int product, int days) = 0;
     // What Finance reads and drives.
     virtual ProductFigures product_figures(int family, int product) = 0;
-    // The sales value of the run.
-    virtual int32_t accumulated_sales() = 0;
+    // The sales value of the run, whole dollars.
+    virtual int64_t accumulated_sales() = 0;
     virtual int32_t get_backlog_value() = 0;
     virtual int32_t get_daily_throughput() = 0;
     // The month's advertising, charged at the month's closing.
@@ -183,14 +183,14 @@ public:
     // month's direct labour and production expenses as charged (overtime
     // included), for Marketing's unit costs.
     virtual float machine_work_percent() const = 0;
-    virtual int32_t monthly_direct_labour() const = 0;
-    virtual int32_t monthly_production_expenses() const = 0;
+    virtual int64_t monthly_direct_labour() const = 0;
+    virtual int64_t monthly_production_expenses() const = 0;
     // The rest of the month's overheads Marketing's indirect unit cost spreads:
     // marketing, management and general, the other assets and the machines.
-    virtual int32_t monthly_marketing_expenses() const = 0;
-    virtual int32_t monthly_management_expenses() const = 0;
-    virtual int32_t asset_value() const = 0;
-    virtual int32_t machine_investment_value() const = 0;
+    virtual int64_t monthly_marketing_expenses() const = 0;
+    virtual int64_t monthly_management_expenses() const = 0;
+    virtual int64_t asset_value() const = 0;
+    virtual int64_t machine_investment_value() const = 0;
 };
 
 // What Marketing, Purchasing and Finance call of Production.
@@ -205,7 +205,7 @@ public:
     // Lost or cancelled demand takes units back from the open orders.
     virtual void reduce_production_orders(int16_t family, int16_t product, int16_t quantity) = 0;
     virtual int16_t get_on_order_units(int16_t family, int16_t product) = 0;
-    virtual int32_t get_standard_material_cost(int16_t family, int16_t product) = 0;
+    virtual int64_t get_standard_material_cost(int16_t family, int16_t product) = 0;
     virtual int count_active_units() = 0;
     // A product introduced during the run joins the plant; false when none waits under that code.
     virtual bool activate_new_product(int family, int product) = 0;

@@ -176,7 +176,7 @@ int16_t ProductionDepartment::get_on_order_units(int16_t family, int16_t product
     return engine_->get_on_order_units(family, product);
 }
 
-int32_t ProductionDepartment::get_standard_material_cost(int16_t family, int16_t product)
+int64_t ProductionDepartment::get_standard_material_cost(int16_t family, int16_t product)
 {
     return engine_->get_standard_material_cost(family, product);
 }

@@ -162,7 +162,9 @@ public:
     // Roll-ups through the structure; modes 0 price, 1 average cost, 2 count of a material,
     // 3 minutes per part, 4 uses of a job, 5 uses of a product, 6 first job on a machine.
     float evaluate_item(const RouteItem& item, int mode, int target);
-    int32_t get_standard_material_cost(int16_t family_id, int16_t product_index);
+    float evaluate_route(int16_t kind, uint8_t index, double quantity, int mode, int target);
+    void route_lines(int16_t kind, uint8_t index, double quantity, std::vector<std::string>& out) const;
+    int64_t get_standard_material_cost(int16_t family_id, int16_t product_index);
     void link_production_data();
 
     // Drawing primitives of route diagrams.

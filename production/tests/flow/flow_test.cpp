@@ -336,6 +336,31 @@ TEST(WorkOrderFlow, CustomerOrderWhollyFromStockStillDelivers)
     EXPECT_TRUE(s.prod.Work_Orders.empty());
 }
 
+// A reorder's units leave U1's on-order count as they reach its stock at J3, batch by batch;
+// cancelled half way, the work order takes off only the units the stock has not received.
+TEST(WorkOrderFlow, AReordersUnitsLeaveOnOrderAsTheyReachStockAndACancelTakesTheRest)
+{
+    Sim s;
+    s.exact_work_orders();
+    RProduct& u1 = *s.prod.Products[1];
+    ASSERT_EQ(u1.on_order, 0);
+    s.prod.add_order(-1, 1, 30, ORDER_REORDER, KIND_PRODUCT, 0);
+    EXPECT_EQ(u1.on_order, 30);
+    s.prod.daily_step(0);
+    ASSERT_EQ(s.prod.Work_Orders.size(), 1u);
+    RWork_Order* wo = s.prod.Work_Orders[0].get();
+    for (int guard = 0; guard < 4800 && u1.free_stock_at_final_job(s.prod) == 0; ++guard)
+        s.minute();
+    const int received = u1.free_stock_at_final_job(s.prod);
+    ASSERT_GT(received, 0);
+    ASSERT_LT(received, 30);
+    ASSERT_EQ(s.prod.Work_Orders.size(), 1u);
+    EXPECT_EQ(u1.on_order, 30 - received);
+    s.prod.remove_work_order(wo);
+    EXPECT_EQ(u1.on_order, 0);
+    EXPECT_EQ(u1.in_process, 0);
+}
+
 TEST(WorkOrderFlow, ReorderDoesNotTakeItsOwnFreeStock)
 {
     Sim s;
@@ -348,6 +373,47 @@ TEST(WorkOrderFlow, ReorderDoesNotTakeItsOwnFreeStock)
     EXPECT_EQ(s.prod.Products[1]->free_stock_at_final_job(s.prod), 40);
     s.run(480);
     EXPECT_EQ(s.prod.Products[1]->free_stock_at_final_job(s.prod), 46);
+}
+
+// Job inputs at 60,000 a part, as the plant loader admits them (up to 65,535): A1's J2 takes
+// 60,000 of J1's part and 60,000 U1, and J1 and U1's J3 each take 60,000 XA, so one A1 holds
+// 2 x 60,000^2 = 7,200,000,000 XA, past what 32 bits hold. The roll-ups carry the whole
+// product down the route.
+TEST(Lookups, RollUpsAtTheLargestInputQuantities)
+{
+    std::string text = sample_plant_text();
+    const auto replace = [&](const std::string& from, const std::string& to) {
+        const size_t at = text.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        text.replace(at, from.size(), to);
+    };
+    replace("^0^0^1^f^2^0^@", "^0^0^60000^f^2^0^@");   // J1: XA
+    replace("^1^0^1^g^2^0^@", "^1^0^60000^g^2^0^@");   // J2: J1's part
+    replace("^2^1^1^f^1^0^@", "^2^1^60000^f^1^0^@");   // J2: U1
+    replace("^0^0^1^d^3^0^@", "^0^0^60000^d^3^0^@");   // J3: XA
+    Sim s(text);
+    CProductionWnd& p = s.prod;
+    ASSERT_EQ(p.Jobs[1]->inputs[2].quantity, 60000);
+    const RouteItem a1{KIND_PRODUCT, 0, 1};
+    const double xa = 2 * 60000.0 * 60000.0;
+    // XA at 3, XB at 7 (two an A1).
+    EXPECT_FLOAT_EQ(p.evaluate_item(a1, 0, 0), static_cast<float>(3 * xa + 2 * 7));
+    EXPECT_FLOAT_EQ(p.evaluate_item(a1, 2, 0), static_cast<float>(xa));            // XA in one A1
+    EXPECT_FLOAT_EQ(p.evaluate_item({KIND_PRODUCT, 0, 2}, 2, 1), 4);              // XB in two A1
+    EXPECT_FLOAT_EQ(p.evaluate_item(a1, 5, 1), 60000);                             // U1 in one A1
+    EXPECT_FLOAT_EQ(p.evaluate_item(a1, 4, 2), 60000);                             // J3's parts
+    EXPECT_FLOAT_EQ(p.evaluate_item({KIND_PRODUCT, 0, 30000}, 2, 0), static_cast<float>(30000 * xa));
+    EXPECT_NEAR(static_cast<double>(p.get_standard_material_cost(0, 0)), 3 * xa + 14, 3 * xa * 1e-6);
+    // The route as the planning dialog lists it: each job's whole quantity.
+    std::vector<std::string> lines;
+    p.route_text({KIND_PRODUCT, 0, 2}, lines);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_NE(lines[1].find(": 120000 x"), std::string::npos) << lines[1];
+    EXPECT_NE(lines[2].find(": 120000 x"), std::string::npos) << lines[2];
+    lines.clear();
+    p.route_text({KIND_PRODUCT, 0, 60000}, lines);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_NE(lines[1].find(": 3600000000 x"), std::string::npos) << lines[1];
 }
 
 TEST(Lookups, RollUpsThroughTheSampleStructure)

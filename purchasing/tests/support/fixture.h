@@ -50,12 +50,12 @@ struct RecordingFinance : FinanceDept {
     void add_materials_consumed(int32_t amount) override { rmc += amount; }
     void keep_materials_consumed_copy() override { rmc_previous = rmc; }
     float machine_work_percent() const override { return 0; }
-    int32_t monthly_direct_labour() const override { return 0; }
-    int32_t monthly_production_expenses() const override { return 0; }
-    int32_t monthly_marketing_expenses() const override { return 0; }
-    int32_t monthly_management_expenses() const override { return 0; }
-    int32_t asset_value() const override { return 0; }
-    int32_t machine_investment_value() const override { return 0; }
+    int64_t monthly_direct_labour() const override { return 0; }
+    int64_t monthly_production_expenses() const override { return 0; }
+    int64_t monthly_marketing_expenses() const override { return 0; }
+    int64_t monthly_management_expenses() const override { return 0; }
+    int64_t asset_value() const override { return 0; }
+    int64_t machine_investment_value() const override { return 0; }
     struct Posting {
         int32_t amount;
         int16_t deferred;

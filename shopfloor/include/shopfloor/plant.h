@@ -38,6 +38,10 @@ public:
     void destroy_work_order(RWork_Order* wo);
     // Taken out with its counters (cancelled by the department).
     void remove_work_order(RWork_Order* wo);
+    // Units of the work order its product has not received yet: all of them before release;
+    // then, made for stock, what its final job has still to finish, else what the delivery moves
+    // have still to bring (waiting or on the way).
+    int32_t units_not_received(const RWork_Order* wo) const;
     // Finished at a place where the caller still walks lists: destroyed at the end of the step.
     void doom(RWork_Order* wo);
     void reap();

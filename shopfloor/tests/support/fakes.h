@@ -166,7 +166,7 @@ public:
     // The shop floor reads nothing of Finance's figures, sales or contracts.
     std::string product_name(int, int) const override { return {}; }
     ProductFigures product_figures(int, int) override { return {}; }
-    int32_t accumulated_sales() override { return 0; }
+    int64_t accumulated_sales() override { return 0; }
     int32_t get_backlog_value() override { return 0; }
     int32_t get_daily_throughput() override { return 0; }
     int32_t charge_monthly_advertising() override { return 0; }
@@ -265,12 +265,12 @@ public:
     void add_materials_consumed(int32_t) override {}
     void keep_materials_consumed_copy() override {}
     float machine_work_percent() const override { return 0.85f; }
-    int32_t monthly_direct_labour() const override { return 0; }
-    int32_t monthly_production_expenses() const override { return 0; }
-    int32_t monthly_marketing_expenses() const override { return 0; }
-    int32_t monthly_management_expenses() const override { return 0; }
-    int32_t asset_value() const override { return 0; }
-    int32_t machine_investment_value() const override { return 0; }
+    int64_t monthly_direct_labour() const override { return 0; }
+    int64_t monthly_production_expenses() const override { return 0; }
+    int64_t monthly_marketing_expenses() const override { return 0; }
+    int64_t monthly_management_expenses() const override { return 0; }
+    int64_t asset_value() const override { return 0; }
+    int64_t machine_investment_value() const override { return 0; }
     std::vector<std::pair<int32_t, int>> bought;
     int64_t posted = 0;
     bool refuse_machines = false;

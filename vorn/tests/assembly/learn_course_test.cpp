@@ -272,7 +272,7 @@ TEST(LearnCourse, ASavedLearnSessionResumesThroughLastSession)
     ASSERT_EQ(played.size(), policies.size());
     ASSERT_EQ(played[rule], policies[rule]) << "the changed rule was taken and kept";
     const SimDateTime moment = s->clock.current;
-    const int32_t cash = s->finance->cash();
+    const int64_t cash = s->finance->cash();
     const int32_t ticks = s->tick_count;
 
     // Save: the proposed name and folder taken as they stand.

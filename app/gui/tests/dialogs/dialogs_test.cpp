@@ -66,13 +66,13 @@ bool enabled(HWND dlg, int id)
 // A department that answers fixed figures and records what it is asked to do.
 class RecordingDepartment : public CDepartmentWnd {
 public:
-    int32_t cash() override { return cash_value; }
-    int32_t net_profit(char) override { return profit_value; }
-    int32_t bank_credit_line() override { return 1234567; }
+    int64_t cash() override { return cash_value; }
+    int64_t net_profit(char) override { return profit_value; }
+    int64_t bank_credit_line() override { return 1234567; }
     int32_t client_credit_days() override { return 30; }
     int32_t supplier_credit_days() override { return 45; }
-    int32_t building_value() override { return 2500000; }
-    int32_t machine_value() override { return -12000; }
+    int64_t building_value() override { return 2500000; }
+    int64_t machine_value() override { return -12000; }
     float machine_work_percent() override { return work_percent; }
     void set_machine_work_percent(float p) override { work_percent = p; }
     float utilization_factor() override { return 0.75f; }
@@ -100,7 +100,7 @@ public:
         out.push_back({1, 0, "BA", false, 0, 40.25f});
     }
     int32_t unit_added_value(int16_t family, int16_t product) override { return 10 * family + product + 5; }
-    int32_t fg_value(bool with) override { return with ? 3100 : 1500; }
+    int64_t fg_value(bool with) override { return with ? 3100 : 1500; }
     // Every policy text is offered in the department's option list.
     void offer_all()
     {

@@ -34,12 +34,12 @@ public:
     void add_materials_consumed(int32_t amount) override { engine_->add_materials_consumed(amount); }
     void keep_materials_consumed_copy() override { engine_->keep_materials_consumed_copy(); }
     float machine_work_percent() const override { return engine_->machine_work_percent(); }
-    int32_t monthly_direct_labour() const override { return engine_->monthly_direct_labour(); }
-    int32_t monthly_production_expenses() const override { return engine_->monthly_production_expenses(); }
-    int32_t monthly_marketing_expenses() const override { return engine_->monthly_marketing_expenses(); }
-    int32_t monthly_management_expenses() const override { return engine_->monthly_management_expenses(); }
-    int32_t asset_value() const override { return engine_->asset_value(); }
-    int32_t machine_investment_value() const override { return engine_->machine_investment_value(); }
+    int64_t monthly_direct_labour() const override { return engine_->monthly_direct_labour(); }
+    int64_t monthly_production_expenses() const override { return engine_->monthly_production_expenses(); }
+    int64_t monthly_marketing_expenses() const override { return engine_->monthly_marketing_expenses(); }
+    int64_t monthly_management_expenses() const override { return engine_->monthly_management_expenses(); }
+    int64_t asset_value() const override { return engine_->asset_value(); }
+    int64_t machine_investment_value() const override { return engine_->machine_investment_value(); }
 
     void on_new_year() override;
     void on_new_month() override;
@@ -56,17 +56,17 @@ public:
     void prepare_show() override;
     void hold_entered(bool current) override;
     bool profit_figures(char letter, ProfitFigures& out) override;
-    int32_t net_profit(char letter) override;
-    int32_t last_net_profit() override;
+    int64_t net_profit(char letter) override;
+    int64_t last_net_profit() override;
     void session_over() override;
     int32_t unit_added_value(int16_t family, int16_t product) override;
-    int32_t fg_value(bool with_added_value) override;
-    int32_t cash() override { return engine_->cash; }
-    int32_t bank_credit_line() override { return engine_->limit; }
+    int64_t fg_value(bool with_added_value) override;
+    int64_t cash() override { return engine_->cash; }
+    int64_t bank_credit_line() override { return engine_->limit; }
     int32_t client_credit_days() override { return engine_->receivable_terms(); }
     int32_t supplier_credit_days() override { return engine_->payable_terms(); }
-    int32_t building_value() override { return engine_->building_book_value(); }
-    int32_t machine_value() override { return engine_->machine_book_value(); }
+    int64_t building_value() override { return engine_->building_book_value(); }
+    int64_t machine_value() override { return engine_->machine_book_value(); }
     // The view's copy of the same figure (the department interface's own).
     float machine_work_percent() override { return engine_->machine_work_percent(); }
     void set_machine_work_percent(float percent) override { engine_->set_machine_work_percent(percent); }
@@ -104,7 +104,7 @@ public:
         std::function<void()> profit_pane_changed;
         std::function<void(std::string_view text, std::string_view caption)> message;
         std::function<void(const double values[7])> daily_points;
-        std::function<void(int32_t profit, int ddp)> month_points;
+        std::function<void(int64_t profit, int ddp)> month_points;
         std::function<void(int command_id)> menu_command;   // the dialogs of the Information menu
     } hooks;
     int32_t help_context = 0;   // the last help page asked for

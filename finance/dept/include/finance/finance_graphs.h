@@ -52,7 +52,7 @@ public:
     std::function<void()> closed;
 
     // A month's point of each series at the month counter.
-    void add_month(int32_t profit, int ddp);
+    void add_month(int64_t profit, int ddp);
     int32_t month_count() const { return months_; }
     double slot_min(int slot) const { return y_min_[static_cast<size_t>(slot)]; }
     double slot_max(int slot) const { return y_max_[static_cast<size_t>(slot)]; }

@@ -69,7 +69,7 @@ public:
     {
         return engine_->product_figures(family, product);
     }
-    int32_t accumulated_sales() override;
+    int64_t accumulated_sales() override;
     int32_t get_backlog_value() override { return engine_->get_backlog_value(); }
     int32_t get_daily_throughput() override;
     int32_t charge_monthly_advertising() override;

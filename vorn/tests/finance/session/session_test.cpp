@@ -330,8 +330,8 @@ TEST(FinanceSession, TheSampleRunsAYearSolventToTheNewYearStop)
     EXPECT_GT(e.sales_cur, 0);
     EXPECT_GT(e.receipts.cur, 0);
     expect_years_add_up(e);
-    std::printf("year's end: cash %d, net profit %d, taxes %d\n", cash_before_new_year, e.get_net_profit('L', 1),
-                e.taxes_acc);
+    std::printf("year's end: cash %lld, net profit %lld, taxes %lld\n", static_cast<long long>(cash_before_new_year),
+                static_cast<long long>(e.get_net_profit('L', 1)), static_cast<long long>(e.taxes_acc));
 }
 
 // The sample as a student meets it, every policy as the scenario sets it and
@@ -342,7 +342,7 @@ TEST(FinanceSession, TheSampleUnderItsDefaultPoliciesStaysSolventThroughTheYear)
     SessionDriver d;
     ASSERT_TRUE(d.start(sample, options()));
     CFinanceWnd& e = finance_of(d).engine();
-    int32_t lowest = e.cash;
+    Money lowest = e.cash;
     while (d.state() != RUN_STOPPED || d.clock().current.year == 95) {
         d.runTicks(1);
         ASSERT_NE(d.state(), RUN_OVER) << d.clock().current.month << "/" << d.clock().current.day;
@@ -359,8 +359,9 @@ TEST(FinanceSession, TheSampleUnderItsDefaultPoliciesStaysSolventThroughTheYear)
     EXPECT_GE(e.production_expenses.last, 12 * 2000);
     EXPECT_EQ(e.management_expenses.last, 12 * 1500);
     EXPECT_GE(e.marketing_expenses.last, 12 * 1000);
-    const int32_t profit = e.get_net_profit('L', 1);
-    std::printf("default policies, year's end: cash %d (lowest %d), net profit %d\n", e.cash, lowest, profit);
+    const Money profit = e.get_net_profit('L', 1);
+    std::printf("default policies, year's end: cash %lld (lowest %lld), net profit %lld\n",
+                static_cast<long long>(e.cash), static_cast<long long>(lowest), static_cast<long long>(profit));
 }
 
 // The same year twice, once as the scenario sets it and once with the
@@ -372,7 +373,7 @@ TEST(FinanceSession, TheSampleUnderItsDefaultPoliciesStaysSolventThroughTheYear)
 TEST(FinanceSession, RaisingTheMaterialLevelsMakesTheSampleYearBetter)
 {
     struct Year {
-        int32_t cash = 0, profit = 0;
+        Money cash = 0, profit = 0;
         uint32_t sold = 0;
         float demand = 0;
     };
@@ -409,8 +410,9 @@ TEST(FinanceSession, RaisingTheMaterialLevelsMakesTheSampleYearBetter)
     EXPECT_GT(raised.cash, kept.cash);
     // Late orders cost the market: the demand A1 is left with at the year's end.
     EXPECT_GT(raised.demand, kept.demand * 3 / 2);
-    std::printf("scenario levels: sold %u, profit %d, cash %d; raised: sold %u, profit %d, cash %d\n", kept.sold,
-                kept.profit, kept.cash, raised.sold, raised.profit, raised.cash);
+    std::printf("scenario levels: sold %u, profit %lld, cash %lld; raised: sold %u, profit %lld, cash %lld\n",
+                kept.sold, static_cast<long long>(kept.profit), static_cast<long long>(kept.cash), raised.sold,
+                static_cast<long long>(raised.profit), static_cast<long long>(raised.cash));
 }
 
 TEST(FinanceSession, TheBankruptTwinEndsAtTheFirstDailyStepAndAgainAfterStopAndRun)
@@ -620,47 +622,134 @@ TEST(FinanceSession, ScenarioFiguresTheSavedSessionCouldNotHoldAreRefusedAtLoad)
     }
 }
 
-// The accumulated depreciation grows every working day by the day's share of the machines' and
-// assets' yearly depreciation (sample: (210,000 x 20% + 100,000 x 4%) / 260 = 176.9 a day). A
-// file whose total sat just inside the bound (2^27 = 134,217,728) loaded, the month's bookings
-// carried it past, and the session saved then was refused on opening. The totals now stop at the
-// bound: such a file loads, runs, saves and opens again.
-TEST(FinanceSession, DepreciationJustInsideTheBoundRunsSavesAndReopens)
+// The sample with both products at the largest price the market section admits (32,000):
+// Marketing sells about $152 million in the first year, past the 2^27 (134,217,728) at which
+// the books used to stop adding, from 29 August on. The interest rates are 0 here, so that every
+// dollar of cash comes through a posting. Every minute of the year the books reconcile: cash is
+// the opening cash and every posting less what is still pending; the receipts are Marketing's
+// sales (receivable terms 0: each sale is paid at once), less the export receipts pending; the
+// payments are the vendor bills booked; Finance's sales are Marketing's. At the new year the
+// taxes are 35% of the year's whole profit, and the session saves, reopens and saves the same
+// bytes.
+TEST(FinanceSession, AYearAtTheLargestPricesKeepsEveryDollar)
 {
     TempDir dir;
-    const std::string saved = dir / "dep.vnb";
-    SessionDriver d;
-    ASSERT_TRUE(d.start(sample, options()));
-    d.runUntil({95, 2, 6, 10, 0});
-    CFinanceWnd& e = finance_of(d).engine();
-    // A value no other figure holds, to find the field in the file.
-    const int32_t marker = 0x00ABCDEF;
-    e.depreciation.acc = marker;
-    ASSERT_TRUE(d.save(saved));
-    const std::string fnc = ext_of(saved, "FNC");
-    std::vector<uint8_t> bytes = read_bytes(fnc);
-    const uint8_t m[4] = {0xEF, 0xCD, 0xAB, 0x00};
-    const auto at = std::search(bytes.begin(), bytes.end(), std::begin(m), std::end(m));
-    ASSERT_NE(at, bytes.end());
-    ASSERT_EQ(std::search(at + 1, bytes.end(), std::begin(m), std::end(m)), bytes.end());
-    for (int k = 0; k < 4; ++k)
-        at[k] = static_cast<uint8_t>(static_cast<uint32_t>(MONEY_BOUND - 1) >> (8 * k));
-    write_bytes(fnc, bytes);
+    std::ifstream in(sample, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto replace = [&](const std::string& from, const std::string& to) {
+        const size_t at = text.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        text.replace(at, from.size(), to);
+    };
+    replace("^25^80^2600^", "^25^32000^2600^");     // A1's material cost, price, yearly demand
+    replace("^30^120^520^", "^30^32000^520^");      // B1's
+    replace(record1, "^300000^-50000^0^10^0^0^0.10^0.85^@");
+    const std::string path = dir / "RICH.VNB";
+    std::ofstream(path, std::ios::binary) << text;
 
-    SessionDriver r;
-    ASSERT_TRUE(r.start(saved, options())) << ::testing::PrintToString(r.prompts());
-    ASSERT_TRUE(r.view().resumed());
-    EXPECT_EQ(finance_of(r).engine().depreciation.acc, MONEY_BOUND - 1);
-    r.runTicks(30 * 480);
-    EXPECT_EQ(finance_of(r).engine().depreciation.acc, MONEY_BOUND);
-    const std::string again = dir / "again.vnb";
-    ASSERT_TRUE(r.save(again)) << ::testing::PrintToString(r.prompts());
-    SessionDriver reopened;
-    ASSERT_TRUE(reopened.start(again, options())) << ::testing::PrintToString(reopened.prompts());
-    EXPECT_EQ(finance_of(reopened).engine().depreciation.acc, MONEY_BOUND);
+    SessionDriver d;
+    ASSERT_TRUE(d.start(path, options())) << ::testing::PrintToString(d.prompts());
+    CFinanceWnd& e = finance_of(d).engine();
+    CMarketingWnd& market = dynamic_cast<MarketingDepartment&>(*d.view().marketing).engine();
+    ASSERT_EQ(market.product(0, 0).price, 32000);
+    ASSERT_EQ(market.product(0, 1).price, 32000);
+    ASSERT_EQ(e.receivable_terms(), 0);
+    Money posted = 0, bills = 0;
+    e.posting_observer = [&](Money amount, int16_t deferred) {
+        posted += amount;
+        if (deferred != 0 && amount < 0)
+            bills -= amount;
+    };
+    const auto pending_where = [&](bool in) {
+        Money sum = 0;
+        for (const DeferredPayment& p : e.deferred)
+            if ((p.amount > 0) == in)
+                sum += p.amount;
+        return sum;
+    };
+    SimDateTime past_bound{};
+    Money december_taxes = 0;
+    int checks = 0;
+    while (d.clock().current.year == 95) {
+        ASSERT_NE(d.state(), RUN_OVER);
+        ASSERT_EQ(d.runTicks(1), 1);
+        if (d.clock().current.year != 95)
+            break;
+        const Money sold = market.sales_value_run;
+        ASSERT_EQ(e.sales_cur, sold) << d.clock().current.month << "/" << d.clock().current.day;
+        ASSERT_EQ(e.receipts.acc + pending_where(true), sold) << d.clock().current.month << "/" << d.clock().current.day;
+        ASSERT_EQ(e.payments.acc - pending_where(false), bills) << d.clock().current.month << "/" << d.clock().current.day;
+        ASSERT_EQ(e.cash, e.opening_cash + posted - pending_where(true) - pending_where(false))
+            << d.clock().current.month << "/" << d.clock().current.day;
+        if (past_bound.year == 0 && sold > (Money{1} << 27))
+            past_bound = d.clock().current;
+        // The taxes of the new year's first morning are on the report December's closing made.
+        december_taxes = e.get_net_profit('L', 0);
+        ++checks;
+    }
+    ASSERT_EQ(d.clock().current.year, 96);
+    ASSERT_GT(checks, 100000);
+    // The year sold past the old ceiling, late in August.
+    EXPECT_EQ(past_bound.month, 8) << past_bound.day;
+    const Money year = market.sales_value_run;
+    EXPECT_GT(year, 150000000);
+    EXPECT_EQ(e.sales_last, year);
+    EXPECT_EQ(e.last.v[0], year);
+    const StatementFigures s = statement_figures(e.last, e.with_added_value != 0);
+    EXPECT_EQ(s.sales, year);
+    // The profit is most of the sales: the taxes are charged on the whole year.
+    EXPECT_GT(s.before_taxes, year / 2);
+    EXPECT_EQ(e.taxes_last_year_end, december_taxes);
+    EXPECT_GT(e.taxes_last_year_end, static_cast<Money>(0.35 * (year / 2)));
+    EXPECT_EQ(e.cash, e.opening_cash + posted - pending_where(true) - pending_where(false));
+
+    const std::string once = dir / "once.vnb", twice = dir / "twice.vnb";
+    ASSERT_TRUE(d.save(once)) << ::testing::PrintToString(d.prompts());
+    SessionDriver again;
+    ASSERT_TRUE(again.start(once, options())) << ::testing::PrintToString(again.prompts());
+    ASSERT_TRUE(again.view().resumed());
+    const CFinanceWnd& r = finance_of(again).engine();
+    EXPECT_EQ(r.cash, e.cash);
+    EXPECT_EQ(r.sales_last, year);
+    EXPECT_EQ(r.receipts.last, e.receipts.last);
+    EXPECT_EQ(r.last, e.last);
+    ASSERT_TRUE(again.save(twice));
+    for (const char* ext : {"MGR", "PRC", "MRK", "PRD", "FNC"})
+        EXPECT_EQ(read_bytes(ext_of(twice, ext)), read_bytes(ext_of(once, ext))) << ext;
 }
 
-// A state the Finance file cannot hold (cash past 2^27) is not saved: the box says so, the old
+// A session saved before money took 64 bits reads whole, figures past the old 2^27 bound
+// included (up to what 32 bits hold), and goes on in the wide layout.
+TEST(FinanceOlderFiles, MoneyOfA32BitFileIsReadWholeAndSavedWide)
+{
+    TempDir dir;
+    SessionDriver source;
+    ASSERT_TRUE(source.start(sample, options()));
+    source.runUntil({95, 6, 6, 10, 0});
+    CFinanceWnd& saved = finance_of(source).engine();
+    saved.cash = INT32_MAX;
+    saved.receipts.acc = INT32_MAX - 1;
+    saved.depreciation.acc = (Money{1} << 27) + 5;
+    saved.accumulated.v[0] = INT32_MIN;
+    const LayoutPair files = save_before_and_at(source.view(), dir, "BG_1038", "BG_1039");
+    // Money is four bytes wider: 172 figures and each pending payment.
+    EXPECT_EQ(files.added("FNC"), 4 * (172 + saved.deferred.size()));
+    for (const std::string& path : {files.older, files.at}) {
+        SCOPED_TRACE(path);
+        SessionDriver d;
+        ASSERT_TRUE(d.start(path, options())) << ::testing::PrintToString(d.prompts());
+        ASSERT_TRUE(d.view().resumed());
+        const CFinanceWnd& loaded = finance_of(d).engine();
+        EXPECT_EQ(loaded.cash, INT32_MAX);
+        EXPECT_EQ(loaded.receipts.acc, INT32_MAX - 1);
+        EXPECT_EQ(loaded.depreciation.acc, (Money{1} << 27) + 5);
+        EXPECT_EQ(loaded.accumulated.v[0], INT32_MIN);
+        EXPECT_EQ(loaded.deferred.size(), saved.deferred.size());
+        runs_on_and_reopens(d, options(), dir, "FNC", 480);
+    }
+}
+
+// A state the Finance file cannot hold (cash past 2^58) is not saved: the box says so, the old
 // files stay as they were and no temporary file is left; the session goes on. The books hold
 // their figures within the bound, so no run reaches such a state: the figure is set here.
 TEST(FinanceSession, ASaveItsLoaderWouldRefuseIsNotMadeAndTheOldFilesStay)
@@ -751,7 +840,8 @@ TEST(FinanceSession, ADamagedFinanceFileIsRefusedAndTheOpenSessionStays)
     const std::vector<uint8_t> good = read_bytes(fnc_path);
     ASSERT_GT(good.size(), 8u);
     const size_t state_end = good.size() - 4;   // the set's serial follows the state
-    const size_t letter = 2 + 8 * static_cast<size_t>(good[0] | good[1] << 8);
+    // A pending payment is its 8-byte amount and its 4-byte due tick.
+    const size_t letter = 2 + 12 * static_cast<size_t>(good[0] | good[1] << 8);
     ASSERT_EQ(good[letter], 'C');
     auto changed = [&](const std::function<void(std::vector<uint8_t>&)>& edit) {
         std::vector<uint8_t> v = good;
@@ -767,7 +857,8 @@ TEST(FinanceSession, ADamagedFinanceFileIsRefusedAndTheOpenSessionStays)
         {"bad report letter", changed([&](auto& v) { v[letter] = 'X'; })},
         {"more payments than the file holds", changed([](auto& v) { v[0] = 0xFF; v[1] = 0x7F; })},
     };
-    const int32_t ticks = d.tickCount(), cash = e.cash;
+    const int32_t ticks = d.tickCount();
+    const Money cash = e.cash;
     const size_t pending_count = e.deferred.size();
     CVornView* open = &d.view();
     for (const auto& c : cases) {

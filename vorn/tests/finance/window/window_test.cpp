@@ -361,15 +361,16 @@ TEST(FinanceWindow, GraphsPlotTheBooksDayByDayAndTheMonthsProfit)
     EXPECT_TRUE(visible(profit->m_hWnd));
 
     struct Day {
-        int32_t cash, backlog;
+        Money cash;
+        int32_t backlog;
     };
     std::vector<Day> days;
-    std::vector<std::pair<int32_t, int>> months;
+    std::vector<std::pair<Money, int>> months;
     CFinanceWnd& books = finance->engine();
     finance->hooks.daily_points = [&](const double*) {
         days.push_back({books.cash, books.marketing() != nullptr ? books.marketing()->get_backlog_value() : 0});
     };
-    finance->hooks.month_points = [&](int32_t, int) {
+    finance->hooks.month_points = [&](int64_t, int) {
         months.push_back({books.get_net_profit('C', 1),
                           static_cast<int>(CReputationPane::ReputationPercent(p.session->reputation.displayed))});
     };

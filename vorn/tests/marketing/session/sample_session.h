@@ -93,7 +93,7 @@ public:
         real->reduce_production_orders(f, p, q);
     }
     int16_t get_on_order_units(int16_t f, int16_t p) override { return real->get_on_order_units(f, p); }
-    int32_t get_standard_material_cost(int16_t f, int16_t p) override { return real->get_standard_material_cost(f, p); }
+    int64_t get_standard_material_cost(int16_t f, int16_t p) override { return real->get_standard_material_cost(f, p); }
     int count_active_units() override { return real->count_active_units(); }
     bool activate_new_product(int f, int p) override { return real->activate_new_product(f, p); }
     bool deactivate_new_product(int16_t f, int16_t p) override { return real->deactivate_new_product(f, p); }

@@ -124,7 +124,7 @@ TEST(MarketingYear, EveryLineOfTheSampleIsOrderedMadeAndSoldAndTheBooksAgree)
             general = static_cast<int>(i);
     ASSERT_GE(general, 0);
     int32_t advertising = 0, transfer_costs = 0, campaign_months = 0;
-    int32_t lowest = fin.cash;
+    Money lowest = fin.cash;
     bool campaign_started = false, export_requested = false;
     uint16_t days = m.day_count;
     std::vector<LoadedContract> loaded_before;
@@ -281,7 +281,7 @@ TEST(MarketingYear, EveryLineOfTheSampleIsOrderedMadeAndSoldAndTheBooksAgree)
     // The year's books at its end agree with the market's.
     EXPECT_EQ(fin.sales_last, static_cast<int32_t>(m.sales_value_run));
     EXPECT_GT(fin.last_net_profit, 0);
-    std::printf("export: sent %d, shipped %d; deliveries: C1 %d/%d/%d, C2 %d; closing cash %d, net profit %d\n",
+    std::printf("export: sent %d, shipped %d; deliveries: C1 %d/%d/%d, C2 %d; closing cash %lld, net profit %lld\n",
                 year[0].transferred, line.shipped, deliveries[{0, 0}], deliveries[{0, 1}], deliveries[{0, 2}],
-                deliveries[{1, 0}], fin.cash, fin.last_net_profit);
+                deliveries[{1, 0}], static_cast<long long>(fin.cash), static_cast<long long>(fin.last_net_profit));
 }

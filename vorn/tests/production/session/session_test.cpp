@@ -419,3 +419,88 @@ TEST(ProductionSession, AWorkOrderCounterOutsideItsRangeIsRefused)
     d.host().Answer(plat::IDOK, "Open Session", "Damaged session state file", plat::ScriptedHost::Match::Substring);
     EXPECT_FALSE(d.start(session, production_options(5)));
 }
+
+namespace {
+
+// What a product's units on order and in process are, counted from the plant as it stands: the
+// open production orders not yet in a work order, and for each work order of the product the
+// units its product has not received (all before release; made for stock, what the final job
+// has still to finish; else what the delivery moves have still to bring, waiting or loaded).
+struct Owed {
+    int32_t on_order = 0, in_process = 0;
+};
+
+Owed owed_to(const CProductionWnd& p, int position)
+{
+    Owed o;
+    for (const auto& order : p.prd_orders) {
+        if (order->in_work_order || order->item_kind != KIND_PRODUCT)
+            continue;
+        const int at = order->family_id >= 0 ? p.find_product(order->family_id, order->product_index)
+                                             : order->product_index;
+        if (at == position)
+            o.on_order += order->quantity;
+    }
+    for (const auto& wo : p.Work_Orders) {
+        if (wo->item_kind != KIND_PRODUCT || wo->item != position)
+            continue;
+        int32_t owed = static_cast<int32_t>(wo->quantity);
+        if (wo->made_for_stock()) {
+            for (const auto& r : p.job(wo->final_job())->requests)
+                if (r->wo == wo.get())
+                    owed = r->quantity;
+        } else {
+            bool delivering = false;
+            int32_t left = 0;
+            for (const auto& j : p.transport->Trans_Jobs)
+                if (j->source_wo == wo.get() && j->dest_kind == KIND_PRODUCT && j->dest_index == position) {
+                    delivering = true;
+                    left += j->quantity;
+                    for (const auto& u : p.transport->Trans_Units)
+                        if (u->job == j.get())
+                            left += u->loaded;
+                }
+            if (delivering)
+                owed = left;
+        }
+        o.on_order += owed;
+        if (wo->materials_started != 0 && !wo->made_for_stock())
+            o.in_process += owed;
+    }
+    return o;
+}
+
+} // namespace
+
+// A year of the sample on the program's own departments, six seeds: at every minute each
+// product's units on order are the units ordered and not yet received (the common part U1's
+// reorders included, whose units go to its stock at the final job), and its units in process
+// are what its started work orders have still to deliver, never below zero.
+TEST(ProductionSession, OnOrderAndInProcessHoldWhatTheyCountThroughAYear)
+{
+    for (const int32_t seed : {1, 5, 77, 2024, 12345, 31337}) {
+        SCOPED_TRACE(seed);
+        DriverOptions o = production_options(seed);
+        o.factory = department_assembly();
+        o.script = [](plat::ScriptedHost& h) { h.Answer(plat::IDOK, ""); };   // the market's notices
+        SessionDriver d;
+        ASSERT_TRUE(d.start(sample, o));
+        CProductionWnd& p = production_of(d).engine();
+        int32_t most_on_order = 0;
+        while (d.clock().current.year == 95) {
+            ASSERT_NE(d.state(), RUN_OVER);
+            ASSERT_EQ(d.runTicks(1), 1);
+            for (size_t i = 0; i < p.Products.size(); ++i) {
+                const RProduct& product = *p.Products[i];
+                const Owed owed = owed_to(p, static_cast<int>(i));
+                ASSERT_EQ(product.on_order, owed.on_order)
+                    << product.code << " " << d.clock().current.month << "/" << d.clock().current.day;
+                ASSERT_GE(product.in_process, 0) << product.code;
+                ASSERT_EQ(product.in_process, owed.in_process)
+                    << product.code << " " << d.clock().current.month << "/" << d.clock().current.day;
+                most_on_order = std::max<int32_t>(most_on_order, product.on_order);
+            }
+        }
+        EXPECT_GT(most_on_order, 0);
+    }
+}

@@ -48,7 +48,7 @@ public:
     std::string product_name(int, int) const override { return {}; }
     int32_t product_forecast(int, int, int) override { return 0; }
     ProductFigures product_figures(int, int) override { return {}; }
-    int32_t accumulated_sales() override { return 0; }
+    int64_t accumulated_sales() override { return 0; }
     int32_t get_backlog_value() override { return 0; }
     int32_t get_daily_throughput() override { return 0; }
     int32_t charge_monthly_advertising() override { return 0; }

@@ -311,7 +311,7 @@ TEST(PurchasingSession, TheSampleRunsAWholeYearWithItsMaterialsFlowing)
     SessionDriver d;
     ASSERT_TRUE(d.start(sample, session_options(1)));
     CPurchasingWnd& p = dept(d).engine();
-    const int32_t cash_at_start = finance(d).cash();
+    const int64_t cash_at_start = finance(d).cash();
     for (int month = 0; month < 12; ++month) {
         SimDateTime next = d.clock().current;
         next.year = static_cast<int16_t>(next.year + next.month / 12);
