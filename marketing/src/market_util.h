@@ -50,8 +50,10 @@ T clamp_to(double v)
 // them: a day of every product (at most 16, each with its 100 drawn orders besides)
 // must fit there, 32767 / 16 = 2047 a product, 2047 - 100 = 1947 of them fixed, so
 // at most 1947 x 260 = 506,220 a year. The scenario's figure is bounded to it, and a
-// price or lead-time change that would carry it further holds it there.
-inline constexpr int32_t MAX_FIXED_DEMAND_ORDERS = (32767 / (MAX_FAMILYS * MAX_PRODUCTS) - 100) * 260;
+// price or lead-time change that would carry it further holds it there. Orders that
+// wait pile up over days, so the run keeps the list within the state's count too
+// (book_or_reject).
+inline constexpr int32_t MAX_FIXED_DEMAND_ORDERS = (MAX_OPEN_ORDERS / (MAX_FAMILYS * MAX_PRODUCTS) - 100) * 260;
 inline constexpr float MAX_FIXED_DEMAND = static_cast<float>(MAX_FIXED_DEMAND_ORDERS);
 inline void hold_fixed_demand(float& v) { v = std::min(v, MAX_FIXED_DEMAND); }
 

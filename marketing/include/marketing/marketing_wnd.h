@@ -376,6 +376,7 @@ private:
     void renew_contract(int c, int k, bool reset);
     int contract_horizon(const CustomerContract& k, int c, int ki) const;
     int contract_load_days(const CustomerContract& k, int c, int ki) const;
+    SimDateTime open_orders_full_day{};   // the day the full open orders were last reported
     uint16_t blanket_qty(const CustomerContract& k, int item, int shipment) const;
     void run_blanket_shipments();
     bool can_supply_loaded_contract(const LoadedContract& l) const;
