@@ -125,6 +125,15 @@ const std::vector<Figure>& figures()
         {"General campaign cost", "MARKET_ADVERTISING", 2, 1, 3, "0", "100000", Kind::Money},
         {"Alpha fixed demand", "MARKET_FIX_DEMANDS", 1, 1, 1, "0", "506220", Kind::Demand},
         {"Beta fixed demand", "MARKET_FIX_DEMANDS", 1, 1, 2, "0", "506220", Kind::Demand},
+        // Purchasing's material XA and supplier Alpha Metals.
+        {"XA opening stock", "PURCHASING", 2, 2, 4, "-32768", "32767", Kind::Quantity},
+        {"XA max level", "PURCHASING", 2, 2, 5, "0", "32767", Kind::Quantity},
+        {"XA order level", "PURCHASING", 2, 2, 6, "0", "32767", Kind::Quantity},
+        {"Alpha Metals quoted lead", "PURCHASING_SUPPLIERS", 2, 1, 2, "0", "32767", Kind::Date},
+        {"Alpha Metals shipping cost", "PURCHASING_SUPPLIERS", 2, 1, 4, "0", "32767", Kind::Money},
+        // Production's first job: its time and its input's quantity.
+        {"J1 time", "RJobs", 2, 1, 4, "0", "65535", Kind::Date},
+        {"J1 input quantity", "RJobs", 2, 3, 3, "1", "65535", Kind::Quantity},
         // Finance's opening books.
         {"opening cash", "FINANCE", 1, 1, 1, money_low, money_high, Kind::Money},
         {"credit limit", "FINANCE", 1, 1, 2, money_low, money_high, Kind::Money},
