@@ -1,5 +1,6 @@
 // The load guard.
 #include "load_guard_p.h"
+#include <cctype>
 #include <cstring>
 
 LoadGuard::LoadGuard()
@@ -40,6 +41,27 @@ bool out_of_memory_box(const std::string& text)
             return true;
     return false;
 }
+
+// A fatal box that ends in how to end the program ("- press ENTER to exit",
+// "- Press ENTER To Terminate", "- Terminate (CR)") says what happens once a
+// guard has turned it into a refusal: the file is not opened, the program stays.
+std::string refusal_text(const std::string& text)
+{
+    static const char* const kEndings[] = {"press enter to exit", "press enter to terminate", "terminate (cr)"};
+    std::string lower;
+    for (char c : text)
+        lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const char* ending : kEndings) {
+        const size_t n = std::strlen(ending);
+        if (lower.size() >= n && lower.compare(lower.size() - n, n, ending) == 0) {
+            std::string kept = text.substr(0, text.size() - n);
+            while (!kept.empty() && (kept.back() == ' ' || kept.back() == '-'))
+                kept.pop_back();
+            return kept + " - the file is not opened; the program goes on as it was.";
+        }
+    }
+    return text;
+}
 } // namespace
 
 void exit_past_load_guard(int code)
@@ -62,7 +84,7 @@ void LoadGuard::Exit(int code, plat::ExitKind kind, const char* boxText, const c
         inner->Exit(code, kind, boxText, boxCaption);
     }
     if (boxText != nullptr)
-        inner_->MessageBox(0, boxText, boxCaption != nullptr ? boxCaption : "Error",
+        inner_->MessageBox(0, refusal_text(boxText).c_str(), boxCaption != nullptr ? boxCaption : "Error",
                            plat::MB_OK | plat::MB_ICONSTOP | plat::MB_TASKMODAL);
     throw LoadRefused{};
 }

@@ -362,24 +362,44 @@ std::string temp_of(const std::string& target) { return target + ".tmp"; }
 // Whether the loaders would take the set just written: the header's records as they stand in
 // memory (the same checks a load makes of them), each department's file read back. A set they
 // would refuse is never put in place, so no save leaves a session that does not open again.
-bool CVornView::saved_set_would_load(const std::string& q)
+bool CVornView::saved_set_would_load(const std::string& q, std::string& file, std::string& figure)
 {
-    if (!valid_core_figures(tick_count, timer.remaining) || !valid_clock_record(clock) ||
-        !reputation.IsValidRecord() || !inside_working_day(clock))
+    file = state_file_name(q, "MGR");
+    if (!valid_core_figures(tick_count, timer.remaining)) {
+        figure = "the run's tick count " + std::to_string(tick_count) + " or its time left " +
+                 std::to_string(timer.remaining);
         return false;
+    }
+    if (!valid_clock_record(clock) || !inside_working_day(clock)) {
+        figure = "the clock's date and time";
+        return false;
+    }
+    if (!reputation.IsValidRecord()) {
+        figure = "the reputation figures";
+        return false;
+    }
     const bool tails = HasStateTail();
-    for (const DepartmentFile& file : department_files()) {
-        CDepartmentWnd* department = this->*file.department;
+    for (const DepartmentFile& each : department_files()) {
+        CDepartmentWnd* department = this->*each.department;
         if (department == nullptr)
             continue;
+        file = state_file_name(q, each.ext);
         BinFile f;
-        if (!f.Open(temp_of(state_file_name(q, file.ext)).c_str()))
+        if (!f.Open(temp_of(file).c_str())) {
+            figure.clear();
             return false;
-        const int32_t department_end = tails ? f.Length() - core_tail_bytes(file.which) : -1;
+        }
+        last_record_refusal() = RecordRefusal{};
+        const int32_t department_end = tails ? f.Length() - core_tail_bytes(each.which) : -1;
         const bool ok = (!tails || (department_end >= 0 && f.EndAt(department_end))) && department->state_would_load(f);
         f.Close();
-        if (!ok)
+        if (!ok) {
+            const RecordRefusal& why = last_record_refusal();
+            figure = !why.set                ? std::string()
+                     : !why.figure.empty()   ? why.figure
+                                             : "the figure read at byte " + std::to_string(why.offset) + " of its record";
             return false;
+        }
     }
     return true;
 }
@@ -507,11 +527,17 @@ bool CVornView::SaveSession(const std::string& q, bool show_message, std::string
     };
     // A set its own loaders would refuse stays where it is written and is thrown away: the old
     // files are kept.
-    if (failed.empty() && !saved_set_would_load(q)) {
+    std::string refused_file, figure;
+    if (failed.empty() && !saved_set_would_load(q, refused_file, figure)) {
         discard_written();
-        return refuse("Unable to save the session file: '%s'\nThe session holds figures a session file cannot "
-                      "keep. The session was not saved.",
-                      q);
+        // The file and the figure it cannot keep (a figure the reader could not name: the file alone).
+        std::string kept;
+        for (char c : figure.empty() ? std::string("a figure") : figure)
+            kept += c == '%' ? std::string("%%") : std::string(1, c);
+        return refuse(("Unable to save the session file: '%s'\nIt cannot keep " + kept +
+                       ". The session was not saved.")
+                          .c_str(),
+                      refused_file);
     }
 
     // The copy first, then the departments, the header last (see finish_interrupted_save).

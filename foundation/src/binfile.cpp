@@ -78,10 +78,29 @@ void RecordWriter::raw(const void* data, size_t n)
     bytes_.insert(bytes_.end(), p, p + n);
 }
 
+RecordRefusal& last_record_refusal()
+{
+    static RecordRefusal refusal;
+    return refusal;
+}
+
+void RecordReader::refuse(const char* figure)
+{
+    if (!failed_) {
+        RecordRefusal& noted = last_record_refusal();
+        if (!noted.set) {
+            noted.set = true;
+            noted.figure = figure != nullptr ? figure : "";
+            noted.offset = pos_;
+        }
+    }
+    failed_ = true;
+}
+
 bool RecordReader::take(void* out, size_t n)
 {
     if (failed_ || n > size_ - pos_) {
-        failed_ = true;
+        refuse();
         std::memset(out, 0, n);
         return false;
     }
@@ -145,7 +164,7 @@ void RecordReader::skip(int n)
     if (n <= 0)
         return;
     if (failed_ || static_cast<size_t>(n) > size_ - pos_) {
-        failed_ = true;
+        refuse();
         return;
     }
     pos_ += static_cast<size_t>(n);

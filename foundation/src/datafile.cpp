@@ -12,7 +12,8 @@
 namespace {
 
 constexpr size_t kChunk = 49999;
-constexpr int16_t kMaxSections = 32000;
+// The index counts its sections in 16 bits: "[END OF FILE]" is one of them.
+constexpr int16_t kMaxSections = INT16_MAX;
 
 DataFilePosition g_position{};
 

@@ -1,6 +1,7 @@
 // RList: growth, removal, release and the "List Error" boxes.
 #include "foundation/rlist.h"
 #include "host_p.h"
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -52,11 +53,12 @@ bool RList::check_slot(int16_t index) const
 
 bool RList::Grow()
 {
-    if (delta_ < 1 || static_cast<int>(limit_) + delta_ > INT16_MAX) {
+    // The last step stops at the most a 16-bit count can hold.
+    if (delta_ < 1 || limit_ >= INT16_MAX) {
         list_box(false, 0);
         return false;
     }
-    const int16_t limit = static_cast<int16_t>(limit_ + delta_);
+    const int16_t limit = static_cast<int16_t>(std::min<int>(limit_ + delta_, INT16_MAX));
     void** grown = static_cast<void**>(std::realloc(items_, static_cast<size_t>(limit) * sizeof(void*)));
     if (grown == nullptr) {
         list_box(false, 0);

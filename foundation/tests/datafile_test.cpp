@@ -242,6 +242,35 @@ TEST(DataFileDeath, OversizedPiecesAreRefused)
     EXPECT_EXIT(named.Open(dir.file("name.dat").c_str()), testing::ExitedWithCode(1), "unable to load SECTION");
 }
 
+// A data file holds up to 32767 sections, "[END OF FILE]" counted among them
+// (16-bit counters): the file of 32767 gives its last section; one more is
+// the SECTION error.
+TEST(DataFileDeath, SectionCountBoundIs32767)
+{
+    ScratchDir dir;
+    auto file_of = [&](int sections, const char* name) {
+        std::string text;
+        text.reserve(static_cast<size_t>(sections) * 16);
+        for (int i = 1; i < sections; ++i)
+            text += "[S" + std::to_string(i) + "]\n^" + std::to_string(i) + "^@\n";
+        text += "[END OF FILE]\n";
+        write_file(dir.file(name), text);
+        return dir.file(name);
+    };
+    DataFile most;
+    ASSERT_TRUE(most.Open(file_of(32767, "most.dat").c_str()));
+    EXPECT_EQ(most.Index().Count(), 32767);
+    std::string section, record;
+    ASSERT_EQ(find_section(most, "S32766", section, 1), 1);
+    get_record(1, 1, section, record);
+    EXPECT_EQ(get_item_int(1, record), 32766);
+    ASSERT_EQ(find_section(most, "S1", section, 1), 1);
+
+    const std::string over = file_of(32768, "over.dat");
+    DataFile more;
+    EXPECT_EXIT(more.Open(over.c_str()), testing::ExitedWithCode(1), "unable to load SECTION");
+}
+
 TEST(DataFile, HeaderAcrossTheChunkBoundaryIsFound)
 {
     ScratchDir dir;

@@ -134,6 +134,25 @@ TEST(RList, GrowthThatCannotHappenRefusesTheInsert)
     }
 }
 
+// A list may hold as many elements as its 16-bit count can: the step that
+// would pass 32767 stops there, and only the one after it is refused.
+TEST(RList, LastGrowthStopsAt32767)
+{
+    BoxCapture boxes;
+    RList list(32765, 5, 0, "edge");
+    std::vector<int> values(32768);
+    for (int i = 0; i < 32767; ++i)
+        list.Add(&values[static_cast<size_t>(i)]);
+    EXPECT_EQ(list.Count(), 32767);
+    EXPECT_EQ(list.Limit(), 32767);
+    EXPECT_EQ(list.GetAt(32766), &values[32766]);
+    EXPECT_TRUE(boxes.boxes().empty());
+    list.Add(&values[32767]);
+    EXPECT_EQ(list.Count(), 32767);
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.boxes()[0].text, "List Name : edge[0 TO 32766] \nLimit = 32767\nDelta =5\nOwner = 0\n");
+}
+
 TEST(RList, NameIsCutTo78Characters)
 {
     BoxCapture boxes;

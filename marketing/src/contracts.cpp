@@ -119,6 +119,18 @@ int CMarketingWnd::contract_horizon(const CustomerContract& ct, int c, int k) co
     return h;
 }
 
+// The working days ahead within which a contract's deliveries are loaded, today
+// counted: its longest quoted lead time (a blanket contract: never more than
+// its blanket days). Planning by days before may plan fewer, but every line
+// of a loaded delivery still needs its slot in its product's supply days.
+int CMarketingWnd::contract_load_days(const CustomerContract& ct, int c, int k) const
+{
+    int days = get_contract_max_lead_time(c, k);
+    if (ct.type == CONTRACT_BLANKET)
+        days = std::min<int>(days, ct.blanket_days);
+    return days;
+}
+
 // The quantity of the contract's item on its delivery `shipment` places
 // after the next one to load: a drawn blanket quantity when there is one.
 uint16_t CMarketingWnd::blanket_qty(const CustomerContract& ct, int item, int shipment) const
@@ -140,9 +152,7 @@ void CMarketingWnd::load_contracts()
             if (!is_contract_active(static_cast<int>(c), static_cast<int>(k)))
                 continue;
             CustomerContract& ct = customers[c].contracts[k];
-            int horizon = get_contract_max_lead_time(static_cast<int>(c), static_cast<int>(k)) - 1;
-            if (ct.type == CONTRACT_BLANKET)
-                horizon = std::min<int>(horizon, ct.blanket_days - 1);
+            const int horizon = contract_load_days(ct, static_cast<int>(c), static_cast<int>(k)) - 1;
             const SimDateTime edge = host_.add_work_days(today, horizon);
             int n = 0;
             if (ct.first_load) {

@@ -91,6 +91,9 @@ void CMarketingWnd::load_jobshop_open_orders()
     for (size_t i = 0; i < js_orders.size(); ++i) {
         if (factor_of(js_factors[i]) == 0)
             continue;
+        // Full: the rest of the day's orders are refused (see book_or_reject).
+        if (open_orders.size() >= static_cast<size_t>(MAX_OPEN_ORDERS))
+            break;
         // As any customer order.
         enter_open_order(js_orders[i]);
         ui_.redraw();

@@ -87,6 +87,7 @@ void CMarketingWnd::load_market_data(MarketData& d)
     load_advertising(d);
     load_events(d);
     load_fix_demands(d);
+    check_contract_products(d);
     load_market_export(d);
     if (host_.job_shop())
         load_jobshop_section(d);
@@ -315,8 +316,9 @@ void CMarketingWnd::load_customers(MarketData& d)
                 ct.end_date = read_date(d, 5);
                 ct.end_copy = ct.end_date;
                 ct.period = static_cast<uint16_t>(bounded(d, 6, 1, 2) - 1);
-                ct.delivery_day = ct.period == 0 ? static_cast<uint16_t>(bounded(d, 7, 1, 7))
-                                                 : static_cast<uint16_t>(bounded(d, 7, 1, 31));
+                // A weekly contract delivers on its weekday; a monthly one on its start date's day
+                // of the month, so its delivery day is kept as written and never read.
+                ct.delivery_day = ct.period == 0 ? static_cast<uint16_t>(bounded(d, 7, 1, 7)) : u16_item(d, 7);
                 item_count = d.item_int(8);
             } else if (ct.type == CONTRACT_ONE_TIME) {
                 ct.end_date = host_.add_work_days(ct.start_date, 1);
@@ -369,6 +371,35 @@ void CMarketingWnd::load_customers(MarketData& d)
         }
     }
     held_contracts.clear();
+}
+
+// A contract line may name a product that a new-product entry adds later (it is
+// offered once the product exists); a product that no entry adds can never exist,
+// and its contract would run without ever being offered. The line's record is
+// read again, so that its product item is the one the load error names.
+void CMarketingWnd::check_contract_products(MarketData& d)
+{
+    std::array<int, MAX_FAMILYS> possible{};
+    for (int f = 0; f < family_count_; ++f)
+        possible[static_cast<size_t>(f)] = families[static_cast<size_t>(f)].product_count;
+    for (int n = 0; n < new_product_count; ++n)
+        ++possible[new_products[static_cast<size_t>(n)].family];
+    for (size_t c = 0; c < customers.size(); ++c) {
+        int16_t record = 3;
+        for (const CustomerContract& ct : customers[c].contracts) {
+            ++record;
+            for (int i = 0; i < ct.item_count; ++i, ++record) {
+                const ContractItem& it = ct.items[static_cast<size_t>(i)];
+                const int most = possible[it.family];
+                if (it.product < most)
+                    continue;
+                d.find_section("MARKET_CUSTOMERS");
+                d.get_record(static_cast<int16_t>(c + 2), record);
+                bounded(d, 2, 0, most - 1);
+                d.load_error(2);
+            }
+        }
+    }
 }
 
 void CMarketingWnd::load_sales(MarketData& d)
@@ -528,7 +559,7 @@ void CMarketingWnd::load_fix_demands(MarketData& d)
     for (int f = 0; f < family_count_; ++f)
         for (int p = 0; p < families[static_cast<size_t>(f)].product_count; ++p)
             fixed_demand[static_cast<size_t>(f)][static_cast<size_t>(p)] =
-                static_cast<float>(bounded(d, item++, -2147483647, 2147483647));
+                static_cast<float>(bounded(d, item++, -2147483647, MAX_FIXED_DEMAND_ORDERS));
 }
 
 void CMarketingWnd::load_jobshop_section(MarketData& d)

@@ -19,6 +19,20 @@ int CMarketingWnd::draw_order_count(const MarketProduct& pr)
 
 bool CMarketingWnd::book_or_reject(MarketProduct& pr, int f, int p, int units)
 {
+    // The open orders are full (waiting orders piled up to what the saved state keeps):
+    // the new order is refused and its value lost, as one stock cannot cover, and the
+    // day says so once.
+    if (open_orders.size() >= static_cast<size_t>(MAX_OPEN_ORDERS)) {
+        pr.rejected_today = addu16(pr.rejected_today, units);
+        const int64_t v = static_cast<int64_t>(units) * pr.price;
+        pr.lost_sales_value = addu32(pr.lost_sales_value, v);
+        lost_value_month = addu32(lost_value_month, v);
+        if (!same_day(open_orders_full_day, host_.today())) {
+            open_orders_full_day = host_.today();
+            ui_.message("Index Overflow MAX_OPEN_ORDERS", "Error");
+        }
+        return false;
+    }
     // Make-to-stock without a lead time: what stock cannot cover now is refused and its value lost.
     if (pr.qlt == 0 && link_mode_ == LINK_MAKE_TO_STOCK && units + pr.firm_orders > pr.stock) {
         pr.rejected_today = addu16(pr.rejected_today, units);

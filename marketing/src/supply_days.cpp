@@ -54,7 +54,10 @@ void CMarketingWnd::build_supply_days_table()
             if (!is_contract_active(static_cast<int>(c), static_cast<int>(k)))
                 continue;
             const CustomerContract& ct = customers[c].contracts[k];
-            const int h = contract_horizon(ct, static_cast<int>(c), static_cast<int>(k));
+            // The planning horizon, and as far as the loading reaches: a line of a product with
+            // a shorter lead time than the contract's longest is loaded that far ahead too.
+            const int h = std::max(contract_horizon(ct, static_cast<int>(c), static_cast<int>(k)),
+                                   contract_load_days(ct, static_cast<int>(c), static_cast<int>(k)));
             for (int i = 0; i < ct.item_count; ++i) {
                 raise(ct.items[static_cast<size_t>(i)].family, ct.items[static_cast<size_t>(i)].product, h);
                 if (ct.type == CONTRACT_BLANKET)

@@ -284,7 +284,9 @@ private:
     void check_rand_tables();
     void load_new_features(DataFile& file);
     bool ResumeLastSession(const StartOptions& options);
-    bool saved_set_would_load(const std::string& q);
+    // False when a loader would refuse the written set; `file` names the file, `figure`
+    // what it could not keep.
+    bool saved_set_would_load(const std::string& q, std::string& file, std::string& figure);
     bool load_department_file(const std::string& name, StateFile file, CDepartmentWnd* department,
                               uint32_t& set_serial);
     // The core's rows of a file's tail; `sealing` writes the rows that follow every file's body

@@ -537,7 +537,9 @@ TEST_F(SessionFixture, OnlyRunningOutOfMemoryEndsTheProgramDuringALoad)
     EXPECT_FALSE(sessions.StartSession(path, {}));
     EXPECT_EQ(sessions.view(), nullptr);
     ASSERT_EQ(host.boxes().size(), 1u);
-    EXPECT_EQ(host.boxes()[0].text, said);
+    // The box says what happens: the program stays, so it does not ask for ENTER to end it.
+    EXPECT_EQ(host.boxes()[0].text,
+              "Index Overflow MAX_MACHINES - the file is not opened; the program goes on as it was.");
 
     for (const char* out_of_memory : {"NOT ENOUGH MEMORY var :FileIndex,load_parameters_file",
                                       "\n Insufficient memory for data loading - Program Terminated"}) {

@@ -52,7 +52,10 @@ public:
     void raw(void* out, size_t n) { take(out, n); }
     void skip(int n);
     // The decoder refuses what it read: from here on the reader has failed.
-    void refuse() { failed_ = true; }
+    // The first refusal of a reader is noted (last_record_refusal): with the
+    // figure it names, or, unnamed, the offset at which it was read.
+    void refuse() { refuse(nullptr); }
+    void refuse(const char* figure);
     bool failed() const { return failed_; }
     size_t position() const { return pos_; }
     size_t remaining() const { return size_ - pos_; }
@@ -64,6 +67,17 @@ private:
     size_t pos_ = 0;
     bool failed_ = false;
 };
+
+// What the last refused record could not keep, for the box that refuses its
+// file: the figure (its name and value) when the reader named it, else the
+// byte offset at which it was read. `set` is false until a reader refuses
+// after the last clear.
+struct RecordRefusal {
+    bool set = false;
+    std::string figure;
+    size_t offset = 0;
+};
+RecordRefusal& last_record_refusal();
 
 // A date on file: its five fields as int16, in their order (ten bytes).
 void put_date(RecordWriter& w, const SimDateTime& d);

@@ -41,7 +41,9 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <cstdio>
 #include <limits>
+#include <string>
 #include <string_view>
 #include <type_traits>
 #include <vector>
@@ -137,6 +139,21 @@ template <class E, size_t N> struct flat<std::array<E, N>> {
     }
 };
 
+// The member a pointer names, as the compiler spells it ("RMachine::planning_batch"):
+// the name a refused load gives the figure it could not keep.
+template <auto M> constexpr std::string_view member_name()
+{
+    const std::string_view f = __PRETTY_FUNCTION__;
+    const size_t at = f.find("M = ");
+    if (at == std::string_view::npos)
+        return {};
+    size_t from = at + 4;
+    if (from < f.size() && f[from] == '&')
+        ++from;
+    const size_t end = f.find_first_of(";]", from);
+    return f.substr(from, end == std::string_view::npos ? std::string_view::npos : end - from);
+}
+
 template <class V> constexpr int64_t to_value(const V& v)
 {
     if constexpr (std::is_same_v<V, float>)
@@ -174,6 +191,8 @@ template <class T> struct RecordField {
     FieldUse use = FieldUse::Loaded;
     const char* first = nullptr;    // version id that brought the field; null: every file
     const char* until = nullptr;    // version id from which files no longer carry it; null: none
+    std::string_view name{};        // the member, named by a refusal
+    std::string_view inner{};       // a member of the member (field<&R::total, &Total::acc>)
     bool keep_when_absent = true;
     int64_t when_absent = 0;
     int64_t lo = INT64_MIN, hi = INT64_MAX;
@@ -268,6 +287,7 @@ template <auto M> constexpr auto field(FileWidth w, uint16_t chars = 0)
     using V = typename record_detail::member_of<decltype(M)>::type;
     RecordField<Owner> f;
     f.width = w;
+    f.name = record_detail::member_name<M>();
     if constexpr (record_detail::std_array<V>::value) {
         using Flat = record_detail::flat<V>;
         using E = typename Flat::scalar;
@@ -299,6 +319,8 @@ template <auto Outer, auto Inner> constexpr auto field(FileWidth w)
     using V = typename record_detail::member_of<decltype(Inner)>::type;
     RecordField<Owner> f;
     f.width = w;
+    f.name = record_detail::member_name<Outer>();
+    f.inner = record_detail::member_name<Inner>();
     f.get = [](const Owner& o, int) { return record_detail::to_value<V>((o.*Outer).*Inner); };
     f.set = [](Owner& o, int, int64_t v) { (o.*Outer).*Inner = record_detail::from_value<V>(v); };
     return f;
@@ -381,6 +403,39 @@ inline int64_t read_value(RecordReader& r, FileWidth width)
     }
 }
 
+// Refuses the reader, naming the field, the element and the value it read:
+// "RMachine::planning_batch = 0 (kept: 1 to 65535)".
+template <class T> void refuse_field(RecordReader& r, const RecordField<T>& f, int element, int64_t v, bool disagrees)
+{
+    if (r.failed()) {
+        r.refuse();
+        return;
+    }
+    std::string text(f.name);
+    if (!f.inner.empty()) {
+        const size_t last = f.inner.rfind("::");
+        text += '.';
+        text += f.inner.substr(last == std::string_view::npos ? 0 : last + 2);
+    }
+    if (f.count > 1)
+        text += "[" + std::to_string(element) + "]";
+    char value[120];
+    if (f.width == FileWidth::F32)
+        std::snprintf(value, sizeof value, " = %.9g", static_cast<double>(std::bit_cast<float>(static_cast<uint32_t>(v))));
+    else
+        std::snprintf(value, sizeof value, " = %lld", static_cast<long long>(v));
+    text += value;
+    if (disagrees) {
+        text += " (the scenario's differs)";
+    } else {
+        const int64_t lo = f.lo == INT64_MIN ? width_min(f.width) : f.lo;
+        const int64_t hi = f.hi == INT64_MAX ? width_max(f.width) : f.hi;
+        std::snprintf(value, sizeof value, " (kept: %lld to %lld)", static_cast<long long>(lo), static_cast<long long>(hi));
+        text += value;
+    }
+    r.refuse(text.c_str());
+}
+
 // Writes the fields a file of the gate's version carries (every field when
 // the gate answers yes to all): the layout read_fields reads with that gate.
 template <class T, size_t N, class Gate>
@@ -444,9 +499,9 @@ void read_fields(RecordReader& r, T& o, const RecordField<T> (&table)[N], Gate&&
             if (f.use == FieldUse::Pad)
                 continue;
             if (!f.holds(v))
-                r.refuse();
-            if (f.agree && v != f.get(o, i))
-                r.refuse();
+                refuse_field(r, f, i, v, false);
+            else if (f.agree && v != f.get(o, i))
+                refuse_field(r, f, i, v, true);
             if (f.use == FieldUse::Loaded)
                 f.set(o, i, v);
         }

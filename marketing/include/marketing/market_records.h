@@ -28,6 +28,8 @@ inline constexpr int MAX_BLANKET_SHIPMENTS = 3;
 // Every offered or active contract fits the working list.
 inline constexpr int MAX_WORKING_CONTRACTS = MAX_CUSTOMERS * MAX_CONTRACTS_PER_CUSTOMER;
 inline constexpr int MAX_LOTS = 32767;
+// The open orders the saved state keeps (a 16-bit count); a day's new order past them is refused.
+inline constexpr int MAX_OPEN_ORDERS = 32767;
 inline constexpr uint16_t NO_INDEX = 65535;
 inline constexpr int16_t NOT_INTRODUCED = -999;
 

@@ -293,6 +293,7 @@ private:
     void load_advertising(MarketData& d);
     void load_events(MarketData& d);
     void load_fix_demands(MarketData& d);
+    void check_contract_products(MarketData& d);
     void load_jobshop_section(MarketData& d);
     void load_market_export(MarketData& d);
     void clear_product(MarketProduct& p);
@@ -374,6 +375,8 @@ private:
     bool check_contract_lost();
     void renew_contract(int c, int k, bool reset);
     int contract_horizon(const CustomerContract& k, int c, int ki) const;
+    int contract_load_days(const CustomerContract& k, int c, int ki) const;
+    SimDateTime open_orders_full_day{};   // the day the full open orders were last reported
     uint16_t blanket_qty(const CustomerContract& k, int item, int shipment) const;
     void run_blanket_shipments();
     bool can_supply_loaded_contract(const LoadedContract& l) const;

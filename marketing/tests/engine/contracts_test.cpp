@@ -218,3 +218,45 @@ TEST(MarketContracts, TwoLinesOfOneProductWaitForTheirSumInStock)
     for (const LoadedContract& l : b.m.loaded)
         EXPECT_NE(day_text(l.supply), "6/1/95") << "the late delivery is gone";
 }
+
+// A contract of A1 (quoted lead time 11) and A2 (2), planned 3 days before:
+// its deliveries are loaded as far as its longest lead time reaches, ten
+// working days, so A2's supply days must reach as far, or A2's units of a
+// delivery loaded a week ahead would fall outside its table, with an error box
+// each time and the units never counted as due. A2's table holds them where
+// they are due, and the shipment takes them out again.
+TEST(MarketContracts, ALineOfAShorterLeadTimeHasItsUnitsInTheSupplyDays)
+{
+    MarketText text = weekly_contract({ItemSpec{0, 0, 10, 0}, ItemSpec{0, 1, 7, 0}});
+    text.plan_by_qlt = 0;
+    text.days_before = 3;
+    text.product(0, 0).qlt = 11;
+    text.product(0, 1).qlt = 2;
+    Bench b(text);
+    ASSERT_TRUE(b.start());
+    const CustomerContract& ct = b.m.customers[0].contracts[0];
+    // Monday 2 January: Friday 6's delivery (due Monday 9, five working days
+    // on: slot 4) and Friday 13's (due Monday 16, ten on: slot 9).
+    ASSERT_EQ(ct.deliveries_made, 2);
+    EXPECT_TRUE(b.ui.messages.empty()) << b.ui.messages.front();
+    const std::vector<uint16_t>& a2 = b.product(0, 1).supply_days;
+    ASSERT_GE(a2.size(), 10u);
+    EXPECT_EQ(a2[4], 7);
+    EXPECT_EQ(a2[9], 7);
+    int due = 0;
+    for (uint16_t units : a2)
+        due += units;
+    EXPECT_EQ(due, 14);
+    EXPECT_EQ(b.product(0, 1).firm_orders, 14);
+    // Through the first shipment, on Monday 9: one delivery of A2 left, ten days on.
+    for (int day = 0; day < 5; ++day)
+        ASSERT_TRUE(b.day());
+    EXPECT_EQ(day_text(b.host.now), "9/1/95");
+    EXPECT_TRUE(b.ui.messages.empty()) << b.ui.messages.front();
+    due = 0;
+    for (uint16_t units : b.product(0, 1).supply_days)
+        due += units;
+    EXPECT_EQ(b.product(0, 1).sold_contracts_month, 7);
+    EXPECT_EQ(due, 7 * (static_cast<int>(ct.deliveries_made) - 1));
+    EXPECT_EQ(b.product(0, 1).firm_orders, due);
+}

@@ -168,3 +168,34 @@ TEST(MarketSupply, AnOrderWaitingPastTheMaximumPeriodIsLostAndTakenOffProduction
         EXPECT_EQ(b.host.decisions, (std::vector<std::string>{"OrderLost A1 6|"}));
     }
 }
+
+// The open orders are kept in the saved state by a 16-bit count: once 32767
+// wait, a day's new orders are refused as orders stock cannot cover are (the
+// units rejected, their value lost), the run goes on, and the day says so in
+// one box; the list never passes what a save keeps.
+TEST(MarketSupply, FullOpenOrdersRefuseTheDaysNewOrdersWithOneBox)
+{
+    MarketText text;
+    text.product(0, 0).qlt = 5;
+    text.product(0, 0).order_size = 2;
+    text.product(0, 0).price = 100;
+    text.fixed_demands = {2600, 0, 0, 0};   // ten orders of 2 a day
+    Bench b(text);
+    b.stock(0, 0, 0);
+    ASSERT_TRUE(b.start());
+    ASSERT_EQ(b.m.open_orders.size(), 10u);
+    const OpenOrder waiting = b.m.open_orders.front();
+    b.m.open_orders.resize(MAX_OPEN_ORDERS - 4, waiting);
+    b.ui.messages.clear();
+    const uint32_t lost_before = b.product(0, 0).lost_sales_value;
+    ASSERT_TRUE(b.day());
+    // Four fit; six are refused, 12 units worth 1200.
+    EXPECT_EQ(b.m.open_orders.size(), static_cast<size_t>(MAX_OPEN_ORDERS));
+    EXPECT_EQ(b.product(0, 0).rejected_today, 12);
+    EXPECT_EQ(b.product(0, 0).lost_sales_value - lost_before, 1200u);
+    EXPECT_EQ(b.ui.messages, std::vector<std::string>{"Error|Index Overflow MAX_OPEN_ORDERS"});
+    ASSERT_TRUE(b.day());
+    EXPECT_EQ(b.m.open_orders.size(), static_cast<size_t>(MAX_OPEN_ORDERS));
+    EXPECT_EQ(b.product(0, 0).rejected_today, 20);
+    EXPECT_EQ(b.ui.messages.size(), 2u) << "one box a day";
+}

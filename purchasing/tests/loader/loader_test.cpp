@@ -178,7 +178,8 @@ TEST(PurchasingLoader, TablesFillToTheirLimitsAndOneMoreIsRefused)
         EXPECT_FALSE(d.start(write(dir, "over.vnb", c.materials, c.suppliers), options()));
         const auto boxes = d.prompts();
         ASSERT_FALSE(boxes.empty());
-        EXPECT_EQ(boxes[0], "Application Error|Index Overflow " + c.limit + " - Press ENTER To Terminate");
+        EXPECT_EQ(boxes[0], "Application Error|Index Overflow " + c.limit +
+                                " - the file is not opened; the program goes on as it was.");
     }
 }
 
@@ -203,7 +204,7 @@ TEST(PurchasingLoader, DamagedTwinsAreRefusedWithTheirBoxAndTheOpenSessionKept)
         {"item of a material not loaded", materials, replaced(suppliers, "^0^0^5^@", "^0^3^5^@"),
          "Data Loading Error|\n Data loading error - unable to load ITEM\n\n Section name : PURCHASING_SUPPLIERS\n Topic num : 2\n Record num : 5\n Item num : 2"},
         {"supplier count 13", materials, replaced(suppliers, "^2^@", "^13^@"),
-         "Application Error|Index Overflow MAX_SUPPLIERS - Press ENTER To Terminate"},
+         "Application Error|Index Overflow MAX_SUPPLIERS - the file is not opened; the program goes on as it was."},
         {"colour 16", replaced(materials, "^X^9^2^@", "^X^16^2^@"), suppliers,
          "Data Loading Error|\n Data loading error - unable to load ITEM\n\n Section name : PURCHASING\n Topic num : 2\n Record num : 1\n Item num : 2"},
         {"negative minimum", materials, replaced(suppliers, alpha_header, "^2^1^-1^2^@"),

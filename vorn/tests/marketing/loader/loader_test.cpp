@@ -87,9 +87,9 @@ TEST(MarketLoader, EveryDamagedSectionIsRefusedWholeWithItsBox)
         {"price past 32000", alpha_head + "120^60^20^25^80^", alpha_head + "120^60^20^25^32001^", "Data Loading Error"},
         {"six demand tables", "[MARKET_DEMANDS]\n^3^@", "[MARKET_DEMANDS]\n^6^@", "MAX_DEMAND_TABLES"},
         {"25 points", "^DDP^4^@", "^DDP^25^@", "MAX_DEMAND_TABLE_ENTRIES"},
-        {"no PRICE table", "^PRICE^3^@", "^PRICF^3^@", "Demand table PRICE not found - press ENTER to exit"},
-        {"no QLT table", "^QLT^3^@", "^QLX^3^@", "Demand table QLT not found - press ENTER to exit"},
-        {"no DDP table", "^DDP^4^@", "^DDQ^4^@", "Demand table DDP not found - press ENTER to exit"},
+        {"no PRICE table", "^PRICE^3^@", "^PRICF^3^@", "Demand table PRICE not found - the file is not opened; the program goes on as it was."},
+        {"no QLT table", "^QLT^3^@", "^QLX^3^@", "Demand table QLT not found - the file is not opened; the program goes on as it was."},
+        {"no DDP table", "^DDP^4^@", "^DDQ^4^@", "Demand table DDP not found - the file is not opened; the program goes on as it was."},
         {"six customers", "[MARKET_CUSTOMERS]\n^2^@", "[MARKET_CUSTOMERS]\n^6^@", "MAX_CUSTOMERS"},
         {"31 contracts", "^C1^3^0.8^5^@", "^C1^31^0.8^5^@", "MAX_CONTRACTS_PER_CUSTOMER"},
         {"contract type 3", "^0^1^020195^060195^310395^1^6^1^1^@", "^3^1^020195^060195^310395^1^6^1^1^@",
@@ -104,6 +104,18 @@ TEST(MarketLoader, EveryDamagedSectionIsRefusedWholeWithItsBox)
         {"end before start", "^0^1^020195^060195^310395^", "^0^1^020195^060195^010195^", "Data Loading Error"},
         {"item family 1", "^0^0^10^5^@", "^1^0^10^5^@", "Data Loading Error"},
         {"item product 4", "^0^0^10^5^@", "^0^4^10^5^@", "Data Loading Error"},
+        // Family A holds Alpha and Beta and Gamma comes as a new product: a product 3 never exists.
+        // The box names the line's product item (customer C1's first contract line).
+        {"item product 3, never a product", "^0^0^10^5^@", "^0^3^10^5^@",
+         "Section name : MARKET_CUSTOMERS\n Topic num : 2\n Record num : 4\n Item num : 2"},
+        {"C2's line of product 3, never a product", "^0^1^030495^020595^301295^2^2^1^@\n^0^2^",
+         "^0^1^030495^020595^301295^2^2^1^@\n^0^3^",
+         "Section name : MARKET_CUSTOMERS\n Topic num : 3\n Record num : 4\n Item num : 2"},
+        // A fixed demand past what a day's open orders can hold in the saved state.
+        {"fixed demand 506,221", "[MARKET_FIX_DEMANDS]\n^130^0^@", "[MARKET_FIX_DEMANDS]\n^130^506221^@",
+         "Section name : MARKET_FIX_DEMANDS\n Topic num : 1\n Record num : 1\n Item num : 2"},
+        {"fixed demand 1,999,999,999", "[MARKET_FIX_DEMANDS]\n^130^0^@", "[MARKET_FIX_DEMANDS]\n^1999999999^0^@",
+         "Section name : MARKET_FIX_DEMANDS\n Topic num : 1\n Record num : 1\n Item num : 1"},
         {"blanket min above max", "^0^0^5^15^10^@", "^0^0^16^15^10^@", "Data Loading Error"},
         {"69 supply dates", "^0^1^020195^060195^310395^1^6^1^1^@", "^0^1^020195^060195^300696^1^6^1^1^@",
          "MAX_SUPPLY_LIST"},
@@ -187,6 +199,22 @@ TEST(MarketLoader, RecordVariantsLandAsTheirItemsSay)
         {"make to order, planning by lead time, 4 items: no supply option",
          variant(link, "[MARKET]\n^1^0.3^10^@\n^2^1^1^1^@"),
          [](const CMarketingWnd& m) { EXPECT_EQ(m.mto_supply_option, 0); }},
+        {"a monthly contract's delivery day 0, which its dates never read",
+         variant("^0^1^030495^020595^301295^2^2^1^@", "^0^1^030495^020595^301295^2^0^1^@"),
+         [](const CMarketingWnd& m) {
+             const CustomerContract& monthly = m.customers[1].contracts[0];
+             EXPECT_EQ(monthly.delivery_day, 0);
+             // The start date's day of each month, 2 May to 2 December 1995, on working days.
+             ASSERT_EQ(monthly.supply.size(), 8u);
+             EXPECT_EQ(monthly.supply[0].day, 2);
+             EXPECT_EQ(monthly.supply[0].month, 5);
+         }},
+        {"a monthly contract's delivery day 65535", variant("^0^1^030495^020595^301295^2^2^1^@", "^0^1^030495^020595^301295^2^65535^1^@"),
+         [](const CMarketingWnd& m) { EXPECT_EQ(m.customers[1].contracts[0].supply.size(), 8u); }},
+        {"a line of the product to come: accepted", variant("^0^0^10^5^@", "^0^2^10^5^@"),
+         [](const CMarketingWnd& m) { EXPECT_EQ(m.customers[0].contracts[0].items[0].product, 2); }},
+        {"fixed demand at its bound 506,220", variant("[MARKET_FIX_DEMANDS]\n^130^0^@", "[MARKET_FIX_DEMANDS]\n^130^506220^@"),
+         [](const CMarketingWnd& m) { EXPECT_FLOAT_EQ(m.fixed_demand[0][1], 506220.0f); }},
         {"an event of year 5 is 2005", variant("^0^0^95^6^1.2^@", "^0^0^5^6^1.2^@"),
          [](const CMarketingWnd& m) { EXPECT_EQ(m.events[0].year, 105); }},
         {"a weekly contract through 1995: its 52 Fridays", variant(weekly, "^0^1^020195^060195^291295^1^6^1^1^@"),
