@@ -73,17 +73,15 @@ struct Figure {
     int topic, record, item;
     std::string low, high;
     Kind kind;
-    const char* needs_low = "";
-    const char* needs_high = "";
-    // The greatest value runs alone, but fails with other figures at their bounds
-    // until that mend: the extreme scenarios leave it out.
+    // The greatest value runs alone, but not beside other figures at their
+    // bounds (why): the extreme scenarios leave that out.
     const char* needs_high_with_others = "";
 };
 
-inline constexpr const char* MONEY = "the money mend (branch money: money totals held without loss)";
-inline constexpr const char* JOB_INPUTS =
-    "the job-input mend (branch money: job input quantities within what the plant's figures hold)";
-inline constexpr const char* DATES = "the dates mend (branch mrk: one date domain in Marketing's state)";
+// A job's greatest input quantity runs alone, but with a work order of thousands
+// its need per input passes what the plant's 16-bit requests and stocks hold:
+// the extreme scenarios leave that pair out.
+inline constexpr const char* JOB_INPUTS = "a work order's need per input within the plant's 16-bit requests";
 
 // The loaders' bounds (16-bit figures 0..32767, prices to 32000, money to the
 // Finance scenario bound, dates of two-digit years, fixed demand to 506,220).
@@ -93,7 +91,7 @@ inline const std::vector<Figure>& figures()
     const std::string money_low = std::to_string(-SCENARIO_MONEY_BOUND);
     static const std::vector<Figure> all = {
         // The clock: the first and last start years of two-digit dates (1990 and 2089).
-        {"start date", "TIME", 1, 1, 1, "010190", "301289", Kind::Date, "", DATES},
+        {"start date", "TIME", 1, 1, 1, "010190", "301289", Kind::Date},
         // The session's end, up to the last day of the two-digit years.
         {"session end", "NEW_FEATURES", 1, 1, 1, "030195", "311289", Kind::Date},
         // Marketing's figures of the market and of product Alpha.
@@ -138,7 +136,7 @@ inline const std::vector<Figure>& figures()
         // Production's first job: its time and its input's quantity.
         {"J1 time", "RJobs", 2, 1, 4, "0", "65535", Kind::Date},
         // At 65535 with the market's figures at their bounds, the saved plant file does not reopen.
-        {"J1 input quantity", "RJobs", 2, 3, 3, "1", "65535", Kind::Quantity, "", "", JOB_INPUTS},
+        {"J1 input quantity", "RJobs", 2, 3, 3, "1", "65535", Kind::Quantity, JOB_INPUTS},
         // Finance's opening books.
         {"opening cash", "FINANCE", 1, 1, 1, money_low, money_high, Kind::Money},
         {"credit limit", "FINANCE", 1, 1, 2, money_low, money_high, Kind::Money},
@@ -229,11 +227,11 @@ inline std::string extreme_scenario(const std::function<uint32_t()>& next)
         if (pick == 0)
             continue;
         const bool high = pick == 2;
-        if (*(high ? f.needs_high : f.needs_low) != 0 || (high && *f.needs_high_with_others != 0))
+        if (high && *f.needs_high_with_others != 0)
             continue;
         std::string value = high ? f.high : f.low;
         if (pick == 3) {
-            if (*f.needs_high != 0 || *f.needs_low != 0 || *f.needs_high_with_others != 0 || f.kind == Kind::Date)
+            if (*f.needs_high_with_others != 0 || f.kind == Kind::Date)
                 continue;
             const long long lo = std::stoll(f.low), hi = std::stoll(f.high);
             value = std::to_string(lo + static_cast<long long>(next() % static_cast<unsigned long long>(hi - lo + 1)));
@@ -259,10 +257,6 @@ inline std::string extreme_scenario(const uint8_t* data, size_t size)
         return v;
     });
 }
-
-// A failure that only the money mend can end: money past Finance's ceiling, where the books
-// stop or its file cannot keep the figure.
-inline bool waits_for_money(const std::string& why) { return why.find(std::to_string(MONEY_BOUND)) != std::string::npos; }
 
 // What kind of finding a failed case is.
 inline std::string finding_kind(const std::string& why)

@@ -47,15 +47,11 @@ void PrintTo(const BoundCase& c, std::ostream* os)
 class FigureAtBound : public testing::TestWithParam<BoundCase> {};
 
 // Each figure at its loader's least and greatest value: ten working days,
-// saved, reopened, saved again to the same bytes, the books reconciled. A case
-// that waits for another branch's mend is skipped, naming it.
+// saved, reopened, saved again to the same bytes, the books reconciled.
 TEST_P(FigureAtBound, RunsTenDaysSavesAndReopens)
 {
     const Figure& f = figures()[GetParam().figure];
     const bool high = GetParam().high;
-    const char* needs = high ? f.needs_high : f.needs_low;
-    if (*needs != 0)
-        GTEST_SKIP() << "needs " << needs;
     const std::string& value = high ? f.high : f.low;
     EXPECT_EQ(runs_saves_and_reopens(with_item(sample_text(), f.section, f.topic, f.record, f.item, value), 10), "")
         << f.name << " at " << value;
@@ -67,14 +63,13 @@ INSTANTIATE_TEST_SUITE_P(FiguresDomain, FigureAtBound, testing::ValuesIn(bound_c
 struct LongRun {
     const char* name;
     std::vector<std::tuple<const char*, int, int, int, const char*>> items;
-    const char* needs;
 };
 
 const LongRun LONG_RUNS[] = {
-    {"money_both_prices_at_32000", {{"MARKET", 2, 4, 11, "32000"}, {"MARKET", 2, 5, 11, "32000"}}, MONEY},
-    {"dates_start_in_2089", {{"TIME", 1, 1, 1, "020189"}}, DATES},
-    {"demand_Alpha_fixed_demand_at_506220", {{"MARKET_FIX_DEMANDS", 1, 1, 1, "506220"}}, ""},
-    {"quantities_Alpha_inventory_and_max_level_at_32767", {{"MARKET", 2, 4, 6, "32767"}, {"MARKET", 2, 4, 7, "32767"}}, ""},
+    {"money_both_prices_at_32000", {{"MARKET", 2, 4, 11, "32000"}, {"MARKET", 2, 5, 11, "32000"}}},
+    {"dates_start_in_2089", {{"TIME", 1, 1, 1, "020189"}}},
+    {"demand_Alpha_fixed_demand_at_506220", {{"MARKET_FIX_DEMANDS", 1, 1, 1, "506220"}}},
+    {"quantities_Alpha_inventory_and_max_level_at_32767", {{"MARKET", 2, 4, 6, "32767"}, {"MARKET", 2, 4, 7, "32767"}}},
 };
 
 void PrintTo(const LongRun& r, std::ostream* os) { *os << r.name; }
@@ -84,8 +79,6 @@ class YearAtBound : public testing::TestWithParam<LongRun> {};
 TEST_P(YearAtBound, RunsAYearSavesAndReopens)
 {
     const LongRun& r = GetParam();
-    if (*r.needs != 0)
-        GTEST_SKIP() << "needs " << r.needs;
     std::string text = sample_text();
     for (const auto& [section, topic, record, item, value] : r.items)
         text = with_item(text, section, topic, record, item, value);
@@ -100,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(FiguresDomain, YearAtBound, testing::ValuesIn(LONG_RUNS
 // loaders' bounds loads, runs ten working days with the books reconciled,
 // saves, reopens and saves to the same bytes. VORN_EXTREME_INPUTS sets how
 // many, VORN_EXTREME_SEED another series (a longer search); the figures are
-// printed: inputs, accepted, waiting for the money mend, findings by kind.
+// printed: inputs, accepted, findings by kind.
 TEST(FiguresDomain, ExtremeWellFormedScenariosRunSaveAndReopen)
 {
     int inputs = 400;
@@ -110,48 +103,35 @@ TEST(FiguresDomain, ExtremeWellFormedScenariosRunSaveAndReopen)
     if (const char* s = std::getenv("VORN_EXTREME_SEED"))
         seed = static_cast<uint32_t>(std::strtoul(s, nullptr, 10));
     std::mt19937 draw(seed);
-    int accepted = 0, waiting = 0;
+    int accepted = 0;
     std::map<std::string, int> findings;
     for (int i = 0; i < inputs; ++i) {
         const std::string why = runs_saves_and_reopens(extreme_scenario([&] { return static_cast<uint32_t>(draw()); }), 10);
         if (why.empty()) {
             ++accepted;
-        } else if (waits_for_money(why)) {
-            ++waiting;
-            std::printf("input %d waits for %s: %s\n", i, MONEY, why.c_str());
         } else {
             ++findings[finding_kind(why)];
             ADD_FAILURE() << "input " << i << " (seed " << seed << "): " << why;
         }
     }
-    std::printf("extreme scenarios: %d inputs, %d accepted, %d waiting for the money mend, %d other findings\n",
-                inputs, accepted, waiting, inputs - accepted - waiting);
+    std::printf("extreme scenarios: %d inputs, %d accepted, %d findings\n", inputs, accepted, inputs - accepted);
     for (const auto& [kind, n] : findings)
         std::printf("  %s: %d\n", kind.c_str(), n);
-    EXPECT_EQ(accepted + waiting, inputs);
-    // Every other input passed; these wait for the money mend and are not counted as passed.
-    if (waiting > 0)
-        GTEST_SKIP() << waiting << " of " << inputs << " inputs need " << MONEY;
+    EXPECT_EQ(accepted, inputs);
 }
 
 // The libFuzzer entry's kept inputs (data/fuzz/figures/), each read as the
-// entry reads it: every one loads, runs, saves and reopens, unless it waits
-// for the money mend.
+// entry reads it: every one loads, runs, saves and reopens.
 TEST(FiguresDomain, KeptFuzzInputsRunSaveAndReopen)
 {
     const std::filesystem::path folder = std::filesystem::path(VORN_TEST_DATA) / "fuzz" / "figures";
-    int inputs = 0, waiting = 0;
+    int inputs = 0;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
         SCOPED_TRACE(entry.path().filename().string());
         const std::vector<uint8_t> bytes = slurp(entry.path().string());
         const std::string why = runs_saves_and_reopens(extreme_scenario(bytes.data(), bytes.size()), 10);
         ++inputs;
-        if (waits_for_money(why))
-            ++waiting;
-        else
-            EXPECT_EQ(why, "");
+        EXPECT_EQ(why, "");
     }
     EXPECT_GT(inputs, 0);
-    if (waiting > 0)
-        GTEST_SKIP() << waiting << " of " << inputs << " kept inputs need " << MONEY;
 }
