@@ -470,19 +470,21 @@ start_tutorial_of() { # simulator's process, its main window
   keys_to "$2" alt+h
   [ "$(popup_opened 20)" -ge 20 ] || fail "the Help popup did not open"
   xdotool key t
-  tutorial_player=""
-  for _ in $(seq 100); do
-    tutorial_player=$(pgrep -P "$1" -x steplay32 | head -1)
-    [ -n "$tutorial_player" ] && break
+  tutorial_player="" tutorial_window=""
+  for _ in $(seq 150); do
     # The simulator's own box of that caption says the tutorial could not start.
     for w in $(xdotool search --all --onlyvisible --pid "$1" --name "^VORNS Tutorial" 2>/dev/null); do
       picture tutorial-refused
-      fail "the simulator (process $1) says '$(xdotool getwindowname "$w")' instead of starting its tutorial"
+      fail "the simulator (process $1) shows its box '$(xdotool getwindowname "$w")' instead of its tutorial"
     done
+    [ -n "$tutorial_player" ] || tutorial_player=$(pgrep -P "$1" -x steplay32 | head -1)
+    if [ -n "$tutorial_player" ]; then
+      tutorial_window=$(xdotool search --all --onlyvisible --pid "$tutorial_player" --name "^VORNS Tutorial" 2>/dev/null | head -1)
+      [ -n "$tutorial_window" ] && break
+    fi
     sleep 0.1
   done
   [ -n "$tutorial_player" ] || fail "the simulator (process $1) started no tutorial player"
-  tutorial_window=$(timeout 15 xdotool search --all --sync --onlyvisible --pid "$tutorial_player" --name "^VORNS Tutorial" 2>/dev/null | head -1)
   [ -n "$tutorial_window" ] || fail "the player (process $tutorial_player) shows no tutorial window"
   echo "x_smoke: the simulator (process $1) started its tutorial (player process $tutorial_player)"
 }
