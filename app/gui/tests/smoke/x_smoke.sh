@@ -398,14 +398,13 @@ browser_then_tutorial() {
   [ "$(defunct_children)" = 0 ] || fail "the closed browser is left defunct"
   picture browser-closed
   step="Help > Tutorial after the browser"
-  press_in "VORNS Application" alt+h
-  [ "$(popup_opened 20)" -ge 20 ] || fail "the Help popup did not open"
-  xdotool key t
-  tutorial=$(wait_window "VORNS Tutorial")
-  [ -n "$tutorial" ] || fail "the tutorial did not start"
+  start_tutorial_of "$vpid" "$main"
+  tutorial=$tutorial_window player=$tutorial_player
   sleep 1
-  xdotool search --onlyvisible --name "^VORNS Tutorial" >/dev/null 2>&1 || fail "the tutorial's window is gone a second after its start"
+  xdotool search --all --onlyvisible --pid "$player" --name "^VORNS Tutorial" >/dev/null 2>&1 ||
+    fail "the tutorial's window is gone a second after its start"
   picture tutorial
+  second_simulator "$tutorial"
   step="the tutorial's Exit"
   press_in "VORNS Tutorial" alt+e
   wait_gone "VORNS Tutorial" || fail "Exit left the tutorial open"
@@ -428,22 +427,198 @@ start_program() { # log name
   [ -n "$(wait_window "Open Session")" ] || fail "About's OK did not open the session dialog"
 }
 # The program's own end: nothing of it left running.
-wait_program_ended() {
-  for _ in $(seq 100); do kill -0 "$vpid" 2>/dev/null || break; sleep 0.1; done
-  kill -0 "$vpid" 2>/dev/null && fail "the program did not end"
-  wait "$vpid" 2>/dev/null
+wait_program_ended() { # its process (the first program's by default)
+  local pid=${1:-$vpid}
+  for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$pid" 2>/dev/null && fail "the program did not end"
+  wait "$pid" 2>/dev/null
 }
 # The box captioned "VORNS" that Exit raises, by its id.
-exit_box() {
+exit_box() { # the program's process (the first program's by default)
   local box="" w
   for _ in $(seq 100); do
-    for w in $(xdotool search --onlyvisible --pid "$vpid" 2>/dev/null); do
+    for w in $(xdotool search --onlyvisible --pid "${1:-$vpid}" 2>/dev/null); do
       [ "$(xdotool getwindowname "$w")" = "VORNS" ] && box=$w
     done
     [ -n "$box" ] && break
     sleep 0.1
   done
   printf '%s' "$box"
+}
+
+# ---- Two simulators of one user, each with a tutorial of its own ----
+# Both programs' main windows bear the same title and both players' windows
+# the same caption, as does the simulator's own box "Unable to load VORNS
+# Tutrial": every window is therefore taken by the process that owns it.
+# A window's title once it reads as given.
+wait_title_of() { # window id, title
+  for _ in $(seq 100); do [ "$(xdotool getwindowname "$1" 2>/dev/null)" = "$2" ] && return 0; sleep 0.1; done
+  return 1
+}
+# Keys pressed in the window given by its id, once it is the active one.
+keys_to() { # window id, keys...
+  local w="$1"; shift
+  timeout 5 xdotool windowactivate --sync "$w" >/dev/null 2>&1
+  for _ in $(seq 30); do [ "$(xdotool getactivewindow 2>/dev/null)" = "$w" ] && break; sleep 0.1; done
+  xdotool key --clearmodifiers "$@"
+}
+# Help > Tutorial in the simulator given; the player it starts is its own
+# child, and the tutorial's window is that player's. Sets $tutorial_player
+# and $tutorial_window.
+start_tutorial_of() { # simulator's process, its main window
+  local w
+  keys_to "$2" alt+h
+  [ "$(popup_opened 20)" -ge 20 ] || fail "the Help popup did not open"
+  xdotool key t
+  tutorial_player="" tutorial_window=""
+  for _ in $(seq 150); do
+    # The simulator's own box of that caption says the tutorial could not start.
+    for w in $(xdotool search --all --onlyvisible --pid "$1" --name "^VORNS Tutorial" 2>/dev/null); do
+      picture tutorial-refused
+      fail "the simulator (process $1) shows its box '$(xdotool getwindowname "$w")' instead of its tutorial"
+    done
+    [ -n "$tutorial_player" ] || tutorial_player=$(pgrep -P "$1" -x steplay32 | head -1)
+    if [ -n "$tutorial_player" ]; then
+      tutorial_window=$(xdotool search --all --onlyvisible --pid "$tutorial_player" --name "^VORNS Tutorial" 2>/dev/null | head -1)
+      [ -n "$tutorial_window" ] && break
+    fi
+    sleep 0.1
+  done
+  [ -n "$tutorial_player" ] || fail "the simulator (process $1) started no tutorial player"
+  [ -n "$tutorial_window" ] || fail "the player (process $tutorial_player) shows no tutorial window"
+  echo "x_smoke: the simulator (process $1) started its tutorial (player process $tutorial_player)"
+}
+# Pixels of the Purchasing view's material boxes (pure blue) in the main
+# window given, raised for the count; the other views show none.
+purchasing_pixels() { # main window
+  local x y
+  timeout 5 xdotool windowactivate --sync "$1" >/dev/null 2>&1
+  sleep 0.3
+  x=$(xwininfo -id "$1" | awk '/Absolute upper-left X:/ {print $4}')
+  y=$(xwininfo -id "$1" | awk '/Absolute upper-left Y:/ {print $4}')
+  "$shot" --count 0000ff $((x + 125)) $((y + 100)) 1000 800 2>/dev/null || echo 0
+}
+# Marketing shown in the main window given, by its toolbar button.
+show_marketing() { # main window
+  local blue
+  timeout 5 xdotool windowactivate --sync "$1" >/dev/null 2>&1
+  xdotool mousemove --window "$1" 200 33 click 1
+  sleep 0.5
+  blue=$(purchasing_pixels "$1")
+  [ "$blue" = 0 ] || fail "Marketing shows $blue pixels of Purchasing's blue"
+}
+# The tutorial's first Continue: it opens its own company (the sample) in
+# its simulator, whose opening questions (the first contracts) and story
+# are answered as a student does, and shows Purchasing there, and nowhere
+# else.
+tutorial_step() { # tutorial window, simulator's process, its main window, the other main window, the other's title
+  local pid=$2 main_w=$3 other=$4 other_title=$5 w name blue=0
+  keys_to "$1" alt+c
+  for _ in $(seq 60); do
+    for w in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
+      name=$(xdotool getwindowname "$w" 2>/dev/null)
+      case "$name" in
+      "Select New Contracts" | "Contract End" | "New Product" | "Background")
+        echo "x_smoke: answering '$name' as the tutorial opens the sample" >>"$out/steps.log"
+        "$shot" "$out/tutorial-opening-$(echo "$name" | tr -c 'A-Za-z0-9\n' '_').png" 2>/dev/null
+        answer_window "$w" "$name"
+        sleep 0.3 ;;
+      esac
+    done
+    if [ "$(xdotool getwindowname "$main_w" 2>/dev/null)" = "VORNS Application - SAMPLE.VNB" ] && [ -z "$(window_of "$pid")" ]; then
+      blue=$(purchasing_pixels "$main_w")
+      [ "$blue" -gt 1000 ] && break
+    fi
+    sleep 0.2
+  done
+  [ "$(xdotool getwindowname "$main_w")" = "VORNS Application - SAMPLE.VNB" ] ||
+    fail "the tutorial's Continue did not open the sample in its simulator (title '$(xdotool getwindowname "$main_w")')"
+  echo "x_smoke: the tutorial's simulator shows $blue pixels of Purchasing's blue"
+  [ "$blue" -gt 1000 ] || fail "the tutorial's simulator does not show Purchasing ($blue blue pixels)"
+  [ "$(xdotool getwindowname "$other")" = "$other_title" ] ||
+    fail "the other simulator's title changed to '$(xdotool getwindowname "$other")'"
+}
+# A window of the simulator given other than its main window, if any.
+window_of() { # simulator's process
+  local w
+  for w in $(xdotool search --onlyvisible --pid "$1" 2>/dev/null); do
+    case "$(xdotool getwindowname "$w" 2>/dev/null)" in "" | "VORNS Application"* | vorn) continue ;; esac
+    printf '%s' "$w"
+    return 0
+  done
+  return 1
+}
+# A second simulator started beside the first, the same way and in the same
+# folders (one link folder for both): each starts its tutorial, each
+# tutorial's first step drives its own simulator, and the second simulator
+# then exits with its question answered. The first simulator's tutorial
+# stays open.
+second_simulator() { # the first tutorial's window
+  local tutorial1="$1" vpid2 main2 tutorial2 player2 box blue
+  step="a second simulator"
+  (cd "$out/data" && XDG_CONFIG_HOME="$out/home" VORN_DATA_DIR="$out/data" exec "$vorn") >"$out/vorn2.log" 2>&1 &
+  vpid2=$!
+  pids+=("$vpid2")
+  [ -n "$(wait_window "About")" ] || fail "no About box in the second simulator"
+  dismiss "About" Return || fail "Enter left the second simulator's About box open"
+  [ -n "$(wait_window "Open Session")" ] || fail "the second simulator's About did not open the session dialog"
+  # Level 1, whose story follows its opening questions (answered as the
+  # first simulator's are).
+  dismiss "Open Session" Return || fail "Enter left the second simulator's session dialog open"
+  local first=$vpid
+  vpid=$vpid2
+  answer_decisions_until "Background"
+  vpid=$first
+  dismiss "Background" Return || fail "the second simulator's story stays"
+  main2=$(timeout 15 xdotool search --all --sync --onlyvisible --pid "$vpid2" --name "^VORNS Application" 2>/dev/null | head -1)
+  [ -n "$main2" ] || fail "no main window of the second simulator"
+  wait_title_of "$main2" "VORNS Application - LEVEL1.VNB" || fail "Level 1 did not open in the second simulator"
+  sleep 0.5
+  picture second-simulator
+
+  step="the second simulator's tutorial"
+  start_tutorial_of "$vpid2" "$main2"
+  tutorial2=$tutorial_window player2=$tutorial_player
+  [ "$player2" != "$player" ] || fail "both simulators share one player"
+  kill -0 "$player" 2>/dev/null || fail "the first simulator's player ended when the second's started"
+  sleep 1
+  picture two-tutorials
+
+  # Both simulators on Marketing, so that a step taken in either shows.
+  show_marketing "$main2"
+  show_marketing "$main"
+
+  step="the first tutorial's first step"
+  tutorial_step "$tutorial1" "$vpid" "$main" "$main2" "VORNS Application - LEVEL1.VNB"
+  picture first-tutorial-step
+  blue=$(purchasing_pixels "$main2")
+  [ "$blue" = 0 ] || fail "the first tutorial's step showed Purchasing in the second simulator"
+  show_marketing "$main"
+
+  step="the second tutorial's first step"
+  tutorial_step "$tutorial2" "$vpid2" "$main2" "$main" "VORNS Application - SAMPLE.VNB"
+  picture second-tutorial-step
+  blue=$(purchasing_pixels "$main")
+  [ "$blue" = 0 ] || fail "the second tutorial's step showed Purchasing in the first simulator"
+  picture first-simulator-untouched
+
+  step="the second tutorial's Exit"
+  keys_to "$tutorial2" alt+e
+  for _ in $(seq 100); do kill -0 "$player2" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$player2" 2>/dev/null && fail "Exit left the second tutorial running"
+  kill -0 "$player" 2>/dev/null || fail "the first tutorial ended with the second"
+  step="the second simulator's Exit"
+  keys_to "$main2" alt+F4
+  box=$(exit_box "$vpid2")
+  [ -n "$box" ] || fail "no confirmation in the second simulator"
+  sleep 0.3
+  picture second-exit-question
+  keys_to "$box" Return
+  wait_program_ended "$vpid2"
+  kill -0 "$vpid" 2>/dev/null || fail "the first simulator ended with the second"
+  [ -n "$(xdotool search --all --onlyvisible --pid "$player" --name "^VORNS Tutorial" 2>/dev/null)" ] ||
+    fail "the first tutorial's window is gone"
+  picture second-simulator-ended
 }
 
 start_program vorn
