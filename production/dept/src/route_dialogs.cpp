@@ -50,7 +50,67 @@ CRouteDiagramDlg::CRouteDiagramDlg(CProductionWnd& plant, int product, int wo, P
 
 CRouteDiagramDlg::~CRouteDiagramDlg() = default;
 
+namespace {
+
+// A box whose line to the box it feeds runs along its row through another
+// box drops a row, with everything that feeds it, so no line crosses a
+// label; then the whole diagram is centred on the canvas (510 x 409 units,
+// as the scale maps it), whatever place the plant gives its jobs.
+void place_route(std::vector<RouteInfo>& route)
+{
+    constexpr int ROW_DROP = 50, BOX_W = 30, ABOVE = 26, BELOW = 44;
+    auto move_subtree = [&route](size_t root, int dy) {
+        std::vector<std::pair<int, int>> heads{{route[root].x, route[root].y}};
+        route[root].y = static_cast<int16_t>(route[root].y + dy);
+        for (size_t done = 0; done < heads.size(); ++done)
+            for (RouteInfo& r : route)
+                if (r.parent_x == heads[done].first && r.parent_y == heads[done].second) {
+                    heads.emplace_back(r.x, r.y);
+                    r.parent_y = static_cast<int16_t>(r.parent_y + dy);
+                    r.y = static_cast<int16_t>(r.y + dy);
+                }
+    };
+    for (size_t i = 0; i < route.size(); ++i) {
+        const RouteInfo& r = route[i];
+        if (r.parent_x < 0 || r.parent_y != r.y)
+            continue;
+        const int lo = std::min<int>(r.x, r.parent_x), hi = std::max<int>(r.x, r.parent_x);
+        const bool crossed = std::any_of(route.begin(), route.end(), [&](const RouteInfo& o) {
+            return &o != &r && o.y == r.y && o.x > lo && o.x < hi;
+        });
+        if (crossed)
+            move_subtree(i, ROW_DROP);
+    }
+    if (route.empty())
+        return;
+    int left = route.front().x, right = left, top = route.front().y, bottom = top;
+    for (const RouteInfo& r : route) {
+        left = std::min<int>(left, r.x);
+        right = std::max<int>(right, r.x);
+        top = std::min<int>(top, r.y);
+        bottom = std::max<int>(bottom, r.y);
+    }
+    const int dx = (510 - (right + BOX_W - left)) / 2 - left;
+    const int dy = (409 - (bottom + BELOW - (top - ABOVE))) / 2 - (top - ABOVE);
+    for (RouteInfo& r : route) {
+        r.x = static_cast<int16_t>(r.x + dx);
+        r.y = static_cast<int16_t>(r.y + dy);
+        if (r.parent_x >= 0) {
+            r.parent_x = static_cast<int16_t>(r.parent_x + dx);
+            r.parent_y = static_cast<int16_t>(r.parent_y + dy);
+        }
+    }
+}
+
+} // namespace
+
 void CRouteDiagramDlg::collect()
+{
+    collect_route();
+    place_route(m_route);
+}
+
+void CRouteDiagramDlg::collect_route()
 {
     m_route.clear();
     if (m_wo >= 0) {

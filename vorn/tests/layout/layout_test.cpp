@@ -15,7 +15,13 @@
 #include "plat/testing_controls.h"
 #include "plat/trace.h"
 #include "plat/window.h"
+#include "finance/finance_dept.h"
+#include "finance/finance_wnd.h"
+#include "marketing/marketing_dept.h"
+#include "marketing/marketing_wnd.h"
+#include "production/production_dept.h"
 #include "production/production_dialogs.h"
+#include "production/production_wnd.h"
 #include "support/sample_program.h"
 #include "support/scenario.h"
 #include <gtest/gtest.h>
@@ -332,4 +338,101 @@ TEST(Layout, EveryDepartmentWindowHoldsItsContent)
                    IDD_SET_MACHINE_POLICY, IDD_PRODUCT_PRIORITY})
         EXPECT_EQ(ids.count(id), 1u) << "window " << id << " was not opened";
     EXPECT_EQ(report(p.seen), "") << "pictures in " << picture_folder();
+}
+
+namespace {
+
+// Whether the entry of the bar's popup (1 Information, 2 Actions, 3
+// Policies) at that position shows grey once the popup opens.
+bool grey_when_opened(vorn_test::SampleProgram& p, int popup, int position)
+{
+    const HMENU bar = GetMenu(p.frame->m_hWnd);
+    const HMENU menu = GetSubMenu(bar, popup);
+    SendMessage(p.frame->m_hWnd, WM_INITMENUPOPUP, static_cast<WPARAM>(menu), MAKELPARAM(popup, 0));
+    return (GetMenuState(menu, static_cast<UINT>(position), MF_BYPOSITION) & MF_GRAYED) != 0;
+}
+
+int position_of(vorn_test::SampleProgram& p, int popup, const std::string& text)
+{
+    const HMENU menu = GetSubMenu(GetMenu(p.frame->m_hWnd), popup);
+    for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+        char shown[128] = {};
+        GetMenuString(menu, static_cast<UINT>(i), shown, sizeof shown, MF_BYPOSITION);
+        if (text == shown)
+            return i;
+    }
+    return -1;
+}
+
+} // namespace
+
+// An entry that does nothing in the present mode is grey, and comes back
+// when its mode is on: Forecast range and Edit forecast with production
+// following the forecast, MRP lead time under an MRP release policy;
+// Finance's blank Actions and Policies entries always.
+TEST(Layout, EntriesThatDoNothingAreGrey)
+{
+    vorn_test::SampleProgram p("layout", "grey-");
+    ASSERT_NE(p.session, nullptr);
+    auto* production = dynamic_cast<ProductionDepartment*>(p.session->production);
+    auto* marketing = dynamic_cast<MarketingDepartment*>(p.session->marketing);
+    ASSERT_NE(production, nullptr);
+    ASSERT_NE(marketing, nullptr);
+    p.view->ExecuteCommand(ID_PRODUCTION);
+    const int range = position_of(p, 2, "&Forecast range");
+    const int edit = position_of(p, 2, "&Edit forecast");
+    const int lead = position_of(p, 2, "&MRP lead time");
+    const int order = position_of(p, 2, "Production &order");
+    ASSERT_GE(range, 0);
+    ASSERT_GE(edit, 0);
+    ASSERT_GE(lead, 0);
+    ASSERT_GE(order, 0);
+
+    CProductionWnd& plant = production->engine();
+    CMarketingWnd& market = marketing->engine();
+    // A change of link mode tells what it changed in boxes.
+    p.host.Answer(IDOK, "");
+    struct Case {
+        int link;
+        int release;
+        bool forecast_grey, lead_grey;
+    };
+    for (const Case& c : {Case{LINK_FORECAST, 0, false, true}, Case{LINK_MAKE_TO_ORDER, 1, true, false},
+                          Case{LINK_FORECAST, 2, false, false}}) {
+        SCOPED_TRACE(testing::Message() << "link " << c.link << " release " << c.release);
+        market.change_link_mode(c.link, [] {});
+        plant.release_policy = static_cast<int16_t>(c.release);
+        EXPECT_EQ(grey_when_opened(p, 2, range), c.forecast_grey);
+        EXPECT_EQ(grey_when_opened(p, 2, edit), c.forecast_grey);
+        EXPECT_EQ(grey_when_opened(p, 2, lead), c.lead_grey);
+        EXPECT_FALSE(grey_when_opened(p, 2, order)) << "an entry that acts stays black";
+    }
+
+    p.view->ExecuteCommand(ID_FINANCE);
+    EXPECT_FALSE(grey_when_opened(p, 1, 0)) << "Finance's reports act";
+    EXPECT_TRUE(grey_when_opened(p, 2, 0)) << "the blank Actions entry";
+    EXPECT_TRUE(grey_when_opened(p, 3, 0)) << "the blank Policies entry";
+}
+
+// Finance first shown two months into the run shows the books as they stand
+// then: the statement's Sales line holds the period's sales, not 0.
+TEST(Layout, FinanceShowsTheCurrentFiguresFromTheStart)
+{
+    vorn_test::SampleProgram p("layout", "finance-");
+    ASSERT_NE(p.session, nullptr);
+    auto* finance = dynamic_cast<FinanceDepartment*>(p.session->finance);
+    ASSERT_NE(finance, nullptr);
+    p.host.Answer(IDOK, "Contract");
+    p.host.Answer(IDOK, "");
+    // Two months on the clock.
+    const int start = p.session->clock.current.year * 12 + p.session->clock.current.month;
+    for (int guard = 0; guard < 400000 && p.session->clock.current.year * 12 + p.session->clock.current.month < start + 2;
+         ++guard)
+        p.session->SimulationTick(RESTART_NONE);
+    ASSERT_GE(p.session->clock.current.year * 12 + p.session->clock.current.month, start + 2);
+    p.view->ExecuteCommand(ID_FINANCE);
+    const std::vector<StatementLine> lines = finance->engine().statement_lines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0].label, "Sales");
+    EXPECT_NE(lines[0].value, "0") << "the sample sells in its first months";
 }

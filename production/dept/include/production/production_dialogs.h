@@ -632,6 +632,7 @@ private:
     CInfoTipWnd* m_tip = nullptr;
     float m_sx = 1, m_sy = 1;
     void collect();
+    void collect_route();
     void fit();
 };
 
