@@ -221,6 +221,35 @@ std::vector<std::string> layout_faults(HWND dlg)
     return faults;
 }
 
+// A diagram drawn on a dialog's face lies about the middle of its canvas
+// (the face above the button row): empty when it does, else what is wrong.
+std::string off_centre(HWND d)
+{
+    UpdateWindow(d);
+    RECT rc{};
+    GetClientRect(d, &rc);
+    const std::vector<COLORREF> pixels = testkit::surface_of(d);
+    const int width = rc.right, height = rc.bottom - 50;
+    const COLORREF back = pixels.empty() ? 0 : pixels[0];
+    int left = width, right = -1, top = height, bottom = -1;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (pixels[static_cast<size_t>(y * rc.right + x)] != back) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    if (right < 0)
+        return "diagram: nothing drawn";
+    const int cx = (left + right) / 2, cy = (top + bottom) / 2;
+    std::ostringstream s;
+    if (std::abs(cx - width / 2) > width / 8 || std::abs(cy - height / 2) > height / 8)
+        s << "diagram off the middle: drawn over (" << left << "," << top << ")-(" << right << "," << bottom
+          << ") of " << width << "x" << height;
+    return s.str();
+}
+
 struct Seen {
     int id;
     std::string caption;
@@ -248,6 +277,9 @@ struct LargePlant : vorn_test::SampleProgram {
     void look(HWND d, int id)
     {
         Seen s{id, text_of(d), layout_faults(d)};
+        if (id == IDD_WO_DIAGRAM || id == IDD_ROUTING_DIAGRAM)
+            if (const std::string off = off_centre(d); !off.empty())
+                s.faults.push_back(off);
         std::string name = "dialog-" + std::to_string(id) + ".png";
         SaveWindowPng(d, testkit::png_in(picture_folder(), name).c_str());
         seen.push_back(std::move(s));

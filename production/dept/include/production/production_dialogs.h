@@ -631,6 +631,7 @@ private:
     std::unique_ptr<CInfoTipWnd> m_own_tip;
     CInfoTipWnd* m_tip = nullptr;
     float m_sx = 1, m_sy = 1;
+    plat::POINT m_shift{};
     void collect();
     void collect_route();
     void fit();
