@@ -290,6 +290,13 @@ void CSimDialog::FitToContent()
         const int need = text_width(shown) + 2;
         if (need <= b.rect.right - b.rect.left)
             continue;
+        // A left-aligned static high enough for two lines wraps its text
+        // onto them: it is not widened.
+        SIZE line{};
+        if (dc != 0)
+            GetTextExtentPoint32(dc, "Ag", 2, &line);
+        if ((GetWindowLong(b.control, GWL_STYLE) & 0x1F) == 0 && b.rect.bottom - b.rect.top >= 2 * line.cy)
+            continue;
         RECT wider = b.rect;
         wider.right = wider.left + need;
         const bool clear = std::none_of(blocks.begin(), blocks.end(), [&](const Block& o) {
