@@ -468,3 +468,23 @@ TEST(Layout, FinanceShowsTheCurrentFiguresFromTheStart)
     EXPECT_EQ(lines[0].label, "Sales");
     EXPECT_NE(lines[0].value, "0") << "the sample sells in its first months";
 }
+
+// The main window's own dialogs on the larger plant: Run, General
+// Information, Change Seed Number, Machine work percent, Policy Decisions,
+// Intermission, and Simulation Over with a seven-digit profit.
+TEST(Layout, MainWindowDialogsHoldTheirContent)
+{
+    LargePlant p;
+    ASSERT_NE(p.session, nullptr) << "the larger plant opens";
+    p.watch_every_dialog();
+    for (int command : {ID_RUN, ID_INFORMATION, ID_CHANGE_SEED, ID_SET_MACHINE_WORK_PERCENT, ID_POLICY_DECISIONS,
+                        ID_INTERMISSION})
+        SendMessage(p.frame->m_hWnd, WM_COMMAND, MAKEWPARAM(command, 0), 0);
+    p.view->show_learn_result(LearnOutcome{"1234567$", "87", "The plant kept its promises; stock ran short twice."});
+    std::set<int> ids;
+    for (const Seen& s : p.seen)
+        ids.insert(s.id);
+    for (int id : {IDD_RUN, IDD_GENERAL_INFORMATION, IDD_CHANGE_SEED, IDD_SIMULATION_OVER})
+        EXPECT_EQ(ids.count(id), 1u) << "window " << id << " was not opened";
+    EXPECT_EQ(report(p.seen), "") << "pictures in " << picture_folder();
+}
