@@ -191,13 +191,16 @@ std::vector<StatementLine> CFinanceWnd::statement_lines()
     displayed_taxes = s.taxes;
     char depreciation[64];
     std::snprintf(depreciation, sizeof depreciation, "%0.0f", static_cast<double>(s.depreciation));
+    // Rounded as before, grouped in thousands like every other line.
+    std::string depreciation_text = depreciation;
+    insert_thousands_separators(depreciation_text);
     return {
         {"Sales", grouped(s.sales)},
         {"Cost of goods sold:", ""},
         {"Raw materials consumed", grouped(s.materials)},
         {"Direct labor", grouped(s.labour)},
         {"Production expenses", grouped(s.production)},
-        {"Depreciation", depreciation},
+        {"Depreciation", depreciation_text},
         {"Production cost", grouped(s.production_cost)},
         {"Increase in FG inv", grouped(s.fg_increase)},
         {"Increase in WIP", grouped(s.wip_increase)},

@@ -1,6 +1,7 @@
 // Grid of figures: cells, header drawing, in-place editing.
 #include "uikit/grid.h"
 #include "uikit/uikit.h"
+#include "uikit/sim_dialog.h"
 #include "foundation/draw.h"
 #include "foundation/lang.h"
 #include "plat/controls.h"
@@ -11,6 +12,7 @@
 #include <cassert>
 #include <cstdio>
 #include <cstring>
+#include <algorithm>
 
 using namespace plat;
 
@@ -119,6 +121,8 @@ void CGrid::AddRow(const char* title)
 void CGrid::cell_origin(int row, int col, int* x, int* y) const
 {
     *x = m_area.left + m_headerWidth + col * m_columnWidth;
+    for (int c = 0; c < col && c < MAX_COLUMNS; ++c)
+        *x += m_columnExtra[c];
     *y = m_area.top + m_headerHeight + row * m_rowHeight;
 }
 
@@ -160,6 +164,117 @@ void CGrid::Create(int32_t tag, CWnd* parent, int left, int top, int right, int 
             m_cellRects[r][c] = rc;
         }
     }
+    // The dialog fits its grids to their texts, and itself round them, when
+    // it is first shown.
+    if (auto* dialog = dynamic_cast<CSimDialog*>(parent))
+        dialog->AddLayoutGrid(this);
+}
+
+bool CGrid::OwnsWindow(HWND h) const
+{
+    if (h == 0)
+        return false;
+    if (m_editor != nullptr && m_editor->m_hWnd == h)
+        return true;
+    for (int r = 0; r < m_rowCount; ++r)
+        for (int c = 0; c < m_columnCount; ++c)
+            if (m_cells[r][c] == h)
+                return true;
+    return false;
+}
+
+void CGrid::place_cells()
+{
+    for (int r = 0; r < m_rowCount; ++r)
+        for (int c = 0; c < m_columnCount; ++c) {
+            int x = 0, y = 0;
+            cell_origin(r, c, &x, &y);
+            const RECT rc = m_cellKind == TEXT_CELLS
+                                ? RECT{x + 5, y + 4, x + GetColumnWidth(c) - 5, y + m_rowHeight - 1}
+                                : RECT{x, y, x + GetColumnWidth(c), y + m_rowHeight + 24 * m_choiceCounts[c]};
+            m_cellRects[r][c] = rc;
+            const HWND h = m_cells[r][c];
+            if (h == 0 || !IsWindow(h))
+                continue;
+            // A drop-down list keeps the height of its closed field.
+            RECT now{};
+            GetWindowRect(h, &now);
+            const int height = m_cellKind == TEXT_CELLS ? rc.bottom - rc.top : now.bottom - now.top;
+            MoveWindow(h, rc.left, rc.top, rc.right - rc.left, height, TRUE);
+        }
+    if (m_editor != nullptr && m_editRow >= 0 && m_editCol >= 0) {
+        int x = 0, y = 0;
+        cell_origin(m_editRow, m_editCol, &x, &y);
+        MoveWindow(m_editor->m_hWnd, x + 20, y + 2, GetColumnWidth(m_editCol) - 40, m_rowHeight - 2, TRUE);
+    }
+}
+
+BOOL CGrid::FitToText()
+{
+    if (m_parent == nullptr || m_parent->m_hWnd == 0)
+        return FALSE;
+    const HDC dc = GetDC(m_parent->m_hWnd);
+    if (dc == 0)
+        return FALSE;
+    const HGDIOBJ old = SelectObject(dc, m_font);
+    auto extent = [dc](const std::string& text) {
+        SIZE size{};
+        if (!text.empty())
+            GetTextExtentPoint32(dc, text.c_str(), static_cast<int>(text.size()), &size);
+        return size;
+    };
+    const int textHeight = extent("Ag").cy;
+    int header = m_headerWidth;
+    int need[MAX_COLUMNS] = {};
+    for (int r = 0; r < m_rowCount; ++r)
+        header = std::max(header, static_cast<int>(extent(m_rowTitles[r]).cx) + 12);
+    if (!m_cornerText.empty())
+        header = std::max(header, static_cast<int>(extent(m_cornerText).cx) + 8);
+    for (int c = 0; c < m_columnCount; ++c) {
+        need[c] = static_cast<int>(extent(m_columnTitles[c]).cx) + 10;
+        if (m_cellKind == TEXT_CELLS) {
+            for (int r = 0; r < m_rowCount; ++r)
+                need[c] = std::max(need[c], static_cast<int>(extent(GetCellText(r, c)).cx) + 16);
+        } else {
+            // The drop-down's arrow takes its own width beside the text.
+            for (int i = 0; i < m_choiceCounts[c]; ++i)
+                need[c] = std::max(need[c], static_cast<int>(extent(m_choiceItems[c][i]).cx) + 34);
+        }
+    }
+    SelectObject(dc, old);
+    ReleaseDC(m_parent->m_hWnd, dc);
+    const int row = std::max<int>(m_rowHeight, textHeight + 6);
+    const int headerHeight = std::max<int>(m_headerHeight, textHeight + 4);
+    bool grew = header != m_headerWidth || row != m_rowHeight || headerHeight != m_headerHeight;
+    int width = 0;
+    for (int c = 0; c < m_columnCount; ++c) {
+        // Each column only as wide as its own texts need: one long name
+        // does not widen every figure's column.
+        const int extra = std::max(static_cast<int>(m_columnExtra[c]), need[c] - m_columnWidth);
+        grew = grew || extra != m_columnExtra[c];
+        m_columnExtra[c] = static_cast<int16_t>(extra);
+        width += m_columnWidth + extra;
+    }
+    if (!grew)
+        return FALSE;
+    m_headerWidth = static_cast<int16_t>(header);
+    m_rowHeight = static_cast<int16_t>(row);
+    m_headerHeight = static_cast<int16_t>(headerHeight);
+    m_area.right = std::max<LONG>(m_area.right, m_area.left + m_headerWidth + width);
+    m_area.bottom = std::max<LONG>(m_area.bottom, m_area.top + m_headerHeight + m_rowCount * m_rowHeight);
+    place_cells();
+    return TRUE;
+}
+
+void CGrid::MoveBy(int dx, int dy)
+{
+    if (dx == 0 && dy == 0)
+        return;
+    m_area.left += dx;
+    m_area.right += dx;
+    m_area.top += dy;
+    m_area.bottom += dy;
+    place_cells();
 }
 
 RECT CGrid::GetCellRect(int row, int col) const
@@ -175,8 +290,13 @@ void CGrid::Draw(HDC dc) const
     const RECT& a = m_area;
     const bool corner = !m_cornerText.empty();
     draw_line(dc, a.left, corner ? a.top : a.top + m_headerHeight, a.left, a.bottom, grey, 1);
-    for (int x = a.left + m_headerWidth; x <= a.right && m_columnWidth > 0; x += m_columnWidth)
-        draw_line(dc, x, m_headersShown ? a.top : a.top + m_headerHeight, x, a.bottom, grey, 1);
+    {
+        int x = a.left + m_headerWidth;
+        for (int c = 0; c < m_columnCount && x <= a.right; x += GetColumnWidth(c), ++c)
+            draw_line(dc, x, m_headersShown ? a.top : a.top + m_headerHeight, x, a.bottom, grey, 1);
+        for (; x <= a.right && m_columnWidth > 0; x += m_columnWidth)
+            draw_line(dc, x, m_headersShown ? a.top : a.top + m_headerHeight, x, a.bottom, grey, 1);
+    }
     if (m_headersShown)
         draw_line(dc, corner ? a.left : a.left + m_headerWidth, a.top, a.right, a.top, grey, 1);
     for (int y = a.top + m_headerHeight; y <= a.bottom && m_rowHeight > 0; y += m_rowHeight)
@@ -194,8 +314,8 @@ void CGrid::Draw(HDC dc) const
         if (corner)
             box(a.left + 1, a.top + 1, a.left + 1 + m_headerWidth, a.top + 1 + m_headerHeight, m_cornerText, 0);
         int x = a.left + m_headerWidth;
-        for (int c = 0; c < m_columnCount; ++c, x += m_columnWidth)
-            box(x + 1, a.top + 1, x + 1 + m_columnWidth, a.top + 1 + m_headerHeight, m_columnTitles[c], 0);
+        for (int c = 0; c < m_columnCount; x += GetColumnWidth(c), ++c)
+            box(x + 1, a.top + 1, x + 1 + GetColumnWidth(c), a.top + 1 + m_headerHeight, m_columnTitles[c], 0);
     }
     int y = a.top + m_headerHeight;
     for (int r = 0; r < m_rowCount; ++r, y += m_rowHeight)
@@ -331,7 +451,7 @@ void CGrid::BeginEdit(int row, int col)
     cell_origin(row, col, &x, &y);
     auto* editor = new CGridEdit(this);
     const BOOL made = editor->CreateEx(WS_EX_CLIENTEDGE, "EDIT", "", WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP,
-                                       x + 20, y + 2, m_columnWidth - 40, m_rowHeight - 2, m_parent->m_hWnd,
+                                       x + 20, y + 2, GetColumnWidth(col) - 40, m_rowHeight - 2, m_parent->m_hWnd,
                                        static_cast<UINT_PTR>(m_baseId));
     if (!made) {
         delete editor;

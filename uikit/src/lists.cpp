@@ -7,6 +7,7 @@
 #include "plat/gdi.h"
 #include "plat/window.h"
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 using namespace plat;
@@ -119,8 +120,103 @@ void COwnerRowList::draw_fields(HDC dc, const std::string& row, int y) const
         std::string field;
         if (get_separated_field(row.c_str(), c + 2, field, '\t') == 0)
             field.clear();
-        plat::TextOut(dc, m_tabs[c], y, field.c_str(), static_cast<int>(field.size()));
+        plat::TextOut(dc, std::max(m_tabs[c], m_starts[c]), y, field.c_str(), static_cast<int>(field.size()));
     }
+}
+
+BOOL COwnerRowList::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result)
+{
+    if (msg == WM_FIT_CONTENT) {
+        const HDC dc = plat::GetDC(m_hWnd);
+        const HGDIOBJ old = m_font != 0 ? plat::SelectObject(dc, m_font) : 0;
+        fit_columns(dc, true);
+        if (old != 0)
+            plat::SelectObject(dc, old);
+        plat::ReleaseDC(m_hWnd, dc);
+        result = 0;
+        return TRUE;
+    }
+    return CWnd::OnMessage(msg, wParam, lParam, result);
+}
+
+void COwnerRowList::fit_columns(HDC dc, bool may_grow)
+{
+    constexpr int GAP = 8;
+    for (int c = 0; c < m_tabCount; ++c)
+        m_starts[c] = m_tabs[c];
+    // Column by column, left to right: a field pushes the start of the next
+    // field of its own row.
+    for (int c = 1; c < m_tabCount; ++c)
+        for (const std::string& row : m_rows) {
+            std::string field;
+            if (get_separated_field(row.c_str(), c + 2, field, '\t') == 0 || field.empty())
+                continue;
+            for (int k = c - 1; k >= 0; --k) {
+                std::string before;
+                if (get_separated_field(row.c_str(), k + 2, before, '\t') == 0 || before.empty())
+                    continue;
+                SIZE size{};
+                GetTextExtentPoint32(dc, before.c_str(), static_cast<int>(before.size()), &size);
+                m_starts[c] = std::max<int32_t>(m_starts[c], m_starts[k] + size.cx + GAP);
+                break;
+            }
+        }
+    // A column never moves less than the one before it, so the titles
+    // above keep their order and spacing.
+    int widest_last = 0;
+    for (int c = 1; c < m_tabCount; ++c)
+        m_starts[c] = std::max<int32_t>(m_starts[c], m_tabs[c] + (m_starts[c - 1] - m_tabs[c - 1]));
+    if (m_tabCount > 0)
+        for (const std::string& row : m_rows) {
+            std::string field;
+            if (get_separated_field(row.c_str(), m_tabCount + 1, field, '\t') == 0 || field.empty())
+                continue;
+            SIZE size{};
+            GetTextExtentPoint32(dc, field.c_str(), static_cast<int>(field.size()), &size);
+            widest_last = std::max<int>(widest_last, size.cx);
+        }
+    // Before the dialog is shown the list may widen to hold its last column.
+    if (may_grow && m_tabCount > 0) {
+        RECT client{}, outer{};
+        GetClientRect(&client);
+        GetWindowRect(&outer);
+        const int need = m_starts[m_tabCount - 1] + widest_last + GAP;
+        if (need > client.right && GetParent() != nullptr) {
+            POINT tl{outer.left, outer.top};
+            plat::ScreenToClient(GetParent()->m_hWnd, &tl);
+            plat::MoveWindow(m_hWnd, tl.x, tl.y, outer.right - outer.left + need - client.right, outer.bottom - outer.top,
+                             TRUE);
+        }
+    }
+    // The titles: sibling static texts just above the list, each at its
+    // column's tab stop, keep to their column.
+    CWnd* parent = GetParent();
+    if (parent == nullptr)
+        return;
+    RECT list{};
+    GetWindowRect(&list);
+    for (HWND h = plat::GetWindow(parent->m_hWnd, GW_CHILD); h != 0; h = plat::GetWindow(h, GW_HWNDNEXT)) {
+        char cls[16] = {};
+        plat::GetClassName(h, cls, sizeof cls);
+        if (std::strcmp(cls, "STATIC") != 0)
+            continue;
+        RECT r{};
+        plat::GetWindowRect(h, &r);
+        if (r.bottom > list.top + 2 || r.top < list.top - 40)
+            continue;
+        for (int c = 0; c < m_tabCount; ++c) {
+            const int home = list.left + m_tabs[c] + m_titlesShift[c];
+            const int shift = m_starts[c] - m_tabs[c];
+            if (std::abs(r.left - home) > 12 || shift == m_titlesShift[c])
+                continue;
+            POINT tl{r.left + shift - m_titlesShift[c], r.top};
+            plat::ScreenToClient(parent->m_hWnd, &tl);
+            plat::MoveWindow(h, tl.x, tl.y, r.right - r.left, r.bottom - r.top, TRUE);
+            break;
+        }
+    }
+    for (int c = 0; c < m_tabCount; ++c)
+        m_titlesShift[c] = m_starts[c] - m_tabs[c];
 }
 
 // ---- CTabbedList ------------------------------------------------------------------
@@ -188,6 +284,7 @@ void CTabbedList::OnPaint()
     HGDIOBJ oldFont = 0;
     if (m_font != 0)
         oldFont = plat::SelectObject(dc, m_font);
+    fit_columns(dc);
     for (int i = 0; i < GetRowCount(); ++i) {
         const int y = -(m_topRow * m_rowHeight) + i * m_rowHeight;
         if (y + m_rowHeight <= rc.top || y >= rc.bottom)
@@ -344,6 +441,7 @@ void CSelectCheckList::OnPaint()
     HGDIOBJ oldFont = 0;
     if (m_font != 0)
         oldFont = plat::SelectObject(dc, m_font);
+    fit_columns(dc);
     const bool focused = GetFocus() == this;
     for (int i = 0; i < GetRowCount(); ++i) {
         const int y = -(m_topRow * m_rowHeight) + i * m_rowHeight;

@@ -8,6 +8,8 @@
 #include "plat/dialog.h"
 #include "plat/uihost.h"
 #include <algorithm>
+#include <limits>
+#include <string>
 
 using namespace plat;
 
@@ -129,6 +131,208 @@ void CSimDialog::AddGrid(CGrid* grid)
         m_grids.push_back(grid);
 }
 
+void CSimDialog::AddLayoutGrid(CGrid* grid)
+{
+    if (grid != nullptr)
+        m_layoutGrids.push_back(grid->life_token());
+}
+
+namespace {
+
+// One thing on the dialog's face that the fitting moves: a grid as a whole,
+// or a control that is no part of a grid.
+struct Block {
+    RECT rect;
+    CGrid* grid = nullptr;
+    HWND control = 0;
+};
+
+bool overlaps(const RECT& a, const RECT& b)
+{
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+void move_block(Block& b, int dx, int dy)
+{
+    if (dx == 0 && dy == 0)
+        return;
+    b.rect.left += dx;
+    b.rect.right += dx;
+    b.rect.top += dy;
+    b.rect.bottom += dy;
+    if (b.grid != nullptr) {
+        b.grid->MoveBy(dx, dy);
+    } else {
+        MoveWindow(b.control, b.rect.left, b.rect.top, b.rect.right - b.rect.left, b.rect.bottom - b.rect.top, TRUE);
+    }
+}
+
+std::string class_of(HWND h)
+{
+    char name[32] = {};
+    GetClassName(h, name, sizeof name);
+    return name;
+}
+
+} // namespace
+
+void CSimDialog::FitToContent()
+{
+    m_fitted = true;
+    for (HWND h = GetWindow(m_hWnd, GW_CHILD); h != 0; h = GetWindow(h, GW_HWNDNEXT))
+        plat::SendMessage(h, WM_FIT_CONTENT, 0, 0);
+    std::vector<CGrid*> grids;
+    for (const auto& token : m_layoutGrids)
+        if (const auto alive = token.lock())
+            grids.push_back(*alive);
+    std::vector<Block> blocks;
+    for (CGrid* g : grids)
+        blocks.push_back(Block{g->GetArea(), g, 0});
+    for (HWND h = GetWindow(m_hWnd, GW_CHILD); h != 0; h = GetWindow(h, GW_HWNDNEXT)) {
+        if (std::any_of(grids.begin(), grids.end(), [h](const CGrid* g) { return g->OwnsWindow(h); }))
+            continue;
+        RECT r{};
+        plat::GetWindowRect(h, &r);
+        MapWindowPoints(0, m_hWnd, reinterpret_cast<POINT*>(&r), 2);
+        blocks.push_back(Block{r, nullptr, h});
+    }
+    std::sort(blocks.begin(), blocks.end(), [](const Block& a, const Block& b) {
+        return a.rect.top != b.rect.top ? a.rect.top < b.rect.top : a.rect.left < b.rect.left;
+    });
+
+    // Each grid in turn, top to bottom: fitted to its texts, then what lies
+    // right of it moves right by its growth and what it covers or what lies
+    // below it moves down clear of it.
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        if (blocks[i].grid == nullptr)
+            continue;
+        const RECT before = blocks[i].rect;
+        blocks[i].grid->FitToText();
+        const RECT after = blocks[i].grid->GetArea();
+        blocks[i].rect = after;
+        const int dx = after.right - before.right;
+        if (dx > 0)
+            for (size_t j = 0; j < blocks.size(); ++j)
+                if (j != i && blocks[j].rect.left >= before.right - 2 && blocks[j].rect.top < after.bottom &&
+                    blocks[j].rect.bottom > after.top)
+                    move_block(blocks[j], dx, 0);
+        // The first thing at or below the grid's top that it now covers,
+        // or the first thing below its old bottom when it grew down.
+        LONG threshold = std::numeric_limits<LONG>::max();
+        int dy = 0;
+        for (size_t j = 0; j < blocks.size(); ++j) {
+            if (j == i || blocks[j].rect.top < after.top)
+                continue;
+            const RECT& r = blocks[j].rect;
+            const RECT margin{after.left, after.top, after.right, after.bottom + 6};
+            if (overlaps(r, margin)) {
+                threshold = std::min(threshold, r.top);
+                dy = std::max<int>(dy, after.bottom + 8 - r.top);
+            } else if (after.bottom > before.bottom && r.top >= before.bottom - 2) {
+                threshold = std::min<LONG>(threshold, r.top);
+                dy = std::max<int>(dy, after.bottom - before.bottom);
+            }
+        }
+        if (dy > 0)
+            for (size_t j = 0; j < blocks.size(); ++j) {
+                const RECT& r = blocks[j].rect;
+                if (j == i || r.top < threshold)
+                    continue;
+                // Beside the grid and clear of it (a column of labels to its
+                // left): stays where it is.
+                const bool beside = r.right <= after.left || r.left >= after.right;
+                if (!beside || r.top >= before.bottom - 2)
+                    move_block(blocks[j], 0, dy);
+            }
+    }
+
+    // A static text cut at its right edge takes the width of its text where
+    // nothing else lies there.
+    const HDC dc = plat::GetDC(m_hWnd);
+    const HFONT font = m_font;
+    const HGDIOBJ oldFont = dc != 0 && font != 0 ? SelectObject(dc, font) : 0;
+    auto text_width = [dc](const std::string& text) {
+        SIZE size{};
+        if (dc != 0 && !text.empty())
+            GetTextExtentPoint32(dc, text.c_str(), static_cast<int>(text.size()), &size);
+        return static_cast<int>(size.cx);
+    };
+    // A left-aligned static text whose box runs under the next control on
+    // its line ends where that control begins, when its text still fits.
+    for (Block& b : blocks) {
+        if (b.control == 0 || class_of(b.control) != "STATIC" || (GetWindowLong(b.control, GWL_STYLE) & 0x1F) != 0)
+            continue;
+        char text[256] = {};
+        plat::GetWindowText(b.control, text, sizeof text);
+        std::string shown = text;
+        shown.erase(std::remove(shown.begin(), shown.end(), '&'), shown.end());
+        for (const Block& o : blocks) {
+            if (&o == &b || !overlaps(o.rect, b.rect) || o.rect.left <= b.rect.left)
+                continue;
+            if (text_width(shown) + 2 <= o.rect.left - b.rect.left) {
+                b.rect.right = o.rect.left;
+                plat::MoveWindow(b.control, b.rect.left, b.rect.top, b.rect.right - b.rect.left,
+                                 b.rect.bottom - b.rect.top, TRUE);
+            }
+        }
+    }
+    for (Block& b : blocks) {
+        // Left-aligned texts only: a centred or right-aligned one would
+        // move its text by growing to the right.
+        if (b.control == 0 || class_of(b.control) != "STATIC" || (GetWindowLong(b.control, GWL_STYLE) & 0x1F) != 0)
+            continue;
+        char text[256] = {};
+        plat::GetWindowText(b.control, text, sizeof text);
+        std::string shown = text;
+        if (shown.find('\n') != std::string::npos)
+            continue;
+        shown.erase(std::remove(shown.begin(), shown.end(), '&'), shown.end());
+        const int need = text_width(shown) + 2;
+        if (need <= b.rect.right - b.rect.left)
+            continue;
+        // A left-aligned static high enough for two lines wraps its text
+        // onto them: it is not widened.
+        SIZE line{};
+        if (dc != 0)
+            GetTextExtentPoint32(dc, "Ag", 2, &line);
+        if ((GetWindowLong(b.control, GWL_STYLE) & 0x1F) == 0 && b.rect.bottom - b.rect.top >= 2 * line.cy)
+            continue;
+        RECT wider = b.rect;
+        wider.right = wider.left + need;
+        const bool clear = std::none_of(blocks.begin(), blocks.end(), [&](const Block& o) {
+            return &o != &b && overlaps(o.rect, wider) && !overlaps(o.rect, b.rect);
+        });
+        if (clear) {
+            b.rect = wider;
+            plat::MoveWindow(b.control, wider.left, wider.top, wider.right - wider.left, wider.bottom - wider.top, TRUE);
+        }
+    }
+
+    // The dialog grows to hold everything with a margin, and its caption.
+    RECT client{};
+    plat::GetClientRect(m_hWnd, &client);
+    LONG right = client.right, bottom = client.bottom;
+    for (const Block& b : blocks) {
+        if (b.control != 0 && (GetWindowLong(b.control, GWL_STYLE) & WS_VISIBLE) == 0)
+            continue;
+        right = std::max<LONG>(right, b.rect.right + 10);
+        bottom = std::max<LONG>(bottom, b.rect.bottom + 10);
+    }
+    right = std::max<LONG>(right, text_width(GetWindowText()) + 60);
+    if (oldFont != 0)
+        SelectObject(dc, oldFont);
+    if (dc != 0)
+        plat::ReleaseDC(m_hWnd, dc);
+    if (right > client.right || bottom > client.bottom) {
+        RECT outer{};
+        GetWindowRect(&outer);
+        SetWindowPos(0, 0, 0, outer.right - outer.left + (right - client.right),
+                     outer.bottom - outer.top + (bottom - client.bottom), SWP_NOMOVE | SWP_NOZORDER);
+        CenterOnScreen();
+    }
+    Invalidate();
+}
+
 void CSimDialog::SelectGraphicsView()
 {
     gfx_select_window(m_hWnd);
@@ -153,6 +357,7 @@ void CSimDialog::OnDestroy()
         m_view->remove_dialog(m_hWnd);
     gfx_release_window(m_hWnd);
     m_grids.clear();
+    m_layoutGrids.clear();
     CDialog::OnDestroy();
 }
 
@@ -163,6 +368,8 @@ void CSimDialog::OnMouseMove(UINT, POINT)
 
 BOOL CSimDialog::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result)
 {
+    if (msg == WM_SHOWWINDOW && wParam != 0 && !m_fitted)
+        FitToContent();
     if (msg == WM_SHOW_IDS) {
         if (m_view != nullptr && m_view->show_ids())
             show_control_ids(m_hWnd);

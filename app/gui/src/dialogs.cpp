@@ -352,8 +352,11 @@ void CVornWindow::show_story(const std::string& name)
 
 void CVornWindow::show_learn_result(const LearnOutcome& outcome)
 {
-    CTextDlg dlg(this, IDD_SIMULATION_OVER,
-                 {{1140, outcome.profit_text}, {1141, outcome.grade_text}, {1202, outcome.comment}},
+    // Each figure says what it is and in what unit.
+    const std::string profit = std::string(lang_translate("Net profit of the level:")) + " " + outcome.profit_text;
+    const std::string grade =
+        std::string(lang_translate("Due date performance (DDP):")) + " " + outcome.grade_text + "%";
+    CTextDlg dlg(this, IDD_SIMULATION_OVER, {{1140, profit}, {1141, grade}, {1202, outcome.comment}},
                  {1202, 10, false});
     dlg.DoModal();
 }

@@ -151,6 +151,11 @@ void CMainFrame::OnUpdateCommandUI(UINT id, CCmdUI& ui)
         ui.Enable(v->logging != 0 && v->compare_available != 0 ? TRUE : FALSE);
         break;
     default:
+        // A department's entry that does nothing in the present mode is grey.
+        if (id >= 301 && id <= 599 && v->current_department != nullptr) {
+            CDepartmentWnd* d = v->current_department;
+            ui.Enable(d->menu_command_available(d->translate_menu_options(static_cast<int>(id))) ? TRUE : FALSE);
+        }
         break;
     }
 }

@@ -47,7 +47,7 @@ constexpr PaneSpec kPanes[7] = {
     {203, "Timer", "Time left for simulation", 45},
     {204, "Status", "Show company measurements in graphs", 45},
     {206, "Session End", "End date for this scenario", 45},
-    {207, "Profit", "Profit generated up to last month", 45},
+    {207, "Profit", "Profit generated up to last month", 58},
 };
 
 int pane_y(int id, bool timerOn)
@@ -342,8 +342,21 @@ void CIndicatorPane::OnPaint()
             const StatusLook look = status_look(v->run_state);
             SetBkColor(dc, look.colour);
             draw_text(dc, 7, 23, lang_translate(look.text));
+        } else if (m_kind == 207) {
+            // The profit and the month it closes: on two lines when one
+            // would run past the pane's edge.
+            const std::string text = value_text();
+            SIZE size{};
+            GetTextExtentPoint32(dc, text.c_str(), static_cast<int>(text.size()), &size);
+            const size_t split = text.find(" (");
+            if (size.cx > inner.right - inner.left - 6 && split != std::string::npos) {
+                draw_text(dc, 7, 20, text.substr(0, split));
+                draw_text(dc, 7, 20 + size.cy, text.substr(split + 1));
+            } else {
+                draw_text(dc, 7, 23, text);
+            }
         } else {
-            draw_text(dc, 7, m_kind == 207 || m_kind == 206 ? 23 : 24, value_text());
+            draw_text(dc, 7, m_kind == 206 ? 23 : 24, value_text());
         }
     }
     plat::EndPaint(m_hWnd, &ps);

@@ -175,6 +175,13 @@ public:
     virtual bool state_would_load(BinFile& file);
     virtual BOOL16 policies_consistent() { return 1; }
     virtual void on_menu_command(int command_id);
+    // Whether the command (the option's own id, as on_menu_command takes it)
+    // does anything now: its menu entry is greyed when it does not.
+    virtual bool menu_command_available(int command_id) const
+    {
+        (void)command_id;
+        return true;
+    }
     virtual void post_load() {}
     virtual void show_help() {}
 

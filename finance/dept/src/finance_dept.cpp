@@ -159,6 +159,9 @@ void FinanceDepartment::build_menus(DepartmentMenus& menus)
     }
 }
 
+// The blank Actions and Policies entries do nothing: greyed.
+bool FinanceDepartment::menu_command_available(int command_id) const { return command_id / 100 == 3; }
+
 // `id` is the option's own id (the frame has translated the menu position).
 void FinanceDepartment::on_menu_command(int id)
 {
@@ -226,8 +229,10 @@ void FinanceDepartment::load_data()
 
 void FinanceDepartment::after_load() { engine_->init_accounts(); }
 
-// The view asks before showing; the selected report stays as it is.
-void FinanceDepartment::prepare_show() {}
+// The view asks before showing: the selected report stays the one chosen,
+// its figures brought to the present (without a daily refresh the statement
+// would still show the figures of the day it was last chosen).
+void FinanceDepartment::prepare_show() { engine_->select_report(engine_->report_letter); }
 
 void FinanceDepartment::hold_entered(bool current)
 {

@@ -221,7 +221,7 @@ TEST(Reports, TheStatementAddsUpFromItsReport)
         ASSERT_EQ(lines.size(), 20u);
         EXPECT_EQ(lines[0].label, "Sales");
         EXPECT_EQ(lines[0].value, "500,000");
-        EXPECT_EQ(lines[5].value, "45679");   // "%0.0f"
+        EXPECT_EQ(lines[5].value, "45,679") << "rounded, grouped in thousands as every line";
         EXPECT_EQ(lines[6].value, "255,678");
         EXPECT_EQ(lines[11].value, "20,000");
         EXPECT_EQ(lines[19].label, "Net profit");

@@ -253,7 +253,6 @@ BOOL CSaleSummaryDlg::OnInitDialog()
             m_grid.SetCellText(r, c,
                                format("%0.0f", static_cast<double>(m_series[static_cast<size_t>(c)][static_cast<size_t>(11 - r)]))
                                    .c_str());
-    m_grid.EnableCells(FALSE);
     return TRUE;
 }
 
@@ -465,7 +464,6 @@ BOOL CMarketReportDlg::OnInitDialog()
             for (size_t c = 0; c < columns && c < cells.size(); ++c)
                 grid->SetCellText(static_cast<int>(r), static_cast<int>(c), cells[c].c_str());
         }
-        grid->EnableCells(FALSE);
         y += height + 10;
         m_grids.push_back(std::move(grid));
     }

@@ -391,15 +391,30 @@ std::string MarketingDepartment::demand_figure_text(int f, int p) const
 {
     const double orders = static_cast<double>(engine_->product(f, p).annual_orders) +
                           static_cast<double>(engine_->fixed_demand[static_cast<size_t>(f)][static_cast<size_t>(p)]);
-    // The view has no units-per-year display: the orders per year.
-    return format("%4.0f", orders);
+    // The view has no units-per-year display: the orders per year, named
+    // with their unit so the figure says what it is.
+    return format("%.0f %s", orders, lang_translate("orders/yr"));
 }
 
 POINT MarketingDepartment::demand_figure_origin(int f, int p) const
 {
     const float sx = view_ != nullptr ? view_->scale_x : 1.0f;
     const float sy = view_ != nullptr ? view_->scale_y : 1.0f;
-    return POINT{box_rect(f, p).left + static_cast<int>((BOX_W - 30) * sx), above_box(f, p) - static_cast<int>(14 * sy)};
+    const RECT box = box_rect(f, p);
+    int x = box.left + static_cast<int>((BOX_W - 30) * sx);
+    // Ends at the box's right edge, however long the figure.
+    if (panel_ != 0) {
+        const std::string text = demand_figure_text(f, p);
+        SIZE extent{};
+        const HDC dc = plat::GetDC(panel_);
+        {
+            ScopedFont code_font(dc, lang_font("Ms Sans Serif"), code_font_points(), false);
+            GetTextExtentPoint32(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+        }
+        plat::ReleaseDC(panel_, dc);
+        x = std::max<int>(box.left, box.right - extent.cx);
+    }
+    return POINT{x, above_box(f, p) - static_cast<int>(14 * sy)};
 }
 
 RECT MarketingDepartment::demand_figure_rect(int f, int p) const

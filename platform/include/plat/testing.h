@@ -126,6 +126,8 @@ struct GuiBoxSeen {
     std::string ownerTitle; // the title of the window the box stands over
     int modalDepth = 0;
     std::string kind; // the window kind named to the window manager, as FrameLook's
+    int width = 0;        // the box's width in pixels
+    int captionWidth = 0; // its caption's width in the box's font
 };
 void AnswerNextGuiBox(int answer, GuiBoxSeen* seen = nullptr, const char* pngPath = nullptr);
 

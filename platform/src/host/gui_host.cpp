@@ -8,7 +8,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QSpacerItem>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
@@ -70,6 +72,13 @@ int show_box(HWND owner, const char* text, const char* caption, UINT type)
         box.setWindowFlag(Qt::WindowStaysOnTopHint);
     // A box's frame has no minimise or maximise button.
     AskFrameWithoutMinMax(&box);
+    // A short text makes a narrow box, whose frame would cut its caption:
+    // the box is kept wide enough for the caption and the frame's buttons.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+        const int width = box.fontMetrics().horizontalAdvance(qstr_from_ansi(caption)) + 120;
+        grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Expanding), grid->rowCount(), 0, 1,
+                      grid->columnCount());
+    }
 
     int ids[3];
     const int n = BoxButtons(type, ids);
@@ -213,6 +222,8 @@ void AnswerNextGuiBox(int answer, GuiBoxSeen* seen, const char* pngPath)
             seen->ownerTitle = box->parentWidget() ? ansi_from_qstr(box->parentWidget()->window()->windowTitle()) : "";
             seen->modalDepth = ModalDepth();
             seen->kind = WindowKindOf(box);
+            seen->width = box->width();
+            seen->captionWidth = box->fontMetrics().horizontalAdvance(box->windowTitle());
         }
         if (!png.empty())
             box->grab().save(QString::fromStdString(png), "PNG");

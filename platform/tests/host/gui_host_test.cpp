@@ -81,6 +81,17 @@ TEST_F(Gui, BoxIsAnsweredByItsButton)
     EXPECT_EQ(ModalDepth(), 0);
 }
 
+// A box with a short text is still as wide as its caption and the frame's
+// buttons need, so the caption is shown whole.
+TEST_F(Gui, ShortTextKeepsTheCaptionWhole)
+{
+    GuiBoxSeen seen;
+    AnswerNextGuiBox(IDOK, &seen);
+    EXPECT_EQ(MessageBox(0, "9.00.07", "VORN Version", MB_OK | MB_ICONINFORMATION), IDOK);
+    ASSERT_GT(seen.captionWidth, 0);
+    EXPECT_GE(seen.width, seen.captionWidth + 100);
+}
+
 TEST_F(Gui, BoxPicture)
 {
     const std::string png = (test_output_dir("platform") / "gui_host_box.png").string();

@@ -239,7 +239,8 @@ BOOL CReportGridDlg::OnInitDialog()
     for (int r = 0; r < n; ++r)
         for (size_t c = 0; c < m_figures.cells[static_cast<size_t>(r)].size(); ++c)
             g.SetCellText(r, static_cast<int>(c), m_figures.cells[static_cast<size_t>(r)][c].c_str());
-    g.EnableCells(FALSE);
+    // Only shown, never edited (the grid is not handed the dialog's input):
+    // its figures stay enabled so they are drawn in ink, not greyed.
     return TRUE;
 }
 
@@ -258,9 +259,14 @@ void CReportGridDlg::OnPaint()
     PAINTSTRUCT ps{};
     HDC dc = BeginPaint(m_hWnd, &ps);
     if (columns_per_group > 0) {
-        const int w = m_grid->GetColumnWidth() * columns_per_group;
+        // Over its columns, each as wide as the grid made it.
+        LONG left = 60;
         for (size_t i = 0; i < groups.size(); ++i) {
-            RECT r{60 + static_cast<LONG>(i) * w, 8, 60 + static_cast<LONG>(i + 1) * w, 30};
+            LONG w = 0;
+            for (int c = 0; c < columns_per_group; ++c)
+                w += m_grid->GetColumnWidth(static_cast<int>(i) * columns_per_group + c);
+            RECT r{left, 8, left + w, 30};
+            left += w;
             HBRUSH brush = CreateSolidBrush(groups[i].colour);
             FillRect(dc, &r, brush);
             DeleteObject(brush);
@@ -538,7 +544,6 @@ BOOL CRoughCutCapacityDlg::OnInitDialog()
         m.AddRow(r.c_str());
     const int nm = static_cast<int>(std::min<size_t>(first.machines.rows.size(), CGrid::MAX_ROWS));
     m.Create(IDD_ROUGH_CUT_CAPACITY + 1, this, 160, 74, 160 + 50 + 4 * 80, 74 + nm * 22 + 30, 0);
-    m.EnableCells(FALSE);
     m_ready = true;
     recompute();
     return TRUE;

@@ -69,6 +69,24 @@ void ProductionDepartment::box(const std::string& text, const char* caption, uns
     ui_->message(text, caption, static_cast<int>(icon));
 }
 
+// The forecast entries act only while production follows the forecast,
+// the MRP lead time only under an MRP release policy.
+bool ProductionDepartment::menu_command_available(int command_id) const
+{
+    if (!engine_)
+        return true;
+    const CProductionWnd& plant = *engine_;
+    switch (command_id) {
+    case CMD_PRD_FORECAST_RANGE:
+    case CMD_PRD_EDIT_FORECAST:
+        return plant.marketing->link_mode() == LINK_FORECAST;
+    case CMD_PRD_MRP_LEAD_TIME:
+        return plant.release_policy == 1 || plant.release_policy == 2;
+    default:
+        return true;
+    }
+}
+
 void ProductionDepartment::on_menu_command(int id)
 {
     if (!engine_)

@@ -50,7 +50,66 @@ CRouteDiagramDlg::CRouteDiagramDlg(CProductionWnd& plant, int product, int wo, P
 
 CRouteDiagramDlg::~CRouteDiagramDlg() = default;
 
+namespace {
+
+// A box whose line to the box it feeds runs along its row through another
+// box drops a row, with everything that feeds it, so no line crosses a
+// label; only boxes that are no job move (a work order's figures are found
+// by where its jobs stand). The whole diagram is then centred on the canvas
+// (510 x 409 units, as the scale maps it) by the shift returned, whatever
+// place the plant gives its jobs.
+POINT place_route(std::vector<RouteInfo>& route)
+{
+    constexpr int ROW_DROP = 50, BOX_W = 30, ABOVE = 26, BELOW = 44;
+    auto subtree = [&route](size_t root) {
+        std::vector<size_t> members{root};
+        for (size_t done = 0; done < members.size(); ++done)
+            for (size_t k = 0; k < route.size(); ++k)
+                if (route[k].parent_x == route[members[done]].x && route[k].parent_y == route[members[done]].y &&
+                    std::find(members.begin(), members.end(), k) == members.end())
+                    members.push_back(k);
+        return members;
+    };
+    for (size_t i = 0; i < route.size(); ++i) {
+        const RouteInfo& r = route[i];
+        if (r.parent_x < 0 || r.parent_y != r.y)
+            continue;
+        const int lo = std::min<int>(r.x, r.parent_x), hi = std::max<int>(r.x, r.parent_x);
+        const bool crossed = std::any_of(route.begin(), route.end(), [&](const RouteInfo& o) {
+            return &o != &r && o.y == r.y && o.x > lo && o.x < hi;
+        });
+        if (!crossed)
+            continue;
+        const std::vector<size_t> members = subtree(i);
+        if (std::any_of(members.begin(), members.end(), [&](size_t k) { return route[k].item.kind == KIND_JOB; }))
+            continue;
+        for (size_t k : members) {
+            route[k].y = static_cast<int16_t>(route[k].y + ROW_DROP);
+            if (k != i)
+                route[k].parent_y = static_cast<int16_t>(route[k].parent_y + ROW_DROP);
+        }
+    }
+    if (route.empty())
+        return POINT{0, 0};
+    int left = route.front().x, right = left, top = route.front().y, bottom = top;
+    for (const RouteInfo& r : route) {
+        left = std::min<int>(left, r.x);
+        right = std::max<int>(right, r.x);
+        top = std::min<int>(top, r.y);
+        bottom = std::max<int>(bottom, r.y);
+    }
+    return POINT{(510 - (right + BOX_W - left)) / 2 - left, (409 - (bottom + BELOW - (top - ABOVE))) / 2 - (top - ABOVE)};
+}
+
+} // namespace
+
 void CRouteDiagramDlg::collect()
+{
+    collect_route();
+    m_shift = place_route(m_route);
+}
+
+void CRouteDiagramDlg::collect_route()
 {
     m_route.clear();
     if (m_wo >= 0) {
@@ -126,7 +185,8 @@ void CRouteDiagramDlg::OnPaint()
     fit();
     if (m_scope) {
         DcPainter screen(dc);
-        ScaledPainter scaled(screen, m_sx, m_sy);
+        ScaledPainter scaled(screen, m_sx, m_sy, static_cast<int>(static_cast<float>(m_shift.x) * m_sx),
+                             static_cast<int>(static_cast<float>(m_shift.y) * m_sy));
         m_scope(scaled, [&] {
             if (m_wo >= 0 && static_cast<size_t>(m_wo) < m_plant.Work_Orders.size()) {
                 m_plant.draw_route_wo_status(m_route, m_plant.Work_Orders[static_cast<size_t>(m_wo)].get());
@@ -148,8 +208,10 @@ void CRouteDiagramDlg::OnLButtonDown(UINT, POINT pt)
     if (m_wo < 0 || static_cast<size_t>(m_wo) >= m_plant.Work_Orders.size())
         return;
     std::string text;
-    if (!m_plant.route_hit_test(m_route, m_plant.Work_Orders[static_cast<size_t>(m_wo)].get(), pt.x, pt.y, m_sx, m_sy,
-                                text))
+    // The diagram is drawn shifted to the canvas's middle.
+    const int mx = pt.x - static_cast<int>(static_cast<float>(m_shift.x) * m_sx);
+    const int my = pt.y - static_cast<int>(static_cast<float>(m_shift.y) * m_sy);
+    if (!m_plant.route_hit_test(m_route, m_plant.Work_Orders[static_cast<size_t>(m_wo)].get(), mx, my, m_sx, m_sy, text))
         return;
     if (!m_tip)
         m_tip = program_info_tip();

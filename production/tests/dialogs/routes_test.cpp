@@ -158,7 +158,10 @@ TEST_F(ProductionDialogs, WoDiagramShowsProgressAndTheJobsInputsOnAPress)
         GetClientRect(d, &client);
         float sx = 1, sy = 1;
         route_diagram_scale(client.right, client.bottom - 40, sx, sy);
-        const int x = static_cast<int>((waiting->x + 10) * sx), y = static_cast<int>(waiting->y * sy);
+        // The box where the window draws it: the route shifted to the canvas's middle.
+        const POINT shift = dlg.drawn_shift();
+        const int x = static_cast<int>((waiting->x + 10) * sx) + static_cast<int>(static_cast<float>(shift.x) * sx);
+        const int y = static_cast<int>(waiting->y * sy) + static_cast<int>(static_cast<float>(shift.y) * sy);
         SendMessage(d, WM_LBUTTONDOWN, 0, MAKELPARAM(x, y));
         popup = dlg.popup_text();
         SendMessage(d, WM_LBUTTONUP, 0, MAKELPARAM(x, y));

@@ -279,7 +279,6 @@ BOOL CPrcGridReportDlg::OnInitDialog()
                 for (size_t c = 0; c < columns && c < cells.size(); ++c)
                     grid->SetCellText(static_cast<int>(r), static_cast<int>(c), cells[c].c_str());
             }
-            grid->EnableCells(FALSE);
             y += height + 10;
             m_grids.push_back(std::move(grid));
         }

@@ -74,6 +74,11 @@ public:
     int GetColumnCount() const { return m_columnCount; }
     int GetRowCount() const { return m_rowCount; }
     int GetColumnWidth() const { return m_columnWidth; }
+    // One column's width: the grid's, or more when its texts need it.
+    int GetColumnWidth(int col) const
+    {
+        return col >= 0 && col < MAX_COLUMNS ? m_columnWidth + m_columnExtra[col] : m_columnWidth;
+    }
     int GetRowHeight() const { return m_rowHeight; }
     int GetBaseId() const { return m_baseId; }
     int CellId(int row, int col) const { return m_baseId + row * 100 + col; }
@@ -83,6 +88,19 @@ public:
     int GetEditedColumn() const { return m_editCol; }
     static int LiveCount() { return s_liveCount; }
 
+    // Where the grid lies on its parent, headers included.
+    plat::RECT GetArea() const { return m_area; }
+    // Widens the columns (one width for all, as drawn), the header column
+    // and the rows to the longest text they hold, in the grid's font; never
+    // narrows. TRUE when the grid grew.
+    plat::BOOL FitToText();
+    // Moves the whole grid, its cells and an open editor with it.
+    void MoveBy(int dx, int dy);
+    // A window that belongs to the grid (a cell or its editor).
+    bool OwnsWindow(plat::HWND h) const;
+    // Null once the grid is gone: a dialog that lays out its grids keeps this.
+    std::weak_ptr<CGrid* const> life_token() const { return m_self; }
+
     // The C runtime's decimal reading (blanks, sign, digits), saturating,
     // then clamped to 16 bits; *clamped tells whether it was.
     static int16_t ParseCellInt(const char* text, bool* clamped);
@@ -91,6 +109,7 @@ private:
     bool cell_exists(int row, int col) const;
     plat::HWND cell(int row, int col) const;
     void cell_origin(int row, int col, int* x, int* y) const;
+    void place_cells();
 
     int32_t m_tag = 0;
     plat::CWnd* m_parent = nullptr;
@@ -107,6 +126,7 @@ private:
     int16_t m_columnCount = 0;
     int16_t m_rowHeight = 16;
     int16_t m_columnWidth = 100;
+    int16_t m_columnExtra[MAX_COLUMNS] = {};
     int16_t m_headerHeight = 20;
     int16_t m_headerWidth = 50;
     int16_t m_baseId = 0;
@@ -120,6 +140,8 @@ private:
     std::unique_ptr<CGridEdit> m_retired;
     int32_t m_editRow = -1;
     int32_t m_editCol = -1;
+
+    std::shared_ptr<CGrid* const> m_self = std::make_shared<CGrid* const>(this);
 
     static int16_t s_liveCount;
 };

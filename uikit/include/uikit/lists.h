@@ -32,17 +32,27 @@ public:
     void OnVScroll(plat::UINT code, plat::UINT pos, plat::HWND bar) override;
     plat::UINT OnGetDlgCode() override;
     void OnLButtonDblClk(plat::UINT flags, plat::POINT pt) override;
+    plat::BOOL OnMessage(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam, plat::LRESULT& result) override;
 
 protected:
     // The row under a client point; may be past the last row.
     int row_at(plat::POINT pt) const { return m_topRow + pt.y / ROW_HEIGHT; }
     void invalidate_row(int row) const;
-    // Field c + 2 of the row at each tab stop c.
+    // Field c + 2 of the row at each column's start.
     void draw_fields(plat::HDC dc, const std::string& row, int y) const;
+    // The columns' starts: each tab stop, moved right as far as a longer
+    // field before it on the same row needs, so no field runs into the next;
+    // the titles above a moved column (static texts of the parent that
+    // start at its tab stop) move with it. Measured in the font on dc.
+    // may_grow: the list widens to hold its last column (before its dialog
+    // is first shown and laid out).
+    void fit_columns(plat::HDC dc, bool may_grow = false);
 
     std::vector<std::string> m_rows;
     int16_t m_tabCount = 0;
     int32_t m_tabs[MAX_TABS] = {};
+    int32_t m_starts[MAX_TABS] = {};
+    int32_t m_titlesShift[MAX_TABS] = {};
     plat::HFONT m_font = 0;
     int16_t m_topRow = 0;
     int16_t m_scrollRange = 0;

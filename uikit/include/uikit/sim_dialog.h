@@ -62,6 +62,15 @@ public:
     // are not added: their figures are only shown.
     void AddGrid(CGrid* grid);
     const std::vector<CGrid*>& editable_grids() const { return m_grids; }
+    // A grid made on this dialog (CGrid::Create adds it): before the dialog
+    // is first shown, each grid is fitted to its texts and the dialog's
+    // other controls and its own size make room for it.
+    void AddLayoutGrid(CGrid* grid);
+    // The fitting itself: grids widened to their texts, the controls beside
+    // and below a grid moved clear of it, static texts widened to their
+    // text where nothing is in the way, and the dialog grown to hold all of
+    // it and its caption. Runs once by itself on the first show.
+    void FitToContent();
     DialogRegistry* view() const { return m_view; }
     plat::HFONT dialog_font() const { return m_font; }
     int text_id_count() const { return m_textIdCount; }
@@ -82,6 +91,8 @@ protected:
 
 private:
     std::vector<CGrid*> m_grids;
+    std::vector<std::weak_ptr<CGrid* const>> m_layoutGrids;
+    bool m_fitted = false;
 };
 
 // Created in its constructor; destroys its window on Cancel and deletes

@@ -23,6 +23,9 @@ inline constexpr plat::UINT WM_SHOW_IDS = 0x0400 + 1;
 inline constexpr plat::UINT WM_TREE_NOTIFY = 0x0400 + 38;    // 1 expanded, 2 selected, 3 click / item
 inline constexpr plat::UINT WM_TAB_SELECTED = 0x0400 + 182;  // tab index / tab bar id
 inline constexpr plat::UINT MSG_BOOKMARK_DBLCLK_UI = 1496;
+// Sent by a dialog to each of its controls before it is first shown: a
+// control that lays out its content (a tabbed list's columns) does it now.
+inline constexpr plat::UINT WM_FIT_CONTENT = 0x8000 + 0x41;
 
 // The embedded pictures (generated at build time).
 std::span<const plat::ImageResource> uikit_images();

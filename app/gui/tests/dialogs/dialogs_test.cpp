@@ -785,6 +785,31 @@ TEST_F(VornDialogs, CashReputationAndProfitPanesRepaintOnTheViewsNotice)
     EXPECT_EQ(value_ink(profit), none);
     session->notify_panes(PANE_PROFIT | PANE_CASH);
     EXPECT_NE(value_ink(profit), none);
+    // Seven digits and the month's date are shown whole: the amount and the
+    // date on lines of their own, no ink at the inside of the right frame.
+    {
+        UpdateWindow(profit);
+        RECT rc{};
+        GetClientRect(profit, &rc);
+        auto dark = [profit](int x, int y) {
+            const COLORREF c = GetSurfacePixel(profit, x, y);
+            return c != CLR_INVALID && GetRValue(c) < 128 && GetGValue(c) < 128 && GetBValue(c) < 128;
+        };
+        bool edge_ink = false;
+        int lines = 0;
+        bool in_line = false;
+        for (int y = 18; y < rc.bottom - 6; ++y) {
+            bool ink = false;
+            for (int x = 6; x < rc.right - 6; ++x)
+                ink = ink || dark(x, y);
+            for (int x = rc.right - 9; x < rc.right - 6; ++x)
+                edge_ink = edge_ink || dark(x, y);
+            lines += ink && !in_line ? 1 : 0;
+            in_line = ink;
+        }
+        EXPECT_FALSE(edge_ink) << "the profit text runs to the pane's edge";
+        EXPECT_EQ(lines, 2) << "the amount and the month's date";
+    }
     SaveWindowPng(frame->m_hWnd, png("pane_notices.png").c_str());
 }
 

@@ -976,4 +976,23 @@ TEST_F(VornFrame, SimulationOverShowsAWholeLongComment)
     EXPECT_LT(lastInk, height - 1) << "the last line is cut at the bottom";
 }
 
+// The two figures of Simulation Over say what they are and in what unit.
+TEST_F(VornFrame, SimulationOverNamesItsFigures)
+{
+    ScriptedHost host;
+    start(kBundled);
+    std::string profit, grade;
+    host.OnDialog(IDD_SIMULATION_OVER, [&](HWND d) {
+        char text[128] = {};
+        GetDlgItemText(d, 1140, text, sizeof text);
+        profit = text;
+        GetDlgItemText(d, 1141, text, sizeof text);
+        grade = text;
+        click(d, IDOK);
+    });
+    view->show_learn_result(LearnOutcome{"1234567$", "87", "Well planned."});
+    EXPECT_EQ(profit, "Net profit of the level: 1234567$");
+    EXPECT_EQ(grade, "Due date performance (DDP): 87%");
+}
+
 } // namespace

@@ -50,6 +50,7 @@ public:
     bool load_state(BinFile& file) override;
     bool state_would_load(BinFile& file) override;
     void on_menu_command(int id) override;
+    bool menu_command_available(int command_id) const override;
     void show_help() override;
     void load_data() override;
     void after_load() override;

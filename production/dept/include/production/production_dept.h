@@ -53,6 +53,7 @@ public:
     // The menus' commands (production_ids.h: the Information, Actions and
     // Policies entries and the department's extra slot).
     void on_menu_command(int command_id) override;
+    bool menu_command_available(int command_id) const override;
     // The Policy Decisions shortcut: machine policy, work-order planning, red level.
     void edit_policy(int which) override;
     // Help on the window: the load view's page while it is on.

@@ -621,6 +621,9 @@ public:
     int work_order() const { return m_wo; }
     // The popup's text while the mouse is pressed on a job box.
     std::string popup_text() const;
+    // Where the diagram is drawn from, in route units: the route's own
+    // places shifted so that it lies in the canvas's middle.
+    plat::POINT drawn_shift() const { return m_shift; }
 
 private:
     CProductionWnd& m_plant;
@@ -631,7 +634,9 @@ private:
     std::unique_ptr<CInfoTipWnd> m_own_tip;
     CInfoTipWnd* m_tip = nullptr;
     float m_sx = 1, m_sy = 1;
+    plat::POINT m_shift{};
     void collect();
+    void collect_route();
     void fit();
 };
 

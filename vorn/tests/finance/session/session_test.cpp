@@ -153,9 +153,12 @@ void expect_statement_of(CFinanceWnd& e, const FinanceReport& r)
     };
     char depreciation[64];
     std::snprintf(depreciation, sizeof depreciation, "%0.0f", static_cast<double>(r.depreciation()));
+    // Rounded, then grouped in thousands as every other line.
+    std::string depreciation_text = depreciation;
+    insert_thousands_separators(depreciation_text);
     const std::pair<size_t, std::string> expected[] = {
         {0, text(r.v[0])},          {2, text(r.v[1])},  {3, text(r.v[2])},         {4, text(r.v[3])},
-        {5, depreciation},          {6, text(cost)},    {7, text(with ? r.v[6] : r.v[7])},
+        {5, depreciation_text},     {6, text(cost)},    {7, text(with ? r.v[6] : r.v[7])},
         {8, text(with ? r.v[9] : r.v[10])},             {10, text(gross)},         {11, text(r.v[12] + r.v[13])},
         {12, text(r.v[14])},        {14, text(before_finance)},                    {15, text(r.v[15])},
         {17, text(before_taxes)},   {19, text(net)},

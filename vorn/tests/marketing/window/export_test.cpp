@@ -304,6 +304,11 @@ TEST(MarketingExport, TheBoxTabsCoverNothingWrittenAboveTheBox)
     const RECT figure_before = s.marketing->demand_figure_rect(0, 0);
     const RECT a1 = s.marketing->box_rect(0, 0);
     EXPECT_LE(figure_before.bottom, a1.top + 2) << "the figure stands above the box";
+    // The figure names its unit and stays over its own box.
+    const std::string figure_text = s.marketing->demand_figure_text(0, 0);
+    EXPECT_NE(figure_text.find(" orders/yr"), std::string::npos) << figure_text;
+    EXPECT_LE(figure_before.right, a1.right) << "the figure ends at the box's right edge";
+    EXPECT_GE(figure_before.left, a1.left);
     s.add_line();
     CTabBar* bar = s.marketing->box_tabs(0, 0);
     ASSERT_NE(bar, nullptr);

@@ -1,0 +1,490 @@
+// Every window a student opens from a department's menus, on a plant larger
+// than the sample's (five machines), with customer and supplier names of the
+// longest length a scenario may give and seven-digit money: no control lies
+// over another, no text is cut (measured with the layer's text extents in
+// the control's own font), every control stays inside its window. Each
+// window's picture is kept for people to look at.
+#include "appgui/vorn_gui.h"
+#include "marketing/contract_dialogs.h"
+#include "marketing/marketing_ids.h"
+#include "plat/controls.h"
+#include "plat/dialog.h"
+#include "plat/gdi.h"
+#include "plat/menu.h"
+#include "plat/testing.h"
+#include "plat/testing_controls.h"
+#include "plat/trace.h"
+#include "plat/window.h"
+#include "finance/finance_dept.h"
+#include "finance/finance_wnd.h"
+#include "marketing/marketing_dept.h"
+#include "marketing/marketing_wnd.h"
+#include "production/production_dept.h"
+#include "production/production_dialogs.h"
+#include "production/production_wnd.h"
+#include "support/sample_program.h"
+#include "support/scenario.h"
+#include <gtest/gtest.h>
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace plat;
+
+namespace {
+
+// Names of the longest length the scenario loader takes (29 characters).
+const std::string kCustomer1 = "Northwestern Heavy Industries";
+const std::string kCustomer2 = "Southern Agricultural Machine";
+const std::string kSupplier1 = "International Metal Supply Co";
+const std::string kSupplier2 = "Precision Castings and Forges";
+
+void replace_all(std::string& text, const std::string& from, const std::string& to)
+{
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+}
+
+// The sample made larger: M1's record copied as M3, M4 and M5 at places of
+// their own, the two customers and two suppliers renamed to 29 characters,
+// the opening cash at seven digits.
+std::string large_plant(const std::string& folder)
+{
+    std::ifstream in(folder + "/SAMPLE.VNB", std::ios::binary);
+    std::string text{std::istreambuf_iterator<char>(in), {}};
+    const size_t machines = text.find("[RMachines]\n^2^@\n");
+    const size_t jobs = text.find("[RJobs]");
+    const size_t m1 = text.find("^20^40^7^0^14^0^10^2^100^1^M1^");
+    const size_t m2 = text.find("^260^40^7^0^14^0^5^1^100^2^M2^");
+    if (machines == std::string::npos || jobs == std::string::npos || m1 == std::string::npos ||
+        m2 == std::string::npos || m1 > m2 || m2 > jobs)
+        return {};
+    const std::string record = text.substr(m1, m2 - m1);
+    std::string copies;
+    const struct {
+        const char* at;
+        const char* name;
+    } more[] = {{"^500^40^", "^M3^"}, {"^20^220^", "^M4^"}, {"^260^220^", "^M5^"}};
+    for (const auto& m : more) {
+        std::string r = record;
+        r.replace(0, std::string("^20^40^").size(), m.at);
+        replace_all(r, "^M1^", m.name);
+        copies += r;
+    }
+    text.insert(jobs, copies);
+    text.replace(machines, std::string("[RMachines]\n^2^@\n").size(), "[RMachines]\n^5^@\n");
+    replace_all(text, "^C1^", "^" + kCustomer1 + "^");
+    replace_all(text, "^C2^", "^" + kCustomer2 + "^");
+    replace_all(text, "^Alpha Metals^", "^" + kSupplier1 + "^");
+    replace_all(text, "^Beta Supply^", "^" + kSupplier2 + "^");
+    replace_all(text, "[FINANCE]\n^300000^", "[FINANCE]\n^3000000^");
+    const std::string path = folder + "/LARGE.VNB";
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+}
+
+std::string text_of(HWND h)
+{
+    char text[512] = {};
+    GetWindowText(h, text, sizeof text);
+    return text;
+}
+
+std::string class_of(HWND h)
+{
+    char name[32] = {};
+    GetClassName(h, name, sizeof name);
+    return name;
+}
+
+RECT client_rect_of(HWND dlg, HWND child)
+{
+    RECT r{};
+    GetWindowRect(child, &r);
+    MapWindowPoints(0, dlg, reinterpret_cast<POINT*>(&r), 2);
+    return r;
+}
+
+bool overlaps(const RECT& a, const RECT& b)
+{
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+bool contains(const RECT& outer, const RECT& inner)
+{
+    return inner.left >= outer.left && inner.right <= outer.right && inner.top >= outer.top &&
+           inner.bottom <= outer.bottom;
+}
+
+// A text's size in a control's own font.
+SIZE extent_in(HWND control, std::string text)
+{
+    text.erase(std::remove(text.begin(), text.end(), '&'), text.end());
+    SIZE size{};
+    if (text.empty())
+        return size;
+    const HDC dc = GetDC(control);
+    const HGDIOBJ font = static_cast<HGDIOBJ>(SendMessage(control, WM_GETFONT, 0, 0));
+    const HGDIOBJ old = font != 0 ? SelectObject(dc, font) : 0;
+    GetTextExtentPoint32(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    if (old != 0)
+        SelectObject(dc, old);
+    ReleaseDC(control, dc);
+    return size;
+}
+
+std::string describe(HWND h)
+{
+    std::ostringstream s;
+    const RECT r = client_rect_of(GetParent(h), h);
+    s << class_of(h) << " " << GetDlgCtrlID(h) << " \"" << text_of(h) << "\" (" << r.left << "," << r.top << ")-("
+      << r.right << "," << r.bottom << ")";
+    return s.str();
+}
+
+// What is wrong with the layout of a window as it is shown: one line each.
+std::vector<std::string> layout_faults(HWND dlg)
+{
+    std::vector<std::string> faults;
+    RECT client{};
+    GetClientRect(dlg, &client);
+    std::vector<HWND> shown;
+    for (HWND h = GetWindow(dlg, GW_CHILD); h != 0; h = GetWindow(h, GW_HWNDNEXT))
+        if (IsWindowVisible(h))
+            shown.push_back(h);
+    auto is_frame = [](HWND h) {
+        const LONG style = GetWindowLong(h, GWL_STYLE);
+        const std::string cls = class_of(h);
+        if (cls == "BUTTON")
+            return (style & 0x0F) == BS_GROUPBOX;
+        if (cls == "STATIC") {
+            const LONG type = style & 0x1F;
+            return type >= 4 && type <= 0x12 && type != 0xC; // frames, rectangles, pictures
+        }
+        return false;
+    };
+    for (HWND h : shown) {
+        const RECT r = client_rect_of(dlg, h);
+        if (!contains(client, r))
+            faults.push_back("outside the window: " + describe(h));
+        if (is_frame(h))
+            continue;
+        for (HWND o : shown)
+            if (o < h && !is_frame(o) && overlaps(r, client_rect_of(dlg, o)))
+                faults.push_back("overlap: " + describe(h) + " and " + describe(o));
+        // Texts whole: a one-line control holds its text's width, a
+        // wrapping static as many lines as its text takes.
+        const std::string cls = class_of(h);
+        const std::string text = text_of(h);
+        if (text.empty())
+            continue;
+        const SIZE size = extent_in(h, text);
+        const int width = r.right - r.left, height = r.bottom - r.top;
+        const LONG style = GetWindowLong(h, GWL_STYLE);
+        if (cls == "BUTTON") {
+            const LONG kind = style & 0x0F;
+            const bool box = kind == BS_CHECKBOX || kind == BS_AUTOCHECKBOX || kind == BS_RADIOBUTTON ||
+                             kind == BS_AUTORADIOBUTTON || kind == BS_3STATE || kind == BS_AUTO3STATE;
+            const int need = size.cx + (box ? 18 : 6);
+            if (need > width || size.cy > height)
+                faults.push_back("text cut: " + describe(h));
+        } else if (cls == "STATIC") {
+            const LONG type = style & 0x1F;
+            if (type > 2 && type != 0xC)
+                continue;
+            if (text.find('\n') != std::string::npos)
+                continue;
+            if (type == 0 && width > 0) {
+                // Wrapped at the width: rough count of the lines it takes.
+                const int lines = static_cast<int>((size.cx + width - 1) / width);
+                if (size.cx > width && lines * size.cy > height)
+                    faults.push_back("text cut: " + describe(h));
+                if (size.cy > height)
+                    faults.push_back("text cut: " + describe(h));
+            } else if (size.cx > width || size.cy > height) {
+                faults.push_back("text cut: " + describe(h));
+            }
+        }
+    }
+    // The window itself on the screen.
+    RECT outer{}, desktop{};
+    GetWindowRect(dlg, &outer);
+    GetWindowRect(GetDesktopWindow(), &desktop);
+    if (!contains(desktop, outer))
+        faults.push_back("window off the screen");
+    return faults;
+}
+
+// A diagram drawn on a dialog's face lies about the middle of its canvas
+// (the face above the button row): empty when it does, else what is wrong.
+std::string off_centre(HWND d)
+{
+    UpdateWindow(d);
+    RECT rc{};
+    GetClientRect(d, &rc);
+    const std::vector<COLORREF> pixels = testkit::surface_of(d);
+    const int width = rc.right, height = rc.bottom - 50;
+    const COLORREF back = pixels.empty() ? 0 : pixels[0];
+    int left = width, right = -1, top = height, bottom = -1;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (pixels[static_cast<size_t>(y * rc.right + x)] != back) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    if (right < 0)
+        return "diagram: nothing drawn";
+    const int cx = (left + right) / 2, cy = (top + bottom) / 2;
+    std::ostringstream s;
+    if (std::abs(cx - width / 2) > width / 8 || std::abs(cy - height / 2) > height / 8)
+        s << "diagram off the middle: drawn over (" << left << "," << top << ")-(" << right << "," << bottom
+          << ") of " << width << "x" << height;
+    return s.str();
+}
+
+struct Seen {
+    int id;
+    std::string caption;
+    std::vector<std::string> faults;
+};
+
+void press(HWND d, int id)
+{
+    SendMessage(d, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), static_cast<LPARAM>(GetDlgItem(d, id)));
+}
+
+std::string picture_folder()
+{
+    const char* out = std::getenv("VORN_TEST_OUTPUT");
+    return std::string(out != nullptr ? out : ".") + "/layout";
+}
+
+// The larger plant open in the windowed program; every dialog it shows is
+// looked at, then ended as a student who only looks would end it.
+struct LargePlant : vorn_test::SampleProgram {
+    std::vector<Seen> seen;
+
+    LargePlant() : SampleProgram("layout", "layout-", large_plant) {}
+
+    void look(HWND d, int id)
+    {
+        Seen s{id, text_of(d), layout_faults(d)};
+        if (id == IDD_WO_DIAGRAM || id == IDD_ROUTING_DIAGRAM)
+            if (const std::string off = off_centre(d); !off.empty())
+                s.faults.push_back(off);
+        std::string name = "dialog-" + std::to_string(id) + ".png";
+        SaveWindowPng(d, testkit::png_in(picture_folder(), name).c_str());
+        seen.push_back(std::move(s));
+    }
+
+    // Every template id the departments use: looked at, then ended. The
+    // choosers are answered so that the report behind them opens; the
+    // decision windows as the headless session answers them.
+    void watch_every_dialog()
+    {
+        for (int id = 100; id < 600; ++id)
+            host.OnDialog(id, [this, id](HWND d) {
+                look(d, id);
+                if (id == IDD_GET_MACHINE_NAME) {
+                    SetDlgItemText(d, 1112, "M1");
+                    press(d, IDOK);
+                } else if (id == IDD_MRK_GET_PRODUCT_NAME) {
+                    SetDlgItemText(d, 1088, "A1");
+                    press(d, IDOK);
+                } else if (id == IDD_MRK_NEW_CONTRACTS) {
+                    press(d, IDC_MRK_YES_ALL);
+                    press(d, IDOK);
+                } else if (id == IDD_MRK_CONTRACT_END) {
+                    SendMessage(GetDlgItem(d, IDC_MRK_RENEW_YES), BM_CLICK, 0, 0);
+                    press(d, IDC_MRK_CONTINUE);
+                } else if (id == IDD_MRK_CONTRACT_CANCELED) {
+                    press(d, IDC_MRK_CONTINUE);
+                } else if (GetDlgItem(d, IDCANCEL) != 0) {
+                    press(d, IDCANCEL);
+                } else if (GetDlgItem(d, IDOK) != 0) {
+                    press(d, IDOK);
+                } else {
+                    SendMessage(d, WM_CLOSE, 0, 0);
+                }
+            });
+        // Questions are answered No: looking changes nothing.
+        host.Answer(IDNO, "");
+    }
+
+    // Each item of the department's Information, Actions and Policies menus
+    // chosen as the user chooses it.
+    void choose_every_item(int department)
+    {
+        view->ExecuteCommand(department);
+        const HMENU bar = GetMenu(frame->m_hWnd);
+        std::vector<UINT> items;
+        for (int popup = 1; popup <= 3 && popup < GetMenuItemCount(bar); ++popup) {
+            const HMENU menu = GetSubMenu(bar, popup);
+            for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+                const UINT item = GetMenuItemID(menu, i);
+                if (item != 0 && item != static_cast<UINT>(-1))
+                    items.push_back(item);
+            }
+        }
+        for (UINT item : items)
+            SendMessage(frame->m_hWnd, WM_COMMAND, MAKEWPARAM(item, 0), 0);
+    }
+};
+
+std::string report(const std::vector<Seen>& seen)
+{
+    std::ostringstream s;
+    for (const Seen& v : seen)
+        for (const std::string& f : v.faults)
+            s << "  " << v.id << " \"" << v.caption << "\": " << f << "\n";
+    return s.str();
+}
+
+} // namespace
+
+TEST(Layout, EveryDepartmentWindowHoldsItsContent)
+{
+    LargePlant p;
+    ASSERT_NE(p.session, nullptr) << "the larger plant opens";
+    p.watch_every_dialog();
+    for (int department : {ID_PRODUCTION, ID_MARKETING, ID_PURCHASING, ID_FINANCE})
+        p.choose_every_item(department);
+    std::set<int> ids;
+    for (const Seen& s : p.seen)
+        ids.insert(s.id);
+    std::ostringstream list;
+    for (const Seen& s : p.seen)
+        list << s.id << " \"" << s.caption << "\"\n";
+    std::printf("%s", list.str().c_str());
+    // The windows the student meets from the menus: at least the reports
+    // named here are among them.
+    for (int id : {IDD_MACHINES_UTILIZATION, IDD_MACHINE_TOTAL_LOAD, IDD_ROUGH_CUT_CAPACITY, IDD_WO_DIAGRAM,
+                   IDD_SET_MACHINE_POLICY, IDD_PRODUCT_PRIORITY})
+        EXPECT_EQ(ids.count(id), 1u) << "window " << id << " was not opened";
+    EXPECT_EQ(report(p.seen), "") << "pictures in " << picture_folder();
+}
+
+namespace {
+
+// Whether the entry of the bar's popup (1 Information, 2 Actions, 3
+// Policies) at that position shows grey once the popup opens.
+bool grey_when_opened(vorn_test::SampleProgram& p, int popup, int position)
+{
+    const HMENU bar = GetMenu(p.frame->m_hWnd);
+    const HMENU menu = GetSubMenu(bar, popup);
+    SendMessage(p.frame->m_hWnd, WM_INITMENUPOPUP, static_cast<WPARAM>(menu), MAKELPARAM(popup, 0));
+    return (GetMenuState(menu, static_cast<UINT>(position), MF_BYPOSITION) & MF_GRAYED) != 0;
+}
+
+int position_of(vorn_test::SampleProgram& p, int popup, const std::string& text)
+{
+    const HMENU menu = GetSubMenu(GetMenu(p.frame->m_hWnd), popup);
+    for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+        char shown[128] = {};
+        GetMenuString(menu, static_cast<UINT>(i), shown, sizeof shown, MF_BYPOSITION);
+        if (text == shown)
+            return i;
+    }
+    return -1;
+}
+
+} // namespace
+
+// An entry that does nothing in the present mode is grey, and comes back
+// when its mode is on: Forecast range and Edit forecast with production
+// following the forecast, MRP lead time under an MRP release policy;
+// Finance's blank Actions and Policies entries always.
+TEST(Layout, EntriesThatDoNothingAreGrey)
+{
+    vorn_test::SampleProgram p("layout", "grey-");
+    ASSERT_NE(p.session, nullptr);
+    auto* production = dynamic_cast<ProductionDepartment*>(p.session->production);
+    auto* marketing = dynamic_cast<MarketingDepartment*>(p.session->marketing);
+    ASSERT_NE(production, nullptr);
+    ASSERT_NE(marketing, nullptr);
+    p.view->ExecuteCommand(ID_PRODUCTION);
+    const int range = position_of(p, 2, "&Forecast range");
+    const int edit = position_of(p, 2, "&Edit forecast");
+    const int lead = position_of(p, 2, "&MRP lead time");
+    const int order = position_of(p, 2, "Production &order");
+    ASSERT_GE(range, 0);
+    ASSERT_GE(edit, 0);
+    ASSERT_GE(lead, 0);
+    ASSERT_GE(order, 0);
+
+    CProductionWnd& plant = production->engine();
+    CMarketingWnd& market = marketing->engine();
+    // A change of link mode tells what it changed in boxes.
+    p.host.Answer(IDOK, "");
+    struct Case {
+        int link;
+        int release;
+        bool forecast_grey, lead_grey;
+    };
+    for (const Case& c : {Case{LINK_FORECAST, 0, false, true}, Case{LINK_MAKE_TO_ORDER, 1, true, false},
+                          Case{LINK_FORECAST, 2, false, false}}) {
+        SCOPED_TRACE(testing::Message() << "link " << c.link << " release " << c.release);
+        market.change_link_mode(c.link, [] {});
+        plant.release_policy = static_cast<int16_t>(c.release);
+        EXPECT_EQ(grey_when_opened(p, 2, range), c.forecast_grey);
+        EXPECT_EQ(grey_when_opened(p, 2, edit), c.forecast_grey);
+        EXPECT_EQ(grey_when_opened(p, 2, lead), c.lead_grey);
+        EXPECT_FALSE(grey_when_opened(p, 2, order)) << "an entry that acts stays black";
+    }
+
+    p.view->ExecuteCommand(ID_FINANCE);
+    EXPECT_FALSE(grey_when_opened(p, 1, 0)) << "Finance's reports act";
+    EXPECT_TRUE(grey_when_opened(p, 2, 0)) << "the blank Actions entry";
+    EXPECT_TRUE(grey_when_opened(p, 3, 0)) << "the blank Policies entry";
+}
+
+// Finance first shown two months into the run shows the books as they stand
+// then: the statement's Sales line holds the period's sales, not 0.
+TEST(Layout, FinanceShowsTheCurrentFiguresFromTheStart)
+{
+    vorn_test::SampleProgram p("layout", "finance-");
+    ASSERT_NE(p.session, nullptr);
+    auto* finance = dynamic_cast<FinanceDepartment*>(p.session->finance);
+    ASSERT_NE(finance, nullptr);
+    p.host.Answer(IDOK, "Contract");
+    p.host.Answer(IDOK, "");
+    // Two months on the clock.
+    const int start = p.session->clock.current.year * 12 + p.session->clock.current.month;
+    for (int guard = 0; guard < 400000 && p.session->clock.current.year * 12 + p.session->clock.current.month < start + 2;
+         ++guard)
+        p.session->SimulationTick(RESTART_NONE);
+    ASSERT_GE(p.session->clock.current.year * 12 + p.session->clock.current.month, start + 2);
+    p.view->ExecuteCommand(ID_FINANCE);
+    const std::vector<StatementLine> lines = finance->engine().statement_lines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0].label, "Sales");
+    EXPECT_NE(lines[0].value, "0") << "the sample sells in its first months";
+}
+
+// The main window's own dialogs on the larger plant: Run, General
+// Information, Change Seed Number, Machine work percent, Policy Decisions,
+// Intermission, and Simulation Over with a seven-digit profit.
+TEST(Layout, MainWindowDialogsHoldTheirContent)
+{
+    LargePlant p;
+    ASSERT_NE(p.session, nullptr) << "the larger plant opens";
+    p.watch_every_dialog();
+    for (int command : {ID_RUN, ID_INFORMATION, ID_CHANGE_SEED, ID_SET_MACHINE_WORK_PERCENT, ID_POLICY_DECISIONS,
+                        ID_INTERMISSION})
+        SendMessage(p.frame->m_hWnd, WM_COMMAND, MAKEWPARAM(command, 0), 0);
+    p.view->show_learn_result(LearnOutcome{"1234567$", "87", "The plant kept its promises; stock ran short twice."});
+    std::set<int> ids;
+    for (const Seen& s : p.seen)
+        ids.insert(s.id);
+    for (int id : {IDD_RUN, IDD_GENERAL_INFORMATION, IDD_CHANGE_SEED, IDD_SIMULATION_OVER})
+        EXPECT_EQ(ids.count(id), 1u) << "window " << id << " was not opened";
+    EXPECT_EQ(report(p.seen), "") << "pictures in " << picture_folder();
+}
