@@ -388,18 +388,21 @@ if(BUILD)
   endif()
   string(REGEX REPLACE "^[^=]*=" "" ninja "${ninja}")
   string(RANDOM LENGTH 8 tag)
-  set(deps_file "${BUILD}/.cmake/layers-deps-${tag}.txt")
-  if(DEFINED ENV{TMPDIR} AND IS_DIRECTORY "$ENV{TMPDIR}")
-    set(deps_file "$ENV{TMPDIR}/layers-deps-${tag}.txt")
+  set(tmp "$ENV{TMPDIR}")
+  if(tmp STREQUAL "" OR NOT IS_DIRECTORY "${tmp}")
+    set(tmp "/tmp")
   endif()
-  execute_process(COMMAND "${ninja}" -C "${BUILD}" -t deps OUTPUT_FILE "${deps_file}" RESULT_VARIABLE rc)
+  set(deps_file "${tmp}/vorn-layers-deps-${tag}.txt")
+  execute_process(COMMAND "${ninja}" -C "${BUILD}" -t deps OUTPUT_FILE "${deps_file}"
+    RESULT_VARIABLE rc ERROR_VARIABLE err)
   if(NOT rc EQUAL 0)
     file(REMOVE "${deps_file}")
-    message(FATAL_ERROR "ninja -t deps failed in ${BUILD}")
+    message(FATAL_ERROR "ninja -t deps failed in ${BUILD} (${rc}): ${err}")
   endif()
-  # Only objects, sources, the tree's headers and the toolkit's matter.
+  # Only objects, sources, the tree's headers (absolute, or relative to the
+  # build folder) and the toolkit's matter.
   file(STRINGS "${deps_file}" dep_lines
-    REGEX "^[^ \t]|\\.(cpp|cc|cxx|c)$|^[ \t]*${root_re}/|/[Qq]t[0-9A-Za-z]*/")
+    REGEX "^[^ \t]|\\.(cpp|cc|cxx|c)$|^[ \t]+[^/ \t]|^[ \t]*${root_re}/|/[Qq]t[0-9A-Za-z]*/")
   file(REMOVE "${deps_file}")
   set(objects 0)
   set(from "")

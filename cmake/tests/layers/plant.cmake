@@ -1,5 +1,5 @@
 # Plants the breach tree in a folder of the test's own, configures and
-# builds it with Ninja beside it, and runs the layer check over both. Its
+# builds it with Ninja in its build/, and runs the layer check over both. Its
 # sources name the toolkit's headers as @QT@Widget, @qt@widget.h and the
 # like: written out in the repository, they would be toolkit includes
 # outside the platform layer, which the house allows nowhere else.
@@ -14,7 +14,9 @@ if(base STREQUAL "")
 endif()
 string(RANDOM LENGTH 8 tag)
 set(root "${base}/vorn-planted-${tag}")
-set(build "${base}/vorn-planted-${tag}-build")
+# The build sits inside the tree, as the project's own build/ does, so the
+# compiler records the tree's files relative to it.
+set(build "${root}/build")
 file(GLOB_RECURSE files RELATIVE "${PLANTED}" "${PLANTED}/*")
 foreach(f IN LISTS files)
   configure_file("${PLANTED}/${f}" "${root}/${f}" @ONLY)
@@ -45,4 +47,4 @@ set(BUILD "${build}")
 set(TABLE "${root}/layers.txt")
 set(EXPECT_FILE "${root}/expected.txt")
 include("${CHECK}")
-file(REMOVE_RECURSE "${root}" "${build}")
+file(REMOVE_RECURSE "${root}")
