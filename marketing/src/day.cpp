@@ -2,12 +2,13 @@
 // which the day's steps run, and where a held day resumes.
 #include "market_util.h"
 #include "marketing/marketing_wnd.h"
+#include "ports/day.h"
 
 using namespace mkt;
 
 bool CMarketingWnd::daily_step(int16_t r)
 {
-    const bool fresh = r != 1 && r != 2 && r != 4;
+    const bool fresh = r != RESTART_NEW_CONTRACTS && r != RESTART_CONTRACT_LOST && r != RESTART_NEW_PRODUCTS;
     if (fresh) {
         revenue_today = {};
         units_today = {};

@@ -179,7 +179,7 @@ int CPurchasingWnd::day_slot() const
 bool CPurchasingWnd::daily_step(int16_t restart_code)
 {
     const int slot = day_slot();
-    if (restart_code != PURCHASING_RESTART_CODE) {
+    if (restart_code != RESTART_PURCHASING) {
         if (finance != nullptr)
             finance->keep_materials_consumed_copy();
         if (slot >= 0)

@@ -307,17 +307,6 @@ void CChartWnd::AddPointToSet(int32_t setId, double value)
         AddPoint(index, value);
 }
 
-void CChartWnd::AddSecondaryPoint(int index, double value)
-{
-    if (!in_use(index))
-        return;
-    Series& s = m_series[index];
-    const double x = static_cast<double>(s.secondary.size());
-    s.secondary.push_back(static_cast<int32_t>(std::clamp(value, -2147483648.0, 2147483647.0)));
-    if (m_graph != 0)
-        g_calls->AddPoint(m_graph, s.setId + 10000, x, value);
-}
-
 void CChartWnd::SetViewXRange(double minimum, double maximum)
 {
     m_viewXMin = minimum;

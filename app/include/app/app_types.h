@@ -1,5 +1,6 @@
 // Ids, limits and enums of the application core; cheap to include.
 #pragma once
+#include "ports/day.h"
 #include "tutorproto/protocol.h"
 #include <cstdint>
 
@@ -19,12 +20,7 @@ inline constexpr int16_t HELD_MARKETING = 1;
 inline constexpr int16_t HELD_PURCHASING = 2;
 inline constexpr int16_t HELD_PRODUCTION = 3;
 
-// Restart codes of SimulationTick: Marketing's stages 1, 2, 4; Purchasing's 3.
-inline constexpr int16_t RESTART_NONE = 0;
-inline constexpr int16_t RESTART_NEW_CONTRACTS = 1;
-inline constexpr int16_t RESTART_CONTRACT_LOST = 2;
-inline constexpr int16_t RESTART_PURCHASING = 3;
-inline constexpr int16_t RESTART_NEW_PRODUCTS = 4;
+// The restart codes of SimulationTick are the departments' (ports/day.h).
 
 // Command ids of the view.
 // The hand cursor departments show over what can be clicked.

@@ -9,9 +9,13 @@
 #include "plat/profile.h"
 #include <gmock/gmock.h>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
 #include <fstream>
+#include <functional>
+#include <string>
 
 using namespace qxtest;
 using namespace plat;
@@ -377,42 +381,79 @@ HINSTANCE caller_in(const char* sub)
     std::string path = std::string(VORN_BINARY_DIR) + "/qxc32/" + sub + "/caller";
     return RegisterModule((std::string("CALLER_") + sub + ".EXE").c_str(), path.c_str());
 }
+
+// A connectivity library, once loaded, stays loaded for the process, as it
+// does in a program. So each of these cases runs in a fresh start of this
+// test program (gtest's thread-safe death-test machinery), where nothing is
+// loaded whatever ran before: the body returns "" when all holds, else what
+// went wrong, which the parent shows.
+void in_a_fresh_process(const std::function<std::string()>& body)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            std::string fault = body();
+            if (!fault.empty())
+                std::fprintf(stderr, "%s\n", fault.c_str());
+            std::fflush(stderr);
+            std::_Exit(fault.empty() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+std::string differs(const char* what, long long got, long long want)
+{
+    return got == want ? "" : std::string(what) + ": " + std::to_string(got) + ", not " + std::to_string(want);
+}
 } // namespace
 
 TEST_F(ChartConnect, MissingLibraryIsAnError)
 {
-    if (qxi::connect_loaded())
-        GTEST_SKIP() << "a connectivity library is loaded for good in this process";
-    qxi::connect_remember_instance(caller_in("none"));
-    int32_t err = 0;
-    EXPECT_EQ(qxi::connect_function("QXLGetData", err), nullptr);
-    EXPECT_EQ(err, 0x110001);
-    ASSERT_FALSE(host.boxes().empty());
-    EXPECT_EQ(host.boxes().back().caption, "Unable to load DLL");
+    in_a_fresh_process([this]() -> std::string {
+        if (qxi::connect_loaded())
+            return "a connectivity library is loaded in a fresh process";
+        qxi::connect_remember_instance(caller_in("none"));
+        int32_t err = 0;
+        if (qxi::connect_function("QXLGetData", err) != nullptr)
+            return "QXLGetData found with no library";
+        if (std::string f = differs("error", err, 0x110001); !f.empty())
+            return f;
+        if (host.boxes().empty() || host.boxes().back().caption != "Unable to load DLL")
+            return "no \"Unable to load DLL\" box";
+        return "";
+    });
 }
 
 TEST_F(ChartConnect, MissingFunctionIsAnError)
 {
-    if (qxi::connect_loaded())
-        GTEST_SKIP() << "a connectivity library is loaded for good in this process";
-    qxi::connect_remember_instance(caller_in("missing"));
-    int32_t err = 0;
-    EXPECT_NE(qxi::connect_function("QXLGetData", err), nullptr);
-    EXPECT_EQ(err, 0);
-    EXPECT_EQ(qxi::connect_function("QXLSetData", err), nullptr);
-    EXPECT_EQ(err, 0x120001);
+    in_a_fresh_process([]() -> std::string {
+        if (qxi::connect_loaded())
+            return "a connectivity library is loaded in a fresh process";
+        qxi::connect_remember_instance(caller_in("missing"));
+        int32_t err = 0;
+        if (qxi::connect_function("QXLGetData", err) == nullptr)
+            return "QXLGetData not found in the library that has it";
+        if (std::string f = differs("error after QXLGetData", err, 0); !f.empty())
+            return f;
+        if (qxi::connect_function("QXLSetData", err) != nullptr)
+            return "QXLSetData found in the library that lacks it";
+        return differs("error after QXLSetData", err, 0x120001);
+    });
 }
 
 TEST_F(ChartConnect, FullLibraryIsFoundInTheCallersFolder)
 {
-    if (qxi::connect_loaded())
-        GTEST_SKIP() << "a connectivity library is loaded for good in this process";
-    qxi::connect_remember_instance(caller_in("full"));
-    int32_t err = 0;
-    using SetData = int (*)(int32_t, HGLOBAL, HGLOBAL);
-    auto f = reinterpret_cast<SetData>(qxi::connect_function("QXLSetData", err));
-    ASSERT_NE(f, nullptr);
-    EXPECT_EQ(f(5, 0, 0), 0);
+    in_a_fresh_process([]() -> std::string {
+        if (qxi::connect_loaded())
+            return "a connectivity library is loaded in a fresh process";
+        qxi::connect_remember_instance(caller_in("full"));
+        int32_t err = 0;
+        using SetData = int (*)(int32_t, HGLOBAL, HGLOBAL);
+        auto f = reinterpret_cast<SetData>(qxi::connect_function("QXLSetData", err));
+        if (f == nullptr)
+            return "QXLSetData not found in the caller's folder";
+        return differs("QXLSetData(5, 0, 0)", f(5, 0, 0), 0);
+    });
 }
 
 TEST_F(ChartPrint, BlackAndWhitePageToPdfPutsTheColoursBack)

@@ -409,7 +409,6 @@ HBITMAP CreateCompatibleBitmap(HDC hdc, int width, int height);
 HRGN CreateRectRgn(int left, int top, int right, int bottom);
 int CombineRgn(HRGN dest, HRGN src1, HRGN src2, int mode);
 BOOL PtInRegion(HRGN rgn, int x, int y);
-HPALETTE CreatePalette(const LOGPALETTE* lp);
 
 // Returns the bytes written, or with a null buffer the size needed; 0 on failure.
 int GetObject(HGDIOBJ obj, int size, void* buffer);
@@ -433,8 +432,6 @@ int SetBkMode(HDC hdc, int mode);
 int GetBkMode(HDC hdc);
 int SetROP2(HDC hdc, int rop2);
 int GetROP2(HDC hdc);
-int SetPolyFillMode(HDC hdc, int mode);
-UINT SetTextAlign(HDC hdc, UINT align);
 UINT GetTextAlign(HDC hdc);
 
 int SetMapMode(HDC hdc, int mode);
@@ -445,7 +442,6 @@ BOOL SetWindowExtEx(HDC hdc, int x, int y, SIZE* old);
 BOOL SetViewportExtEx(HDC hdc, int x, int y, SIZE* old);
 BOOL GetWindowExtEx(HDC hdc, SIZE* size);
 BOOL GetViewportExtEx(HDC hdc, SIZE* size);
-BOOL LPtoDP(HDC hdc, POINT* pts, int count);
 
 // Clip regions are in device units whatever the mapping.
 int SelectClipRgn(HDC hdc, HRGN rgn);
@@ -465,7 +461,6 @@ BOOL Polygon(HDC hdc, const POINT* pts, int count);
 
 int FillRect(HDC hdc, const RECT* rc, HBRUSH brush);
 int FrameRect(HDC hdc, const RECT* rc, HBRUSH brush);
-BOOL InvertRect(HDC hdc, const RECT* rc);
 COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color);
 COLORREF GetPixel(HDC hdc, int x, int y);
 // Sets each of `count` pixels to one colour, as SetPixel on each would, with

@@ -57,7 +57,6 @@ UINT GetMenuState(HMENU menu, UINT item, UINT flags);
 
 // newItem is the command id, or the popup's HMENU with MF_POPUP.
 BOOL AppendMenu(HMENU menu, UINT flags, UINT_PTR newItem, const char* text);
-BOOL InsertMenu(HMENU menu, UINT position, UINT flags, UINT_PTR newItem, const char* text);
 BOOL ModifyMenu(HMENU menu, UINT position, UINT flags, UINT_PTR newItem, const char* text);
 // RemoveMenu keeps a removed popup alive; DeleteMenu destroys it.
 BOOL RemoveMenu(HMENU menu, UINT position, UINT flags);

@@ -36,7 +36,6 @@ int LoadString(HINSTANCE module, UINT id, char* buf, int size);
 HINSTANCE LoadLibrary(const char* name);
 // Exact name first, then ignoring case.
 FARPROC GetProcAddress(HMODULE module, const char* name);
-BOOL FreeLibrary(HINSTANCE module);
 
 // Windows program names to file names: "QXI32.DLL" -> "libqxi32.so",
 // "Steplay32.EXE" -> "steplay32".
@@ -51,6 +50,5 @@ std::string FindProgram(const char* name);
 UINT WinExec(const char* cmdline, UINT show);
 
 DWORD GetCurrentThreadId();
-DWORD GetVersion();
 
 } // namespace plat

@@ -20,9 +20,6 @@ BOOL CopyFile(const char* from, const char* to, BOOL failIfExists);
 BOOL DeleteFile(const char* name);
 // Replaces an existing target.
 BOOL MoveFile(const char* from, const char* to);
-// Copies at most size-1 bytes and a NUL; returns the length, or the size
-// needed (with NUL) when the buffer is too small.
-DWORD GetCurrentDirectory(DWORD size, char* buf);
 BOOL SetCurrentDirectory(const char* name);
 
 } // namespace plat

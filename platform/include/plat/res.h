@@ -96,7 +96,6 @@ const char* ResourceText(HINSTANCE module, const char* text);
 // SS_ICON statics and DrawIcon). 0 when missing or damaged.
 HBITMAP LoadBitmap(HINSTANCE module, int id);
 HICON LoadIcon(HINSTANCE module, int id);
-HCURSOR LoadModuleCursor(HINSTANCE module, int id);
 BOOL DrawIcon(HDC hdc, int x, int y, HICON icon);
 
 } // namespace plat

@@ -40,7 +40,6 @@ HWND CreateWindow(const char* className, const char* windowName, DWORD style, in
 BOOL DestroyWindow(HWND hwnd);
 // The window whose destruction posts WM_QUIT (0: none).
 void SetMainWindow(HWND hwnd);
-HWND GetMainWindow();
 
 // ---- state -----------------------------------------------------------------
 BOOL IsWindow(HWND hwnd);
@@ -102,7 +101,6 @@ void PostQuitMessage(int exitCode);
 // WM_QUIT once nothing else is. Input, timers and paints never pass through
 // them.
 BOOL PeekMessage(MSG* msg, HWND hwnd, UINT first, UINT last, UINT remove);
-BOOL GetMessage(MSG* msg, HWND hwnd, UINT first, UINT last); // FALSE on WM_QUIT
 LRESULT DispatchMessage(const MSG* msg);
 BOOL TranslateMessage(const MSG* msg);
 
@@ -134,9 +132,7 @@ BOOL GetCursorPos(POINT* pt);
 
 // ---- invalidation and painting ---------------------------------------------
 BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase);   // rect 0: all
-BOOL InvalidateRgn(HWND hwnd, HRGN rgn, BOOL erase);            // rgn 0: all
 BOOL ValidateRect(HWND hwnd, const RECT* rect);
-BOOL ValidateRgn(HWND hwnd, HRGN rgn);
 BOOL UpdateWindow(HWND hwnd);
 BOOL GetUpdateRect(HWND hwnd, RECT* rect, BOOL erase);
 int GetUpdateRgn(HWND hwnd, HRGN rgn, BOOL erase);

@@ -431,22 +431,6 @@ BOOL PeekMessage(MSG* msg, HWND hwnd, UINT first, UINT last, UINT remove)
     return scan() ? TRUE : FALSE;
 }
 
-BOOL GetMessage(MSG* msg, HWND hwnd, UINT first, UINT last)
-{
-    EnsureCoreInit();
-    MSG m;
-    for (;;) {
-        if (PeekMessage(&m, hwnd, first, last, PM_REMOVE | PM_NOYIELD))
-            break;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        RethrowPending();
-        ProcessPaints();
-    }
-    if (msg)
-        *msg = m;
-    return m.message == WM_QUIT ? FALSE : TRUE;
-}
-
 LRESULT DispatchMessage(const MSG* msg)
 {
     if (!msg)

@@ -78,13 +78,6 @@ void schedule_flush()
     g_flushTimer->start(static_cast<int>(std::max<qint64>(0, kFrameMs - since)));
 }
 
-QRegion region_of(HRGN rgn, bool* ok)
-{
-    auto r = gdi::Find<gdi::Region>(rgn, gdi::Kind::Region);
-    *ok = r != nullptr;
-    return r ? r->rgn : QRegion();
-}
-
 void invalidate(WindowRec& r, const QRegion& rgn, bool erase)
 {
     // A Qt-backed control paints itself; it only needs telling.
@@ -346,21 +339,6 @@ BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase)
     return TRUE;
 }
 
-BOOL InvalidateRgn(HWND hwnd, HRGN rgn, BOOL erase)
-{
-    WindowRec* r = Find(hwnd);
-    if (!r)
-        return FALSE;
-    if (!rgn)
-        return InvalidateRect(hwnd, nullptr, erase);
-    bool ok = false;
-    const QRegion q = region_of(rgn, &ok);
-    if (!ok)
-        return FALSE;
-    invalidate(*r, q, erase != FALSE);
-    return TRUE;
-}
-
 BOOL ValidateRect(HWND hwnd, const RECT* rect)
 {
     WindowRec* r = Find(hwnd);
@@ -374,23 +352,6 @@ BOOL ValidateRect(HWND hwnd, const RECT* rect)
         if (r->invalid.isEmpty())
             r->erase = false;
     }
-    return TRUE;
-}
-
-BOOL ValidateRgn(HWND hwnd, HRGN rgn)
-{
-    WindowRec* r = Find(hwnd);
-    if (!r)
-        return FALSE;
-    if (!rgn)
-        return ValidateRect(hwnd, nullptr);
-    bool ok = false;
-    const QRegion q = region_of(rgn, &ok);
-    if (!ok)
-        return FALSE;
-    r->invalid -= q;
-    if (r->invalid.isEmpty())
-        r->erase = false;
     return TRUE;
 }
 

@@ -657,7 +657,6 @@ BOOL DestroyWindow(HWND hwnd)
 }
 
 void SetMainWindow(HWND hwnd) { T().mainWindow = Find(hwnd) ? hwnd : 0; }
-HWND GetMainWindow() { return Find(T().mainWindow) ? T().mainWindow : 0; }
 
 // ---- state -----------------------------------------------------------------------
 

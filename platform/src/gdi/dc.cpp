@@ -375,18 +375,6 @@ int GetROP2(HDC hdc)
     PLAT_DC_OR(0)
     return dc->st.rop2;
 }
-int SetPolyFillMode(HDC hdc, int mode)
-{
-    PLAT_DC_OR(0)
-    if (mode != ALTERNATE && mode != WINDING)
-        return 0;
-    return std::exchange(dc->st.polyFill, mode);
-}
-UINT SetTextAlign(HDC hdc, UINT align)
-{
-    PLAT_DC_OR(GDI_ERROR)
-    return std::exchange(dc->st.align, align);
-}
 UINT GetTextAlign(HDC hdc)
 {
     PLAT_DC_OR(GDI_ERROR)
@@ -464,15 +452,6 @@ BOOL GetViewportExtEx(HDC hdc, SIZE* size)
     PLAT_DC_OR(FALSE)
     if (size)
         *size = dc->st.vExt;
-    return TRUE;
-}
-BOOL LPtoDP(HDC hdc, POINT* pts, int count)
-{
-    PLAT_DC_OR(FALSE)
-    if (!pts || count < 0)
-        return FALSE;
-    for (int i = 0; i < count; ++i)
-        pts[i] = ToDevice(dc->st, pts[i].x, pts[i].y);
     return TRUE;
 }
 

@@ -351,13 +351,6 @@ BOOL PtInRegion(HRGN rgn, int x, int y)
     return r && r->rgn.contains(QPoint(x, y)) ? TRUE : FALSE;
 }
 
-HPALETTE CreatePalette(const LOGPALETTE* lp)
-{
-    if (!lp)
-        return 0;
-    return AddObject(std::make_shared<Palette>());
-}
-
 HPALETTE SelectPalette(HDC hdc, HPALETTE palette, BOOL)
 {
     Dc* dc = FindDc(hdc);

@@ -655,22 +655,6 @@ int FrameRect(HDC hdc, const RECT* rc, HBRUSH hbrush)
     return 1;
 }
 
-BOOL InvertRect(HDC hdc, const RECT* rc)
-{
-    Dc* dc = FindDc(hdc);
-    if (!dc || !rc)
-        return FALSE;
-    Surface s = Acquire(*dc);
-    if (!s.ok())
-        return TRUE;
-    Paint p;
-    p.rop2 = R2_NOT;
-    const QRect box = image_box(s, dc->st, rc->left, rc->top, rc->right, rc->bottom);
-    FillRectImage(s, box, p);
-    Touched(s, box);
-    return TRUE;
-}
-
 namespace {
 bool in_clip(const Surface& s, int x, int y)
 {

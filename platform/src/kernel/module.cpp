@@ -382,24 +382,6 @@ FARPROC GetProcAddress(HMODULE module, const char* name)
     return fn;
 }
 
-BOOL FreeLibrary(HINSTANCE module)
-{
-    std::lock_guard lock(g_mutex);
-    for (auto it = g_modules.begin(); it != g_modules.end(); ++it) {
-        if (it->handle != module)
-            continue;
-        if (!it->dl || it->loads <= 0)
-            return FALSE;
-        if (--it->loads == 0) {
-            void* dl = it->dl;
-            g_modules.erase(it);
-            ::dlclose(dl);
-        }
-        return TRUE;
-    }
-    return FALSE;
-}
-
 std::string FindProgram(const char* name)
 {
     const std::string_view program(name ? name : "");

@@ -226,21 +226,6 @@ BOOL MoveFile(const char* from, const char* to)
     return ::unlink(src.c_str()) == 0 ? TRUE : FALSE;
 }
 
-DWORD GetCurrentDirectory(DWORD size, char* buf)
-{
-    std::vector<char> cwd(4096);
-    while (!::getcwd(cwd.data(), cwd.size())) {
-        if (errno != ERANGE)
-            return 0;
-        cwd.resize(cwd.size() * 2);
-    }
-    const std::string ansi = Utf8ToAnsi(cwd.data());
-    if (!buf || size <= ansi.size())
-        return static_cast<DWORD>(ansi.size() + 1);
-    std::memcpy(buf, ansi.c_str(), ansi.size() + 1);
-    return static_cast<DWORD>(ansi.size());
-}
-
 BOOL SetCurrentDirectory(const char* name)
 {
     std::string path;

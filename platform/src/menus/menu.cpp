@@ -498,27 +498,6 @@ BOOL AppendMenu(HMENU menu, UINT flags, UINT_PTR newItem, const char* text)
     return TRUE;
 }
 
-BOOL InsertMenu(HMENU menu, UINT position, UINT flags, UINT_PTR newItem, const char* text)
-{
-    if ((flags & MF_POPUP) && !find_menu(static_cast<HMENU>(newItem)))
-        return FALSE;
-    HMENU where = menu;
-    size_t pos = 0;
-    MenuRec* m = find_menu(menu);
-    if (!m)
-        return FALSE;
-    if ((flags & MF_BYPOSITION) && (position == 0xFFFFFFFFu || position >= m->items.size())) {
-        where = menu;
-        pos = m->items.size();
-    } else if (!locate(menu, position, flags, &where, &pos)) {
-        return FALSE;
-    }
-    MenuRec* w = find_menu(where);
-    w->items.insert(w->items.begin() + static_cast<std::ptrdiff_t>(pos), make_item(flags, newItem, text));
-    refresh_containing(where);
-    return TRUE;
-}
-
 BOOL ModifyMenu(HMENU menu, UINT position, UINT flags, UINT_PTR newItem, const char* text)
 {
     HMENU where;

@@ -244,11 +244,6 @@ HBITMAP LoadBitmap(HINSTANCE module, int id)
 
 HICON LoadIcon(HINSTANCE module, int id) { return load_image(module, ImageKind::Icon, id); }
 
-HCURSOR LoadModuleCursor(HINSTANCE module, int id)
-{
-    return module ? LoadCursor(module, static_cast<UINT>(id)) : 0;
-}
-
 BOOL DrawIcon(HDC hdc, int x, int y, HICON icon)
 {
     auto it = loaded().find(icon);

@@ -82,9 +82,9 @@ TEST_F(Messages, QuitWaitsBehindQueuedPosts)
     PostQuitMessage(3);
     PostMessage(h, WM_USER, 0, 0);
     MSG m;
-    ASSERT_TRUE(GetMessage(&m, 0, 0, 0));
+    ASSERT_TRUE(PeekMessage(&m, 0, 0, 0, PM_REMOVE | PM_NOYIELD));
     EXPECT_EQ(m.message, WM_USER);
-    EXPECT_FALSE(GetMessage(&m, 0, 0, 0));
+    ASSERT_TRUE(PeekMessage(&m, 0, 0, 0, PM_REMOVE | PM_NOYIELD));
     EXPECT_EQ(m.message, WM_QUIT);
     EXPECT_EQ(m.wParam, 3u);
 }

@@ -304,19 +304,4 @@ TEST_F(Paint, ScrollWindowMovesPixelsAndInvalidatesTheUncovered)
     DeleteObject(rgn);
 }
 
-TEST_F(Paint, InvalidateRgnAndValidate)
-{
-    const HWND h = top(0, 0, 40, 30);
-    PumpEvents(10);
-    const HRGN rgn = CreateRectRgn(2, 3, 6, 7);
-    EXPECT_TRUE(InvalidateRgn(h, rgn, FALSE));
-    RECT rc;
-    ASSERT_TRUE(GetUpdateRect(h, &rc, FALSE));
-    EXPECT_EQ(rc.left, 2);
-    EXPECT_EQ(rc.bottom, 7);
-    ValidateRgn(h, rgn);
-    EXPECT_FALSE(GetUpdateRect(h, &rc, FALSE));
-    DeleteObject(rgn);
-}
-
 } // namespace

@@ -143,7 +143,6 @@ TEST_F(Window, MainWindowDestructionPostsQuit)
     ASSERT_TRUE(PeekMessage(&m, 0, 0, 0, PM_REMOVE | PM_NOYIELD));
     EXPECT_EQ(m.message, WM_QUIT);
     EXPECT_EQ(m.wParam, 0u);
-    EXPECT_EQ(GetMainWindow(), 0u);
 }
 
 TEST_F(Window, HandlesCarryTheProcessTag)

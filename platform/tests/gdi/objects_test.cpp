@@ -273,15 +273,6 @@ TEST(GdiSystem, MetricsAndCapabilities)
     EXPECT_EQ(GetDeviceCaps(dc, SIZEPALETTE), 0);
     EXPECT_EQ(GetDeviceCaps(dc, RASTERCAPS) & RC_PALETTE, 0);
     EXPECT_NE(GetDeviceCaps(dc, RASTERCAPS) & RC_BITBLT, 0);
-
-    // Palettes are accepted and change nothing.
-    LOGPALETTE lp{0x300, 1, {{1, 2, 3, 0}}};
-    HPALETTE pal = CreatePalette(&lp);
-    ASSERT_NE(pal, 0u);
-    EXPECT_EQ(SelectPalette(dc, pal, FALSE), GetStockObject(DEFAULT_PALETTE));
-    EXPECT_EQ(RealizePalette(dc), 0u);
-    EXPECT_EQ(SelectPalette(dc, GetStockObject(DEFAULT_PALETTE), FALSE), pal);
-    DeleteObject(pal);
     DeleteDC(dc);
 }
 

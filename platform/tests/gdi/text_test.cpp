@@ -175,61 +175,6 @@ TEST(GdiText, OpaqueTextFillsExactlyItsCellFromTheTopLeft)
     EXPECT_LE(ink.right, 3 + m.ext.cx);
 }
 
-struct AlignCase {
-    const char* name;
-    UINT align;
-};
-
-void PrintTo(const AlignCase& c, std::ostream* os) { *os << c.name; }
-
-class TextAlign : public ::testing::TestWithParam<AlignCase> {};
-
-TEST_P(TextAlign, CellMovesAroundTheReferencePoint)
-{
-    const AlignCase& c = GetParam();
-    Canvas cv(120, 60);
-    SelectObject(cv.dc, GetStockObject(DEFAULT_GUI_FONT));
-    const Measured m = measure(cv.dc, "Gauge");
-    SetBkColor(cv.dc, RED);
-    SetTextAlign(cv.dc, c.align);
-    TextOut(cv.dc, 60, 30, "Gauge", 5);
-    RECT cell{60, 30, 60 + m.ext.cx, 30 + m.tm.tmHeight};
-    const UINT h = c.align & (TA_LEFT | TA_RIGHT | TA_CENTER);
-    const UINT v = c.align & (TA_TOP | TA_BOTTOM | TA_BASELINE);
-    const int dx = h == TA_RIGHT ? -m.ext.cx : h == TA_CENTER ? -(m.ext.cx / 2) : 0;
-    const int dy = v == TA_BOTTOM ? -m.tm.tmHeight : v == TA_BASELINE ? -m.tm.tmAscent : 0;
-    cell = RECT{cell.left + dx, cell.top + dy, cell.right + dx, cell.bottom + dy};
-    EXPECT_PRED2(same_rect, cv.Ink(), cell) << str(cv.Ink()) << " vs " << str(cell);
-}
-
-INSTANTIATE_TEST_SUITE_P(Gdi, TextAlign,
-                         ::testing::Values(AlignCase{"left_top", TA_LEFT | TA_TOP},
-                                           AlignCase{"right_top", TA_RIGHT | TA_TOP},
-                                           AlignCase{"center_baseline", TA_CENTER | TA_BASELINE},
-                                           AlignCase{"left_bottom", TA_LEFT | TA_BOTTOM},
-                                           AlignCase{"right_baseline", TA_RIGHT | TA_BASELINE}),
-                         [](const auto& info) { return std::string(info.param.name); });
-
-TEST(GdiText, UpdateCpChainsRuns)
-{
-    Canvas cv(100, 20);
-    SelectObject(cv.dc, GetStockObject(DEFAULT_GUI_FONT));
-    const Measured m = measure(cv.dc, "ab");
-    SetTextAlign(cv.dc, TA_UPDATECP);
-    MoveToEx(cv.dc, 5, 2, nullptr);
-    TextOut(cv.dc, 0, 0, "ab", 2); // position ignored
-    POINT cp;
-    GetCurrentPositionEx(cv.dc, &cp);
-    EXPECT_EQ(cp.x, 5 + m.ext.cx);
-    EXPECT_EQ(cp.y, 2);
-    SetBkColor(cv.dc, RED);
-    TextOut(cv.dc, 0, 0, "ab", 2);
-    const RECT ink = cv.Ink();
-    EXPECT_EQ(ink.left, 5);
-    EXPECT_EQ(ink.right, 5 + 2 * m.ext.cx);
-    EXPECT_EQ(ink.top, 2);
-}
-
 TEST(GdiText, ExtTextOutOpaqueRectangleClippingAndSpacing)
 {
     Canvas cv(80, 40);

@@ -1,5 +1,6 @@
 // Modules by their Windows names, string tables, libraries, programs.
 #include "kernel_fixture.h"
+#include "plat/clock.h"
 #include "plat/config.h"
 #include "plat/module.h"
 #include <chrono>
@@ -79,18 +80,15 @@ TEST(Modules, LoadLibraryLooksBesideTheCaller)
     // libplatform.so sits beside the test program.
     const HINSTANCE h = LoadLibrary("Platform.DLL");
     ASSERT_GE(h, 32u);
-    const FARPROC fn = GetProcAddress(h, "_ZN4plat10GetVersionEv");
+    const FARPROC fn = GetProcAddress(h, "_ZN4plat12GetTickCountEv");
     ASSERT_NE(fn, nullptr);
-    EXPECT_EQ(reinterpret_cast<DWORD (*)()>(fn)(), 0x80000004u);
-    EXPECT_EQ(GetProcAddress(h, "_ZN4PLAT10GETVERSIONEV"), fn) << "found ignoring case";
+    EXPECT_EQ(reinterpret_cast<void*>(fn), reinterpret_cast<void*>(&plat::GetTickCount));
+    EXPECT_EQ(GetProcAddress(h, "_ZN4PLAT12GETTICKCOUNTEV"), fn) << "found ignoring case";
     EXPECT_EQ(GetProcAddress(h, "NoSuchFunction"), nullptr);
     EXPECT_EQ(LoadLibrary("PLATFORM"), h) << "no extension means .DLL";
-    EXPECT_EQ(FreeLibrary(h), TRUE);
-    EXPECT_EQ(FreeLibrary(h), TRUE);
 
     EXPECT_LT(LoadLibrary("QXC32.DLL"), 32u) << "absent library";
     EXPECT_LT(LoadLibrary(""), 32u);
-    EXPECT_EQ(FreeLibrary(0x4242), FALSE);
 }
 
 class WinExecTest : public ScratchDir {};

@@ -98,18 +98,3 @@ TEST_F(Paths, FileOperationsTakeWindowsNames)
     EXPECT_FALSE(CopyFile((dir + "/nothing").c_str(), (dir + "/x").c_str(), FALSE));
     EXPECT_FALSE(exists("x"));
 }
-
-TEST_F(Paths, CurrentDirectoryTruncatesLikeWin32)
-{
-    char old[PATH_MAX];
-    ASSERT_NE(::getcwd(old, sizeof old), nullptr);
-    ASSERT_TRUE(SetCurrentDirectory((dir + "/data/sub").c_str()));
-    const std::string want = dir + "/Data/Sub";
-    char buf[PATH_MAX];
-    EXPECT_EQ(GetCurrentDirectory(sizeof buf, buf), want.size());
-    EXPECT_EQ(std::string(buf), want);
-    // Too small: nothing copied, the size needed with its NUL returned.
-    EXPECT_EQ(GetCurrentDirectory(static_cast<DWORD>(want.size()), buf), want.size() + 1);
-    EXPECT_FALSE(SetCurrentDirectory((dir + "/nothing").c_str()));
-    ASSERT_EQ(::chdir(old), 0);
-}

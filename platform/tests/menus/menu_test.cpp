@@ -133,10 +133,10 @@ TEST_F(MenuTest, TemplateBuildsBarAndPopups)
 TEST_F(MenuTest, EditingByPositionAndCommand)
 {
     HMENU pop = CreatePopupMenu();
+    AppendMenu(pop, MF_STRING, 0, "Zero");
     AppendMenu(pop, MF_STRING, 1, "One");
+    AppendMenu(pop, MF_STRING, 2, "Two");
     AppendMenu(pop, MF_STRING, 3, "Three");
-    InsertMenu(pop, 1, MF_BYPOSITION | MF_STRING, 2, "Two");
-    InsertMenu(pop, 1, MF_BYCOMMAND | MF_STRING, 0, "Zero");
     ModifyMenu(pop, 3, MF_BYCOMMAND | MF_STRING, 33, "Thirty-three");
     std::vector<UINT> ids;
     for (int i = 0; i < GetMenuItemCount(pop); ++i)

@@ -82,7 +82,7 @@ TEST(Resources, IconsDrawFromEmbeddedImages)
     ASSERT_NE(icon, 0u);
     EXPECT_EQ(LoadIcon(m, 128), icon) << "loaded once";
     EXPECT_EQ(LoadIcon(m, 129), 0u);
-    EXPECT_EQ(LoadModuleCursor(m, 128), 0u) << "kinds are apart";
+    EXPECT_EQ(LoadCursor(m, 128), 0u) << "kinds are apart";
     HDC mem = CreateCompatibleDC(0);
     HBITMAP bmp = CreateBitmap(4, 4, 1, 32, nullptr);
     SelectObject(mem, bmp);
@@ -122,7 +122,6 @@ TEST(Resources, ModuleCursorsLoadByIdAndShowOverTheWindow)
     const HCURSOR hand = LoadCursor(m, 106);
     ASSERT_NE(hand, 0u);
     EXPECT_EQ(LoadCursor(m, 106), hand) << "loaded once";
-    EXPECT_EQ(LoadModuleCursor(m, 106), hand) << "both calls name one cursor";
     EXPECT_EQ(LoadCursor(m, 107), 0u);
     EXPECT_EQ(LoadCursor(other, 106), 0u) << "another module's id is not shared";
     EXPECT_EQ(LoadIcon(m, 106), 0u) << "kinds are apart";

@@ -394,7 +394,7 @@ std::vector<uint8_t> handmade_prd(std::string_view id, int m1_units = 1)
 
 // Files of each layout, made by hand: every figure lands in its member, a field a version
 // brought is read from files of that version on, and before it takes its value when absent.
-TEST(StateFile, HandMadeFilesOfEachLayoutLoad)
+TEST(StateFile, HandMadeProductionFilesOfEachLayoutLoad)
 {
     // Each gate's own id and the one before it.
     for (const char* id : {"BG_1012", "BG_1019", "BG_1020", "BG_1022", "BG_1023", "BG_1024", "BG_1025", "BG_1026",

@@ -6,8 +6,6 @@
 #include "foundation/msgbox.h"
 #include "foundation/randtables.h"
 
-static_assert(PURCHASING_RESTART_CODE == RESTART_PURCHASING, "the engine's restart code is the view's");
-
 void DataFilePurchasingData::find_section(const char* name) { ::find_section(file_, name, section_, 1); }
 
 void DataFilePurchasingData::get_record(int16_t topic, int16_t record)

@@ -4,15 +4,12 @@
 #pragma once
 #include "foundation/file_versions.h"
 #include "foundation/simdate.h"
+#include "ports/day.h"
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 struct PurchaseContract;
-
-// The restart code of a day held in Purchasing: the day goes on from the
-// held step with it (the engine's daily_step skips what already ran).
-inline constexpr int16_t PURCHASING_RESTART_CODE = 3;
 
 // The sectioned scenario reader. Its failures do not return: in a session
 // they refuse the load with the named box.
@@ -55,7 +52,7 @@ public:
     // One draw of the session's generator against a named random table.
     virtual double draw_table(const char* name) = 0;
     virtual void enter_hold() = 0;
-    // The held day goes on (PURCHASING_RESTART_CODE) once the question is answered.
+    // The held day goes on (RESTART_PURCHASING) once the question is answered.
     virtual void restart_day() = 0;
     virtual void log_decision(const char* key, const std::string& item, const std::string& old_value,
                               const std::string& new_value) = 0;

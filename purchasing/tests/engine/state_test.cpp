@@ -136,7 +136,7 @@ std::vector<uint8_t> handmade_prc(std::string_view id)
 
 // Files of each layout, made by hand: what every file holds is read, each group from the version
 // that brought it; before it the loader's values stay.
-TEST(StateFile, HandMadeFilesOfEachLayoutLoad)
+TEST(StateFile, HandMadePurchasingFilesOfEachLayoutLoad)
 {
     for (const char* id : {"BG_1012", "BG_1018", "BG_1021", "BG_1027", "BG_1028", "BG_1038"}) {
         SCOPED_TRACE(id);

@@ -76,8 +76,6 @@ public:
     void SetSlotDefaults(int slot, double minimum, double maximum);
     void SetTickCount(int n);
     int CountSlottedSeries() const;
-    // Its owner's secondary values (the grey set), one a day.
-    void AddSecondaryPoint(int index, double value);
 
     const Series* GetSeries(int index) const;
     double GetSlotYMax(int slot) const { return slot >= 0 && slot < MAX_SLOTS ? m_slotYMax[slot] : 0.0; }

@@ -118,7 +118,6 @@ public:
     int GetMenuItemCount() const { return plat::GetMenuItemCount(m_hMenu); }
     UINT GetMenuItemID(int pos) const { return plat::GetMenuItemID(m_hMenu, pos); }
     BOOL AppendMenu(UINT flags, UINT_PTR id = 0, const char* text = nullptr) { return plat::AppendMenu(m_hMenu, flags, id, text); }
-    BOOL InsertMenu(UINT pos, UINT flags, UINT_PTR id = 0, const char* text = nullptr) { return plat::InsertMenu(m_hMenu, pos, flags, id, text); }
     BOOL ModifyMenu(UINT pos, UINT flags, UINT_PTR id = 0, const char* text = nullptr) { return plat::ModifyMenu(m_hMenu, pos, flags, id, text); }
     BOOL RemoveMenu(UINT pos, UINT flags) { return plat::RemoveMenu(m_hMenu, pos, flags); }
     BOOL DeleteMenu(UINT pos, UINT flags) { return plat::DeleteMenu(m_hMenu, pos, flags); }

@@ -1,8 +1,9 @@
 // Purchasing's menu command ids and its dialogs' template and control ids.
 // The numbers stay as they are: the decision menu, saved logs and tutorial
 // command files name them. Tutorial files name the controls by these names
-// too, so the build reads this table (one line per id, NAME = value) and
-// fills the files' @NAME@ fields from it: keep the format.
+// too, so purchasing/CMakeLists.txt reads this table (one line per id,
+// NAME = value) and hands it to the build, which fills the files' @NAME@
+// fields from it: keep the format.
 #pragma once
 
 // ---- Menu commands ---------------------------------------------------------------

@@ -1,0 +1,3 @@
+#include "low/base.h"
+
+int fastpath() { return base() + 1; }

@@ -1,0 +1,3 @@
+#include "low/base.h"
+
+int extra() { return base() * 2; }
