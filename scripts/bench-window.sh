@@ -3,8 +3,9 @@
 # manager: each department shown in turn, and Production with its plant drawn
 # every minute, run at full speed over the sample (working days a second and
 # ns a simulated minute beside the headless tick of the same run), then the
-# CPU share of a stopped session over two seconds.
-# Usage: scripts/bench-window.sh [build folder] [--days N] [--plant-days N]
+# CPU share of a stopped session over two seconds. A line short of its days
+# says so, and the bench ends non-zero.
+# Usage: scripts/bench-window.sh [build folder] [--days N] [--plant-days N] [--only NAME] [--max-seconds S]
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build"

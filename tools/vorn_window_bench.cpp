@@ -10,6 +10,11 @@
 // machine disturbs less). Then the CPU share of a stopped session over two
 // seconds of the program's loop.
 //
+// Every line covers the working days it names from the sample's first day: a
+// run that stopped before them (the session ended, a box held it, the time
+// was up) says so on its line and the bench ends non-zero, and so does a run
+// that did not get a fresh session.
+//
 // The windows a run raises (the background story, Marketing's decisions,
 // notices) are answered through the layer's scripted host, as the tests of
 // the windowed program answer them.
@@ -56,6 +61,9 @@ void click(HWND d, int id)
 // The decisions answered as the headless session answers them.
 void script_answers(ScriptedHost& host)
 {
+    // Each run opens the sample over the last one: its play is let go (the
+    // earliest script wins, so this comes before the catch-all OK).
+    host.Answer(IDNO, "", "has run since it was last saved");
     host.OnDialog(IDD_BACKGROUND, [](HWND d) { click(d, IDOK); });
     host.OnDialog(IDD_MRK_NEW_CONTRACTS, [](HWND d) {
         click(d, IDC_MRK_YES_ALL);
@@ -103,6 +111,11 @@ void watch_run(HWND, UINT, uintptr_t, DWORD)
     const auto now = Clock::now();
     if (v != nullptr && v->run_state == RUN_RUNNING && now < g_deadline)
         return;
+    // Finance stops the run at the new year; the student goes on with Continue.
+    if (v != nullptr && v->run_state == RUN_STOPPED && now < g_deadline && v->ContinueEnabled()) {
+        g_app->window()->ExecuteCommand(ID_CONTINUE);
+        return;
+    }
     if (v != nullptr && v->run_state == RUN_RUNNING)
         v->SetRunState(RUN_STOPPED);
     g_stopSeen = now;
@@ -117,22 +130,35 @@ void quit_now(HWND, UINT, uintptr_t id, DWORD)
 
 struct Timed {
     int days = 0;
+    int state = RUN_RUNNING; // the run state the run ended in
+    bool timed_out = false;
+    bool at_end = false; // the session's end was reached
     int64_t ticks = 0;
     double wall_s = 0;
     double cpu_s = 0; // the process's own processor time over the run
 };
 
-// Opens the sample afresh through the program's Open.
+// Opens the sample afresh through the program's Open; nullptr when no new
+// session at the scenario's first minute came of it (the old one going on
+// would time other days than the line says).
 CVornView* open_sample(ScriptedHost& host, const std::string& scenario)
 {
     CVornWindow* w = g_app->window();
     CVornView* before = w->session();
+    const int32_t ticks_before = before != nullptr ? before->tick_count : -1;
     host.ChoosePath(scenario);
     w->ExecuteCommand(ID_OPEN);
     // A new session over an open one starts in idle time.
-    for (int i = 0; i < 100 && (w->session() == before || w->session() == nullptr); ++i)
+    for (int i = 0; i < 100 && (w->session() == before || w->session() == nullptr); ++i) {
+        if (before != nullptr && w->session() == before && before->tick_count != ticks_before)
+            break;
         g_app->OnIdle(i);
-    return w->session();
+    }
+    CVornView* v = w->session();
+    // The session's start ran its first tick and nothing more.
+    if (v == nullptr || v->tick_count != 0 || compare_dates(v->clock.current, v->clock.start_date) != 1)
+        return nullptr;
+    return v;
 }
 
 // Shows the department, then runs the given working days at full speed in
@@ -158,12 +184,16 @@ Timed run_shown(int command, int days, double max_s)
     t.wall_s = std::chrono::duration<double>(g_stopSeen - begin).count();
     t.ticks = v->tick_count - first;
     t.days = work_days_between(v->clock, start, v->clock.current);
+    t.state = v->run_state;
+    t.timed_out = g_stopSeen >= g_deadline;
+    t.at_end = compare_dates(v->clock.current, v->clock.session_end) != 0;
     return t;
 }
 
 // The same working days from the scenario's start, headless.
 struct Headless {
     double wall_ns = 0, cpu_ns = 0; // a tick's
+    int days = 0;                   // the working days it covered
 };
 Headless headless_ns_per_tick(const std::string& scenario, int days)
 {
@@ -173,6 +203,7 @@ Headless headless_ns_per_tick(const std::string& scenario, int days)
     if (!sessions.StartSession(scenario, {}))
         return {};
     CVornView& v = *sessions.view();
+    const SimDateTime start = v.clock.current;
     v.run_until = days_ahead(v.clock, days);
     const int32_t first = v.tick_count;
     v.SetRunState(RUN_RUNNING);
@@ -186,6 +217,10 @@ Headless headless_ns_per_tick(const std::string& scenario, int days)
             v.RestoreHold();
             continue;
         }
+        if (v.run_state == RUN_STOPPED && v.ContinueEnabled()) {
+            v.Continue();
+            continue;
+        }
         break;
     }
     const double wall = std::chrono::duration<double>(Clock::now() - begin).count();
@@ -193,16 +228,29 @@ Headless headless_ns_per_tick(const std::string& scenario, int days)
     const int64_t ticks = v.tick_count - first;
     if (ticks <= 0)
         return {};
-    return {wall * 1e9 / static_cast<double>(ticks), used * 1e9 / static_cast<double>(ticks)};
+    return {wall * 1e9 / static_cast<double>(ticks), used * 1e9 / static_cast<double>(ticks),
+            work_days_between(v.clock, start, v.clock.current)};
 }
 
 long rss_kb() { return plat::ResidentKilobytes(); }
+
+const char* state_name(int state)
+{
+    switch (state) {
+    case RUN_STOPPED: return "stopped";
+    case RUN_RUNNING: return "running";
+    case RUN_HOLD: return "held";
+    case RUN_OVER: return "session over";
+    default: return "unknown";
+    }
+}
 
 } // namespace
 
 int main(int argc, char** argv)
 {
     int days = 120, plant_days = 30;
+    double max_s = 20.0; // a run's time at most
     std::string data, only;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string k = argv[i], v = argv[i + 1];
@@ -214,9 +262,17 @@ int main(int argc, char** argv)
             plant_days = std::atoi(v.c_str());
         else if (k == "--only")
             only = v;
+        else if (k == "--max-seconds")
+            max_s = std::atof(v.c_str());
+        else {
+            std::fprintf(stderr, "vorn_window_bench: unknown option %s\n", k.c_str());
+            data.clear();
+            break;
+        }
     }
-    if (data.empty() || days < 1 || plant_days < 1) {
-        std::fprintf(stderr, "usage: vorn_window_bench --data DATA_DIR [--days 120] [--plant-days 30] [--only NAME]\n");
+    if (data.empty() || days < 1 || plant_days < 1 || !(max_s > 0) || argc % 2 == 0) {
+        std::fprintf(stderr, "usage: vorn_window_bench --data DATA_DIR [--days 120] [--plant-days 30] [--only NAME]"
+                             " [--max-seconds 20]\n");
         return 2;
     }
     // A working folder of the sample alone: Open asks for the file.
@@ -259,8 +315,13 @@ int main(int argc, char** argv)
         if (again.wall_ns > 0 && again.wall_ns < headless.wall_ns)
             headless = again;
     }
+    bool short_run = false;
+    if (headless.days != days) {
+        std::printf("headless SHORT RUN: %d of %d working days\n", headless.days, days);
+        short_run = true;
+    }
     std::printf("headless ns_per_tick %.0f cpu_ns_per_tick %.0f (%d working days of the sample)\n",
-                headless.wall_ns, headless.cpu_ns, days);
+                headless.wall_ns, headless.cpu_ns, headless.days);
     for (const Shown& s : shown) {
         // One of them alone (to profile it): its name's start, "plant" for the plant drawn every minute.
         if (!only.empty() && (only == "plant" ? !s.plant_every_minute
@@ -268,7 +329,8 @@ int main(int argc, char** argv)
             continue;
         CVornView* v = open_sample(host, scenario);
         if (v == nullptr) {
-            std::fprintf(stderr, "vorn_window_bench: the sample did not open\n");
+            std::printf("%-38s NOT RUN: the sample did not open afresh\n", s.name);
+            std::fprintf(stderr, "vorn_window_bench: the sample did not open afresh for %s\n", s.name);
             return 1;
         }
         if (s.plant_every_minute) {
@@ -277,7 +339,14 @@ int main(int argc, char** argv)
                 return 1;
             production->engine().display_frequency = 2;
         }
-        const Timed t = run_shown(s.command, s.plant_every_minute ? plant_days : days, 20.0);
+        const int asked = s.plant_every_minute ? plant_days : days;
+        const Timed t = run_shown(s.command, asked, max_s);
+        if (t.days != asked) {
+            // The ratio below is over other days than the headless tick's: said first.
+            std::printf("%-38s SHORT RUN: %d of %d working days (%s)\n", s.name, t.days, asked,
+                        t.timed_out ? "out of time" : t.at_end ? "the session ended" : state_name(t.state));
+            short_run = true;
+        }
         const double ns = t.ticks > 0 ? t.wall_s * 1e9 / static_cast<double>(t.ticks) : 0;
         const double cpu_ns = t.ticks > 0 ? t.cpu_s * 1e9 / static_cast<double>(t.ticks) : 0;
         std::printf("%-38s days_per_s %7.1f ns_per_tick %7.0f ratio_to_headless %6.1f cpu_ratio %6.1f"
@@ -300,13 +369,14 @@ int main(int argc, char** argv)
     const double wall = std::chrono::duration<double>(Clock::now() - t0).count();
     const double cpu = cpu_seconds() - cpu0;
     std::printf("stopped session cpu_share %.2f %% of a core over %.2f s\n", 100.0 * cpu / wall, wall);
+    if (short_run)
+        std::printf("SHORT RUNS: some lines cover fewer working days than asked (above)\n");
     std::fflush(stdout);
 
-    // Play not saved is let go.
-    host.Answer(IDNO, "", "has run since it was last saved");
+    // Play not saved is let go (the first script answers its question).
     host.Answer(IDYES, "", "Are you sure you want to exit?");
     if (CMainFrame* f = app.frame(); f != nullptr && IsWindow(f->m_hWnd))
         f->SendMessage(WM_CLOSE, 0, 0);
     fs::remove_all(work, ec);
-    return 0;
+    return short_run ? 3 : 0;
 }

@@ -188,14 +188,6 @@ BOOL16 CClockPane::IsNewMonth()
     return same_moment(current, new_month_moment) ? 1 : 0;
 }
 
-BOOL16 CClockPane::IsNewWeek() const
-{
-    // The weekday is worked out only at a day's first minute.
-    return current.hour == 8 && current.minute == 0 && weekday_of(current) == MONDAY;
-}
-
-BOOL16 CClockPane::IsDayStart() const { return current.hour == 8 && current.minute == 0; }
-BOOL16 CClockPane::IsClosingHour() const { return current.hour == 15 && current.minute == 0; }
 
 int16_t month_closing_day(int16_t year, int16_t month)
 {

@@ -21,13 +21,12 @@ static int info_box(const char* text, const char* caption)
     return lang_message_box(0, text, caption, plat::MB_OK | plat::MB_ICONINFORMATION);
 }
 
-void CVornView::for_each_department(const std::function<void(CDepartmentWnd*)>& hook)
+template <class Hook> void CVornView::for_each_department(Hook&& hook)
 {
-    for (CDepartmentWnd* d : {marketing, purchasing, production, finance})
+    CDepartmentWnd* const order[] = {marketing, purchasing, production, finance, management};
+    for (CDepartmentWnd* d : order)
         if (d != nullptr)
             hook(d);
-    if (management != nullptr)
-        hook(management);
 }
 
 void CVornView::IdleStep()

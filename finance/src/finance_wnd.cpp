@@ -38,6 +38,11 @@ ProductFigures CFinanceWnd::figures(int f, int p) const
     return marketing_ != nullptr ? marketing_->product_figures(f, p) : ProductFigures{};
 }
 
+ProductFigures CFinanceWnd::stock_figures(int f, int p) const
+{
+    return marketing_ != nullptr ? marketing_->product_stock_figures(f, p) : ProductFigures{};
+}
+
 template <class F> void CFinanceWnd::for_each_product(F&& fn) const
 {
     if (marketing_ == nullptr)
@@ -544,7 +549,7 @@ Money CFinanceWnd::added_value_in_wip() const
         return 0;
     double sum = 0;
     for_each_product([&](int f, int p) {
-        if (!figures(f, p).retired)
+        if (!stock_figures(f, p).retired)
             sum += production_->get_on_order_units(static_cast<int16_t>(f), static_cast<int16_t>(p)) *
                    static_cast<double>(unit_added_value(f, p));
     });
@@ -579,7 +584,7 @@ Money CFinanceWnd::plant_inventory_at_material_cost() const
 void CFinanceWnd::daily_values(double out[7]) const
 {
     double sales = 0;
-    for_each_product([&](int f, int p) { sales += figures(f, p).todays_sales_value; });
+    for_each_product([&](int f, int p) { sales += stock_figures(f, p).todays_sales_value; });
     const int32_t days = host_.work_days_per_month();
     const double monthly = static_cast<double>(with_overtime(labour_amount)) + with_overtime(production_amount) +
                            marketing_amount + management_amount;

@@ -229,19 +229,6 @@ SimDateTime add_days(const SimDateTime& date, int16_t n)
     return out;
 }
 
-int compare_dates(const SimDateTime& a, const SimDateTime& b)
-{
-    const int16_t ka[5] = {a.year, a.month, a.day, a.hour, a.minute};
-    const int16_t kb[5] = {b.year, b.month, b.day, b.hour, b.minute};
-    for (int i = 0; i < 5; ++i) {
-        if (ka[i] < kb[i])
-            return 0;
-        if (ka[i] > kb[i])
-            return 2;
-    }
-    return 1;
-}
-
 int16_t days_between(const SimDateTime& a, const SimDateTime& b)
 {
     const int c = compare_dates(a, b);

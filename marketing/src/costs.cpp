@@ -73,17 +73,19 @@ void CMarketingWnd::clear_campaign_costs()
         c.accumulated = 0;
 }
 
-ProductFigures CMarketingWnd::product_figures(int f, int p) const
+ProductFigures CMarketingWnd::product_figures(int f, int p, bool with_costs) const
 {
     ProductFigures out;
     if (!product_exists(f, p))
         return out;
     const MarketProduct& pr = product(f, p);
     out.price = pr.price;
-    out.material_cost = get_material_cost(f, p);
-    out.labour = get_direct_labor_cost(f, p);
-    out.indirect = get_indirect_cost(f, p);
-    out.advertising = get_advertising_cost_per_unit(f, p);
+    if (with_costs) {
+        out.material_cost = get_material_cost(f, p);
+        out.labour = get_direct_labor_cost(f, p);
+        out.indirect = get_indirect_cost(f, p);
+        out.advertising = get_advertising_cost_per_unit(f, p);
+    }
     out.fg_units = pr.stock;
     out.export_units = 0;
     out.retired = pr.retired != 0;

@@ -17,6 +17,10 @@ int16_t colour_of(int16_t kind)
     return kind == KIND_RAW ? COLOUR_RAW : kind == KIND_JOB ? COLOUR_JOB : COLOUR_PRODUCT;
 }
 
+// A product's route is walked for its costs and counts several times a day:
+// room for a deep route at once, not a growth step per record.
+constexpr size_t kRouteReserve = 64;
+
 } // namespace
 
 void CProductionWnd::collect_route_info(const RouteItem& item, std::vector<RouteInfo>& list, int x_offset,
@@ -103,6 +107,7 @@ float CProductionWnd::get_material_cost_of_product(int16_t family_id, int16_t pr
     if (!product(pos))
         return 0.0f;
     std::vector<RouteInfo> route;
+    route.reserve(kRouteReserve);
     collect_route_info({KIND_PRODUCT, static_cast<uint8_t>(pos), 1}, route, 0, 0, false, nullptr);
     // Each record costs as many of its item as one unit takes (its quantity
     // through the route): a job taking two of a material uses two of them.
@@ -150,6 +155,7 @@ int16_t CProductionWnd::get_num_materials_in_product_ex(int position, int materi
     if (!product(position))
         return 0;
     std::vector<RouteInfo> route;
+    route.reserve(kRouteReserve);
     collect_route_info({KIND_PRODUCT, static_cast<uint8_t>(position), 1}, route, 0, 0, true, nullptr);
     // Units, not uses: the shop floor issues a job's inputs by their
     // quantities, and what a finished unit takes out of process, what the

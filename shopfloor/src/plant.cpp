@@ -18,20 +18,6 @@ Plant::~Plant()
     Work_Orders.clear();
 }
 
-RJob* Plant::job(int index) const
-{
-    if (index < 0 || static_cast<size_t>(index) >= Jobs.size())
-        return nullptr;
-    return Jobs[static_cast<size_t>(index)].get();
-}
-
-RProduct* Plant::product(int index) const
-{
-    if (index < 0 || static_cast<size_t>(index) >= Products.size())
-        return nullptr;
-    return Products[static_cast<size_t>(index)].get();
-}
-
 uint16_t Plant::find_product(int16_t family_id, int16_t product_index) const
 {
     if (family_id == -1) {

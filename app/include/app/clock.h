@@ -40,9 +40,10 @@ public:
 
     BOOL16 IsNewYear();
     BOOL16 IsNewMonth();
-    BOOL16 IsNewWeek() const;
-    BOOL16 IsDayStart() const;
-    BOOL16 IsClosingHour() const;
+    // Asked several times a tick: inline, the weekday worked out only at a day's first minute.
+    BOOL16 IsNewWeek() const { return IsDayStart() && weekday_of(current) == 2; } // 2: Monday
+    BOOL16 IsDayStart() const { return current.hour == 8 && current.minute == 0; }
+    BOOL16 IsClosingHour() const { return current.hour == 15 && current.minute == 0; }
     BOOL16 IsMonthClosing() const;
     BOOL16 IsWorkDay(int weekday) const;
 

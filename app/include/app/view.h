@@ -297,7 +297,8 @@ private:
     bool finish_interrupted_save(const std::string& path, std::string* stuck = nullptr);
     void refuse_state_file(const std::string& name);
     bool refuse_run_in_state(bool beep_when_over);
-    void for_each_department(const std::function<void(CDepartmentWnd*)>& hook);
+    // Every tick calls it: a plain loop the hook inlines into, no type-erased call.
+    template <class Hook> void for_each_department(Hook&& hook);
 
     Configuration config_;
     DepartmentFactory factory_;

@@ -252,6 +252,8 @@ private:
     void month_start_values();
     bool new_year_minute();
     ProductFigures figures(int f, int p) const;
+    // Without the unit costs: sales, stock and retirement only.
+    ProductFigures stock_figures(int f, int p) const;
     template <class F> void for_each_product(F&& f) const;
 
     FinanceHost& host_;

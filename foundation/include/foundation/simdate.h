@@ -48,8 +48,21 @@ SimDateTime today();
 void set_today_source(SimDateTime (*source)());
 int weekday_of(const SimDateTime& date);
 SimDateTime add_days(const SimDateTime& date, int16_t n);
-// 0 a earlier, 1 equal, 2 a later.
-int compare_dates(const SimDateTime& a, const SimDateTime& b);
+// 0 a earlier, 1 equal, 2 a later. Inline: the run asks it every tick.
+inline int compare_dates(const SimDateTime& a, const SimDateTime& b)
+{
+    if (a.year != b.year)
+        return a.year < b.year ? 0 : 2;
+    if (a.month != b.month)
+        return a.month < b.month ? 0 : 2;
+    if (a.day != b.day)
+        return a.day < b.day ? 0 : 2;
+    if (a.hour != b.hour)
+        return a.hour < b.hour ? 0 : 2;
+    if (a.minute != b.minute)
+        return a.minute < b.minute ? 0 : 2;
+    return 1;
+}
 // One-day steps from b to a (negative when a is earlier); an hour's
 // difference counts as one step.
 int16_t days_between(const SimDateTime& a, const SimDateTime& b);

@@ -82,7 +82,8 @@ public:
     void clear_campaign_costs();
     uint32_t accumulated_sales() const { return sales_value_run; }
     // One product's unit costs and stock as Finance's reports read them.
-    ProductFigures product_figures(int f, int p) const;
+    // with_costs false leaves the unit costs 0 (they walk the product's route).
+    ProductFigures product_figures(int f, int p, bool with_costs = true) const;
 
     // Unit costs.
     float get_direct_labor_cost(int f, int p) const;

@@ -99,6 +99,9 @@ public:
     virtual int32_t product_forecast(int family, int product, int days) = 0;
     // What Finance reads and drives.
     virtual ProductFigures product_figures(int family, int product) = 0;
+    // The same without the unit costs (left 0), which walk the product's
+    // route: what a day's figures read of every product.
+    virtual ProductFigures product_stock_figures(int family, int product) { return product_figures(family, product); }
     // The sales value of the run, whole dollars.
     virtual int64_t accumulated_sales() = 0;
     virtual int32_t get_backlog_value() = 0;

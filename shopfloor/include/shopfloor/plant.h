@@ -117,3 +117,18 @@ public:
 private:
     std::vector<RWork_Order*> doomed;
 };
+
+// Asked many times a minute by the transport and the machines: inline.
+inline RJob* Plant::job(int index) const
+{
+    if (index < 0 || static_cast<size_t>(index) >= Jobs.size())
+        return nullptr;
+    return Jobs[static_cast<size_t>(index)].get();
+}
+
+inline RProduct* Plant::product(int index) const
+{
+    if (index < 0 || static_cast<size_t>(index) >= Products.size())
+        return nullptr;
+    return Products[static_cast<size_t>(index)].get();
+}

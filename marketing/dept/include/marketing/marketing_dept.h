@@ -69,6 +69,10 @@ public:
     {
         return engine_->product_figures(family, product);
     }
+    ProductFigures product_stock_figures(int family, int product) override
+    {
+        return engine_->product_figures(family, product, false);
+    }
     int64_t accumulated_sales() override;
     int32_t get_backlog_value() override { return engine_->get_backlog_value(); }
     int32_t get_daily_throughput() override;

@@ -1,0 +1,38 @@
+#!/bin/sh
+# Checks that the window bench's lines cover the working days they name.
+# Each department runs the sample afresh: 100 working days each (five of them
+# would run the sample past its one-year end if a run went on from the last),
+# the plant drawn every minute 5; no line is short and the bench ends 0.
+# Then a run given less time than its days take: the line says it is short,
+# how far it came and why, and the bench ends non-zero.
+# Usage: window_bench_check.sh DATA_DIR BENCH
+data="$1" bench="$2"
+out=$(mktemp -d) || exit 1
+trap 'rm -rf "$out"' EXIT
+status=0
+"$bench" --data "$data" --days 100 --plant-days 5 >"$out/full" 2>"$out/full.err"
+rc=$?
+cat "$out/full"
+[ $rc -eq 0 ] || { echo "the bench ended $rc over 100 days"; cat "$out/full.err"; status=1; }
+for name in Marketing Purchasing Production Finance; do
+  line=$(grep "^$name  " "$out/full")
+  case "$line" in
+  *"(100 days,"*) ;;
+  *) echo "$name: not a line over 100 working days: $line"; status=1 ;;
+  esac
+done
+case "$(grep '^Production, plant drawn every minute' "$out/full")" in
+*"(5 days,"*) ;;
+*) echo "the plant drawn every minute: not a line over 5 working days"; status=1 ;;
+esac
+grep -q "SHORT" "$out/full" && { echo "a short run over 100 days"; status=1; }
+grep -q "^headless .*(100 working days" "$out/full" || { echo "no headless reference over 100 days"; status=1; }
+
+"$bench" --data "$data" --days 200 --only Finance --max-seconds 0.01 >"$out/long" 2>"$out/long.err"
+rc=$?
+cat "$out/long"
+[ $rc -ne 0 ] || { echo "a run out of time ended 0"; status=1; }
+grep -q "^Finance .*SHORT RUN: [0-9]* of 200 working days (out of time)" "$out/long" ||
+  { echo "Finance's short run not said as such"; status=1; }
+grep -q "^headless .*(200 working days" "$out/long" || { echo "no headless reference over 200 days"; status=1; }
+exit $status
