@@ -240,6 +240,9 @@ void focus_moved(HWND focus)
     DlgRec* d = dlg ? find_dlg(dlg) : nullptr;
     if (!d)
         return;
+    // What the dialog gets back when it is activated, also when the focus
+    // was set before the dialog was ever active (its initialisation's choice).
+    d->lastFocus = focus;
     if (d->focusDefault && d->focusDefault != focus) {
         if (IsWindow(d->focusDefault))
             set_push_type(d->focusDefault, BS_PUSHBUTTON);
@@ -533,7 +536,8 @@ LRESULT DialogClassProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         } else {
             const HWND f = GetFocus();
             if (!f || !IsChild(hwnd, f)) {
-                HWND target = d->lastFocus && IsWindow(d->lastFocus) && IsChild(hwnd, d->lastFocus)
+                HWND target = d->lastFocus && IsWindow(d->lastFocus) && IsChild(hwnd, d->lastFocus) &&
+                                      can_focus(d->lastFocus)
                                   ? d->lastFocus
                                   : first_tab_stop(hwnd);
                 if (target)
