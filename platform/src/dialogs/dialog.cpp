@@ -619,9 +619,12 @@ intptr_t DialogBoxIndirectParam(HINSTANCE inst, const DlgTemplate* tpl, HWND own
         EnableWindow(ownerTop, FALSE);
     if (!d->ended) {
         ShowWindow(hwnd, SW_SHOW);
-        if (!GetFocus() || core::TopLevelOf(GetFocus()) != hwnd)
-            if (!d->ended && IsWindow(hwnd))
-                SetActiveWindow(hwnd);
+        // The dialog asks to be the active window even when its
+        // initialisation already put the focus on one of its controls: a
+        // window manager need not activate a new window by itself, and the
+        // keys would then still go to the window behind.
+        if (!d->ended && IsWindow(hwnd))
+            SetActiveWindow(hwnd);
     }
     if (!d->ended && IsWindow(hwnd))
         DialogShown(hwnd, tpl->id);
