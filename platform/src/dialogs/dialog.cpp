@@ -540,8 +540,10 @@ LRESULT DialogClassProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
                                       can_focus(d->lastFocus)
                                   ? d->lastFocus
                                   : first_tab_stop(hwnd);
+                // As the keyboard reaches it: an edit's text selected, so a
+                // figure typed replaces the one shown.
                 if (target)
-                    SetFocus(target);
+                    focus_control(target);
             }
         }
         return 0;
@@ -614,6 +616,9 @@ intptr_t DialogBoxIndirectParam(HINSTANCE inst, const DlgTemplate* tpl, HWND own
     if (!hwnd)
         return -1;
     std::shared_ptr<DlgRec> d = dialog_table()[hwnd];
+    // Opened by a click on a button, the dialog runs inside the click's
+    // delivery; its keys must still reach its dialog manager.
+    const controls::DeliveryPause pause;
     core::PushModalWindow(hwnd);
     if (ownerEnabled)
         EnableWindow(ownerTop, FALSE);
