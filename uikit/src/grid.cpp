@@ -4,6 +4,7 @@
 #include "uikit/sim_dialog.h"
 #include "foundation/draw.h"
 #include "foundation/lang.h"
+#include "foundation/msgbox.h"
 #include "plat/controls.h"
 #include "plat/dialog.h"
 #include "plat/gdi.h"
@@ -39,9 +40,14 @@ BOOL CGridEdit::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& resul
 void CGridEdit::OnKeyDown(UINT key, UINT, UINT)
 {
     Default();
+    if (key != VK_TAB && key != VK_RETURN)
+        return;
+    // A figure the column cannot take keeps the editor on its cell.
+    if (!m_grid->CheckCell(m_grid->GetEditedRow(), m_grid->GetEditedColumn()))
+        return;
     if (key == VK_TAB) {
         m_grid->EditNextCell();
-    } else if (key == VK_RETURN) {
+    } else {
         const HWND dlg = GetParent() != nullptr ? GetParent()->m_hWnd : 0;
         m_grid->EndEdit();
         // The focus goes to the default button, so the next Enter confirms.
@@ -89,6 +95,14 @@ HWND CGrid::cell(int row, int col) const
     return h != 0 && IsWindow(h) ? h : 0;
 }
 
+bool CGrid::takes_input(int row, int col) const
+{
+    if (row < 0 || row >= m_rowCount || col < 0 || col >= m_columnCount)
+        return false;
+    const HWND h = m_cells[row][col];
+    return h != 0 && IsWindow(h) && IsWindowEnabled(h);
+}
+
 void CGrid::AddChoiceItem(int col, const char* text)
 {
     if (col < 0 || col >= MAX_COLUMNS || m_choiceCounts[col] >= MAX_CHOICES) {
@@ -107,6 +121,16 @@ void CGrid::AddColumn(const char* title, int style)
     m_columnTitles[m_columnCount] = lang_translate(title != nullptr ? title : "");
     m_columnStyles[m_columnCount] = static_cast<int16_t>(style);
     ++m_columnCount;
+}
+
+void CGrid::SetColumnRange(int col, const FigureRange& range)
+{
+    if (col < 0 || col >= MAX_COLUMNS) {
+        uikit_debug_log("grid range of column %d refused", col);
+        return;
+    }
+    m_ranged[col] = true;
+    m_ranges[col] = range;
 }
 
 void CGrid::AddRow(const char* title)
@@ -433,8 +457,75 @@ void CGrid::OnLButtonDown(POINT pt)
         return;
     int row = 0, col = 0;
     // A disabled cell (a grid that takes no input now) is not edited.
-    if (HitTest(pt.x, pt.y, &row, &col) && IsWindowEnabled(cell(row, col)))
+    if (!HitTest(pt.x, pt.y, &row, &col) || !IsWindowEnabled(cell(row, col)))
+        return;
+    // Leaving a cell stores what was typed there: checked first.
+    if (m_editor != nullptr && (row != m_editRow || col != m_editCol) && !CheckCell(m_editRow, m_editCol))
+        return;
+    BeginEdit(row, col);
+}
+
+BOOL CGrid::CheckCell(int row, int col)
+{
+    if (row < 0 || row >= m_rowCount || col < 0 || col >= m_columnCount || !m_ranged[col])
+        return TRUE;
+    const bool edited = m_editor != nullptr && row == m_editRow && col == m_editCol;
+    char text[100] = {};
+    if (edited)
+        m_editor->GetWindowText(text, sizeof text);
+    else
+        GetCellText(row, col, text);
+    std::string name = m_rowTitles[row];
+    name.erase(0, name.find_first_not_of(' '));
+    char field[200];
+    std::snprintf(field, sizeof field, lang_translate("%s of %s"), m_columnTitles[col].c_str(), name.c_str());
+    int64_t value = 0;
+    const std::string refusal = figure_refusal(text, field, m_ranges[col], &value);
+    if (refusal.empty())
+        return TRUE;
+    const HWND owner = m_parent != nullptr ? m_parent->m_hWnd : 0;
+    char caption[128] = {};
+    if (owner != 0)
+        GetWindowText(owner, caption, sizeof caption);
+    lang_message_box(owner, refusal.c_str(), caption, MB_OK);
+    // The cell keeps the keyboard, its text selected for typing over.
+    if (m_editor != nullptr && row == m_editRow && col == m_editCol) {
+        m_editor->SetFocus();
+        m_editor->SetSel(0, -1);
+    } else {
         BeginEdit(row, col);
+    }
+    return FALSE;
+}
+
+BOOL CGrid::CheckCells()
+{
+    if (m_editor != nullptr) {
+        if (!CheckCell(m_editRow, m_editCol))
+            return FALSE;
+        EndEdit();
+    }
+    for (int r = 0; r < m_rowCount; ++r)
+        for (int c = 0; c < m_columnCount; ++c)
+            if (m_ranged[c] && takes_input(r, c) && !CheckCell(r, c))
+                return FALSE;
+    return TRUE;
+}
+
+BOOL CGrid::FocusFirstCell()
+{
+    for (int r = 0; r < m_rowCount; ++r)
+        for (int c = 0; c < m_columnCount; ++c) {
+            if (!takes_input(r, c))
+                continue;
+            if (m_cellKind == TEXT_CELLS) {
+                BeginEdit(r, c);
+                return m_editor != nullptr ? TRUE : FALSE;
+            }
+            SetFocus(m_cells[r][c]);
+            return TRUE;
+        }
+    return FALSE;
 }
 
 void CGrid::BeginEdit(int row, int col)
@@ -478,6 +569,22 @@ void CGrid::EndEdit()
         SetWindowText(h, text);
         ShowWindow(h, SW_SHOW);
     }
+    m_editor->DestroyWindow();
+    m_retired.reset(m_editor);
+    m_editor = nullptr;
+    const int row = m_editRow, col = m_editCol;
+    m_editRow = -1;
+    m_editCol = -1;
+    if (m_onStored)
+        m_onStored(row, col);
+}
+
+void CGrid::CancelEdit()
+{
+    if (m_editRow < 0 || m_editCol < 0 || m_editor == nullptr)
+        return;
+    if (const HWND h = cell(m_editRow, m_editCol); h != 0)
+        ShowWindow(h, SW_SHOW);
     m_editor->DestroyWindow();
     m_retired.reset(m_editor);
     m_editor = nullptr;

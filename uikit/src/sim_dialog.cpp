@@ -376,6 +376,23 @@ BOOL CSimDialog::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& resu
         result = 0;
         return TRUE;
     }
+    if (msg == WM_INITDIALOG) {
+        // The derived dialog's own initialisation (through the dialog
+        // manager), then the keyboard to the first cell unless a control
+        // already has it from there (an editor it opened itself).
+        result = Default();
+        if (m_firstCellEdited && plat::IsWindow(m_hWnd)) {
+            for (CGrid* g : m_grids) {
+                if (g->GetEditor() != nullptr)
+                    break;
+                if (g->FocusFirstCell()) {
+                    result = FALSE;
+                    break;
+                }
+            }
+        }
+        return TRUE;
+    }
     // The grids see the dialog's input first; the dialog's own handlers
     // still run after them.
     switch (msg) {
@@ -391,9 +408,17 @@ BOOL CSimDialog::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& resu
             g->OnKeyDown();
         break;
     case WM_COMMAND:
-        if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL)
+        if (LOWORD(wParam) == IDOK) {
+            // A figure no column takes keeps the dialog open on its cell.
             for (CGrid* g : m_grids)
-                g->EndEdit();
+                if (!g->CheckCells()) {
+                    result = 0;
+                    return TRUE;
+                }
+        } else if (LOWORD(wParam) == IDCANCEL) {
+            for (CGrid* g : m_grids)
+                g->CancelEdit();
+        }
         break;
     default:
         break;

@@ -1,4 +1,5 @@
 #include "support/ui_support.h"
+#include "uikit/figure.h"
 #include "uikit/grid.h"
 #include "uikit/sim_dialog.h"
 #include "plat/controls.h"
@@ -223,3 +224,35 @@ TEST(GridDeathTest, CellWindowOutOfRangeStopsDebugBuilds)
     EXPECT_DEATH(grid.GetCellWnd(1, 0), "out of range");
 }
 #endif
+
+// A typed figure is a whole number or nothing: "12ab" is refused whole, not
+// read as 12; out of its field's range it gets the field's own message
+// where the field has one, else the one naming the field and the range.
+TEST(Figures, ReadWholeOrRefusedByName)
+{
+    struct Read {
+        const char* text;
+        bool figure;
+        int64_t value;
+    } reads[] = {
+        {"12", true, 12},   {" 12 ", true, 12}, {"+7", true, 7},     {"-5", true, -5},  {"12ab", false, 0},
+        {"abc", false, 0},  {"", false, 0},     {"-", false, 0},     {"1 2", false, 0}, {"99999999999", true, 2147483648},
+    };
+    for (const Read& r : reads) {
+        int64_t v = -1;
+        EXPECT_EQ(read_figure(r.text, &v), r.figure) << r.text;
+        if (r.figure) {
+            EXPECT_EQ(v, r.value) << r.text;
+        }
+    }
+    const FigureRange range{0, 100, "Too low!", "Too high!"};
+    int64_t v = 0;
+    EXPECT_EQ(figure_refusal("50", "Level of XA", range, &v), "");
+    EXPECT_EQ(v, 50);
+    EXPECT_EQ(figure_refusal("100", "Level of XA", range, &v), "");
+    EXPECT_EQ(figure_refusal("-1", "Level of XA", range, &v), "Too low!");
+    EXPECT_EQ(figure_refusal("101", "Level of XA", range, &v), "Too high!");
+    EXPECT_EQ(figure_refusal("x", "Level of XA", range, &v), "Level of XA must be a whole number from 0 to 100.");
+    EXPECT_EQ(figure_refusal("101", "Level of XA", FigureRange{0, 100}, &v),
+              "Level of XA must be a whole number from 0 to 100.");
+}

@@ -121,6 +121,10 @@ BOOL CMainFrame::OnCommand(WPARAM wParam, LPARAM lParam)
         plat::PostMessage(m_hWnd, WM_CLOSE, 0, 0);
         return TRUE;
     }
+    if (id == ID_FORECAST_KEY) {
+        forecast_key();
+        return TRUE;
+    }
     CFrameWnd::OnCommand(wParam, lParam);
     CVornWindow* w = window();
     if (w != nullptr && id >= 301 && id <= 599) {
@@ -129,6 +133,30 @@ BOOL CMainFrame::OnCommand(WPARAM wParam, LPARAM lParam)
             v->current_department->on_menu_command(v->current_department->translate_menu_options(static_cast<int>(id)));
     }
     return TRUE;
+}
+
+// The key a menu entry shows beside its text does what the entry does: the
+// Information popup of the department shown is searched for the entry that
+// names Ctrl+F, and that entry is chosen. A department without one ignores
+// the key.
+void CMainFrame::forecast_key()
+{
+    HMENU information = GetSubMenu(plat::GetMenu(m_hWnd), 1);
+    if (information == 0)
+        return;
+    const int n = GetMenuItemCount(information);
+    for (int i = 0; i < n; ++i) {
+        char text[128] = {};
+        GetMenuString(information, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
+        const std::string entry = text;
+        const size_t at = entry.rfind("Ctrl+F");
+        if (at == std::string::npos || at + 6 != entry.size())
+            continue;
+        const UINT id = GetMenuItemID(information, i);
+        if ((GetMenuState(information, id, MF_BYCOMMAND) & MF_GRAYED) == 0)
+            plat::SendMessage(m_hWnd, WM_COMMAND, MAKEWPARAM(id, 0), 0);
+        return;
+    }
 }
 
 void CMainFrame::OnUpdateCommandUI(UINT id, CCmdUI& ui)

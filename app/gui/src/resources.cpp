@@ -112,6 +112,7 @@ const ACCEL kAccel[] = {
     {FVIRTKEY | FCONTROL, 'O', ID_OPEN},
     {FVIRTKEY | FCONTROL, 'S', ID_SAVE},
     {FVIRTKEY | FCONTROL, 'R', ID_RUN},
+    {FVIRTKEY | FCONTROL, 'F', ID_FORECAST_KEY},
     {FVIRTKEY, 0x1B /* Esc */, ID_STOP},
 };
 const AccelTemplate kAccels[] = {

@@ -426,6 +426,7 @@ BOOL CProductParametersDlg::OnInitDialog()
                   : std::vector<const char*>{"Quoted Lead Time", "Price", "Max Level", "Order Level", "Red Line Level"};
     for (const char* c : columns)
         m_grid.AddColumn(lang_translate(c), ES_RIGHT);
+    set_ranges(m_grid);
     const size_t rows = std::min(products.size(), static_cast<size_t>(CGrid::MAX_ROWS));
     for (size_t i = 0; i < rows; ++i)
         m_grid.AddRow(code_of(m_market, products[i].first, products[i].second).c_str());
@@ -444,6 +445,7 @@ BOOL CProductParametersDlg::OnInitDialog()
     if (!export_lines.empty()) {
         for (const char* c : {"Quoted Lead Time", "Price", "Max Level", "Order Level", "Red Line Level"})
             m_exportGrid.AddColumn(lang_translate(c), ES_RIGHT);
+        set_ranges(m_exportGrid);
         export_lines.resize(std::min(export_lines.size(), static_cast<size_t>(CGrid::MAX_ROWS)));
         for (const auto& [f, p] : export_lines)
             m_exportGrid.AddRow((code_of(m_market, f, p) + "-" + m_market.product(f, p).exp->name).c_str());
@@ -473,7 +475,14 @@ BOOL CProductParametersDlg::OnCommand(WPARAM wParam, LPARAM lParam)
 }
 
 // Every cell holds 0 to 32000: a quoted lead time of 65535 days would walk
-// the calendar for ever, and the stock levels are 16-bit counters.
+// the calendar for ever, and the stock levels are 16-bit counters. A price
+// above the maximum is refused with the department's own message.
+void CProductParametersDlg::set_ranges(CGrid& grid)
+{
+    for (int c = 0; c < grid.GetColumnCount(); ++c)
+        grid.SetColumnRange(c, FigureRange{0, MAX_VALUE, nullptr, c == 1 ? "Maximum price is $32000!" : nullptr});
+}
+
 bool CProductParametersDlg::read(const CGrid& grid, size_t rows, std::vector<std::vector<int>>& out)
 {
     out.assign(rows, {});

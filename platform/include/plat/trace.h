@@ -102,6 +102,14 @@ void SimulateMouseMove(HWND hwnd, int x, int y, WPARAM held = 0);
 // alt sends it with the Alt modifier.
 void SimulateKeyDown(HWND hwnd, UINT vk, const char* text = "", WPARAM keys = 0, bool alt = false);
 void SimulateKeyUp(HWND hwnd, UINT vk, WPARAM keys = 0, bool alt = false);
+// A key pressed and released where the window system sends it: to the
+// widget that holds the keyboard focus, or to the active window when no
+// widget does. FALSE when no window is active (the key goes nowhere).
+BOOL SimulateKeyToFocus(UINT vk, const char* text = "", WPARAM keys = 0);
+// The window whose widget the window system's key presses reach now (the
+// keyboard focus as Qt holds it, which the layer's GetFocus follows); 0
+// when none.
+HWND GetSystemFocusForTest();
 // A click on a window scroll bar (SB_HORZ, SB_VERT) doing code (SB_LINEUP,
 // SB_LINEDOWN, SB_PAGEUP, SB_PAGEDOWN, SB_TOP, SB_BOTTOM), released at once.
 void SimulateScroll(HWND hwnd, int bar, WORD code);

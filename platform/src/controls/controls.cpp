@@ -180,6 +180,9 @@ void InstallEventFilter()
     QApplication::instance()->installEventFilter(new LayerFilter());
 }
 
+DeliveryPause::DeliveryPause() : saved_(g_delivering) { g_delivering = 0; }
+DeliveryPause::~DeliveryPause() { g_delivering = saved_; }
+
 void DeliverToWidget(QWidget* w, QEvent* e)
 {
     if (!w)

@@ -68,6 +68,21 @@ void SetMenuActiveHook(MenuKeyHook hook);
 
 // The layer's application-wide event filter (keys, focus, deliveries).
 void InstallEventFilter();
+
+// While an event is handed straight to a control's widget, the filter
+// leaves alone what that delivery causes. A modal loop started from inside
+// it (a dialog opened by a button's click) dispatches new input, which the
+// layer must see again: the loop runs inside one of these.
+class DeliveryPause {
+public:
+    DeliveryPause();
+    ~DeliveryPause();
+    DeliveryPause(const DeliveryPause&) = delete;
+    DeliveryPause& operator=(const DeliveryPause&) = delete;
+
+private:
+    int saved_;
+};
 // Runs f with built Qt events passing the filter untouched.
 void DeliverToWidget(QWidget* w, QEvent* e);
 

@@ -19,6 +19,12 @@
 #include <map>
 #include <strings.h>
 
+// Qt's own entry for a key press to reach the shortcut map, as the window
+// system's presses do (exported by QtGui, declared by Qt's test library the
+// same way).
+Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject* o, ulong timestamp, int k, Qt::KeyboardModifiers mods,
+                                               const QString& text, bool autorep, ushort count);
+
 namespace plat {
 
 namespace {
@@ -355,6 +361,57 @@ void SimulateKeyUp(HWND hwnd, UINT vk, WPARAM keys, bool alt)
     QKeyEvent e(QEvent::KeyRelease, key, m);
     QCoreApplication::sendEvent(w, &e);
     core::RethrowPending();
+}
+
+namespace {
+
+// The widget that key presses reach: the focus widget, else the active window.
+QWidget* key_target()
+{
+    if (QWidget* w = QApplication::focusWidget())
+        return w;
+    return QApplication::activeWindow();
+}
+
+} // namespace
+
+BOOL SimulateKeyToFocus(UINT vk, const char* text, WPARAM keys)
+{
+    core::EnsureCoreInit();
+    QWidget* w = key_target();
+    if (!w)
+        return FALSE;
+    bool keypad = false;
+    const int key = core::QtKeyForVk(vk, &keypad);
+    Qt::KeyboardModifiers m = mods(keys);
+    if (keypad)
+        m |= Qt::KeypadModifier;
+    const QString typed = QString::fromUtf8(text ? text : "");
+    // The window system offers a press to the shortcuts first (the menu
+    // accelerators); a press that one of them takes goes no further.
+    if (qt_sendShortcutOverrideEvent(w, 0, key, m, typed, false, 1)) {
+        core::RethrowPending();
+        return TRUE;
+    }
+    QKeyEvent press(QEvent::KeyPress, key, m, typed);
+    QCoreApplication::sendEvent(w, &press);
+    core::RethrowPending();
+    // The press may have closed the window that had the focus.
+    if (QWidget* after = key_target()) {
+        QKeyEvent release(QEvent::KeyRelease, key, m);
+        QCoreApplication::sendEvent(after, &release);
+        core::RethrowPending();
+    }
+    return TRUE;
+}
+
+HWND GetSystemFocusForTest()
+{
+    core::EnsureCoreInit();
+    for (const QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget())
+        if (const HWND h = core::HwndOfWidget(w))
+            return h;
+    return 0;
 }
 
 void SimulateScroll(HWND hwnd, int bar, WORD code)

@@ -13,6 +13,7 @@
 #include "frame_kind_p.h"
 #include "text_qt_p.h"
 #include <QApplication>
+#include <QPointer>
 #include <algorithm>
 #include <cstring>
 #include <deque>
@@ -775,16 +776,24 @@ BOOL EnableWindow(HWND hwnd, BOOL enable)
         r->style &= ~WS_DISABLED;
     else
         r->style |= WS_DISABLED;
-    r->frame->setEnabled(enable != FALSE);
-    if (!enable && IsTopLevel(r)) {
-        // Owned windows are Qt children of their owner's frame, so Qt would
-        // carry the owner's state down to them; a modal loop disables its
-        // owner and must leave the dialog it runs working.
+    // Owned windows are Qt children of their owner's frame, so Qt would
+    // carry the owner's state down to them; a modal loop disables its owner
+    // and must leave the dialog it runs working. Qt also takes the keyboard
+    // off a control it disables: the control each owned window had set for
+    // the keyboard (a dialog's first control, or the one its initialisation
+    // chose) is given it back, so the dialog opens with the focus it set.
+    std::vector<std::pair<QWidget*, QPointer<QWidget>>> owned;
+    if (!enable && IsTopLevel(r))
         for (HWND h : AllWindows()) {
             WindowRec* o = Find(h);
             if (o && o->owner == hwnd && IsTopLevel(o) && !(o->style & WS_DISABLED))
-                o->frame->setEnabled(true);
+                owned.emplace_back(o->frame, QPointer<QWidget>(o->frame->focusWidget()));
         }
+    r->frame->setEnabled(enable != FALSE);
+    for (auto& [frame, focus] : owned) {
+        frame->setEnabled(true);
+        if (focus && focus->isEnabled() && frame->isAncestorOf(focus) && frame->focusWidget() != focus)
+            focus->setFocus(Qt::OtherFocusReason);
     }
     if (!enable) {
         if (GetCapture() == hwnd)

@@ -240,6 +240,9 @@ void focus_moved(HWND focus)
     DlgRec* d = dlg ? find_dlg(dlg) : nullptr;
     if (!d)
         return;
+    // What the dialog gets back when it is activated, also when the focus
+    // was set before the dialog was ever active (its initialisation's choice).
+    d->lastFocus = focus;
     if (d->focusDefault && d->focusDefault != focus) {
         if (IsWindow(d->focusDefault))
             set_push_type(d->focusDefault, BS_PUSHBUTTON);
@@ -533,11 +536,14 @@ LRESULT DialogClassProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         } else {
             const HWND f = GetFocus();
             if (!f || !IsChild(hwnd, f)) {
-                HWND target = d->lastFocus && IsWindow(d->lastFocus) && IsChild(hwnd, d->lastFocus)
+                HWND target = d->lastFocus && IsWindow(d->lastFocus) && IsChild(hwnd, d->lastFocus) &&
+                                      can_focus(d->lastFocus)
                                   ? d->lastFocus
                                   : first_tab_stop(hwnd);
+                // As the keyboard reaches it: an edit's text selected, so a
+                // figure typed replaces the one shown.
                 if (target)
-                    SetFocus(target);
+                    focus_control(target);
             }
         }
         return 0;
@@ -610,14 +616,20 @@ intptr_t DialogBoxIndirectParam(HINSTANCE inst, const DlgTemplate* tpl, HWND own
     if (!hwnd)
         return -1;
     std::shared_ptr<DlgRec> d = dialog_table()[hwnd];
+    // Opened by a click on a button, the dialog runs inside the click's
+    // delivery; its keys must still reach its dialog manager.
+    const controls::DeliveryPause pause;
     core::PushModalWindow(hwnd);
     if (ownerEnabled)
         EnableWindow(ownerTop, FALSE);
     if (!d->ended) {
         ShowWindow(hwnd, SW_SHOW);
-        if (!GetFocus() || core::TopLevelOf(GetFocus()) != hwnd)
-            if (!d->ended && IsWindow(hwnd))
-                SetActiveWindow(hwnd);
+        // The dialog asks to be the active window even when its
+        // initialisation already put the focus on one of its controls: a
+        // window manager need not activate a new window by itself, and the
+        // keys would then still go to the window behind.
+        if (!d->ended && IsWindow(hwnd))
+            SetActiveWindow(hwnd);
     }
     if (!d->ended && IsWindow(hwnd))
         DialogShown(hwnd, tpl->id);

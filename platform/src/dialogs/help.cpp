@@ -9,6 +9,7 @@
 #include "text_qt_p.h"
 #include <QEvent>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QTextBrowser>
 #include <QUrl>
@@ -71,6 +72,24 @@ private:
     bool done_ = false;
 };
 
+// Escape closes the viewer, as it closes the system's other windows that
+// are only read.
+class EscapeCloses : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() != QEvent::KeyPress)
+            return false;
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (k->key() != Qt::Key_Escape || (k->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+            return false;
+        if (auto* w = qobject_cast<QWidget*>(watched))
+            w->window()->close();
+        return true;
+    }
+};
+
 void place(QTextBrowser* v)
 {
     char buf[64] = {};
@@ -121,6 +140,7 @@ BOOL WinHelp(HWND hwnd, const char* file, UINT command, uintptr_t data)
         g_viewer->setAttribute(Qt::WA_DeleteOnClose);
         g_viewer->setWindowTitle(QStringLiteral("Help"));
         g_viewer->setOpenLinks(true);
+        g_viewer->installEventFilter(new EscapeCloses(g_viewer));
         place(g_viewer);
     }
     g_viewer->setSource(QUrl::fromLocalFile(QString::fromStdString(page)));

@@ -78,3 +78,20 @@ TEST_F(HelpTest, WindowPlacedFromTheProfile)
 }
 
 } // namespace
+
+// Escape pressed in the viewer, where the window system sends it, closes
+// it; another key leaves it open.
+TEST_F(HelpTest, EscapeClosesTheViewer)
+{
+    const std::string hlp = (dir / "vorn.hlp").string();
+    ASSERT_TRUE(WinHelp(0, hlp.c_str(), HELP_CONTEXT, 1234));
+    PumpEvents(50);
+    ASSERT_TRUE(SimulateKeyToFocus(VK_DOWN)) << "no window took the keys";
+    PumpEvents(20);
+    EXPECT_EQ(fs::path(HelpViewerPage()).filename(), "1234.html");
+    ASSERT_TRUE(SimulateKeyToFocus(VK_ESCAPE));
+    PumpEvents(20);
+    EXPECT_STREQ(HelpViewerPage(), "");
+    RECT r{};
+    EXPECT_FALSE(GetHelpViewerRect(&r));
+}

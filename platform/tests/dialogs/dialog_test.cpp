@@ -185,6 +185,55 @@ TEST_F(DialogTest, EnterReachesTheDialogAfterAKeyOfAnotherWindow)
     DestroyWindow(plain);
 }
 
+// The control a modal dialog's initialisation gives the keyboard (returning
+// FALSE) still has it once the dialog is on screen and active, whether its
+// owner was already active or its activation was still on its way, and the
+// keys typed reach it there. Disabling the owner for the modal loop, and the
+// owner's own activation, once took it away to the first push button.
+intptr_t notes_first_proc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (msg == WM_INITDIALOG) {
+        sample_proc(dlg, msg, wParam, lParam);
+        SetFocus(GetDlgItem(dlg, IDC_NOTES));
+        return FALSE;
+    }
+    return sample_proc(dlg, msg, wParam, lParam);
+}
+
+TEST_F(DialogTest, AModalDialogKeepsTheFocusItsInitialisationChose)
+{
+    for (const bool ownerSettled : {true, false}) {
+        SCOPED_TRACE(ownerSettled ? "owner active" : "owner's activation pending");
+        HWND main = CreateWindowEx(0, "PlatWnd", "main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 300, 0, 0,
+                                   0, nullptr);
+        ASSERT_NE(main, 0u);
+        if (ownerSettled) {
+            SetActiveWindow(main);
+            PumpEvents(20);
+        }
+        ScriptedHost host;
+        HWND notes = 0, focus = 0, system = 0;
+        std::string typed;
+        host.OnDialog(IDD_SAMPLE, [&](HWND dlg) {
+            notes = GetDlgItem(dlg, IDC_NOTES);
+            PumpEvents(50);
+            focus = GetFocus();
+            system = GetSystemFocusForTest();
+            SimulateKeyToFocus('Q', "q");
+            char text[32] = {};
+            GetDlgItemText(dlg, IDC_NOTES, text, sizeof text);
+            typed = text;
+            EndDialog(dlg, IDCANCEL);
+        });
+        EXPECT_EQ(DialogBoxParam(module(), IDD_SAMPLE, main, notes_first_proc, 0), IDCANCEL);
+        EXPECT_EQ(focus, notes);
+        EXPECT_EQ(system, notes) << "the window system's keyboard went elsewhere";
+        EXPECT_EQ(typed, "q");
+        DestroyWindow(main);
+        PumpEvents(20);
+    }
+}
+
 TEST_F(DialogTest, AnOwnedDialogStaysAboveItsOwnerWithOnlyTheButtonsItAsksFor)
 {
     HWND main = CreateWindowEx(0, "PlatWnd", "main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 300, 0, 0, 0,

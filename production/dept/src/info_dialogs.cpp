@@ -534,8 +534,12 @@ BOOL CRoughCutCapacityDlg::OnInitDialog()
         p.AddRow(code.c_str());
     const int np = static_cast<int>(std::min<size_t>(first.products.size(), CGrid::MAX_ROWS));
     p.SetColumnWidth(70);
+    p.SetColumnRange(0, FigureRange{0, 32767});
     p.Create(IDD_ROUGH_CUT_CAPACITY, this, 10, 74, 140, 74 + np * 22 + 30, 0);
     AddGrid(&p);
+    // A quantity typed and stored (Enter, Tab, another cell) loads the
+    // machines with it at once.
+    p.SetOnCellStored([this](int, int) { recompute(); });
     CGrid& m = *m_machines;
     m.SetColumnWidth(80);
     for (const std::string& c : first.machines.columns)

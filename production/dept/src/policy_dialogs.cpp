@@ -338,6 +338,8 @@ BOOL CRedLinePolicyDlg::OnInitDialog()
     CSimDialog::OnInitDialog();
     CGrid& g = *m_grid;
     g.AddColumn(lang_translate(m_times ? "Red Line Time" : "Red Line Level"), SS_RIGHT);
+    // A level or a time is never negative and fits 16 bits.
+    g.SetColumnRange(0, FigureRange{0, 32767});
     for (const Row& r : rows)
         g.AddRow(r.code.c_str());
     const RECT frame = frame_rect(m_hWnd);
@@ -558,6 +560,8 @@ BOOL CProductPriorityDlg::OnInitDialog()
     plat::CheckDlgButton(m_hWnd, IDC_PRD_PRIORITY_ENABLED, enabled != 0 ? BST_CHECKED : BST_UNCHECKED);
     CGrid& g = *m_grid;
     g.AddColumn(lang_translate("Priority"), SS_RIGHT);
+    // A 16-bit priority; 0 and below give a product no priority.
+    g.SetColumnRange(0, FigureRange{-32768, 32767});
     for (const auto& [code, priority] : products) {
         char title[16];
         std::snprintf(title, sizeof title, "%3s", code.c_str());

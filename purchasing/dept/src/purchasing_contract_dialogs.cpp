@@ -4,6 +4,7 @@
 #include "foundation/simdate.h"
 #include "plat/dialog.h"
 #include "prc_dialog_build.h"
+#include "uikit/figure.h"
 #include "purchasing/purchasing_dialogs.h"
 #include <algorithm>
 #include <iterator>
@@ -136,14 +137,14 @@ void COrderPackageDlg::OnOK()
     const SupplierPackage& pk = m_p.suppliers[static_cast<size_t>(m_supplier)].packages[static_cast<size_t>(m_package)];
     std::vector<int32_t> quantities;
     for (int k = 0; k < pk.count && k < PACKAGE_ROWS; ++k) {
-        const std::string text = item_text(m_hWnd, IDC_PACKAGE_QTY + k);
-        const std::optional<long> q = read_number_or_zero(text, 0, 32767);
-        if (!q) {
-            refuse(m_hWnd, "Invalid quantity:", text, "Order Package");
-            plat::SetFocus(plat::GetDlgItem(m_hWnd, IDC_PACKAGE_QTY + k));
+        // An item left empty orders none of it; anything else is a whole
+        // number of units, refused by the item's name.
+        const std::string field =
+            format(lang_translate("%s of %s"), lang_translate("Qty."), item_code(m_p, pk.items[static_cast<size_t>(k)]).c_str());
+        int64_t q = 0;
+        if (!read_figure_item(m_hWnd, IDC_PACKAGE_QTY + k, field, FigureRange{0, 32767}, true, &q))
             return;
-        }
-        quantities.push_back(static_cast<int32_t>(*q));
+        quantities.push_back(static_cast<int32_t>(q));
     }
     if (const std::string refused = m_p.contract_refusal(m_supplier, m_package, quantities); !refused.empty()) {
         box(m_hWnd, refused, "Order Package");

@@ -4,6 +4,7 @@
 #include "plat/dialog.h"
 #include "plat/gdi.h"
 #include "prc_dialog_build.h"
+#include "uikit/figure.h"
 #include "purchasing/purchasing_dialogs.h"
 #include <algorithm>
 #include <array>
@@ -72,6 +73,9 @@ BOOL CMaterialParametersDlg::OnInitDialog()
     CGrid& g = *m_grid;
     for (const ParameterColumn& c : columns_of(m_p))
         g.AddColumn(lang_translate(c.title), SS_RIGHT);
+    // Levels, units and days are 16-bit and never negative.
+    for (int c = 0; c < g.GetColumnCount(); ++c)
+        g.SetColumnRange(c, FigureRange{0, 32767});
     for (const auto& [f, m] : m_materials)
         g.AddRow(m_p.material_code(f, m).c_str());
     g.SetHeaderWidth(60);
@@ -85,10 +89,9 @@ BOOL CMaterialParametersDlg::OnInitDialog()
             const auto [f, m] = m_materials[r];
             g.SetCellInt(static_cast<int>(r), static_cast<int>(c), columns_of(m_p)[c].field(m_p, f, m));
         }
-    if (!m_management && !m_materials.empty()) {
-        g.BeginEdit(0, 0);
-        return FALSE;   // the editor has the focus
-    }
+    // The first cell opens for editing (the dialog base gives it the
+    // keyboard), except in a session with the Management feature.
+    SetFirstCellEdited(!m_management);
     return TRUE;
 }
 
@@ -103,19 +106,16 @@ void CMaterialParametersDlg::OnPaint()
 void CMaterialParametersDlg::OnOK()
 {
     CGrid& g = *m_grid;
-    g.EndEdit();
     const auto& columns = columns_of(m_p);
     std::vector<std::array<int16_t, 3>> values(m_materials.size());
-    // Every cell first: a figure past 16 bits or below 0 is no level, and
-    // nothing is stored until all are good.
+    // Every cell first (the dialog base has checked each against its
+    // column's range): nothing is stored until all are good.
+    if (!g.CheckCells())
+        return;
     for (size_t r = 0; r < m_materials.size(); ++r)
         for (size_t c = 0; c < columns.size(); ++c) {
             int16_t v = 0;
-            if (!g.GetCellInt(static_cast<int>(r), static_cast<int>(c), &v) || v < 0) {
-                box(m_hWnd, "Invalid value!", "Edit Material Parameters");
-                g.BeginEdit(static_cast<int>(r), static_cast<int>(c));
-                return;
-            }
+            g.GetCellInt(static_cast<int>(r), static_cast<int>(c), &v);
             values[r][c] = v;
         }
     for (size_t r = 0; r < m_materials.size(); ++r)
@@ -179,15 +179,16 @@ void CPurchasingPolicyDlg::OnOK()
     }
     int16_t days = m_p.days_before_qlt, minimum = m_p.minimum_to_order, qlt = m_p.according_to_qlt;
     if (mrp) {
-        // Days and units are 16-bit and never negative.
-        for (int id : {IDC_POLICY_DAYS, IDC_POLICY_MINIMUM}) {
-            const std::optional<long> v = read_number_or_zero(item_text(m_hWnd, id), 0, 32767);
-            if (!v) {
-                box(m_hWnd, "Invalid value!", "Purchasing Policy");
-                plat::SetFocus(plat::GetDlgItem(m_hWnd, id));
+        // Days and units are 16-bit and never negative; a negative figure
+        // has the dialog's own message, anything else not a figure of the
+        // range is refused by the field's name. An empty field reads 0.
+        const std::pair<int, const char*> fields[] = {{IDC_POLICY_DAYS, "Days to send before QLT"},
+                                                      {IDC_POLICY_MINIMUM, "Minimun to order"}};
+        for (const auto& [id, name] : fields) {
+            int64_t v = 0;
+            if (!read_figure_item(m_hWnd, id, lang_translate(name), FigureRange{0, 32767, "Invalid value!"}, true, &v))
                 return;
-            }
-            (id == IDC_POLICY_DAYS ? days : minimum) = static_cast<int16_t>(*v);
+            (id == IDC_POLICY_DAYS ? days : minimum) = static_cast<int16_t>(v);
         }
         qlt = plat::IsDlgButtonChecked(m_hWnd, IDC_POLICY_QLT) == BST_CHECKED ? 1 : 0;
     }

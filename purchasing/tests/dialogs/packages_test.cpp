@@ -87,9 +87,9 @@ TEST_F(PurchasingDialogs, OrderPackageRefusesQuantitiesAContractCannotRun)
     const PackageCase cases[] = {
         {10, {"3", "4"}, "Order Package|Requested quantites are less than the minimum", {}},
         {0, {"0", "0"}, "Order Package|Requested quantites are less than the minimum", {}},   // nothing to ship
-        {10, {"-1", "20"}, "Order Package|Invalid quantity: -1", {}},
-        {10, {"20", "40000"}, "Order Package|Invalid quantity: 40000", {}},
-        {10, {"2x", "20"}, "Order Package|Invalid quantity: 2x", {}},
+        {10, {"-1", "20"}, "Order Package|Qty. of XA must be a whole number from 0 to 32767.", {}},
+        {10, {"20", "40000"}, "Order Package|Qty. of XB must be a whole number from 0 to 32767.", {}},
+        {10, {"2x", "20"}, "Order Package|Qty. of XA must be a whole number from 0 to 32767.", {}},
         {10, {"", "20"}, "Order Package|Order Recieved", {0, 20}},   // empty is 0: 0 + 20 >= 10
         {10, {" ", "5"}, "Order Package|Requested quantites are less than the minimum", {}},   // 0 + 5 < 10
         {10, {"6", "4"}, "Order Package|Order Recieved", {6, 4}},

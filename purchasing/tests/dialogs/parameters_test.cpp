@@ -52,7 +52,8 @@ TEST_F(PurchasingDialogs, MaterialParametersShowTheOrderLevelColumnsAndStoreEach
 }
 
 // "40000" would wrap to -25536 in 16 bits: refused like a negative figure,
-// with the editor on the cell and nothing stored, the good cell included.
+// by the cell's name and range, with the editor on the cell and nothing
+// stored, the good cell included.
 TEST_F(PurchasingDialogs, MaterialParametersRefuseValuesNoLevelCanHold)
 {
     for (const char* bad : {"40000", "-1", "-40000"}) {
@@ -77,7 +78,9 @@ TEST_F(PurchasingDialogs, MaterialParametersRefuseValuesNoLevelCanHold)
         EXPECT_TRUE(open_after);
         EXPECT_EQ(row, 1);
         EXPECT_EQ(col, 2);
-        EXPECT_EQ(box_texts(host), std::vector<std::string>{"Edit Material Parameters|Invalid value!"});
+        EXPECT_EQ(box_texts(host), std::vector<std::string>{
+                                       "Edit Material Parameters|Red Line Level of XB must be a whole number from 0 "
+                                       "to 32767."});
         EXPECT_EQ(d.xa().max_level, 800);
         EXPECT_EQ(d.xb().red_line_level, 60);
         EXPECT_TRUE(d.decisions.empty());

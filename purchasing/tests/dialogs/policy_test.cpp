@@ -82,12 +82,20 @@ TEST_F(PurchasingDialogs, PolicyRefusesMrpUnlessProductionReleasesByMrp)
 // "40000" would wrap in 16 bits; neither it nor a negative is a count.
 TEST_F(PurchasingDialogs, PolicyRefusesFiguresThatAreNoDaysOrUnits)
 {
+    // A negative figure has the dialog's own message; anything else the
+    // field cannot take names the field and its range.
+    const std::string days = "Purchasing Policy|Days to send before QLT must be a whole number from 0 to 32767.";
+    const std::string minimum = "Purchasing Policy|Minimun to order must be a whole number from 0 to 32767.";
     struct Case {
         const char *days, *minimum;
         int focus;
+        std::string box;
     } cases[] = {
-        {"-3", "10", IDC_POLICY_DAYS}, {"2", "-1", IDC_POLICY_MINIMUM}, {"40000", "10", IDC_POLICY_DAYS},
-        {"2", "40000", IDC_POLICY_MINIMUM}, {"two", "10", IDC_POLICY_DAYS},
+        {"-3", "10", IDC_POLICY_DAYS, "Purchasing Policy|Invalid value!"},
+        {"2", "-1", IDC_POLICY_MINIMUM, "Purchasing Policy|Invalid value!"},
+        {"40000", "10", IDC_POLICY_DAYS, days},
+        {"2", "40000", IDC_POLICY_MINIMUM, minimum},
+        {"two", "10", IDC_POLICY_DAYS, days},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.days) + " " + c.minimum);
@@ -109,7 +117,7 @@ TEST_F(PurchasingDialogs, PolicyRefusesFiguresThatAreNoDaysOrUnits)
         dlg.DoModal();
         EXPECT_TRUE(open_after);
         EXPECT_TRUE(focused);
-        EXPECT_EQ(box_texts(host), std::vector<std::string>{"Purchasing Policy|Invalid value!"});
+        EXPECT_EQ(box_texts(host), std::vector<std::string>{c.box});
         EXPECT_EQ(d.p.policy, POLICY_ORDER_LEVEL);
         EXPECT_EQ(d.p.according_to_qlt, 1);
         EXPECT_EQ(d.p.minimum_to_order, 0);

@@ -1,8 +1,10 @@
 // The grid of figures: header row and column, one control per cell, edited
 // in place (text cells) or chosen from a drop-down list (choice cells).
 #pragma once
+#include "uikit/figure.h"
 #include "plat/fw/wrappers.h"
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -10,7 +12,8 @@ class CGrid;
 
 // The in-place editor: keeps Tab for itself to move to the next cell, and
 // Enter to store the figure typed and close (a second Enter, with no editor
-// open, is the dialog's default button as usual).
+// open, is the dialog's default button as usual). In a column of figures
+// both first check what was typed: refused, the editor stays on the cell.
 class CGridEdit : public plat::CEdit {
 public:
     explicit CGridEdit(CGrid* grid) : m_grid(grid) {}
@@ -49,6 +52,13 @@ public:
     void ShowHeaders(plat::BOOL shown) { m_headersShown = shown; }
 
     void AddColumn(const char* title, int style);
+    // The column holds figures of the range: a cell typed outside it, or
+    // not a figure at all, is refused by the column's and row's names when
+    // the student ends the edit (Enter, Tab, a click on another cell) and
+    // when the dialog checks its cells before OK.
+    void SetColumnRange(int col, const FigureRange& range);
+    // Called after the text typed into a cell was stored in it.
+    void SetOnCellStored(std::function<void(int row, int col)> stored) { m_onStored = std::move(stored); }
     void AddRow(const char* title);
     void Create(int32_t tag, plat::CWnd* parent, int left, int top, int right, int bottom, int32_t callerFlag);
     void Draw(plat::HDC dc) const;
@@ -69,7 +79,20 @@ public:
     void OnKeyDown() {}
     void BeginEdit(int row, int col);
     void EndEdit();
+    // Closes the editor and leaves the cell as it was (the dialog is being
+    // cancelled: what was typed is dropped, not stored).
+    void CancelEdit();
     void EditNextCell();
+    // The cell's figure (the editor's text while the cell is edited) checked
+    // against its column's range; refused, the box names the cell and the
+    // cell is edited again with its text selected. TRUE when it stands.
+    plat::BOOL CheckCell(int row, int col);
+    // The edited cell checked and stored, then every other cell that takes
+    // input; FALSE at the first refused.
+    plat::BOOL CheckCells();
+    // The first cell that takes input gets the keyboard: a text cell is
+    // opened for editing, a choice cell focused. FALSE when none can.
+    plat::BOOL FocusFirstCell();
 
     int GetColumnCount() const { return m_columnCount; }
     int GetRowCount() const { return m_rowCount; }
@@ -108,6 +131,7 @@ public:
 private:
     bool cell_exists(int row, int col) const;
     plat::HWND cell(int row, int col) const;
+    bool takes_input(int row, int col) const;
     void cell_origin(int row, int col, int* x, int* y) const;
     void place_cells();
 
@@ -140,6 +164,9 @@ private:
     std::unique_ptr<CGridEdit> m_retired;
     int32_t m_editRow = -1;
     int32_t m_editCol = -1;
+    bool m_ranged[MAX_COLUMNS] = {};
+    FigureRange m_ranges[MAX_COLUMNS];
+    std::function<void(int, int)> m_onStored;
 
     std::shared_ptr<CGrid* const> m_self = std::make_shared<CGrid* const>(this);
 

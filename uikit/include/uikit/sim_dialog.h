@@ -57,10 +57,17 @@ public:
     plat::BOOL HasActionId(int32_t id) const;
     void SelectGraphicsView();
     // A grid on the dialog's face that takes input: the dialog hands it its
-    // clicks and keys, and ends an edit in progress before OK and Cancel so
-    // the figure typed is in the cell when it is read back. Report grids
+    // clicks and keys, checks and stores an edit in progress before OK so
+    // the figure typed is in the cell when it is read back, and drops it on
+    // Cancel. Report grids
     // are not added: their figures are only shown.
+    //
+    // The dialog opens with the first cell of its first such grid holding
+    // the keyboard (a text cell opened for editing), unless it asks not to
+    // before its initialisation ends. Before OK every figure cell is checked
+    // against its column's range; a refused one keeps the dialog open.
     void AddGrid(CGrid* grid);
+    void SetFirstCellEdited(bool edited) { m_firstCellEdited = edited; }
     const std::vector<CGrid*>& editable_grids() const { return m_grids; }
     // A grid made on this dialog (CGrid::Create adds it): before the dialog
     // is first shown, each grid is fitted to its texts and the dialog's
@@ -93,6 +100,7 @@ private:
     std::vector<CGrid*> m_grids;
     std::vector<std::weak_ptr<CGrid* const>> m_layoutGrids;
     bool m_fitted = false;
+    bool m_firstCellEdited = true;
 };
 
 // Created in its constructor; destroys its window on Cancel and deletes

@@ -37,6 +37,9 @@ inline constexpr int ID_EXIT = 32783;
 inline constexpr int ID_HELP_CONTENTS = 32787;
 inline constexpr int ID_SEARCH_HELP = 32789;
 inline constexpr int ID_RUN_TUTORIAL = 32806;
+// Ctrl+F: the entry of the shown department's Information popup whose text
+// names that key (its forecast), when it has one.
+inline constexpr int ID_FORECAST_KEY = 32850;
 
 // Child ids of the view.
 inline constexpr int IDC_TOOLBAR = 150;
@@ -194,6 +197,9 @@ public:
     void LoadMainMenu(int menuId);
     CVornWindow* window() const;
     int loaded_menu = 0;
+
+private:
+    void forecast_key();
 };
 
 class CVornDoc : public plat::CDocument {

@@ -92,6 +92,8 @@ public:
     CGrid& export_grid() { return m_exportGrid; }
 
 private:
+    // Each column of figures takes 0..32000.
+    void set_ranges(CGrid& grid);
     // The grid's cells, each 0..32000; false after the refusal's box.
     bool read(const CGrid& grid, size_t rows, std::vector<std::vector<int>>& out);
     const CMarketingWnd& m_market;

@@ -96,11 +96,14 @@ TEST(MarketingActions, ProductParametersBounds)
         columns = dlg->grid().GetColumnCount();
         rows = dlg->grid().GetRowCount();
         price_cell = dlg->grid().GetCellText(0, 1);
+        // The dialog opens on its first cell; a refused cell is edited again.
         for (const char* bad : {"32001", "-1", "x"}) {
+            dlg->grid().EndEdit();
             dlg->grid().SetCellText(0, 1, bad);
             click(d, IDOK);
         }
         stayed = IsWindow(d) && IsWindowVisible(d);
+        dlg->grid().EndEdit();
         dlg->grid().SetCellText(0, 1, "32000");
         dlg->grid().SetCellText(1, 2, "77");
         UpdateWindow(d);
@@ -114,6 +117,8 @@ TEST(MarketingActions, ProductParametersBounds)
     EXPECT_TRUE(stayed);
     ASSERT_EQ(s.host.boxes().size(), 3u);
     EXPECT_EQ(s.host.boxes()[0].text, "Maximum price is $32000!");
+    EXPECT_EQ(s.host.boxes()[1].text, "Price of A1 must be a whole number from 0 to 32000.");
+    EXPECT_EQ(s.host.boxes()[2].text, s.host.boxes()[1].text);
     EXPECT_EQ(m.product(0, 0).price, 32000);
     EXPECT_LT(m.product(0, 0).annual_orders, a1.annual_orders) << "a higher price lowers the demand";
     EXPECT_EQ(m.product(0, 1).max_level, 77);

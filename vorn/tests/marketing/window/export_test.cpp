@@ -480,6 +480,10 @@ TEST(MarketingExport, TheLineInProductInformationAndParameters)
         dlg->export_grid().SetCellText(0, 4, "32001");
         click(d, IDOK);
         stayed = IsWindow(d) && IsWindowVisible(d);
+        // The refused cell is being edited again; its edit ends before the
+        // cells are filled anew.
+        EXPECT_EQ(dlg->export_grid().GetEditedColumn(), 4);
+        dlg->export_grid().EndEdit();
         dlg->export_grid().SetCellText(0, 1, "99");
         dlg->export_grid().SetCellText(0, 4, "12");
         UpdateWindow(d);

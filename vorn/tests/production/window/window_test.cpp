@@ -931,10 +931,15 @@ TEST(ProductionWindow, RedLevelPolicyWritesChangedLevelsBack)
             if (GetDlgItem(d, 1000 * k) != 0)
                 base = 1000 * k;
         ASSERT_NE(base, 0);
+        // The dialog opens with the first cell being edited: its editor has
+        // the keyboard and the cell's text.
+        const HWND editor = GetFocus();
+        ASSERT_EQ(GetDlgCtrlID(editor), base);
+        ASSERT_NE(editor, GetDlgItem(d, base)) << "the editor, not the cell under it";
         char text[32] = {};
-        GetDlgItemText(d, base, text, sizeof text);
+        GetWindowText(editor, text, sizeof text);
         first = text;
-        SetDlgItemText(d, base, "17");
+        SetWindowText(editor, "17");
         CheckDlgButton(d, 1127, BST_CHECKED);
         UpdateWindow(d);
         save_picture(d, "red_level_policy.png");

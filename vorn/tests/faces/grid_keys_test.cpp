@@ -1,0 +1,528 @@
+// Every dialog whose grid or edit boxes take figures, opened from its menu
+// in the windowed program over the bundled sample and worked only with keys
+// pressed where the window system sends them: typed at once after opening,
+// letters, a negative, a figure above the field's maximum, Enter, Escape and
+// Tab. After each case the engine's figure is what the keys asked for:
+// changed by a figure the field takes, unchanged by one it refuses (with a
+// box naming the field and its range while the field keeps the keyboard)
+// and by Escape.
+#include "appdialogs/app_dialogs.h"
+#include "appgui/vorn_gui.h"
+#include "marketing/marketing_dept.h"
+#include "marketing/marketing_wnd.h"
+#include "plat/controls.h"
+#include "plat/dialog.h"
+#include "plat/testing.h"
+#include "plat/trace.h"
+#include "plat/window.h"
+#include "production/production_dept.h"
+#include "production/production_dialogs.h"
+#include "production/production_wnd.h"
+#include "purchasing/purchasing_dept.h"
+#include "purchasing/purchasing_dialogs.h"
+#include "support/sample_program.h"
+#include "uikit/grid.h"
+#include "uikit/sim_dialog.h"
+#include <gtest/gtest.h>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+using namespace plat;
+
+namespace {
+
+constexpr int IDD_PRODUCT_PARAMETERS = 125;
+
+struct Program : vorn_test::SampleProgram {
+    MarketingDepartment* marketing = nullptr;
+    ProductionDepartment* production = nullptr;
+    PurchasingDepartment* purchasing = nullptr;
+
+    explicit Program(const char* prefix) : SampleProgram("grid-keys-work", prefix)
+    {
+        if (session == nullptr)
+            throw std::runtime_error("the sample did not open");
+        marketing = dynamic_cast<MarketingDepartment*>(session->marketing);
+        production = dynamic_cast<ProductionDepartment*>(session->production);
+        purchasing = dynamic_cast<PurchasingDepartment*>(session->purchasing);
+        if (marketing == nullptr || production == nullptr || purchasing == nullptr)
+            throw std::runtime_error("a department is missing");
+        // Every box is answered OK and recorded.
+        host.Answer(IDOK, "");
+    }
+    CMarketingWnd& market() { return marketing->engine(); }
+    CProductionWnd& plant() { return production->engine(); }
+    CPurchasingWnd& store() { return purchasing->engine(); }
+
+    // The department shown, then its entry chosen in the menu bar as the
+    // frame receives it: the entry's place in the department's list.
+    void choose(int department, int command)
+    {
+        view->ExecuteCommand(department);
+        CDepartmentWnd* shown = session->current_department;
+        ASSERT_NE(shown, nullptr);
+        const MenuOptionList& list = shown->option_list(command / 100 - 3);
+        for (int i = 1; i <= list.count; ++i)
+            if (list.entries[static_cast<size_t>(i)] == command % 100) {
+                SendMessage(frame->m_hWnd, WM_COMMAND, MAKEWPARAM((command / 100) * 100 + i, 0), 0);
+                return;
+            }
+        FAIL() << "no menu entry for " << command;
+    }
+};
+
+bool open(HWND d) { return IsWindow(d) && IsWindowVisible(d); }
+
+// Keys reach whatever holds the keyboard, as the window system sends them.
+void key(UINT vk) { SimulateKeyToFocus(vk); }
+void type(const std::string& text)
+{
+    for (char ch : text) {
+        const char typed[2] = {ch, 0};
+        const UINT vk = ch == '-' ? 0xBD /* VK_OEM_MINUS */ : static_cast<UINT>(std::toupper(ch));
+        SimulateKeyToFocus(vk, typed);
+    }
+}
+
+// A click on a push button where the user sees it.
+void click_button(HWND d, int id)
+{
+    const HWND b = GetDlgItem(d, id);
+    RECT r{};
+    GetClientRect(b, &r);
+    SimulateMouseDown(b, Button::Left, r.right / 2, r.bottom / 2);
+    SimulateMouseUp(b, Button::Left, r.right / 2, r.bottom / 2);
+}
+
+// Cancels a dialog a failed check left open, so the modal loop ends.
+struct CancelLeftOpen {
+    HWND dialog;
+    ~CancelLeftOpen()
+    {
+        if (open(dialog))
+            SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    }
+};
+
+enum class Case { AtOnce, Letters, Negative, AboveMax, Enter, Escape, Tab };
+const char* name_of(Case c)
+{
+    switch (c) {
+    case Case::AtOnce: return "typed right after opening, then OK";
+    case Case::Letters: return "letters";
+    case Case::Negative: return "a negative";
+    case Case::AboveMax: return "above the maximum";
+    case Case::Enter: return "Enter";
+    case Case::Escape: return "Escape";
+    case Case::Tab: return "Tab";
+    }
+    return "";
+}
+constexpr Case ALL_CASES[] = {Case::AtOnce, Case::Letters, Case::Negative, Case::AboveMax,
+                              Case::Enter,  Case::Escape,  Case::Tab};
+
+// One dialog: how it is opened, the field that holds the keyboard (after
+// `tabs` Tab presses from where the dialog opens), its range and its name in
+// a refusal, and the engine's figure it stands for.
+struct Row {
+    const char* what;
+    int dialog;
+    std::function<void(Program&)> open;
+    std::function<int64_t(Program&)> figure;
+    int64_t typed;            // a figure the field takes
+    int64_t low, high;
+    std::string refusal;      // the box for letters (and out of range, unless below)
+    std::string below, above; // the boxes for a figure out of range
+    int tabs = 0;
+    std::function<void(Program&)> before = {};
+};
+
+// The grid cell or edit box that holds the keyboard for the row's field.
+struct Field {
+    CGrid* grid = nullptr;   // null for an edit box
+    int row = 0, col = 0;
+    HWND edit = 0;
+    HWND window() const
+    {
+        if (grid == nullptr)
+            return edit;
+        return grid->GetEditor() != nullptr && grid->GetEditedRow() == row && grid->GetEditedColumn() == col
+                   ? grid->GetEditor()->m_hWnd
+                   : 0;
+    }
+};
+
+std::vector<Row> rows()
+{
+    const std::string range = " must be a whole number from ";
+    return {
+        {"Edit Material Parameters (XA max level)", IDD_PRC_MATERIAL_PARAMETERS,
+         [](Program& p) { p.choose(ID_PURCHASING, 501); },
+         [](Program& p) { return p.store().material(0, 0).max_level; }, 444, 0, 32767,
+         "Max Level of XA" + range + "0 to 32767.", "", ""},
+        {"Product parameters (A1 quoted lead time)", IDD_PRODUCT_PARAMETERS,
+         [](Program& p) { p.choose(ID_MARKETING, 501); },
+         [](Program& p) { return p.market().product(0, 0).qlt; }, 9, 0, 32000,
+         "Quoted Lead Time of A1" + range + "0 to 32000.", "", ""},
+        {"Product parameters (A1 price)", IDD_PRODUCT_PARAMETERS, [](Program& p) { p.choose(ID_MARKETING, 501); },
+         [](Program& p) { return p.market().product(0, 0).price; }, 4321, 0, 32000,
+         "Price of A1" + range + "0 to 32000.", "", "Maximum price is $32000!", 1},
+        {"Product priority (A1)", IDD_PRODUCT_PRIORITY, [](Program& p) { p.choose(ID_PRODUCTION, 512); },
+         [](Program& p) { return p.plant().Products[0]->priority; }, 7, -32768, 32767,
+         "Priority of A1" + range + "-32768 to 32767.", "", "", 0,
+         [](Program& p) { p.plant().product_priority_on = 1; }},
+        {"Red line level (A1)", IDD_RED_LINE_LEVEL_POLICY, [](Program& p) { p.choose(ID_PRODUCTION, 506); },
+         [](Program& p) { return p.market().product(0, 0).red_level; }, 33, 0, 32767,
+         "Red Line Level of A1" + range + "0 to 32767.", "", ""},
+        {"Order Package (first item)", IDD_PRC_ORDER_PACKAGE, [](Program& p) { p.choose(ID_PURCHASING, 402); },
+         [](Program& p) -> int64_t {
+             return p.store().contracts.empty() ? -1 : p.store().contracts.back().package.items[0].quantity;
+         },
+         500, 0, 32767, "", "", ""},
+        {"Purchasing policy (days to send before QLT)", IDD_PRC_POLICY,
+         [](Program& p) { p.choose(ID_PURCHASING, 502); },
+         [](Program& p) { return p.store().days_before_qlt; }, 6, 0, 32767,
+         "Days to send before QLT" + range + "0 to 32767.", "Invalid value!", "", -1,
+         [](Program& p) {
+             p.store().policy = POLICY_MRP;
+             p.store().according_to_qlt = 0;
+             p.plant().release_policy = 1;
+         }},
+    };
+}
+
+// The Packages list's first package ordered: the Order Package dialog opens.
+void order_first_package(Program& p)
+{
+    p.host.OnDialog(IDD_PRC_PACKAGES, [](HWND d) {
+        const CancelLeftOpen guard{d};
+        SendDlgItemMessage(d, IDC_PACKAGES_LIST, LB_SETCURSEL, 0, 0);
+        SendMessage(d, WM_COMMAND, MAKEWPARAM(IDC_PACKAGES_LIST, LBN_SELCHANGE),
+                    static_cast<LPARAM>(GetDlgItem(d, IDC_PACKAGES_LIST)));
+        click_button(d, IDC_PACKAGES_ORDER);
+        click_button(d, IDCANCEL);
+    });
+}
+
+Field field_of(HWND d, const Row& row)
+{
+    Field f;
+    if (row.dialog == IDD_PRC_ORDER_PACKAGE) {
+        f.edit = GetDlgItem(d, IDC_PACKAGE_QTY);
+    } else if (row.dialog == IDD_PRC_POLICY) {
+        f.edit = GetDlgItem(d, IDC_POLICY_DAYS);
+    } else if (auto* dialog = dynamic_cast<CSimDialog*>(CWnd::FromHandle(d));
+               dialog != nullptr && !dialog->editable_grids().empty()) {
+        f.grid = dialog->editable_grids()[0];
+        f.col = row.tabs;
+    }
+    return f;
+}
+
+} // namespace
+
+// Rows: the dialogs whose grids or edit boxes take figures. Cases: the
+// keys of a student. The figure stays with the field it was typed into:
+// stored by OK or Enter, dropped by Escape, carried along by Tab.
+TEST(GridKeys, EveryFigureDialogAnswersTheKeyboardAndRefusesByName)
+{
+    for (const Row& row : rows()) {
+        for (const Case c : ALL_CASES) {
+            SCOPED_TRACE(std::string(row.what) + ": " + name_of(c));
+            Program p("keys-");
+            if (row.before)
+                row.before(p);
+            const int64_t before = row.figure(p);
+            ASSERT_NE(before, row.typed);
+            if (row.dialog == IDD_PRC_ORDER_PACKAGE)
+                order_first_package(p);
+            bool opened = false, focused = false, refused_kept = true, closed = false, tab_moved = true;
+            std::string cell_after_enter;
+            size_t boxes = 0;
+            p.host.OnDialog(row.dialog, [&](HWND d) {
+                const CancelLeftOpen guard{d};
+                opened = true;
+                PumpEvents(30);   // the window system shows and activates it
+                Field f = field_of(d, row);
+                if (row.tabs < 0) {
+                    // Tab on from where the dialog opens until the field has the keyboard.
+                    for (int i = 0; i < 8 && GetSystemFocusForTest() != f.edit; ++i)
+                        key(VK_TAB);
+                } else {
+                    for (int i = 0; i < row.tabs; ++i)
+                        key(VK_TAB);
+                }
+                focused = f.window() != 0 && GetSystemFocusForTest() == f.window();
+                ASSERT_TRUE(focused) << "the field has not the keyboard";
+                boxes = p.host.boxes().size();
+                const auto refuse = [&] {
+                    key(VK_RETURN);
+                    refused_kept = open(d) && f.window() != 0 && GetSystemFocusForTest() == f.window();
+                    key(VK_ESCAPE);
+                };
+                switch (c) {
+                case Case::AtOnce:
+                    type(std::to_string(row.typed));
+                    click_button(d, IDOK);
+                    break;
+                case Case::Letters:
+                    type("abc");
+                    refuse();
+                    break;
+                case Case::Negative:
+                    type("-5");
+                    if (-5 >= row.low) {
+                        key(VK_RETURN);
+                        if (open(d))
+                            key(VK_RETURN);
+                    } else {
+                        refuse();
+                    }
+                    break;
+                case Case::AboveMax:
+                    type(std::to_string(row.high + 1));
+                    refuse();
+                    break;
+                case Case::Enter:
+                    type(std::to_string(row.typed));
+                    key(VK_RETURN);
+                    if (f.grid != nullptr) {
+                        // Enter stores the figure and closes the editor; the
+                        // dialog stays for a second Enter, its OK.
+                        cell_after_enter = f.grid->GetCellText(f.row, f.col);
+                        tab_moved = open(d) && f.grid->GetEditor() == nullptr;
+                        key(VK_RETURN);
+                    } else {
+                        cell_after_enter = std::to_string(row.typed);
+                    }
+                    break;
+                case Case::Escape:
+                    type(std::to_string(row.typed));
+                    key(VK_ESCAPE);
+                    break;
+                case Case::Tab:
+                    type(std::to_string(row.typed));
+                    key(VK_TAB);
+                    // The keyboard went on to the next cell or box.
+                    tab_moved = open(d) && GetSystemFocusForTest() != 0 && GetSystemFocusForTest() != f.edit &&
+                                (f.grid == nullptr || (f.grid->GetEditor() != nullptr &&
+                                                       (f.grid->GetEditedRow() != f.row ||
+                                                        f.grid->GetEditedColumn() != f.col)));
+                    key(VK_RETURN);
+                    if (open(d))
+                        key(VK_RETURN);
+                    break;
+                }
+                closed = !open(d);
+            });
+            row.open(p);
+            ASSERT_TRUE(opened);
+            ASSERT_TRUE(focused);
+            EXPECT_TRUE(closed) << "the keys left the dialog open";
+            std::vector<std::string> shown;
+            for (size_t i = boxes; i < p.host.boxes().size(); ++i)
+                if (p.host.boxes()[i].text != "Order Recieved")
+                    shown.push_back(p.host.boxes()[i].text);
+            const bool refused = c == Case::Letters || c == Case::AboveMax || (c == Case::Negative && -5 < row.low);
+            if (refused) {
+                std::string expected = row.refusal;
+                if (c == Case::Negative && !row.below.empty())
+                    expected = row.below;
+                if (c == Case::AboveMax && !row.above.empty())
+                    expected = row.above;
+                ASSERT_EQ(shown.size(), 1u) << "no box refused it";
+                if (!expected.empty())
+                    EXPECT_EQ(shown[0], expected);
+                else
+                    EXPECT_NE(shown[0].find(" must be a whole number from 0 to 32767."), std::string::npos)
+                        << shown[0];
+                EXPECT_TRUE(refused_kept) << "the refused field lost the keyboard";
+                EXPECT_EQ(row.figure(p), before);
+            } else {
+                EXPECT_EQ(shown, std::vector<std::string>{});
+                const int64_t expected = c == Case::Escape ? before : c == Case::Negative ? -5 : row.typed;
+                EXPECT_EQ(row.figure(p), expected);
+                if (c == Case::Enter) {
+                    EXPECT_EQ(cell_after_enter, std::to_string(row.typed));
+                }
+                EXPECT_TRUE(tab_moved);
+            }
+        }
+    }
+}
+
+// Rough Cut Capacity's quantities: the first product's cell has the keyboard
+// when the dialog opens; a quantity typed and ended with Enter or Tab loads
+// the machines at once, the same figures the range's unit chosen again
+// gives; letters, a negative or a quantity past 32767 are refused by the
+// product's name and change no figure; Escape closes the dialog.
+TEST(GridKeys, RoughCutCapacityRecomputesWhenAQuantityIsStored)
+{
+    for (const Case c : ALL_CASES) {
+        SCOPED_TRACE(name_of(c));
+        Program p("roughcut-keys-");
+        bool focused = false, closed = false, kept = true;
+        std::string shown_before, quantity, load_before, load_after, load_again;
+        const size_t boxes = p.host.boxes().size();
+        p.host.OnDialog(IDD_ROUGH_CUT_CAPACITY, [&](HWND d) {
+            const CancelLeftOpen guard{d};
+            PumpEvents(30);
+            auto* dialog = dynamic_cast<CRoughCutCapacityDlg*>(CWnd::FromHandle(d));
+            ASSERT_NE(dialog, nullptr);
+            CGrid& products = *dialog->editable_grids()[0];
+            CGrid& machines = dialog->machines_grid();
+            focused = products.GetEditor() != nullptr && GetSystemFocusForTest() == products.GetEditor()->m_hWnd;
+            ASSERT_TRUE(focused);
+            shown_before = products.GetEditor()->GetWindowText();
+            const std::string doubled = std::to_string(2 * std::atol(shown_before.c_str()));
+            load_before = machines.GetCellText(0, 0);
+            switch (c) {
+            case Case::AtOnce:
+            case Case::Enter:
+                type(doubled);
+                key(VK_RETURN);
+                break;
+            case Case::Tab:
+                type(doubled);
+                key(VK_TAB);
+                break;
+            case Case::Letters: type("abc"); break;
+            case Case::Negative: type("-5"); break;
+            case Case::AboveMax: type("32768"); break;
+            case Case::Escape:
+                type(doubled);
+                key(VK_ESCAPE);
+                closed = !open(d);
+                return;
+            }
+            if (c == Case::Letters || c == Case::Negative || c == Case::AboveMax) {
+                key(VK_RETURN);
+                kept = products.GetEditor() != nullptr && products.GetEditedRow() == 0 &&
+                       GetSystemFocusForTest() == products.GetEditor()->m_hWnd;
+                key(VK_ESCAPE);
+                closed = !open(d);
+                load_after = machines.GetCellText(0, 0);
+                return;
+            }
+            quantity = products.GetCellText(0, 0);
+            load_after = machines.GetCellText(0, 0);
+            // The figuring the range's unit starts gives the same loads.
+            SendDlgItemMessage(d, CRoughCutCapacityDlg::MONTHS, BM_CLICK, 0, 0);
+            load_again = machines.GetCellText(0, 0);
+            EXPECT_EQ(products.GetCellText(0, 0), doubled);
+            key(VK_ESCAPE);
+            if (open(d))
+                key(VK_ESCAPE);
+            closed = !open(d);
+        });
+        p.choose(ID_PRODUCTION, 313);
+        ASSERT_TRUE(focused) << "the first quantity has not the keyboard";
+        EXPECT_TRUE(closed);
+        std::vector<std::string> shown;
+        for (size_t i = boxes; i < p.host.boxes().size(); ++i)
+            shown.push_back(p.host.boxes()[i].text);
+        if (c == Case::Letters || c == Case::Negative || c == Case::AboveMax) {
+            ASSERT_EQ(shown.size(), 1u);
+            EXPECT_EQ(shown[0], "Quantity of A1 must be a whole number from 0 to 32767.");
+            EXPECT_TRUE(kept);
+            EXPECT_EQ(load_after, load_before);
+        } else if (c != Case::Escape) {
+            EXPECT_TRUE(shown.empty());
+            EXPECT_EQ(quantity, std::to_string(2 * std::atol(shown_before.c_str())));
+            EXPECT_NE(load_after, load_before) << "M1's load did not follow the quantity";
+            EXPECT_EQ(load_after, load_again);
+        }
+    }
+}
+
+// Set Machine Policy's cells are choices: the first (M1's dispatch rule)
+// has the keyboard when the dialog opens. Down and OK, or Down and Enter,
+// choose the next rule; Escape keeps the old; letters and figures that name
+// no rule change nothing; Tab goes on to M1's work-order acceptance.
+TEST(GridKeys, MachinePolicyChoicesAnswerTheKeyboard)
+{
+    for (const Case c : ALL_CASES) {
+        SCOPED_TRACE(name_of(c));
+        Program p("machine-keys-");
+        RMachine& m1 = *p.plant().Machines[0];
+        const int rule = m1.rule, acceptance = m1.acceptance;
+        ASSERT_LT(rule, 3);
+        bool focused = false, closed = false;
+        p.host.OnDialog(IDD_SET_MACHINE_POLICY, [&](HWND d) {
+            const CancelLeftOpen guard{d};
+            PumpEvents(30);
+            auto* dialog = dynamic_cast<CSimDialog*>(CWnd::FromHandle(d));
+            ASSERT_NE(dialog, nullptr);
+            CGrid& g = *dialog->editable_grids()[0];
+            focused = GetSystemFocusForTest() == g.GetCellWnd(0, 0)->m_hWnd;
+            ASSERT_TRUE(focused);
+            switch (c) {
+            case Case::AtOnce:
+                key(VK_DOWN);
+                click_button(d, IDOK);
+                break;
+            case Case::Letters:
+                type("zz");
+                key(VK_RETURN);
+                break;
+            case Case::Negative:
+                type("-5");
+                key(VK_RETURN);
+                break;
+            case Case::AboveMax:
+                type("9");
+                key(VK_RETURN);
+                break;
+            case Case::Enter:
+                key(VK_DOWN);
+                key(VK_RETURN);
+                break;
+            case Case::Escape:
+                key(VK_DOWN);
+                key(VK_ESCAPE);
+                break;
+            case Case::Tab:
+                key(VK_TAB);
+                EXPECT_EQ(GetSystemFocusForTest(), g.GetCellWnd(0, 1)->m_hWnd);
+                key(acceptance == 0 ? VK_DOWN : VK_UP);
+                key(VK_RETURN);
+                break;
+            }
+            closed = !open(d);
+        });
+        p.choose(ID_PRODUCTION, 502);
+        ASSERT_TRUE(focused) << "M1's rule has not the keyboard";
+        EXPECT_TRUE(closed);
+        const bool next = c == Case::AtOnce || c == Case::Enter;
+        EXPECT_EQ(m1.rule, next ? rule + 1 : rule);
+        EXPECT_EQ(m1.acceptance, c == Case::Tab ? 1 - acceptance : acceptance);
+    }
+}
+
+// Ctrl+F, shown beside the forecast entries of Marketing's and Purchasing's
+// Information popups, opens that forecast (its range is asked first) from
+// the main window; where no entry shows the key it opens nothing.
+TEST(Shortcuts, CtrlFOpensTheForecastItsEntryShows)
+{
+    Program p("ctrl-f-");
+    struct Shown {
+        int department;
+        bool opens;
+    };
+    for (const Shown s : {Shown{ID_MARKETING, true}, Shown{ID_PURCHASING, true}, Shown{ID_PRODUCTION, false},
+                          Shown{ID_FINANCE, false}}) {
+        SCOPED_TRACE(s.department);
+        p.view->ExecuteCommand(s.department);
+        SetActiveWindow(p.frame->m_hWnd);
+        PumpEvents(30);
+        int asked = 0;
+        p.host.OnDialog(IDD_FORECAST_RANGE, [&](HWND d) {
+            ++asked;
+            SendMessage(d, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+        });
+        ASSERT_TRUE(SimulateKeyToFocus('F', "", MK_CONTROL));
+        EXPECT_EQ(asked, s.opens ? 1 : 0);
+    }
+}
