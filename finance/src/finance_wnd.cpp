@@ -401,6 +401,10 @@ void CFinanceWnd::on_minute()
     const bool new_year = day_start && new_year_minute();
     if (new_month) {
         month_start_values();
+        // The report on show runs to the last closed month: without a daily
+        // refresh it would still show the day it was chosen (zeros at first).
+        if (report_letter == 'A' || report_letter == 'C')
+            compute_report(report_letter, displayed);
         ui_.repaint_statement();
         ui_.month_points(get_net_profit(new_year ? 'L' : 'C', 1), host_.reputation_percent());
         host_.log_part_sum();

@@ -381,6 +381,10 @@ BOOL CSimDialog::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& resu
         // manager), then the keyboard to the first cell unless a control
         // already has it from there (an editor it opened itself).
         result = Default();
+        // Fitted before the first cell's editor opens, so that the editor
+        // stands over its cell as the fitted grid draws it.
+        if (m_firstCellEdited && !m_grids.empty() && !m_fitted && plat::IsWindow(m_hWnd))
+            FitToContent();
         if (m_firstCellEdited && plat::IsWindow(m_hWnd)) {
             for (CGrid* g : m_grids) {
                 if (g->GetEditor() != nullptr)

@@ -229,10 +229,10 @@ void FinanceDepartment::load_data()
 
 void FinanceDepartment::after_load() { engine_->init_accounts(); }
 
-// The view asks before showing: the selected report stays the one chosen,
-// its figures brought to the present (without a daily refresh the statement
-// would still show the figures of the day it was last chosen).
-void FinanceDepartment::prepare_show() { engine_->select_report(engine_->report_letter); }
+// The view asks before showing; the selected report stays as it is. Its
+// figures are brought to the present by the month's start, whether the
+// window is shown or not: what is saved never depends on what was shown.
+void FinanceDepartment::prepare_show() {}
 
 void FinanceDepartment::hold_entered(bool current)
 {

@@ -447,7 +447,7 @@ TEST(LearnCourse, ALevelSavedMidYearAndResumedInANewProgramCounts)
     ASSERT_EQ(after.results.size(), 1u) << "recorded against Level 1";
     char profit_text[32];
     std::snprintf(profit_text, sizeof profit_text, "%ld$", static_cast<long>(after.results[0].profit));
-    EXPECT_EQ(over[0].first, profit_text);
+    EXPECT_EQ(over[0].first, std::string("Net profit of the level: ") + profit_text);
     EXPECT_EQ(over[0].second, after.results[0].profit >= 1 ? "made up" : "lost up");
     ASSERT_GE(after.results[0].profit, 1) << "the sample's first year is expected to pay";
     EXPECT_EQ(after.results[0].passed, 1);
