@@ -396,6 +396,20 @@ std::string MarketingDepartment::demand_figure_text(int f, int p) const
     return format("%.0f %s", orders, lang_translate("orders/yr"));
 }
 
+// The demand figure's size as the panel draws it.
+SIZE MarketingDepartment::demand_figure_extent(int f, int p) const
+{
+    SIZE extent{};
+    const std::string text = demand_figure_text(f, p);
+    const HDC dc = plat::GetDC(panel_);
+    {
+        ScopedFont code_font(dc, lang_font("Ms Sans Serif"), code_font_points(), false);
+        GetTextExtentPoint32(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+    }
+    plat::ReleaseDC(panel_, dc);
+    return extent;
+}
+
 POINT MarketingDepartment::demand_figure_origin(int f, int p) const
 {
     const float sx = view_ != nullptr ? view_->scale_x : 1.0f;
@@ -403,31 +417,15 @@ POINT MarketingDepartment::demand_figure_origin(int f, int p) const
     const RECT box = box_rect(f, p);
     int x = box.left + static_cast<int>((BOX_W - 30) * sx);
     // Ends at the box's right edge, however long the figure.
-    if (panel_ != 0) {
-        const std::string text = demand_figure_text(f, p);
-        SIZE extent{};
-        const HDC dc = plat::GetDC(panel_);
-        {
-            ScopedFont code_font(dc, lang_font("Ms Sans Serif"), code_font_points(), false);
-            GetTextExtentPoint32(dc, text.c_str(), static_cast<int>(text.size()), &extent);
-        }
-        plat::ReleaseDC(panel_, dc);
-        x = std::max<int>(box.left, box.right - extent.cx);
-    }
+    if (panel_ != 0)
+        x = std::max<int>(box.left, box.right - demand_figure_extent(f, p).cx);
     return POINT{x, above_box(f, p) - static_cast<int>(14 * sy)};
 }
 
 RECT MarketingDepartment::demand_figure_rect(int f, int p) const
 {
     const POINT at = demand_figure_origin(f, p);
-    const std::string text = demand_figure_text(f, p);
-    SIZE extent{};
-    const HDC dc = plat::GetDC(panel_);
-    {
-        ScopedFont code_font(dc, lang_font("Ms Sans Serif"), code_font_points(), false);
-        GetTextExtentPoint32(dc, text.c_str(), static_cast<int>(text.size()), &extent);
-    }
-    plat::ReleaseDC(panel_, dc);
+    const SIZE extent = demand_figure_extent(f, p);
     return RECT{at.x, at.y, at.x + extent.cx, at.y + extent.cy};
 }
 

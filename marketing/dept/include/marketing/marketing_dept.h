@@ -209,6 +209,7 @@ private:
     // The lowest client y of what is written above the box.
     int above_box(int family, int product) const;
     plat::POINT demand_figure_origin(int family, int product) const;
+    plat::SIZE demand_figure_extent(int family, int product) const;
     void run_sales_summary_table();
     void run_sales_summary_graph();
     void run_throughput_graph();
