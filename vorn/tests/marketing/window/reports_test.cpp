@@ -15,6 +15,8 @@
 #include <gtest/gtest.h>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 using namespace plat;
@@ -117,6 +119,32 @@ TEST(MarketingReports, CellsFollowTheRecords)
     ASSERT_EQ(mto.columns.size(), 1u);
     EXPECT_EQ(row_of(mto, "A1")->cells, std::vector<std::string>{"2"});
     EXPECT_TRUE(build_report(m, 999, 2).rows.empty());
+}
+
+// The red-line share as the report shows it at its bounds, never and every
+// working day of a month, and as its help page teaches the student to read it.
+TEST(MarketingReports, RedLineShareReadsAsItsHelpPageSays)
+{
+    Sample s;
+    MarketProduct& a1 = s.m().product(0, 0);
+    a1.red_share_series = {0.0f, 1.0f, 0.5f, 0.0f, 0.0f, 0.0f};
+    std::string never, always;
+    s.host.OnDialog(REPORT_RED_LINE_STATISTICS, [&](HWND d) {
+        auto* dlg = dynamic_cast<CMarketReportDlg*>(CWnd::FromHandlePermanent(d));
+        if (dlg != nullptr && dlg->grid_count() > 0) {
+            never = dlg->grid(0).GetCellText(0, 0);
+            always = dlg->grid(0).GetCellText(0, 1);
+        }
+        click(d, IDCANCEL);
+    });
+    s.marketing->on_menu_command(304);
+    EXPECT_EQ(never, "0.00");
+    EXPECT_EQ(always, "1.00");
+    std::ifstream in(fs::path(VORN_BINARY_DIR) / "data" / "vorn.help" / "103.html");
+    std::stringstream page;
+    page << in.rdbuf();
+    EXPECT_NE(page.str().find(never + " means it never was"), std::string::npos) << page.str();
+    EXPECT_NE(page.str().find(always + " that it was every day"), std::string::npos) << page.str();
 }
 
 // A product still waiting for its introduction has no row.
