@@ -140,6 +140,11 @@ void RMachineUnit::draw(int x, int y, bool full)
     const int base = y + number * h + 14;
     auto sx = [&](int v) { return static_cast<int>(v * plant.ui->scale_x()); };
     Waiting_WO* r = current_job ? current_job->unit_request[number] : nullptr;
+    // The figure at the row's right is what is left of the work order at
+    // this unit: a bare number there reads as anything, so it is captioned
+    // in the free band at the top of the row, above the figure.
+    if (full)
+        p->text(x + sx(170), y + number * h - 3, "Left", 0);
     int16_t values[5] = {state, -1, -1, -1, -1};
     if (!(state == UNIT_IDLE && became_available)) {
         values[1] = current_job ? static_cast<int16_t>(current_job->product_position) : -1;

@@ -9,6 +9,7 @@
 #include "plat/msg.h"
 #include "plat/window.h"
 #include "purchasing/purchasing_dept.h"
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -28,20 +29,19 @@ void filled_frame(HDC dc, const RECT& r, COLORREF colour)
     FrameRect(dc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
 }
 
-// A figure drawn white over the named background, covering what stood there
-// up to the box's inner right edge (a shorter figure leaves no digit of a
-// longer one behind).
-void figure(HDC dc, int x, int y, int right, long value, COLORREF background)
+// A figure drawn white over the named background, covering its whole row
+// of the quarter first (a shorter figure leaves no digit of a longer one
+// behind); the quarter's label, which a small box's row reaches, is drawn
+// again over it.
+void figure(HDC dc, const RECT& row, const PurchasingDepartment::Figure& shown, COLORREF background,
+            const std::string& label, POINT label_at)
 {
-    char b[24];
-    std::snprintf(b, sizeof b, "%ld ", value);
-    SIZE extent{};
-    GetTextExtentPoint32(dc, b, static_cast<int>(std::strlen(b)), &extent);
-    if (right > x)
-        dc_fill(dc, RECT{x, y, right, y + extent.cy}, background);
+    dc_fill(dc, row, background);
+    SetBkMode(dc, TRANSPARENT);
+    dc_text(dc, label_at.x, label_at.y, label.c_str(), WHITE);
     SetBkMode(dc, OPAQUE);
     SetBkColor(dc, background);
-    dc_text(dc, x, y, b, WHITE);
+    dc_text(dc, shown.rect.left, shown.rect.top, shown.text.c_str(), WHITE);
     SetBkMode(dc, TRANSPARENT);
 }
 
@@ -166,12 +166,13 @@ void PurchasingDepartment::draw_material_figure(HDC dc, int kind, int f, int m) 
             dc_fill(dc, quarter, shown);
             draw_material_code(dc, f, m, shown);
         }
-        figure(dc, box.right - 35, box.bottom - 17, box.right - 1, r.stock, colour);
+        figure(dc, RECT{box.left + 1, box.bottom - 17, box.right - 1, box.bottom - 1}, place_figure(dc, kind, f, m),
+               colour, lang_translate("Stock"), POINT{box.left + 5, mid_y + 3});
         return;
     }
     case REDRAW_ON_ORDER:
-        figure(dc, box.right - 35, mid_y - 16, box.right - 1, e.on_order[static_cast<size_t>(f)][static_cast<size_t>(m)],
-               colour);
+        figure(dc, RECT{mid_x + 1, mid_y - 16, box.right - 1, mid_y}, place_figure(dc, kind, f, m), colour,
+               lang_translate("On Order"), POINT{mid_x + 3, box.top + 3});
         return;
     case REDRAW_MRP_RED_LINE: {
         if (e.policy != POLICY_MRP)
@@ -184,6 +185,45 @@ void PurchasingDepartment::draw_material_figure(HDC dc, int kind, int f, int m) 
     }
     default: return;
     }
+}
+
+// A figure stands 35 pixels left of the box's right edge as long as it fits
+// there with its unit; a longer one moves left to end inside the box, never
+// further left than its quarter (on order) or the box (stock).
+PurchasingDepartment::Figure PurchasingDepartment::place_figure(HDC dc, int kind, int f, int m) const
+{
+    const CPurchasingWnd& e = *engine_;
+    const RECT box = box_rect(f, m);
+    const int mid_x = (box.left + box.right) / 2, mid_y = (box.top + box.bottom) / 2;
+    const bool stock = kind == REDRAW_STOCK;
+    const long value = stock ? static_cast<long>(e.material(f, m).stock)
+                             : static_cast<long>(e.on_order[static_cast<size_t>(f)][static_cast<size_t>(m)]);
+    char b[48];
+    std::snprintf(b, sizeof b, "%ld %s", value, lang_translate("units"));
+    SIZE extent{};
+    GetTextExtentPoint32(dc, b, static_cast<int>(std::strlen(b)), &extent);
+    const int leftmost = stock ? box.left + 3 : mid_x + 3;
+    const int x = std::max(leftmost, std::min(static_cast<int>(box.right) - 35, static_cast<int>(box.right) - 3 - extent.cx));
+    const int y = stock ? box.bottom - 17 : mid_y - 16;
+    return Figure{b, RECT{x, y, x + extent.cx, y + extent.cy}};
+}
+
+PurchasingDepartment::Figure PurchasingDepartment::material_figure(int kind, int f, int m) const
+{
+    if (f < 0 || f >= engine_->family_count() || m < 0 || m >= engine_->material_count(f) ||
+        (kind != REDRAW_STOCK && kind != REDRAW_ON_ORDER))
+        return {};
+    const HWND w = window_handle();
+    HDC dc = GetDC(w);
+    if (dc == 0)
+        return {};
+    Figure shown;
+    {
+        ScopedFont small(dc, lang_font("Ms Sans Serif"), 8, false);
+        shown = place_figure(dc, kind, f, m);
+    }
+    ReleaseDC(w, dc);
+    return shown;
 }
 
 void PurchasingDepartment::redraw_material(int kind, int f, int m)

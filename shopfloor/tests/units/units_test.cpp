@@ -228,8 +228,13 @@ TEST(MachinePanel, RowsRedrawOnlyTheCellsThatChanged)
     std::vector<std::string> cells;
     for (size_t i = 1; i < rec.texts.size(); ++i)
         cells.push_back(rec.texts[i].s);
-    EXPECT_EQ(cells, (std::vector<std::string>{"Prod.", "A1", "J1", e.request->wo->name, "5"}));
-    EXPECT_EQ(rec.texts[1].y, 40 + 27 + 14);
+    // A full row carries the caption of its last figure above it, in the
+    // row's top band, then its cells on the base line.
+    EXPECT_EQ(cells, (std::vector<std::string>{"Left", "Prod.", "A1", "J1", e.request->wo->name, "5"}));
+    ASSERT_GE(rec.texts.size(), 3u);
+    EXPECT_EQ(rec.texts[1].x, 20 + 4 + 170);
+    EXPECT_EQ(rec.texts[1].y, 40 + 27 - 3);
+    EXPECT_EQ(rec.texts[2].y, 40 + 27 + 14);
 
     rec.texts.clear();
     m.draw_units(false);

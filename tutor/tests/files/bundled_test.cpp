@@ -89,9 +89,7 @@ TEST(BundledTutorials, RunTutorialOrdersXBInTheOrderDialog)
         int16_t code;
         std::string text;
     } expected[] = {
-        {TUTOR_SHOW_TEXT, "Welcome. This tutorial opens a sample company\r\nand buys raw material.\r\n"},
-        {TUTOR_CONFIRM_CONTINUE, ""},
-        {TUTOR_POSITION, "-1,0"},
+        {TUTOR_CONFIRM_TEXT, "Welcome. This tutorial opens a sample company\r\nand buys raw material. Press Continue to begin.\r\n"},
         {TUTOR_OPEN_FILE, "SAMPLE.VNB"},
         {TUTOR_POST_MENU, "32779"},
         {TUTOR_CONFIRM_TEXT, "This is Purchasing: one box per material.\r\n"},

@@ -506,3 +506,69 @@ TEST_F(PlayerFrame, MissingCommandFileLeavesAnEmptyStrip)
     EXPECT_EQ(text_of(GetDlgItem(player(), IDC_TUTOR_TEXT)), "");
     EXPECT_TRUE(sim.got.empty());
 }
+
+namespace {
+
+// Whether the text panel holds its text: laid out with the panel's font at
+// its width, the text needs no more height and no more width than it has.
+std::string panel_cut(HWND player)
+{
+    const HWND panel = GetDlgItem(player, IDC_TUTOR_TEXT);
+    const std::string text = text_of(panel);
+    if (text.empty())
+        return "";
+    RECT room{};
+    GetClientRect(panel, &room);
+    const HDC dc = GetDC(panel);
+    const HGDIOBJ old = SelectObject(dc, static_cast<HGDIOBJ>(SendMessage(panel, WM_GETFONT, 0, 0)));
+    RECT need{0, 0, room.right, 0};
+    DrawText(dc, text.c_str(), -1, &need, DT_CALCRECT | DT_WORDBREAK | DT_LEFT);
+    SelectObject(dc, old);
+    ReleaseDC(panel, dc);
+    if (need.bottom <= room.bottom && need.right <= room.right)
+        return "";
+    return "'" + text + "' needs " + std::to_string(need.right) + "x" + std::to_string(need.bottom) + " in " +
+           std::to_string(room.right) + "x" + std::to_string(room.bottom);
+}
+
+} // namespace
+
+// Each bundled tutorial played to its end, a step at a time, as the student
+// goes on: every text it shows stands whole in the panel, at whatever size
+// and place the window has at that step.
+TEST_F(PlayerFrame, EveryTextOfTheBundledTutorialsShowsWhole)
+{
+    // The dialogs the tutorials fill are not up in this test.
+    host.Answer(IDOK, "");
+    tutortest::write_bytes("SAMPLE.VNB", "stand-in");
+    for (const char* name : {"steplay.cmd", "guide1.cmd"}) {
+        SCOPED_TRACE(name);
+        open((std::filesystem::path(VORN_BINARY_DIR) / "data" / name).string());
+        FakeSimulator sim;
+        start(sim);
+        const int32_t last = static_cast<int32_t>(frame->playback().commands().size()) - 1;
+        ASSERT_GT(last, 0);
+        int texts = 0;
+        for (int guard = 0; guard < 100 && IsWindow(player()); ++guard) {
+            if (!text_of(GetDlgItem(player(), IDC_TUTOR_TEXT)).empty())
+                ++texts;
+            EXPECT_EQ(panel_cut(player()), "") << "at command " << frame->playback().current();
+            if (guard == 0 && std::string(name) == "steplay.cmd") {
+                EXPECT_TRUE(SaveWindowPng(player(), png("bundled_first_text.png").c_str()));
+            }
+            if (frame->playback().current() >= last)
+                break;
+            // Continue when it is offered, else the step's timer or the
+            // simulator's resume, which both go on with the next command.
+            if (IsWindowEnabled(GetDlgItem(player(), ID_TUTOR_CONTINUE)))
+                click(ID_TUTOR_CONTINUE);
+            else
+                SendMessage(player(), WM_TIMER, TUTOR_STEP_TIMER, 0);
+            pump();
+        }
+        EXPECT_EQ(frame->playback().current(), last) << "played to its end";
+        EXPECT_GT(texts, 2);
+        frame->DestroyWindow();
+        frame.reset();
+    }
+}

@@ -51,6 +51,13 @@ public:
     // when none does.
     bool material_at(int x, int y, int& family, int& material) const;
     plat::RECT box_rect(int family, int material) const;
+    // Where a material's stock (kind 0) or on-order (kind 2) figure stands
+    // and what it reads, with its unit, as the window draws it.
+    struct Figure {
+        std::string text;
+        plat::RECT rect{};
+    };
+    Figure material_figure(int kind, int family, int material) const;
     // The Information menu (301-312); false for another id.
     bool run_information_command(int command_id);
     void show_material_information(int family, int material);
@@ -89,6 +96,7 @@ public:
 private:
     void draw_material_code(plat::HDC dc, int family, int material, plat::COLORREF cell) const;
     void draw_material_figure(plat::HDC dc, int kind, int family, int material) const;
+    Figure place_figure(plat::HDC dc, int kind, int family, int material) const;
 
     class SessionUi;
     std::unique_ptr<PurchasingHost> host_;

@@ -287,6 +287,30 @@ TEST(ProductionWindow, TheWindowShowsTheMachinesMovingAndTheLoadBox)
     }
     EXPECT_EQ(changes, 2) << "the plant moved";
     save_picture(p.frame->m_hWnd, "production_running.png");
+    // The figure of what is left of the work order is captioned "Left" in
+    // the band above it, inside the machine's box, on every unit's row.
+    {
+        const HDC dc = GetDC(panel);
+        const HGDIOBJ old = SelectObject(dc, gfx_font(static_cast<HFONT>(1)));
+        SIZE caption{};
+        GetTextExtentPoint32(dc, "Left", 4, &caption);
+        SelectObject(dc, old);
+        ReleaseDC(panel, dc);
+        const int row_h = static_cast<int>(36 * p.session->scale_y);
+        const int box_right = m1.panel_x + static_cast<int>(230 * p.session->scale_x);
+        for (int unit = 0; unit < m1.active_units; ++unit) {
+            SCOPED_TRACE("unit " + std::to_string(unit));
+            const int left = m1.panel_x + 4 + static_cast<int>(170 * p.session->scale_x);
+            const int top = m1.panel_y + 24 + unit * row_h;
+            EXPECT_LE(left + caption.cx, box_right - 4) << "the caption runs out of the box";
+            EXPECT_LE(top + caption.cy, m1.panel_y + 41 + unit * row_h) << "the caption runs into the figure";
+            int dark = 0;
+            for (int y = top; y < top + caption.cy; ++y)
+                for (int x = left; x < left + caption.cx; ++x)
+                    dark += pixel(panel, x, y) == RGB(0, 0, 0) ? 1 : 0;
+            EXPECT_GT(dark, 10) << "no caption drawn above the figure";
+        }
+    }
 
     // Over a machine the hand cursor, elsewhere the arrow.
     SimulateMouseMove(panel, m1.panel_x + 10, m1.panel_y + 10);

@@ -173,6 +173,44 @@ TEST(PurchasingWindow, ShowsItsMenusAndTheMaterialsBoxes)
     p.purchasing->Repaint();
     EXPECT_TRUE(SaveWindowPng(p.frame->m_hWnd, png("purchasing_mrp.png").c_str()));
 
+    // Each figure names its unit and stands whole inside its part of the box
+    // (on order: the upper right quarter; stock: the lower half), drawn
+    // there in white, at the figures' bounds.
+    const RECT xb = p.purchasing->box_rect(0, 1);
+    const int xb_mid_x = (xb.left + xb.right) / 2, xb_mid_y = (xb.top + xb.bottom) / 2;
+    const struct {
+        int kind;
+        long value;
+        RECT room;
+    } figures[] = {
+        {REDRAW_STOCK, 0, RECT{xb.left + 1, xb_mid_y + 1, xb.right - 1, xb.bottom - 1}},
+        {REDRAW_STOCK, 32767, RECT{xb.left + 1, xb_mid_y + 1, xb.right - 1, xb.bottom - 1}},
+        {REDRAW_STOCK, -32768, RECT{xb.left + 1, xb_mid_y + 1, xb.right - 1, xb.bottom - 1}},
+        {REDRAW_ON_ORDER, 0, RECT{xb_mid_x + 1, xb.top + 1, xb.right - 1, xb_mid_y}},
+        {REDRAW_ON_ORDER, 77, RECT{xb_mid_x + 1, xb.top + 1, xb.right - 1, xb_mid_y}},
+        {REDRAW_ON_ORDER, 9999999, RECT{xb_mid_x + 1, xb.top + 1, xb.right - 1, xb_mid_y}},
+    };
+    for (const auto& c : figures) {
+        SCOPED_TRACE(std::to_string(c.kind) + ": " + std::to_string(c.value));
+        if (c.kind == REDRAW_STOCK)
+            e.material(0, 1).stock = static_cast<int16_t>(c.value);
+        else
+            e.on_order[0][1] = static_cast<int32_t>(c.value);
+        p.purchasing->Repaint();
+        const PurchasingDepartment::Figure f = p.purchasing->material_figure(c.kind, 0, 1);
+        EXPECT_EQ(f.text, std::to_string(c.value) + " units");
+        EXPECT_GE(f.rect.left, c.room.left);
+        EXPECT_LE(f.rect.right, c.room.right) << "the figure runs out of its box";
+        EXPECT_GE(f.rect.top, c.room.top);
+        EXPECT_LE(f.rect.bottom, c.room.bottom);
+        int white = 0;
+        for (int y = f.rect.top; y < f.rect.bottom; ++y)
+            for (int x = f.rect.left; x < f.rect.right; ++x)
+                white += p.pixel(x, y) == WHITE ? 1 : 0;
+        EXPECT_GT(white, 20) << "the figure is drawn where it is said to stand";
+    }
+    EXPECT_TRUE(SaveWindowPng(p.frame->m_hWnd, png("purchasing_figure_bounds.png").c_str()));
+
     // Another department's view hides the window; no redraw reaches it then.
     p.view->ExecuteCommand(ID_MARKETING);
     EXPECT_EQ(p.purchasing->visible(), 0);
