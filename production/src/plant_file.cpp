@@ -279,7 +279,7 @@ bool CProductionWnd::load_plant(const std::vector<uint8_t>& bytes, std::string& 
     // Release and the work content walk the inputs recursively: a loop would never end.
     int loop_job = -1;
     size_t loop_input = 0;
-    if (r.ok() && find_route_loop(loop_job, loop_input))
+    if (r.ok() && (find_route_loop(loop_job, loop_input) || find_route_past_bound(loop_job, loop_input)))
         r.fail();
     if (!r.ok() || r.u32() != PRODUCTION_MARKER)
         return refuse("bad jobs data");
