@@ -133,8 +133,10 @@ TEST(PlanningTiming, NineOClockReplanOnlyOnAPlanningDay)
 
 // A1's final job J2 takes 1,000 of raw material 1 a part: a work order of 32 asks for 32,000, one
 // of 33 for 33,000, past the 32,767 a request, input stock or transport job of the plant holds. 100
-// units are planned as 32, 32, 32 and 4, every transport of the material carrying exactly 1,000
-// a unit; with a batch of 10 the batch is the smaller limit.
+// units are planned as one work order of 32 a pass (the rest waits for the next pass: a large
+// order is not turned into many work orders at once), 32, 32, 32 and 4, every transport of the
+// material carrying exactly 1,000 a unit; with a batch of 10 the batch is the smaller limit and
+// its splits are planned in the same pass.
 TEST(PlanningGrouping, AWorkOrderStaysWithinWhatItsRouteHolds)
 {
     for (const int16_t batch : {int16_t{0}, int16_t{10}}) {
@@ -150,6 +152,11 @@ TEST(PlanningGrouping, AWorkOrderStaysWithinWhatItsRouteHolds)
         s.order_a1(60);
         s.order_a1(40);
         s.prod.plan_work_orders(1);
+        if (batch == 0) {
+            EXPECT_EQ(wo_quantities(s.prod), (std::vector<int32_t>{32}));
+            for (int pass = 0; pass < 4; ++pass)
+                s.prod.plan_work_orders(1);
+        }
         const std::vector<int32_t> expected =
             batch == 0 ? std::vector<int32_t>{32, 32, 32, 4} : std::vector<int32_t>(10, 10);
         EXPECT_EQ(wo_quantities(s.prod), expected);
