@@ -234,6 +234,14 @@ void CProductionWnd::load_production_data(PlantDataSource& data)
             data.item_int(2);
             data.load_error(2);
         }
+        // A unit's need of every input, down the route, must fit the plant's stocks and requests,
+        // or not even one unit could be made.
+        if (find_route_past_bound(bad_job, bad_input)) {
+            data.find_section("RJobs");
+            data.get_record(static_cast<int16_t>(bad_job + 2), static_cast<int16_t>(3 + bad_input));
+            data.item_int(3);
+            data.load_error(2);
+        }
     }
 
     data.find_section("PRODUCTION");

@@ -219,10 +219,17 @@ void CProductionWnd::plan_work_orders(int mode)
         return lead.order_type != ORDER_CONTRACT || j.lead_days == lead.lead_days;
     };
 
+    // Groups whose work order this pass stopped at what its route holds: the rest of their orders
+    // waits for the next pass, so a route of large needs does not turn a large order into a
+    // work order per few units at once.
+    std::vector<ProductionOrder> held_back;
     for (size_t i = 0, next = 0; i < prd_orders.size(); i = next) {
         next = i + 1;
         ProductionOrder* leader = prd_orders[i].get();
         if (leader->in_work_order || (mode == 2 && leader->order_type != ORDER_CONTRACT))
+            continue;
+        if (std::any_of(held_back.begin(), held_back.end(),
+                        [&](const ProductionOrder& h) { return joins(h, *leader); }))
             continue;
         const ProductionOrder lead = *leader;
         int32_t sum = 0;
@@ -231,8 +238,17 @@ void CProductionWnd::plan_work_orders(int mode)
                 sum += prd_orders[j]->quantity;
         if (sum < min_wo_demand && mode != 1)
             continue;
-        // Topping a work order up past the batch would only be split again, without end.
-        const int32_t target = batch_size > 0 ? std::min<int32_t>(min_wo_quantity, batch_size) : min_wo_quantity;
+        // The most one work order takes: the batch, and what the route's requests, stocks and
+        // transport jobs hold for every input; the rest of the orders becomes further work orders.
+        const uint16_t item = lead.item_kind == KIND_PRODUCT ? order_product(lead) : static_cast<uint16_t>(lead.product_index);
+        const int32_t route_limit = largest_work_order(lead.item_kind, item);
+        int32_t limit = route_limit;
+        if (batch_size > 0)
+            limit = std::min<int32_t>(limit, batch_size);
+        if (limit < 1)
+            continue;   // the loaders refuse a route where one unit's need is past the plant's figures
+        // Topping a work order up past its limit would only be split again, without end.
+        const int32_t target = std::min<int32_t>(min_wo_quantity, limit);
         if (sum < target) {
             const size_t before = prd_orders.size();
             add_order(lead.family_id, lead.product_index, clamp16(target - sum), lead.order_type, lead.item_kind,
@@ -268,17 +284,19 @@ void CProductionWnd::plan_work_orders(int mode)
             ProductionOrder& o = *prd_orders[j];
             if (!joins(lead, o))
                 continue;
-            if (batch_size > 0 && quantity + o.quantity > batch_size) {
+            if (quantity + o.quantity > limit) {
                 auto rest = std::make_unique<ProductionOrder>(o);
-                rest->quantity = static_cast<int16_t>(quantity + o.quantity - batch_size);
+                rest->quantity = static_cast<int16_t>(quantity + o.quantity - limit);
                 o.quantity = static_cast<int16_t>(o.quantity - rest->quantity);
                 prd_orders.push_back(std::move(rest));
             }
             members.push_back(&o);
             quantity += o.quantity;
-            if (batch_size > 0 && quantity >= batch_size)
+            if (quantity >= limit)
                 break;
         }
+        if (quantity >= route_limit && (batch_size <= 0 || route_limit < batch_size))
+            held_back.push_back(lead);
         release_orders(members);
         // A work order served wholly from stock takes its orders out of the list: the order that
         // slid into the leader's place is the next one to visit.

@@ -279,8 +279,14 @@ bool CProductionWnd::load_plant(const std::vector<uint8_t>& bytes, std::string& 
     // Release and the work content walk the inputs recursively: a loop would never end.
     int loop_job = -1;
     size_t loop_input = 0;
-    if (r.ok() && find_route_loop(loop_job, loop_input))
+    if (r.ok() && (find_route_loop(loop_job, loop_input) || find_route_past_bound(loop_job, loop_input)))
         r.fail();
+    // Planning makes no work order larger than its route holds: a larger one would overrun the
+    // requests and stocks it makes.
+    if (r.ok())
+        for (const auto& wo : Work_Orders)
+            if (wo->quantity > static_cast<uint32_t>(largest_work_order(wo->item_kind, wo->item)))
+                r.fail();
     if (!r.ok() || r.u32() != PRODUCTION_MARKER)
         return refuse("bad jobs data");
 

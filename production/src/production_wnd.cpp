@@ -524,6 +524,84 @@ bool CProductionWnd::find_route_loop(int& bad_job, size_t& bad_input) const
     return false;
 }
 
+namespace {
+// The job of that number, in Jobs or waiting with a product not yet introduced.
+const RJob* any_job(const CProductionWnd& p, int n)
+{
+    if (const RJob* j = p.job(n))
+        return j;
+    for (const auto& j : p.New_Jobs)
+        if (j && j->job_number == n)
+            return j.get();
+    return nullptr;
+}
+
+// Multiplies without passing the bound: anything past it is one more than it.
+int32_t times_bounded(int32_t a, int32_t b)
+{
+    return static_cast<int32_t>(std::min<int64_t>(int64_t{a} * b, PLANT_QUANTITY_MAX + 1));
+}
+
+int32_t job_need(const CProductionWnd& p, int n, std::vector<int32_t>& known)
+{
+    if (n < 0 || static_cast<size_t>(n) >= known.size())
+        return 1;
+    int32_t& need = known[static_cast<size_t>(n)];
+    if (need != 0)
+        return need;
+    need = 1;
+    if (const RJob* j = any_job(p, n))
+        for (const RInp& i : j->inputs) {
+            int32_t below = 1;
+            if (i.kind == KIND_JOB)
+                below = job_need(p, i.index, known);
+            else if (i.kind == KIND_PRODUCT && p.product(i.index))
+                below = job_need(p, p.product(i.index)->final_job, known);
+            need = std::max(need, times_bounded(i.quantity, below));
+        }
+    return need;
+}
+} // namespace
+
+int32_t CProductionWnd::route_need_per_unit(int16_t kind, int index) const
+{
+    std::vector<int32_t> known(MAX_JOBS, 0);
+    if (kind == KIND_PRODUCT) {
+        const RProduct* p = product(index);
+        return p ? job_need(*this, p->final_job, known) : 1;
+    }
+    return kind == KIND_JOB ? job_need(*this, index, known) : 1;
+}
+
+bool CProductionWnd::find_route_past_bound(int& bad_job, size_t& bad_input) const
+{
+    std::vector<int32_t> known(MAX_JOBS, 0);
+    for (int n = 0; n < MAX_JOBS; ++n) {
+        const RJob* j = any_job(*this, n);
+        if (!j)
+            continue;
+        for (size_t k = 0; k < j->inputs.size(); ++k) {
+            const RInp& i = j->inputs[k];
+            int32_t below = 1;
+            if (i.kind == KIND_JOB)
+                below = job_need(*this, i.index, known);
+            else if (i.kind == KIND_PRODUCT && product(i.index))
+                below = job_need(*this, product(i.index)->final_job, known);
+            if (times_bounded(i.quantity, below) > PLANT_QUANTITY_MAX) {
+                bad_job = n;
+                bad_input = k;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+int32_t CProductionWnd::largest_work_order(int16_t kind, int index) const
+{
+    return PLANT_QUANTITY_MAX / route_need_per_unit(kind, index);
+}
+
 float CProductionWnd::evaluate_item(const RouteItem& item, int mode, int target)
 {
     return evaluate_route(item.kind, item.index, item.quantity, mode, target);

@@ -152,6 +152,8 @@ uint16_t RWork_Order::Add_Into_System(int16_t kind, uint8_t index, uint16_t qty,
     for (size_t n = 0; n < J->inputs.size(); ++n) {
         const RInp I = J->inputs[n];
         const Inp_Pos pos = n < J->input_positions.size() ? J->input_positions[n] : Inp_Pos{};
+        // Exact: planning keeps a work order within what every level of its route holds
+        // (Plant's PLANT_QUANTITY_MAX), and the loaders refuse a route one unit overruns.
         const auto need = static_cast<uint16_t>(qty * I.quantity);
         const int in_stock = J->get_input_stock(nullptr, I.kind, I.index, 0, 0);
         RJob* IJ = I.kind == KIND_JOB ? pl.job(I.index) : nullptr;

@@ -4,7 +4,16 @@
 
 void DataFilePlantData::find_section(const char* name)
 {
+    if (file_ == nullptr) {
+        // Only sections the first reading found are asked for again.
+        const auto at = kept_->find(name);
+        if (at == kept_->end())
+            load_error(1);
+        section_ = at->second;
+        return;
+    }
     ::find_section(*file_, name, section_, 1);
+    found_[name] = section_;
 }
 
 int16_t DataFilePlantData::get_record(int16_t topic, int16_t record)

@@ -119,6 +119,21 @@ bool ProductionDepartment::load_state(BinFile& file)
     });
 }
 
+bool ProductionDepartment::state_would_load(BinFile& file)
+{
+    // A plant a test built without the session's scenario has nothing to be built again from.
+    if (scenario_sections_.empty())
+        return CDepartmentWnd::state_would_load(file);
+    CProductionWnd plant(*host_, *ui_, *engine_->marketing, *engine_->purchasing, *engine_->finance);
+    DataFilePlantData scenario(scenario_sections_);
+    plant.load_production_data(scenario);
+    plant.after_data_loaded();
+    std::string error;
+    return read_rest(file, [&](const std::vector<uint8_t>& bytes, size_t& used) {
+        return plant.load_state_bytes(bytes, error, &used);
+    });
+}
+
 // The work-order counter: without it a resumed plant would number its next
 // work orders after the last one still open, not after the last one made.
 namespace {
@@ -146,6 +161,7 @@ void ProductionDepartment::load_data()
         return;
     DataFilePlantData data(*file);
     engine_->load_production_data(data);
+    scenario_sections_ = data.sections();
 }
 
 void ProductionDepartment::after_load() { engine_->after_data_loaded(); }

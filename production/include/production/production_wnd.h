@@ -159,6 +159,15 @@ public:
     bool work_content_fits();
     // The first job whose inputs lead back to itself (and the input that does), if any.
     bool find_route_loop(int& job, size_t& input) const;
+    // The most units of any one input that a unit of the item asks for down its route (the
+    // inputs' quantities per part multiplied level by level; the jobs of products not yet
+    // introduced counted too), or PLANT_QUANTITY_MAX + 1 when it is more. The route must not loop.
+    int32_t route_need_per_unit(int16_t kind, int index) const;
+    // The first job (and its input) whose need per unit is past PLANT_QUANTITY_MAX, if any.
+    bool find_route_past_bound(int& job, size_t& input) const;
+    // The largest work order of the item whose every request, stock and transport quantity,
+    // down its route, stays within PLANT_QUANTITY_MAX.
+    int32_t largest_work_order(int16_t kind, int index) const;
     // Roll-ups through the structure; modes 0 price, 1 average cost, 2 count of a material,
     // 3 minutes per part, 4 uses of a job, 5 uses of a product, 6 first job on a machine.
     float evaluate_item(const RouteItem& item, int mode, int target);

@@ -80,6 +80,41 @@ TEST(StateFile, LayoutAndRoundTrip)
     EXPECT_EQ(fresh.prod.routing_option, 1) << "the scenario's value stays";
 }
 
+// A file's job inputs and work orders are read with the domain planning keeps: a route where one
+// unit asks for more than 32,767 of an input, or a work order larger than its route holds (A1's J2
+// at 1,000 of raw material 1 a part holds 32 A1 a work order), is refused.
+TEST(StateFile, RoutesAndWorkOrdersPastWhatTheRouteHoldsAreRefused)
+{
+    struct Case {
+        const char* why;
+        uint16_t per_part;
+        int16_t ordered;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"a work order of 20 at 1,000 a part", 1000, 20, true},
+        {"a work order of 40 at 1,000 a part", 1000, 40, false},
+        {"one unit asking for 32,768", 32768, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        Sim s;
+        s.exact_work_orders();
+        s.order_a1(c.ordered);
+        s.prod.plan_work_orders(1);
+        ASSERT_EQ(s.prod.Work_Orders.size(), 1u);
+        // As a file could hold them: the run itself never makes either.
+        s.prod.Jobs[1]->inputs[1].quantity = c.per_part;
+        const std::vector<uint8_t> bytes = s.prod.save_state_bytes();
+        Sim fresh;
+        std::string error;
+        EXPECT_EQ(fresh.prod.load_state_bytes(bytes, error), c.loads) << error;
+        if (!c.loads) {
+            EXPECT_EQ(error, "bad jobs data");
+        }
+    }
+}
+
 TEST(StateFile, RefusalsNameTheirPartAndKeepTheSettings)
 {
     Sim s;

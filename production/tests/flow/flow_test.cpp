@@ -375,10 +375,11 @@ TEST(WorkOrderFlow, ReorderDoesNotTakeItsOwnFreeStock)
     EXPECT_EQ(s.prod.Products[1]->free_stock_at_final_job(s.prod), 46);
 }
 
-// Job inputs at 60,000 a part, as the plant loader admits them (up to 65,535): A1's J2 takes
-// 60,000 of J1's part and 60,000 U1, and J1 and U1's J3 each take 60,000 XA, so one A1 holds
-// 2 x 60,000^2 = 7,200,000,000 XA, past what 32 bits hold. The roll-ups carry the whole
-// product down the route.
+// Job inputs at 181 a part, near the most the plant loader admits on a route of two levels (one
+// unit's need of any input within 32,767: 181 x 181 = 32,761): A1's J2 takes 181 of J1's part and
+// 181 U1, and J1 and U1's J3 each take 181 XA, so one A1 holds 2 x 181^2 = 65,522 XA, and 65,535
+// A1 (a quantity the dialogs can ask about) hold 4,293,984,270, past what 32 signed bits hold.
+// The roll-ups carry the whole product down the route.
 TEST(Lookups, RollUpsAtTheLargestInputQuantities)
 {
     std::string text = sample_plant_text();
@@ -387,33 +388,33 @@ TEST(Lookups, RollUpsAtTheLargestInputQuantities)
         ASSERT_NE(at, std::string::npos) << from;
         text.replace(at, from.size(), to);
     };
-    replace("^0^0^1^f^2^0^@", "^0^0^60000^f^2^0^@");   // J1: XA
-    replace("^1^0^1^g^2^0^@", "^1^0^60000^g^2^0^@");   // J2: J1's part
-    replace("^2^1^1^f^1^0^@", "^2^1^60000^f^1^0^@");   // J2: U1
-    replace("^0^0^1^d^3^0^@", "^0^0^60000^d^3^0^@");   // J3: XA
+    replace("^0^0^1^f^2^0^@", "^0^0^181^f^2^0^@");   // J1: XA
+    replace("^1^0^1^g^2^0^@", "^1^0^181^g^2^0^@");   // J2: J1's part
+    replace("^2^1^1^f^1^0^@", "^2^1^181^f^1^0^@");   // J2: U1
+    replace("^0^0^1^d^3^0^@", "^0^0^181^d^3^0^@");   // J3: XA
     Sim s(text);
     CProductionWnd& p = s.prod;
-    ASSERT_EQ(p.Jobs[1]->inputs[2].quantity, 60000);
+    ASSERT_EQ(p.Jobs[1]->inputs[2].quantity, 181);
     const RouteItem a1{KIND_PRODUCT, 0, 1};
-    const double xa = 2 * 60000.0 * 60000.0;
+    const double xa = 2 * 181.0 * 181.0;
     // XA at 3, XB at 7 (two an A1).
     EXPECT_FLOAT_EQ(p.evaluate_item(a1, 0, 0), static_cast<float>(3 * xa + 2 * 7));
     EXPECT_FLOAT_EQ(p.evaluate_item(a1, 2, 0), static_cast<float>(xa));            // XA in one A1
     EXPECT_FLOAT_EQ(p.evaluate_item({KIND_PRODUCT, 0, 2}, 2, 1), 4);              // XB in two A1
-    EXPECT_FLOAT_EQ(p.evaluate_item(a1, 5, 1), 60000);                             // U1 in one A1
-    EXPECT_FLOAT_EQ(p.evaluate_item(a1, 4, 2), 60000);                             // J3's parts
-    EXPECT_FLOAT_EQ(p.evaluate_item({KIND_PRODUCT, 0, 30000}, 2, 0), static_cast<float>(30000 * xa));
+    EXPECT_FLOAT_EQ(p.evaluate_item(a1, 5, 1), 181);                               // U1 in one A1
+    EXPECT_FLOAT_EQ(p.evaluate_item(a1, 4, 2), 181);                               // J3's parts
+    EXPECT_FLOAT_EQ(p.evaluate_item({KIND_PRODUCT, 0, 65535}, 2, 0), static_cast<float>(65535 * xa));
     EXPECT_NEAR(static_cast<double>(p.get_standard_material_cost(0, 0)), 3 * xa + 14, 3 * xa * 1e-6);
     // The route as the planning dialog lists it: each job's whole quantity.
     std::vector<std::string> lines;
     p.route_text({KIND_PRODUCT, 0, 2}, lines);
     ASSERT_EQ(lines.size(), 3u);
-    EXPECT_NE(lines[1].find(": 120000 x"), std::string::npos) << lines[1];
-    EXPECT_NE(lines[2].find(": 120000 x"), std::string::npos) << lines[2];
+    EXPECT_NE(lines[1].find(": 362 x"), std::string::npos) << lines[1];
+    EXPECT_NE(lines[2].find(": 362 x"), std::string::npos) << lines[2];
     lines.clear();
-    p.route_text({KIND_PRODUCT, 0, 60000}, lines);
+    p.route_text({KIND_PRODUCT, 0, 65535}, lines);
     ASSERT_EQ(lines.size(), 3u);
-    EXPECT_NE(lines[1].find(": 3600000000 x"), std::string::npos) << lines[1];
+    EXPECT_NE(lines[1].find(": 11861835 x"), std::string::npos) << lines[1];
 }
 
 TEST(Lookups, RollUpsThroughTheSampleStructure)

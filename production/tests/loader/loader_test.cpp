@@ -210,6 +210,8 @@ TEST(PlantLoader, EveryBoundRefusesWithTheItemNamed)
         {"product index", "[RJobs]", "^2^1^1^f^1^0^@", "^2^3^1^f^1^0^@", "RJobs", 3, 5, 2},
         {"input quantity 0", "[RJobs]", "^0^1^2^g^1^0^@", "^0^1^0^g^1^0^@", "RJobs", 3, 4, 3},
         {"route loops", "[RJobs]", "^0^0^1^f^2^0^@", "^1^1^1^f^2^0^@", "RJobs", 3, 3, 2},   // J2 closes the loop
+        // One unit of J2 would ask for 32,768 units of a raw material: more than an input stock holds.
+        {"a unit's need past the plant's figures", "[RJobs]", "^0^1^2^g^1^0^@", "^0^1^32768^g^1^0^@", "RJobs", 3, 4, 3},
         {"product count", "[RProducts]", "^4^@", "^256^@", "RProducts", 1, 1, 1},
         {"final job", "[RProducts]", "^A1^1^0^0^0^1^480^0^0^@", "^A1^5^0^0^0^1^480^0^0^@", "RProducts", 1, 2, 2},
         {"final job waiting with an introduced product", "[RProducts]", "^A1^1^0^0^0^1^480^0^0^@",
@@ -235,6 +237,32 @@ TEST(PlantLoader, EveryBoundRefusesWithTheItemNamed)
             EXPECT_EQ(e.item, b.item);
         }
     }
+}
+
+// A unit's need of an input is the inputs' quantities multiplied down the route: J2 takes 200 of
+// J1, J1 200 of raw material 0, so one unit of J2 asks for 40,000 of it, past the 32,767 a stock
+// or request of the plant holds; at 163 x 201 = 32,763 it loads.
+TEST(PlantLoader, ANeedPastThePlantsFiguresDownTheRouteIsRefused)
+{
+    const auto route = [](const char* j1_raw, const char* j2_j1) {
+        return edit(edit(sample_plant_text(), "[RJobs]", "^0^0^1^f^2^0^@", j1_raw), "[RJobs]", "^1^0^1^g^2^0^@", j2_j1);
+    };
+    try {
+        Sim s(route("^0^0^200^f^2^0^@", "^1^0^200^g^2^0^@"));
+        ADD_FAILURE() << "loaded";
+    } catch (const LoadError& e) {
+        EXPECT_EQ(e.level, 2);
+        EXPECT_EQ(e.section, "RJobs");
+        EXPECT_EQ(e.topic, 3);   // J2's input J1: 200 x 200
+        EXPECT_EQ(e.record, 3);
+        EXPECT_EQ(e.item, 3);
+    }
+    Sim s(route("^0^0^201^f^2^0^@", "^1^0^163^g^2^0^@"));
+    EXPECT_EQ(s.prod.route_need_per_unit(KIND_JOB, 1), 32763);
+    EXPECT_EQ(s.prod.route_need_per_unit(KIND_PRODUCT, 0), 32763);   // A1 is made by J2
+    EXPECT_EQ(s.prod.largest_work_order(KIND_PRODUCT, 0), 1);
+    EXPECT_EQ(s.prod.route_need_per_unit(KIND_JOB, 0), 201);
+    EXPECT_EQ(s.prod.largest_work_order(KIND_JOB, 0), 163);          // 163 x 201 = 32,763
 }
 
 TEST(PlantLoader, MissingRecordIsARecordError)

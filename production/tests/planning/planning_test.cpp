@@ -131,6 +131,48 @@ TEST(PlanningTiming, NineOClockReplanOnlyOnAPlanningDay)
     EXPECT_EQ(off.prod.prd_orders.size(), 1u);
 }
 
+// A1's final job J2 takes 1,000 of raw material 1 a part: a work order of 32 asks for 32,000, one
+// of 33 for 33,000, past the 32,767 a request, input stock or transport job of the plant holds. 100
+// units are planned as one work order of 32 a pass (the rest waits for the next pass: a large
+// order is not turned into many work orders at once), 32, 32, 32 and 4, every transport of the
+// material carrying exactly 1,000 a unit; with a batch of 10 the batch is the smaller limit and
+// its splits are planned in the same pass.
+TEST(PlanningGrouping, AWorkOrderStaysWithinWhatItsRouteHolds)
+{
+    for (const int16_t batch : {int16_t{0}, int16_t{10}}) {
+        SCOPED_TRACE(batch);
+        Sim s;
+        s.exact_work_orders();
+        s.marketing.contract_ahead = 0;
+        s.prod.batch_size = batch;
+        RJob& j2 = *s.prod.Jobs[1];
+        ASSERT_EQ(j2.inputs[1].kind, KIND_RAW);
+        j2.inputs[1].quantity = 1000;
+        EXPECT_EQ(s.prod.largest_work_order(KIND_PRODUCT, 0), 32);
+        s.order_a1(60);
+        s.order_a1(40);
+        s.prod.plan_work_orders(1);
+        if (batch == 0) {
+            EXPECT_EQ(wo_quantities(s.prod), (std::vector<int32_t>{32}));
+            for (int pass = 0; pass < 4; ++pass)
+                s.prod.plan_work_orders(1);
+        }
+        const std::vector<int32_t> expected =
+            batch == 0 ? std::vector<int32_t>{32, 32, 32, 4} : std::vector<int32_t>(10, 10);
+        EXPECT_EQ(wo_quantities(s.prod), expected);
+        int carried = 0;
+        for (const auto& tj : s.prod.transport->Trans_Jobs)
+            if (tj->material_kind == KIND_RAW && tj->material_index == 1 && tj->dest_index == 1) {
+                ASSERT_NE(tj->requesting_wo, nullptr);
+                EXPECT_EQ(tj->quantity, 1000 * tj->requesting_wo->quantity);
+                carried += tj->quantity;
+            }
+        EXPECT_EQ(carried, 100000);
+        for (const auto& o : s.prod.prd_orders)
+            EXPECT_EQ(o->in_work_order, 1);
+    }
+}
+
 TEST(PlanningGrouping, BatchesTopUpsAndDemand)
 {
     {

@@ -17,6 +17,9 @@
 
 // Work orders are numbered 1 to this, then from 1 again.
 inline constexpr int MAX_WO_NUMBER = 999;
+// The most units a request, an input stock, an output or a transport job of the plant holds
+// (their 16-bit fields, the stocks signed).
+inline constexpr int PLANT_QUANTITY_MAX = 32767;
 
 class Plant {
 public:

@@ -6,6 +6,7 @@
 #include "ports/department_windows.h"
 #include "ports/departments.h"
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -35,6 +36,10 @@ public:
     // The plant's bytes; a file the plant refuses shows its message and is refused.
     void save_state(BinFile& file) override;
     bool load_state(BinFile& file) override;
+    // Whether the plant's loader takes the file just written: read into a
+    // plant of its own, built again from the scenario, so the running plant
+    // is never touched.
+    bool state_would_load(BinFile& file) override;
     void save_tail(BinFile& file) override;
     // The policies file's Production blocks; a block the plant cannot run is
     // passed over whole. After every block is read the release policy is
@@ -131,6 +136,9 @@ private:
     std::unique_ptr<ViewSimHost> host_;
     std::unique_ptr<SessionUi> ui_;
     std::unique_ptr<CProductionWnd> engine_;
+    // The scenario's plant sections as they were loaded: the data file is
+    // closed once the session has started.
+    std::map<std::string, std::string> scenario_sections_;
     plat::HWND load_box_ = 0;
     std::unique_ptr<CInfoTipWnd> info_tip_;
     void set_total_load(bool shown);

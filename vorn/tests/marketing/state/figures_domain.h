@@ -78,11 +78,6 @@ struct Figure {
     const char* needs_high_with_others = "";
 };
 
-// A job's greatest input quantity runs alone, but with a work order of thousands
-// its need per input passes what the plant's 16-bit requests and stocks hold:
-// the extreme scenarios leave that pair out.
-inline constexpr const char* JOB_INPUTS = "a work order's need per input within the plant's 16-bit requests";
-
 // The loaders' bounds (16-bit figures 0..32767, prices to 32000, money to the
 // Finance scenario bound, dates of two-digit years, fixed demand to 506,220).
 inline const std::vector<Figure>& figures()
@@ -135,8 +130,8 @@ inline const std::vector<Figure>& figures()
         {"Alpha Metals shipping cost", "PURCHASING_SUPPLIERS", 2, 1, 4, "0", "32767", Kind::Money},
         // Production's first job: its time and its input's quantity.
         {"J1 time", "RJobs", 2, 1, 4, "0", "65535", Kind::Date},
-        // At 65535 with the market's figures at their bounds, the saved plant file does not reopen.
-        {"J1 input quantity", "RJobs", 2, 3, 3, "1", "65535", Kind::Quantity, JOB_INPUTS},
+        // One unit's need of an input, down its route, is held in the plant's 16-bit stocks.
+        {"J1 input quantity", "RJobs", 2, 3, 3, "1", "32767", Kind::Quantity},
         // Finance's opening books.
         {"opening cash", "FINANCE", 1, 1, 1, money_low, money_high, Kind::Money},
         {"credit limit", "FINANCE", 1, 1, 2, money_low, money_high, Kind::Money},
