@@ -20,6 +20,7 @@
 #include "production/production_wnd.h"
 #include "purchasing/purchasing_dept.h"
 #include "purchasing/purchasing_dialogs.h"
+#include "faces/departments_program.h"
 #include "support/sample_program.h"
 #include "uikit/grid.h"
 #include "uikit/sim_dialog.h"
@@ -35,41 +36,11 @@ namespace {
 
 constexpr int IDD_PRODUCT_PARAMETERS = 125;
 
-struct Program : vorn_test::SampleProgram {
-    MarketingDepartment* marketing = nullptr;
-    ProductionDepartment* production = nullptr;
-    PurchasingDepartment* purchasing = nullptr;
-
-    explicit Program(const char* prefix) : SampleProgram("grid-keys-work", prefix)
+struct Program : vorn_test::DepartmentsProgram {
+    explicit Program(const char* prefix) : DepartmentsProgram("grid-keys-work", prefix)
     {
-        if (session == nullptr)
-            throw std::runtime_error("the sample did not open");
-        marketing = dynamic_cast<MarketingDepartment*>(session->marketing);
-        production = dynamic_cast<ProductionDepartment*>(session->production);
-        purchasing = dynamic_cast<PurchasingDepartment*>(session->purchasing);
-        if (marketing == nullptr || production == nullptr || purchasing == nullptr)
-            throw std::runtime_error("a department is missing");
         // Every box is answered OK and recorded.
         host.Answer(IDOK, "");
-    }
-    CMarketingWnd& market() { return marketing->engine(); }
-    CProductionWnd& plant() { return production->engine(); }
-    CPurchasingWnd& store() { return purchasing->engine(); }
-
-    // The department shown, then its entry chosen in the menu bar as the
-    // frame receives it: the entry's place in the department's list.
-    void choose(int department, int command)
-    {
-        view->ExecuteCommand(department);
-        CDepartmentWnd* shown = session->current_department;
-        ASSERT_NE(shown, nullptr);
-        const MenuOptionList& list = shown->option_list(command / 100 - 3);
-        for (int i = 1; i <= list.count; ++i)
-            if (list.entries[static_cast<size_t>(i)] == command % 100) {
-                SendMessage(frame->m_hWnd, WM_COMMAND, MAKEWPARAM((command / 100) * 100 + i, 0), 0);
-                return;
-            }
-        FAIL() << "no menu entry for " << command;
     }
 };
 
