@@ -14,6 +14,7 @@
 #include "app/commands.h"
 #include "app/learn_file.h"
 #include "app/sessions.h"
+#include "assembly/run_year.h"
 #include "finance/finance_dept.h"
 #include "plat/testing.h"
 #include "production/production_dept.h"
@@ -238,16 +239,7 @@ Played play(int level, const Play& p)
         EXPECT_TRUE(found) << "no material " << m.code;
     }
 
-    RunChoice year;
-    year.next_year = true;
-    EXPECT_TRUE(v.Run(year));
-    for (long i = 0; i < 5000000 && v.run_state != RUN_OVER; ++i) {
-        if (v.run_state == RUN_HOLD)
-            v.RestoreHold();
-        else if (v.run_state == RUN_STOPPED)
-            v.Continue();
-        sessions.IdleStep();
-    }
+    EXPECT_TRUE(run_year_to_its_end(sessions));
     EXPECT_EQ(v.run_state, RUN_OVER) << "level " << level + 1 << " " << p.name << " never ended";
     if (!ui.outcome) {
         ADD_FAILURE() << "level " << level + 1 << " " << p.name << ": no Simulation Over result";

@@ -5,6 +5,7 @@
 #include "app/learn_file.h"
 #include "../../../app/gui/tests/support/sample_program.h"
 #include "app/sessions.h"
+#include "assembly/run_year.h"
 #include "appgui/vorn_gui.h"
 #include "finance/finance_dept.h"
 #include "plat/config.h"
@@ -142,16 +143,7 @@ TEST(LearnCourse, TheLevelsResultIsLastYearsNetProfit)
 
     // The program's own run: Run with "Next year", each stop (the new year)
     // continued, each decision answered by the departments' headless rule.
-    RunChoice year;
-    year.next_year = true;
-    ASSERT_TRUE(v.Run(year));
-    for (long i = 0; i < 5000000 && v.run_state != RUN_OVER; ++i) {
-        if (v.run_state == RUN_HOLD)
-            v.RestoreHold();
-        else if (v.run_state == RUN_STOPPED)
-            v.Continue();
-        sessions.IdleStep();
-    }
+    ASSERT_TRUE(run_year_to_its_end(sessions));
     ASSERT_EQ(v.run_state, RUN_OVER);
     EXPECT_EQ(v.clock.current.year, 96);
     EXPECT_EQ(v.clock.current.month, 1);
