@@ -12,7 +12,14 @@
 #include "plat/msg.h"
 #include "plat/uihost.h"
 #include "production/production_dept.h"
+#include "production/choosers.h"
+#include "production/info_dialogs.h"
+#include "production/policy_dialogs.h"
 #include "production/production_dialogs.h"
+#include "production/route_dialogs.h"
+#include "production/schedule_dialogs.h"
+#include "production/scheduling.h"
+#include "production/work_order_lists.h"
 #include "production/production_wnd.h"
 #include "session_ui.h"
 #include <cstdio>
@@ -445,8 +452,9 @@ void ProductionDepartment::machine_information()
     if (machine < 0 || static_cast<size_t>(machine) >= engine_->Machines.size())
         return;
     const RMachine& m = *engine_->Machines[static_cast<size_t>(machine)];
-    CReportListDlg dlg(IDD_MACHINE_INFORMATION, 401, formatted("Machine Information - %s", m.name),
-                       machine_information_lines(*engine_, machine), {2, 40, 65, 100}, nullptr);
+    CReportListDlg dlg(IDD_MACHINE_INFORMATION, HELP_PRD_MACHINE_INFORMATION,
+                       formatted("Machine Information - %s", m.name), machine_information_lines(*engine_, machine),
+                       {2, 40, 65, 100}, nullptr);
     dlg.statics = {{IDC_PRD_MACHINE_RULE, machine_rule_name(m.rule)},
                    {IDC_PRD_MACHINE_ACCEPTANCE, lang_translate(m.acceptance == 0 ? "Complete WO" : "Partial WO")}};
     dlg.DoModal();
@@ -830,7 +838,7 @@ void ProductionDepartment::after_show()
 void ProductionDepartment::show_help()
 {
     const bool load = engine_ != nullptr && engine_->show_load != 0;
-    plat::WinHelp(window_handle(), "vorn.hlp", plat::HELP_CONTEXT, load ? 16 : 12);
+    plat::WinHelp(window_handle(), "vorn.hlp", plat::HELP_CONTEXT, load ? HELP_PRD_TOTAL_LOAD_VIEW : HELP_PRD_WINDOW);
 }
 
 void ProductionDepartment::add_extra_shift()
