@@ -29,14 +29,14 @@ float CProductionWnd::buffer_factor(const RWork_Order& wo) const
 void CProductionWnd::mark_constraint_routes()
 {
     for (auto& p : Products)
-        p->spare = 0;
+        p->passes_constraint = 0;
     for (auto& j : Jobs)
         if (j)
             j->on_constraint = j->machine_number == static_cast<uint16_t>(constraint_machine) ? 1 : 0;
     for (auto& j : Jobs)
         if (j && j->on_constraint)
             if (RProduct* p = product(j->product_position))
-                p->spare = 1;
+                p->passes_constraint = 1;
     for (size_t p = 0; p < Products.size(); ++p)
         find_constraint_path({KIND_PRODUCT, static_cast<uint8_t>(p), 1});
 }
@@ -168,7 +168,7 @@ void CProductionWnd::do_DBR_constrain()
             if (o->order_type == ORDER_CUSTOMER)
                 wo->has_customer_order = 1;
         const RProduct* p = product(wo->product_position());
-        if (p && p->spare)
+        if (p && p->passes_constraint)
             continue;
         const int32_t release =
             wo->due_minute - buffer_minutes(shipping_buffer_hours + assembly_buffer_hours, buffer_factor(*wo));

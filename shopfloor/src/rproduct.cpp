@@ -29,7 +29,7 @@ constexpr RecordField<RProduct> product_head[] = {
     field<&RProduct::code>(CHARS),
     field<&RProduct::final_job>(U16),
     field<&RProduct::release_hours>(U16),
-    field<&RProduct::spare>(U16),
+    field<&RProduct::passes_constraint>(U16),
     field<&RProduct::history>(U8),
     field<&RProduct::in_process>(I16),
     field<&RProduct::on_order>(I16),

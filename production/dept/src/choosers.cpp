@@ -9,7 +9,8 @@
 #include "plat/help.h"
 #include "plat/uihost.h"
 #include "plat/window.h"
-#include "production/production_dialogs.h"
+#include "production/choosers.h"
+#include "production/work_order_lists.h"
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -250,17 +251,7 @@ void CSetUnitManuallyDlg::OnOK()
     RMachine& m = *m_plant.Machines[static_cast<size_t>(m_machine)];
     const int unit = static_cast<int>(plat::SendDlgItemMessage(m_hWnd, IDC_PRD_UNIT_LIST, LB_GETCURSEL, 0, 0));
     const int row = static_cast<int>(plat::SendDlgItemMessage(m_hWnd, IDC_PRD_WAITING_LIST, LB_GETCURSEL, 0, 0));
-    // The list shows only complete records; find the row's record the same way.
-    Waiting_WO_Data* entry = nullptr;
-    int seen = 0;
-    for (const auto& e : m.Waiting_WOs_Data) {
-        if (e->request == nullptr || e->job == nullptr)
-            continue;
-        if (seen++ == row) {
-            entry = e.get();
-            break;
-        }
-    }
+    Waiting_WO_Data* entry = complete_waiting_record(m, row);
     if (unit < 0 || unit >= m.active_units || static_cast<size_t>(unit) >= m.Units.size() || entry == nullptr) {
         lang_message_box(m_hWnd, "Can't set this job", "Set Unit Manualy", MB_OK | MB_ICONSTOP);
         return;

@@ -7,7 +7,8 @@
 #include "plat/help.h"
 #include "plat/uihost.h"
 #include "plat/window.h"
-#include "production/production_dialogs.h"
+#include "production/info_dialogs.h"
+#include "production/work_order_lists.h"
 #include "uikit/grid.h"
 #include <algorithm>
 #include <cstdio>

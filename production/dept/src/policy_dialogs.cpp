@@ -9,7 +9,7 @@
 #include "plat/help.h"
 #include "plat/uihost.h"
 #include "plat/window.h"
-#include "production/production_dialogs.h"
+#include "production/policy_dialogs.h"
 #include "uikit/grid.h"
 #include <cmath>
 #include <cstdio>

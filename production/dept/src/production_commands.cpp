@@ -12,7 +12,14 @@
 #include "plat/msg.h"
 #include "plat/uihost.h"
 #include "production/production_dept.h"
+#include "production/choosers.h"
+#include "production/info_dialogs.h"
+#include "production/policy_dialogs.h"
 #include "production/production_dialogs.h"
+#include "production/route_dialogs.h"
+#include "production/schedule_dialogs.h"
+#include "production/scheduling.h"
+#include "production/work_order_lists.h"
 #include "production/production_wnd.h"
 #include "session_ui.h"
 #include <cstdio>
@@ -91,252 +98,268 @@ void ProductionDepartment::on_menu_command(int id)
 {
     if (!engine_)
         return;
-    CProductionWnd& plant = *engine_;
     switch (id) {
-    case CMD_PRD_MACHINE_INFORMATION:
-        machine_information();
-        break;
-    case CMD_PRD_MACHINES_UTILIZATION:
-        if (has_dialogs()) {
-            CReportGridDlg dlg(IDD_MACHINES_UTILIZATION, 402, machines_utilization(plant), nullptr);
-            const int month = utilization_first_month(plant, plant.host->now().month);
-            dlg.groups = {{month_name(month, 1), 0xE0E0E0}, {month_name(month > 1 ? month - 1 : 12, 1), 0xD0D0D0}};
-            dlg.columns_per_group = 4;
-            dlg.row_pitch = 24;
-            dlg.extra_height = 50;
-            dlg.DoModal();
-        }
-        break;
-    case CMD_PRD_MACHINES_TOTAL_LOAD:
-        if (has_dialogs()) {
-            CReportGridDlg dlg(IDD_MACHINE_TOTAL_LOAD, 404, machine_total_load(plant), nullptr);
-            dlg.DoModal();
-        }
-        break;
-    case CMD_PRD_JOBS_INFORMATION:
-        if (has_dialogs()) {
-            CReportListDlg dlg(IDD_JOBS_INFORMATION, 405, "", jobs_information_lines(plant), {10, 50, 90, 135, 145, 150},
-                               nullptr);
-            dlg.DoModal();
-        }
-        break;
-    case CMD_PRD_PRODUCTION_TIMES:
-        if (has_dialogs()) {
-            CReportGridDlg dlg(IDD_PRODUCTION_TIMES, 408, production_times(plant), nullptr);
-            dlg.DoModal();
-        }
-        break;
-    case CMD_PRD_WO_LEAD_TIME_STATISTICS:
-        if (has_dialogs()) {
-            CReportGridDlg dlg(IDD_WO_LEAD_TIME_STATISTICS, 410, wo_lead_time_statistics(plant), nullptr);
-            dlg.fit_to_rows = true;
-            dlg.DoModal();
-        }
-        break;
-    case CMD_PRD_WORK_ORDER_STATUS:
-        plant.selection[1] = NONE16;
-        wo_diagram(0);
-        break;
-    case CMD_PRD_ROUTING_DIAGRAM:
-        routing_diagram();
-        break;
-    case CMD_PRD_MASTER_PRODUCTION_SCHEDULE:
-        show_master_production_schedule();
-        break;
-    case CMD_PRD_ALL_PRODUCTS_ROUTING:
-        if (has_dialogs()) {
-            const int16_t option = plant.routing_option;
-            plant.routing_option = 0;
-            plant.all_products_routing = 1;
-            CAllProductsRoutingDlg dlg(plant, paint_scope(), nullptr);
-            dlg.DoModal();
-            plant.routing_option = option;
-            plant.all_products_routing = 0;
-        }
-        break;
-    case CMD_PRD_MACHINES_WAITING_WOS:
-        not_implemented("dlg_job_wos");
-        break;
-    case CMD_PRD_MACHINE_MATERIALS:
-        if (has_dialogs()) {
-            CReportListDlg dlg(IDD_MACHINE_MATERIALS, 403, "", machine_materials_lines(plant), {5, 37, 60, 100, 137, 160},
-                               nullptr);
-            dlg.DoModal();
-        }
-        break;
-    case CMD_PRD_RAW_MATERIAL_RELEASE_LIST:
-        if (!any_transport_job(plant))
-            box("No trans orders", "Raw Material Release List", 0);
-        else if (has_dialogs() && view_ != nullptr) {
-            CReportListDlg dlg(IDD_RAW_MATERIAL_RELEASE_LIST, 424, "",
-                               raw_material_release_lines(plant, view_->clock.date_order), {8, 35, 60, 86, 114, 143},
-                               nullptr);
-            dlg.list_id = IDC_PRD_RELEASE_LIST;
-            dlg.DoModal();
-        }
-        break;
-    case CMD_PRD_MACHINE_TIME_GRAPH:
-        show_machine_times();
-        break;
-    case CMD_PRD_ROUGH_CUT_CAPACITY:
-        if (has_dialogs()) {
-            CRoughCutCapacityDlg dlg(plant, nullptr);
-            dlg.DoModal();
-        }
-        break;
-    case CMD_PRD_MRP_LOAD_PROFILE:
-        if (plant.release_policy == 1 || plant.release_policy == 2)
-            load_profile(ask_machine("Load Profile"));
-        else
-            box("You must set the Raw Material Release to MRP before watching this graph", "MRP Load Profile", 0);
-        break;
-    case CMD_PRD_XMRP_RAW_MATERIAL_RELEASE:
-        not_implemented("dlg_test");
-        break;
-    case CMD_PRD_UNASSIGNED_COMMON_PARTS: {
-        bool any = false;
-        for (int i = 0; i < plant.get_num_products() && !any; ++i)
-            any = plant.is_taken_from_stock(i) != 0;
-        if (!any)
-            box("No common parts as materials", "Unassigned common part materials", 0);
-        else if (has_dialogs()) {
-            CReportGridDlg dlg(IDD_UNASSIGNED_COMMON_PARTS, 0, unassigned_common_parts(plant), nullptr);
-            dlg.extra_height = 20;
-            dlg.fit_to_rows = true;
-            dlg.fit_base = 90;
-            dlg.DoModal();
-        }
-        break;
+    case CMD_PRD_MACHINE_INFORMATION: machine_information(); return;
+    case CMD_PRD_MACHINES_UTILIZATION: show_machines_utilization(); return;
+    case CMD_PRD_MACHINES_TOTAL_LOAD: show_machine_total_load(); return;
+    case CMD_PRD_JOBS_INFORMATION: show_jobs_information(); return;
+    case CMD_PRD_PRODUCTION_TIMES: show_production_times(); return;
+    case CMD_PRD_WO_LEAD_TIME_STATISTICS: show_wo_lead_time_statistics(); return;
+    case CMD_PRD_WORK_ORDER_STATUS: work_order_status(); return;
+    case CMD_PRD_ROUTING_DIAGRAM: routing_diagram(); return;
+    case CMD_PRD_MASTER_PRODUCTION_SCHEDULE: show_master_production_schedule(); return;
+    case CMD_PRD_ALL_PRODUCTS_ROUTING: show_all_products_routing(); return;
+    case CMD_PRD_MACHINES_WAITING_WOS: not_implemented("dlg_job_wos"); return;
+    case CMD_PRD_MACHINE_MATERIALS: show_machine_materials(); return;
+    case CMD_PRD_RAW_MATERIAL_RELEASE_LIST: show_raw_material_release_list(); return;
+    case CMD_PRD_MACHINE_TIME_GRAPH: show_machine_times(); return;
+    case CMD_PRD_ROUGH_CUT_CAPACITY: show_rough_cut_capacity(); return;
+    case CMD_PRD_MRP_LOAD_PROFILE: show_mrp_load_profile(); return;
+    case CMD_PRD_XMRP_RAW_MATERIAL_RELEASE: not_implemented("dlg_test"); return;
+    case CMD_PRD_UNASSIGNED_COMMON_PARTS: show_unassigned_common_parts(); return;
+    case CMD_PRD_DISPLAY_FREQUENCY: not_implemented("dlg_set_display_freq"); return;
+    case CMD_PRD_IMMEDIATE_WO_CREATION: not_implemented("dlg_convert_to_wo"); return;
+    case CMD_PRD_SET_UNIT_MANUALLY: set_unit_manually(); return;
+    case CMD_PRD_MANUAL_SCHEDULING: manual_scheduling(-1); return;
+    case CMD_PRD_PRODUCTION_ORDER: place_production_orders(); return;
+    case CMD_PRD_BUY_MACHINE_UNIT: buy_machine_unit(); return;
+    case CMD_PRD_REMOVE_WORK_ORDER: remove_work_order(); return;
+    case CMD_PRD_ADD_EXTRA_SHIFT: add_extra_shift(); return;
+    case CMD_PRD_FORECAST_RANGE: forecast_range(); return;
+    case CMD_PRD_EDIT_FORECAST: edit_forecast(); return;
+    case CMD_PRD_MRP_LEAD_TIME: mrp_lead_time(); return;
+    case CMD_PRD_UNIT_SHUTDOWN: unit_shutdown(); return;
+    case CMD_PRD_PRODUCT_PLT: not_implemented("dlg_get_product_plt"); return;
+    case CMD_PRD_MANUAL_RELEASE: not_implemented("dlg_manual_raw_m_release"); return;
+    case CMD_PRD_RAW_MATERIAL_RELEASE: raw_material_release(); return;
+    case CMD_PRD_MACHINE_POLICY: set_machine_policy(); return;
+    case CMD_PRD_WORK_ORDER_PLANNING: set_work_order_planning(); return;
+    case CMD_PRD_RED_LEVEL_POLICY: set_red_level_policy(); return;
+    case CMD_PRD_SCHEDULING_OPTIONS: schedules_options(); return;
+    case CMD_PRD_ASSEMBLE_TO_ORDER: assemble_to_order(); return;
+    case CMD_PRD_PRODUCT_PRIORITY: set_product_priority(); return;
+    case CMD_PRD_DBR_CONSTRAINT: dbr_params(); return;
+    case CMD_PRD_MAKE_OR_BUY: make_or_buy(); return;
+    case CMD_PRD_TRANSPORT_POLICY: not_implemented("dlg_set_trans_acc_policy"); return;
+    case CMD_PRD_WORK_ORDER_KIT: not_implemented("make_dlg_set_wo_kit_policy"); return;
+    case CMD_PRD_PLANNING_FOR_CONTRACTS: planning_for_contracts(); return;
+    case CMD_PRD_RECOMMENDED_BATCH_SIZE: not_implemented("dlg_set_recommended_batch_creation"); return;
+    case CMD_PRD_EXTRA_SLOT: not_implemented("dlg_halt_after_min"); return;
+    default: return;
     }
-    case CMD_PRD_DISPLAY_FREQUENCY:
-        not_implemented("dlg_set_display_freq");
-        break;
-    case CMD_PRD_IMMEDIATE_WO_CREATION:
-        not_implemented("dlg_convert_to_wo");
-        break;
-    case CMD_PRD_SET_UNIT_MANUALLY:
-        set_unit_manually();
-        break;
-    case CMD_PRD_MANUAL_SCHEDULING:
-        manual_scheduling(-1);
-        break;
-    case CMD_PRD_PRODUCTION_ORDER:
-        if (has_dialogs()) {
-            COrderDlg dlg(plant, decision_log(), nullptr);
-            dlg.DoModal();
-        }
-        break;
-    case CMD_PRD_BUY_MACHINE_UNIT:
-        if (has_dialogs()) {
-            CBuyMachineUnitDlg dlg(plant, decision_log(), nullptr);
-            if (dlg.DoModal() == plat::IDOK)
-                Repaint();
-        }
-        break;
-    case CMD_PRD_REMOVE_WORK_ORDER:
-        remove_work_order();
-        break;
-    case CMD_PRD_ADD_EXTRA_SHIFT:
-        add_extra_shift();
-        break;
-    case CMD_PRD_FORECAST_RANGE:
-        if (plant.marketing->link_mode() == LINK_FORECAST)
-            not_implemented("dlg_forecast_policy");
-        break;
-    case CMD_PRD_EDIT_FORECAST:
-        if (plant.marketing->link_mode() == LINK_FORECAST) {
-            plant.marketing->build_monthly_forecast();
-            plant.marketing->build_production_plan();
-            // The forecast window's answer decides whether the slots are spread again.
-            if (auto* market = windows_of<MarketingWindows>(plant.marketing); market && market->dlg_forecast(1) != 0)
-                plant.spread_forecast(0);
-        }
-        break;
-    case CMD_PRD_MRP_LEAD_TIME:
-        if (plant.release_policy == 1 || plant.release_policy == 2)
-            not_implemented("dlg_set_MRP_lead_time");
-        break;
-    case CMD_PRD_UNIT_SHUTDOWN: {
-        // No machine chosen (the chooser cancelled) ends the command.
-        const int machine = ask_machine("Unit Shutdown");
-        if (machine < 0)
-            break;
-        not_implemented("dlg_unit_shutdown");
-        invalidate_machine(machine);
-        break;
+}
+
+void ProductionDepartment::show_machines_utilization()
+{
+    if (!has_dialogs())
+        return;
+    CProductionWnd& plant = *engine_;
+    CReportGridDlg dlg(IDD_MACHINES_UTILIZATION, HELP_PRD_MACHINES_UTILIZATION, machines_utilization(plant), nullptr);
+    const int month = utilization_first_month(plant, plant.host->now().month);
+    dlg.groups = {{month_name(month, 1), 0xE0E0E0}, {month_name(month > 1 ? month - 1 : 12, 1), 0xD0D0D0}};
+    dlg.columns_per_group = 4;
+    dlg.row_pitch = 24;
+    dlg.extra_height = 50;
+    dlg.DoModal();
+}
+
+void ProductionDepartment::show_machine_total_load()
+{
+    if (!has_dialogs())
+        return;
+    CReportGridDlg dlg(IDD_MACHINE_TOTAL_LOAD, HELP_PRD_MACHINE_TOTAL_LOAD, machine_total_load(*engine_), nullptr);
+    dlg.DoModal();
+}
+
+void ProductionDepartment::show_jobs_information()
+{
+    if (!has_dialogs())
+        return;
+    CReportListDlg dlg(IDD_JOBS_INFORMATION, HELP_PRD_JOBS_INFORMATION, "", jobs_information_lines(*engine_),
+                       {10, 50, 90, 135, 145, 150}, nullptr);
+    dlg.DoModal();
+}
+
+void ProductionDepartment::show_production_times()
+{
+    if (!has_dialogs())
+        return;
+    CReportGridDlg dlg(IDD_PRODUCTION_TIMES, HELP_PRD_PRODUCTION_TIMES, production_times(*engine_), nullptr);
+    dlg.DoModal();
+}
+
+void ProductionDepartment::show_wo_lead_time_statistics()
+{
+    if (!has_dialogs())
+        return;
+    CReportGridDlg dlg(IDD_WO_LEAD_TIME_STATISTICS, HELP_PRD_WO_LEAD_TIME_STATISTICS,
+                       wo_lead_time_statistics(*engine_), nullptr);
+    dlg.fit_to_rows = true;
+    dlg.DoModal();
+}
+
+void ProductionDepartment::work_order_status()
+{
+    engine_->selection[1] = NONE16;
+    wo_diagram(0);
+}
+
+void ProductionDepartment::show_all_products_routing()
+{
+    if (!has_dialogs())
+        return;
+    CProductionWnd& plant = *engine_;
+    const int16_t option = plant.routing_option;
+    plant.routing_option = 0;
+    plant.all_products_routing = 1;
+    CAllProductsRoutingDlg dlg(plant, paint_scope(), nullptr);
+    dlg.DoModal();
+    plant.routing_option = option;
+    plant.all_products_routing = 0;
+}
+
+void ProductionDepartment::show_machine_materials()
+{
+    if (!has_dialogs())
+        return;
+    CReportListDlg dlg(IDD_MACHINE_MATERIALS, HELP_PRD_MACHINE_MATERIALS, "", machine_materials_lines(*engine_),
+                       {5, 37, 60, 100, 137, 160}, nullptr);
+    dlg.DoModal();
+}
+
+void ProductionDepartment::show_raw_material_release_list()
+{
+    if (!any_transport_job(*engine_)) {
+        box("No trans orders", "Raw Material Release List", 0);
+        return;
     }
-    case CMD_PRD_PRODUCT_PLT:
-        not_implemented("dlg_get_product_plt");
-        break;
-    case CMD_PRD_MANUAL_RELEASE:
-        not_implemented("dlg_manual_raw_m_release");
-        break;
-    case CMD_PRD_RAW_MATERIAL_RELEASE:
-        raw_material_release();
-        break;
-    case CMD_PRD_MACHINE_POLICY:
-        set_machine_policy();
-        break;
-    case CMD_PRD_WORK_ORDER_PLANNING:
-        set_work_order_planning();
-        break;
-    case CMD_PRD_RED_LEVEL_POLICY:
-        set_red_level_policy();
-        break;
-    case CMD_PRD_SCHEDULING_OPTIONS:
-        schedules_options();
-        break;
-    case CMD_PRD_ASSEMBLE_TO_ORDER:
-        assemble_to_order();
-        break;
-    case CMD_PRD_PRODUCT_PRIORITY:
-        if (has_dialogs()) {
-            std::vector<std::pair<std::string, int16_t>> rows;
-            for (const auto& p : plant.Products)
-                rows.emplace_back(p->code, p->priority);
-            CProductPriorityDlg dlg(rows, nullptr);
-            dlg.enabled = plant.product_priority_on != 0 ? 1 : 0;
-            if (dlg.DoModal() == plat::IDOK) {
-                plant.product_priority_on = static_cast<int16_t>(dlg.enabled);
-                for (size_t i = 0; i < plant.Products.size() && i < dlg.products.size(); ++i)
-                    plant.Products[i]->priority = dlg.products[i].second;
-            }
-        }
-        break;
-    case CMD_PRD_DBR_CONSTRAINT:
-        dbr_params();
-        break;
-    case CMD_PRD_MAKE_OR_BUY:
-        make_or_buy();
-        break;
-    case CMD_PRD_TRANSPORT_POLICY:
-        not_implemented("dlg_set_trans_acc_policy");
-        break;
-    case CMD_PRD_WORK_ORDER_KIT:
-        not_implemented("make_dlg_set_wo_kit_policy");
-        break;
-    case CMD_PRD_PLANNING_FOR_CONTRACTS:
-        if (auto* market = windows_of<MarketingWindows>(plant.marketing); market && has_dialogs())
-            market->edit_planned_contracts_policy([](ContractPlanning& planning) {
-                CPlanningForContractsDlg dlg(nullptr);
-                dlg.by_qlt = planning.by_qlt;
-                dlg.days_before = planning.days_before;
-                dlg.merge = planning.merge;
-                if (dlg.DoModal() != plat::IDOK)
-                    return false;
-                planning = {dlg.by_qlt, dlg.days_before, dlg.merge};
-                return true;
-            });
-        break;
-    case CMD_PRD_RECOMMENDED_BATCH_SIZE:
-        not_implemented("dlg_set_recommended_batch_creation");
-        break;
-    case CMD_PRD_EXTRA_SLOT:
-        not_implemented("dlg_halt_after_min");
-        break;
-    default:
-        break;
+    if (!has_dialogs() || view_ == nullptr)
+        return;
+    CReportListDlg dlg(IDD_RAW_MATERIAL_RELEASE_LIST, HELP_PRD_RAW_MATERIAL_RELEASE_LIST, "",
+                       raw_material_release_lines(*engine_, view_->clock.date_order), {8, 35, 60, 86, 114, 143},
+                       nullptr);
+    dlg.list_id = IDC_PRD_RELEASE_LIST;
+    dlg.DoModal();
+}
+
+void ProductionDepartment::show_rough_cut_capacity()
+{
+    if (!has_dialogs())
+        return;
+    CRoughCutCapacityDlg dlg(*engine_, nullptr);
+    dlg.DoModal();
+}
+
+void ProductionDepartment::show_mrp_load_profile()
+{
+    if (engine_->release_policy == 1 || engine_->release_policy == 2)
+        load_profile(ask_machine("Load Profile"));
+    else
+        box("You must set the Raw Material Release to MRP before watching this graph", "MRP Load Profile", 0);
+}
+
+void ProductionDepartment::show_unassigned_common_parts()
+{
+    CProductionWnd& plant = *engine_;
+    bool any = false;
+    for (int i = 0; i < plant.get_num_products() && !any; ++i)
+        any = plant.is_taken_from_stock(i) != 0;
+    if (!any) {
+        box("No common parts as materials", "Unassigned common part materials", 0);
+        return;
     }
+    if (!has_dialogs())
+        return;
+    CReportGridDlg dlg(IDD_UNASSIGNED_COMMON_PARTS, HELP_PRD_NONE, unassigned_common_parts(plant), nullptr);
+    dlg.extra_height = 20;
+    dlg.fit_to_rows = true;
+    dlg.fit_base = 90;
+    dlg.DoModal();
+}
+
+void ProductionDepartment::place_production_orders()
+{
+    if (!has_dialogs())
+        return;
+    COrderDlg dlg(*engine_, decision_log(), nullptr);
+    dlg.DoModal();
+}
+
+void ProductionDepartment::buy_machine_unit()
+{
+    if (!has_dialogs())
+        return;
+    CBuyMachineUnitDlg dlg(*engine_, decision_log(), nullptr);
+    if (dlg.DoModal() == plat::IDOK)
+        Repaint();
+}
+
+void ProductionDepartment::forecast_range()
+{
+    if (engine_->marketing->link_mode() == LINK_FORECAST)
+        not_implemented("dlg_forecast_policy");
+}
+
+void ProductionDepartment::edit_forecast()
+{
+    CProductionWnd& plant = *engine_;
+    if (plant.marketing->link_mode() != LINK_FORECAST)
+        return;
+    plant.marketing->build_monthly_forecast();
+    plant.marketing->build_production_plan();
+    // The forecast window's answer decides whether the slots are spread again.
+    if (auto* market = windows_of<MarketingWindows>(plant.marketing); market && market->dlg_forecast(1) != 0)
+        plant.spread_forecast(0);
+}
+
+void ProductionDepartment::mrp_lead_time()
+{
+    if (engine_->release_policy == 1 || engine_->release_policy == 2)
+        not_implemented("dlg_set_MRP_lead_time");
+}
+
+void ProductionDepartment::unit_shutdown()
+{
+    // No machine chosen (the chooser cancelled) ends the command.
+    const int machine = ask_machine("Unit Shutdown");
+    if (machine < 0)
+        return;
+    not_implemented("dlg_unit_shutdown");
+    invalidate_machine(machine);
+}
+
+void ProductionDepartment::set_product_priority()
+{
+    if (!has_dialogs())
+        return;
+    CProductionWnd& plant = *engine_;
+    std::vector<std::pair<std::string, int16_t>> rows;
+    for (const auto& p : plant.Products)
+        rows.emplace_back(p->code, p->priority);
+    CProductPriorityDlg dlg(rows, nullptr);
+    dlg.enabled = plant.product_priority_on != 0 ? 1 : 0;
+    if (dlg.DoModal() != plat::IDOK)
+        return;
+    plant.product_priority_on = static_cast<int16_t>(dlg.enabled);
+    for (size_t i = 0; i < plant.Products.size() && i < dlg.products.size(); ++i)
+        plant.Products[i]->priority = dlg.products[i].second;
+}
+
+void ProductionDepartment::planning_for_contracts()
+{
+    auto* market = windows_of<MarketingWindows>(engine_->marketing);
+    if (market == nullptr || !has_dialogs())
+        return;
+    market->edit_planned_contracts_policy([](ContractPlanning& planning) {
+        CPlanningForContractsDlg dlg(nullptr);
+        dlg.by_qlt = planning.by_qlt;
+        dlg.days_before = planning.days_before;
+        dlg.merge = planning.merge;
+        if (dlg.DoModal() != plat::IDOK)
+            return false;
+        planning = {dlg.by_qlt, dlg.days_before, dlg.merge};
+        return true;
+    });
 }
 
 PaintScope ProductionDepartment::paint_scope()
@@ -445,8 +468,9 @@ void ProductionDepartment::machine_information()
     if (machine < 0 || static_cast<size_t>(machine) >= engine_->Machines.size())
         return;
     const RMachine& m = *engine_->Machines[static_cast<size_t>(machine)];
-    CReportListDlg dlg(IDD_MACHINE_INFORMATION, 401, formatted("Machine Information - %s", m.name),
-                       machine_information_lines(*engine_, machine), {2, 40, 65, 100}, nullptr);
+    CReportListDlg dlg(IDD_MACHINE_INFORMATION, HELP_PRD_MACHINE_INFORMATION,
+                       formatted("Machine Information - %s", m.name), machine_information_lines(*engine_, machine),
+                       {2, 40, 65, 100}, nullptr);
     dlg.statics = {{IDC_PRD_MACHINE_RULE, machine_rule_name(m.rule)},
                    {IDC_PRD_MACHINE_ACCEPTANCE, lang_translate(m.acceptance == 0 ? "Complete WO" : "Partial WO")}};
     dlg.DoModal();
@@ -830,7 +854,7 @@ void ProductionDepartment::after_show()
 void ProductionDepartment::show_help()
 {
     const bool load = engine_ != nullptr && engine_->show_load != 0;
-    plat::WinHelp(window_handle(), "vorn.hlp", plat::HELP_CONTEXT, load ? 16 : 12);
+    plat::WinHelp(window_handle(), "vorn.hlp", plat::HELP_CONTEXT, load ? HELP_PRD_TOTAL_LOAD_VIEW : HELP_PRD_WINDOW);
 }
 
 void ProductionDepartment::add_extra_shift()

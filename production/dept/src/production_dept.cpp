@@ -8,7 +8,7 @@
 #include "foundation/msgbox.h"
 #include "plat/uihost.h"
 #include "production/datafile_source.h"
-#include "production/production_dialogs.h"
+#include "production/route_dialogs.h"
 #include "production/production_wnd.h"
 #include "session_ui.h"
 #include "uikit/info_tip.h"

@@ -11,6 +11,8 @@
 #include "production/production_dept.h"
 #include "production/dc_painter.h"
 #include "production/production_dialogs.h"
+#include "production/route_dialogs.h"
+#include "production/work_order_lists.h"
 #include "uikit/info_tip.h"
 #include "plat/fw/app.h"
 #include "production/production_wnd.h"

@@ -9,7 +9,7 @@
 #include "plat/uihost.h"
 #include "plat/window.h"
 #include "production/dc_painter.h"
-#include "production/production_dialogs.h"
+#include "production/route_dialogs.h"
 #include "uikit/info_tip.h"
 #include <algorithm>
 #include <climits>
@@ -158,7 +158,7 @@ BOOL CRouteDiagramDlg::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     const int id = LOWORD(wParam);
     if (id == IDC_PRD_HELP) {
-        help_at(m_hWnd, m_wo >= 0 ? 406 : 407);
+        help_at(m_hWnd, m_wo >= 0 ? HELP_PRD_WO_DIAGRAM : HELP_PRD_ROUTING_DIAGRAM);
         return TRUE;
     }
     if (id == WO_LIST && HIWORD(wParam) == CBN_SELCHANGE) {
@@ -278,7 +278,7 @@ BOOL CAllProductsRoutingDlg::OnInitDialog()
 BOOL CAllProductsRoutingDlg::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     if (LOWORD(wParam) == IDC_PRD_HELP) {
-        help_at(m_hWnd, 411);
+        help_at(m_hWnd, HELP_PRD_ALL_PRODUCTS_ROUTING);
         return TRUE;
     }
     return CSimDialog::OnCommand(wParam, lParam);

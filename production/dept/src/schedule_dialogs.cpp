@@ -8,7 +8,7 @@
 #include "plat/help.h"
 #include "plat/uihost.h"
 #include "plat/window.h"
-#include "production/production_dialogs.h"
+#include "production/schedule_dialogs.h"
 #include "uikit/lists.h"
 #include <algorithm>
 #include <cstdio>

@@ -8,7 +8,8 @@
 #include "plat/help.h"
 #include "plat/uihost.h"
 #include "plat/window.h"
-#include "production/production_dialogs.h"
+#include "production/scheduling.h"
+#include "production/work_order_lists.h"
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -160,16 +161,7 @@ void CManualSchedulingDlg::add()
     if (row < 0)
         return;
     RMachine& m = machine();
-    Waiting_WO_Data* entry = nullptr;
-    int seen = 0;
-    for (const auto& e : m.Waiting_WOs_Data) {
-        if (e->request == nullptr || e->job == nullptr)
-            continue;
-        if (seen++ == row) {
-            entry = e.get();
-            break;
-        }
-    }
+    Waiting_WO_Data* entry = complete_waiting_record(m, row);
     if (entry == nullptr)
         return;
     if (scheduled(entry->request->wo)) {

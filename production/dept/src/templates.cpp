@@ -1,5 +1,10 @@
 // Production's dialog templates.
 #include "production/production_dialogs.h"
+#include "production/info_dialogs.h"
+#include "production/policy_dialogs.h"
+#include "production/route_dialogs.h"
+#include "production/schedule_dialogs.h"
+#include "production/work_order_lists.h"
 #include "plat/controls.h"
 #include "plat/res.h"
 #include "plat/uihost.h"

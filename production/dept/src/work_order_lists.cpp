@@ -7,7 +7,7 @@
 #include "plat/help.h"
 #include "plat/uihost.h"
 #include "plat/window.h"
-#include "production/production_dialogs.h"
+#include "production/work_order_lists.h"
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -63,6 +63,18 @@ int32_t available_work_minutes(CProductionWnd& plant, int machine, const Waiting
     const RAvailableWorkPlanTable table(plant, machine);
     const uint16_t minutes = table.entry_duration(nullptr, entry);
     return minutes == CANNOT_PLAN ? 0 : minutes;
+}
+
+Waiting_WO_Data* complete_waiting_record(const RMachine& machine, int row)
+{
+    int seen = 0;
+    for (const auto& e : machine.Waiting_WOs_Data) {
+        if (e->request == nullptr || e->job == nullptr)
+            continue;
+        if (seen++ == row)
+            return e.get();
+    }
+    return nullptr;
 }
 
 // ---- Waiting WO's ----------------------------------------------------------------

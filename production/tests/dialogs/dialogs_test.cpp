@@ -10,9 +10,15 @@
 #include "plat/testing.h"
 #include "plat/trace.h"
 #include "plat/window.h"
+#include "production/choosers.h"
+#include "production/policy_dialogs.h"
 #include "production/production_dialogs.h"
+#include "production/scheduling.h"
+#include "production/work_order_lists.h"
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -285,6 +291,70 @@ TEST_F(ProductionDialogs, SetUnitManuallyAbortsTheUnitsBatchFirst)
     EXPECT_EQ(refused.boxes()[0].caption, "Set Unit Manualy");
     EXPECT_EQ(unit.batch, kept);
     EXPECT_EQ(unit.current_job, kept_job);
+}
+
+// A waiting record without its job stays off the lists, so a row the user
+// picks stands for the row-th record the list shows: Manual Scheduling's Add
+// and Set Unit Manually's OK both act on that record, not on the one at the
+// row's place in the queue.
+TEST_F(ProductionDialogs, ARowActsOnTheRecordTheListShowsThere)
+{
+    Floor f;
+    ASSERT_TRUE(f.run_until_waiting(0, 1)) << "no work ever waited at M1";
+    // A second work order released behind the first.
+    f.prod.add_order(0, 0, 3, ORDER_CUSTOMER, KIND_PRODUCT, 5);
+    f.prod.release_orders({f.prod.prd_orders.back().get()});
+    RMachine& m = *f.prod.Machines[0];
+    ASSERT_GE(m.Waiting_WOs_Data.size(), 2u) << "the second work order does not wait at the machine";
+    Waiting_WO_Data* first = m.Waiting_WOs_Data[0].get();
+    Waiting_WO_Data* second = m.Waiting_WOs_Data[1].get();
+    ASSERT_NE(first->request->wo, second->request->wo) << "the two records must name different work orders";
+    ASSERT_GT(second->request->remaining(), 0);
+    // Between them, a record of the first's request without its job.
+    auto stray = std::make_unique<Waiting_WO_Data>();
+    stray->request = first->request;
+    m.Waiting_WOs_Data.insert(m.Waiting_WOs_Data.begin() + 1, std::move(stray));
+    m.Schedules.clear();
+
+    ScriptedHost host;
+    host.Answer(IDOK, "");
+    std::vector<std::string> waiting;
+    std::vector<Waiting_WO_Data*> scheduled;
+    host.OnDialog(IDD_MANUAL_SCHEDULING, [&](HWND d) {
+        waiting = list_rows(d, IDC_PRD_WAITING_LIST);
+        // The line before which the row goes: the schedule's last (its blank line).
+        const LRESULT lines = SendDlgItemMessage(d, IDC_PRD_SCHEDULE_LIST, LB_GETCOUNT, 0, 0);
+        SendDlgItemMessage(d, IDC_PRD_SCHEDULE_LIST, LB_SETCURSEL, static_cast<WPARAM>(lines - 1), 0);
+        SendDlgItemMessage(d, IDC_PRD_WAITING_LIST, LB_SETCURSEL, 1, 0);
+        click(d, IDC_PRD_SCHEDULE_ADD);
+        scheduled = m.Schedules;
+        click(d, IDCANCEL);
+    });
+    CManualSchedulingDlg scheduling(f.prod, 0, f.log, nullptr);
+    EXPECT_EQ(scheduling.DoModal(), IDCANCEL);
+    EXPECT_EQ(waiting.size(), 2u) << "the record without its job is not listed";
+    EXPECT_TRUE(host.boxes().empty()) << "Add took a record that was already scheduled";
+    EXPECT_NE(std::find(scheduled.begin(), scheduled.end(), second), scheduled.end())
+        << "Add scheduled another record than the second row's";
+
+    ScriptedHost unit_host;
+    unit_host.Answer(IDOK, "");
+    std::vector<std::string> rows;
+    unit_host.OnDialog(IDD_SET_UNIT_MANUALLY, [&](HWND d) {
+        rows = list_rows(d, IDC_PRD_WAITING_LIST);
+        SendDlgItemMessage(d, IDC_PRD_UNIT_LIST, LB_SETCURSEL, 0, 0);
+        SendDlgItemMessage(d, IDC_PRD_WAITING_LIST, LB_SETCURSEL, 1, 0);
+        click(d, IDOK);
+        if (!unit_host.boxes().empty())   // refused: the dialog stays open
+            click(d, IDCANCEL);
+    });
+    CSetUnitManuallyDlg set_unit(f.prod, 0, f.log, {}, nullptr);
+    EXPECT_EQ(set_unit.DoModal(), IDOK);
+    EXPECT_EQ(rows.size(), 2u);
+    EXPECT_TRUE(unit_host.boxes().empty());
+    ASSERT_EQ(f.decisions.size(), 1u);
+    EXPECT_EQ(f.decisions[0].key, "UnitManualy");
+    EXPECT_EQ(f.decisions[0].new_value, second->request->wo->name);
 }
 
 // Transport Policy and Work Order Kit: nothing chosen until the user picks.

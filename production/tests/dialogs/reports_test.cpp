@@ -2,6 +2,9 @@
 // their windows, opened offscreen.
 #include "dialog_support.h"
 #include "foundation/simdate.h"
+#include "production/info_dialogs.h"
+#include "production/route_dialogs.h"
+#include "production/schedule_dialogs.h"
 #include "uikit/graph_dialog.h"
 #include "uikit/grid.h"
 #include "uikit/lists.h"

@@ -2,6 +2,7 @@
 // product and for a work order in progress, and the windows that show them.
 #include "dialog_support.h"
 #include "plat/msg.h"
+#include "production/route_dialogs.h"
 #include <algorithm>
 
 using namespace plat;

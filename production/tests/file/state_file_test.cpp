@@ -221,7 +221,7 @@ std::vector<uint8_t> handmade_prd(std::string_view id, int m1_units = 1)
         w.chars(codes[k], 3);
         w.u16(static_cast<uint16_t>(k + 1));     // final job
         w.u16(static_cast<uint16_t>(b + 1));     // release hours
-        w.u16(0);                                // spare
+        w.u16(0);                                // passes-constraint
         for (int h = 0; h < 48; ++h)             // history
             w.u8(static_cast<uint8_t>(h));
         w.i16(static_cast<int16_t>(b + 2));      // in process, on order, departures

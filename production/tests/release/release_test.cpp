@@ -365,8 +365,8 @@ TEST(DbrRelease, ConstraintRoutesAndDrum)
     s.prod.mark_constraint_routes();
     EXPECT_EQ(s.prod.Jobs[1]->on_constraint, 1);
     EXPECT_EQ(s.prod.Jobs[0]->on_constraint, 0);
-    EXPECT_EQ(s.prod.Products[0]->spare, 1);
-    EXPECT_EQ(s.prod.Products[1]->spare, 0);
+    EXPECT_EQ(s.prod.Products[0]->passes_constraint, 1);
+    EXPECT_EQ(s.prod.Products[1]->passes_constraint, 0);
     EXPECT_EQ(s.prod.Jobs[1]->inputs[0].constraint_path, NONE16);
 
     // The sample: shipping buffer 8 h, constraint buffer 16 h; J2 on M2 takes 40 minutes a batch
@@ -431,7 +431,7 @@ TEST(DbrRelease, OrderFactorAndNoConstraint)
     s.prod.constraint_machine = 0;
     s.prod.mark_constraint_routes();
     s.prod.Jobs[0]->on_constraint = 0;
-    s.prod.Products[0]->spare = 0;
+    s.prod.Products[0]->passes_constraint = 0;
     s.prod.contract_factor = 2.0f;
     s.prod.do_DBR_constrain();
     EXPECT_EQ(releases(s.prod, customer, KIND_RAW, 1, 1), (std::vector<int32_t>{customer->due_minute - 1920}));

@@ -23,7 +23,7 @@ public:
     uint16_t final_job = 0;
     int16_t stock_policy = 0;      // 0 made to order, 1 stocked common part
     uint16_t release_hours = 8;
-    uint16_t spare = 0;
+    uint16_t passes_constraint = 0;   // 1 when the route passes the constraint machine
     uint16_t on_stock = 0;
     uint16_t buy = 0;
     uint16_t mrp_lead_time = 0;

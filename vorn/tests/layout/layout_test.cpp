@@ -20,7 +20,7 @@
 #include "marketing/marketing_dept.h"
 #include "marketing/marketing_wnd.h"
 #include "production/production_dept.h"
-#include "production/production_dialogs.h"
+#include "production/production_ids.h"
 #include "production/production_wnd.h"
 #include "support/sample_program.h"
 #include "support/scenario.h"

@@ -15,7 +15,7 @@
 #include "plat/testing.h"
 #include "plat/window.h"
 #include "ports/departments.h"
-#include "production/production_dialogs.h"
+#include "production/production_ids.h"
 #include "purchasing/purchasing_ids.h"
 #include <functional>
 #include <string>

@@ -16,7 +16,7 @@
 #include "plat/trace.h"
 #include "plat/window.h"
 #include "ports/departments.h"
-#include "production/production_dialogs.h"
+#include "production/production_ids.h"
 #include "purchasing/purchasing_ids.h"
 #include "vorn/assembly.h"
 #include <gtest/gtest.h>

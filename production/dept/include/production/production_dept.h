@@ -151,8 +151,30 @@ private:
     std::function<void(const char*, const std::string&, const std::string&, const std::string&, int, int)>
     decision_log();
     void box(const std::string& text, const char* caption, unsigned icon);
+    // The menus' entries, one each (production_commands.cpp); a dialog
+    // opens only where the department has a window.
     void set_unit_manually();
     void machine_information();
+    void show_machines_utilization();
+    void show_machine_total_load();
+    void show_jobs_information();
+    void show_production_times();
+    void show_wo_lead_time_statistics();
+    void work_order_status();
+    void show_all_products_routing();
+    void show_machine_materials();
+    void show_raw_material_release_list();
+    void show_rough_cut_capacity();
+    void show_mrp_load_profile();
+    void show_unassigned_common_parts();
+    void place_production_orders();
+    void buy_machine_unit();
+    void forecast_range();
+    void edit_forecast();
+    void mrp_lead_time();
+    void unit_shutdown();
+    void set_product_priority();
+    void planning_for_contracts();
     void routing_diagram();
     void load_profile(int machine);
     void show_machine_times();

@@ -58,6 +58,35 @@ inline constexpr int CMD_PRD_DBR_CONSTRAINT = 513;
 // The department's extra menu slot.
 inline constexpr int CMD_PRD_EXTRA_SLOT = 2113;
 
+// The help pages: the window's (the load view's while it is on) and the
+// dialogs'. A report with none opens nothing from its Help button.
+inline constexpr int HELP_PRD_NONE = 0;
+inline constexpr int HELP_PRD_WINDOW = 12;
+inline constexpr int HELP_PRD_TOTAL_LOAD_VIEW = 16;
+inline constexpr int HELP_PRD_MASTER_PRODUCTION_SCHEDULE = 102;
+inline constexpr int HELP_PRD_MACHINE_INFORMATION = 401;
+inline constexpr int HELP_PRD_MACHINES_UTILIZATION = 402;
+inline constexpr int HELP_PRD_MACHINE_MATERIALS = 403;
+inline constexpr int HELP_PRD_MACHINE_TOTAL_LOAD = 404;
+inline constexpr int HELP_PRD_JOBS_INFORMATION = 405;
+inline constexpr int HELP_PRD_WO_DIAGRAM = 406;
+inline constexpr int HELP_PRD_ROUTING_DIAGRAM = 407;
+inline constexpr int HELP_PRD_PRODUCTION_TIMES = 408;
+inline constexpr int HELP_PRD_ROUGH_CUT_CAPACITY = 409;
+inline constexpr int HELP_PRD_WO_LEAD_TIME_STATISTICS = 410;
+inline constexpr int HELP_PRD_ALL_PRODUCTS_ROUTING = 411;
+inline constexpr int HELP_PRD_MANUAL_SCHEDULING = 413;
+inline constexpr int HELP_PRD_PRODUCTION_ORDER = 414;
+inline constexpr int HELP_PRD_RAW_MATERIAL_RELEASE = 415;
+inline constexpr int HELP_PRD_MACHINE_POLICY = 416;
+inline constexpr int HELP_PRD_WORK_ORDER_PLANNING = 417;
+inline constexpr int HELP_PRD_RED_LINE_POLICY = 418;
+inline constexpr int HELP_PRD_PLANNING_FOR_CONTRACTS = 419;
+inline constexpr int HELP_PRD_WAITING_WOS = 420;
+inline constexpr int HELP_PRD_ASSEMBLE_TO_ORDER = 422;
+inline constexpr int HELP_PRD_MAKE_OR_BUY = 423;
+inline constexpr int HELP_PRD_RAW_MATERIAL_RELEASE_LIST = 424;
+
 // The window's "View total load" check box.
 inline constexpr int IDC_PRD_TOTAL_LOAD_BOX = 303;
 

@@ -15,7 +15,7 @@
 #include "plat/trace.h"
 #include "plat/window.h"
 #include "production/production_dept.h"
-#include "production/production_dialogs.h"
+#include "production/production_ids.h"
 #include "purchasing/purchasing_dept.h"
 #include "qxi32/qxi32.h"
 #include "sample_open.h"

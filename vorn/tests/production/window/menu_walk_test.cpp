@@ -9,7 +9,7 @@
 #include "plat/testing.h"
 #include "plat/window.h"
 #include "production/production_dept.h"
-#include "production/production_dialogs.h"
+#include "production/info_dialogs.h"
 #include "production/production_wnd.h"
 #include "purchasing/purchasing_dept.h"
 #include "support/sample_program.h"

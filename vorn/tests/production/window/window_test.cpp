@@ -14,7 +14,7 @@
 #include "support/scenario.h"
 #include "marketing/marketing_dept.h"
 #include "production/production_dept.h"
-#include "production/production_dialogs.h"
+#include "production/production_ids.h"
 #include "production/production_wnd.h"
 #include "vorn/assembly.h"
 #include "purchasing/purchasing_dept.h"
