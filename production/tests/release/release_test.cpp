@@ -523,7 +523,9 @@ TEST(ReleasePolicies, SampleRunsAMonthUnderEachPolicy)
             // at 21 x 480 = 10080. Every order due by then (d <= 16) is delivered by its due
             // date: at least 17 x 10 = 170; no more than the 21 x 10 = 210 ordered. Released at
             // once, day d's order is planned the next morning and its 10 x 5 + 10 x 8 minutes of
-            // machine time are done that day: days 0 to 19, exactly 200.
+            // machine time are done that day: days 0 to 19, exactly 200. The sample's machines
+            // break down at random, so the other policies' exact figures are worked on the
+            // one-machine plant of EachPolicyDeliversTheHandWorkedOrdersOfAMonth.
             EXPECT_FALSE(held_after_morning);
             if (policy == RELEASE_IMMEDIATE) {
                 EXPECT_EQ(s.marketing.delivered, 200);
