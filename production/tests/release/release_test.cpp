@@ -1,6 +1,8 @@
 // Orders Production makes itself, and the release of materials by MRP and drum-buffer-rope.
 #include "support/sim.h"
 #include <gtest/gtest.h>
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 
@@ -521,7 +523,9 @@ TEST(ReleasePolicies, SampleRunsAMonthUnderEachPolicy)
             // at 21 x 480 = 10080. Every order due by then (d <= 16) is delivered by its due
             // date: at least 17 x 10 = 170; no more than the 21 x 10 = 210 ordered. Released at
             // once, day d's order is planned the next morning and its 10 x 5 + 10 x 8 minutes of
-            // machine time are done that day: days 0 to 19, exactly 200.
+            // machine time are done that day: days 0 to 19, exactly 200. The sample's machines
+            // break down at random, so the other policies' exact figures are worked on the
+            // one-machine plant of EachPolicyDeliversTheHandWorkedOrdersOfAMonth.
             EXPECT_FALSE(held_after_morning);
             if (policy == RELEASE_IMMEDIATE) {
                 EXPECT_EQ(s.marketing.delivered, 200);
@@ -599,5 +603,99 @@ TEST(ReleasePolicies, SampleWithA2AndA3RunsAMonthUnderEachPolicy)
             EXPECT_GE(delivered[1], 170);
             EXPECT_LE(delivered[1], 210);
         }
+    }
+}
+
+namespace {
+
+std::string one_line_plant()
+{
+    std::ifstream in(std::string(VORN_SOURCE_DIR) + "/production/tests/release/one_line.sec");
+    std::stringstream s;
+    s << in.rdbuf();
+    if (s.str().empty())
+        throw std::logic_error("the one-line plant fixture is missing");
+    return s.str();
+}
+
+} // namespace
+
+// One machine M1 of one unit, no breakdowns, no setup (its unit last ran J1),
+// every part exactly 12 minutes (a times table of the single value 100 %);
+// J1 makes A1 from one XA; two transport units, which carry what there is;
+// work orders planned every morning, of the orders' own size. Every day d of
+// a 21-day month (tick 480 d) a customer orders 10 A1 due in 5 days: due
+// 480 d + 2400. The order is planned into a work order the next morning
+// (480 (d + 1)). From the minute R its XA is released, it is carried in that
+// minute, M1 starts at once and each part is carried to the market the minute
+// after it is made: the k-th at R + 12 k + 1, the tenth at R + 121. The month
+// ends at 21 x 480 = 10080; an order is delivered whole when R + 121 <= 10080,
+// and not at all when R is the month's last minute or later.
+TEST(ReleasePolicies, EachPolicyDeliversTheHandWorkedOrdersOfAMonth)
+{
+    struct Case {
+        int16_t policy;
+        const char* why;
+        int first_release;   // R of day 0's order, -1: never released
+        int delivered;       // units delivered by the month's end
+    };
+    const Case cases[] = {
+        // Released at planning: R = 480 (d + 1); whole for d <= 19 (R <= 9600), day 20's is
+        // planned in the month's last minute: 20 orders.
+        {RELEASE_IMMEDIATE, "immediate: released when planned", 480, 200},
+        // MRP lead 960 (two days): the only job is planned to start at the due minute and its
+        // XA is released one lead before: R = 480 d + 2400 - 960 = 480 (d + 3); d <= 17: 18 orders.
+        {RELEASE_MRP, "MRP: one lead before due", 3 * 480, 180},
+        // The same plan, made in the daily step, and M1 runs its schedule: the same releases.
+        {RELEASE_MRP_SCHEDULE, "MRP schedule: the plan's releases, M1 on its schedule", 3 * 480, 180},
+        // Each product's own shipping buffer, 8 hours from the scenario, not the department's 16:
+        // R = due - 480 = 480 (d + 4); d <= 16: 17 orders.
+        {RELEASE_DBR_NO_CONSTRAINT, "DBR without constraint: the product's 8 h before due", 4 * 480, 170},
+        // M1 is the drum. Its entry ends by due - 16 h = 480 (d + 3) and starts 120 minutes
+        // earlier; the rope releases the constraint buffer of 4 h (240) before the start:
+        // R = 480 (d + 3) - 360 = 480 (d + 2) + 120; whole for d <= 18 (R + 121 = 9841), day 19's
+        // R = 10200 is past the month: 19 orders.
+        {RELEASE_DBR_CONSTRAINT, "DBR with constraint: 4 h before the drum's start", 2 * 480 + 120, 190},
+        // Nothing releases raw material by itself.
+        {RELEASE_MANUAL, "manual: held", -1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        Sim s(one_line_plant());
+        ASSERT_EQ(s.prod.Machines.size(), 1u);
+        ASSERT_EQ(s.prod.Jobs.size(), 1u);
+        ASSERT_EQ(s.prod.Products.size(), 1u);
+        ASSERT_EQ(s.prod.mrp_lead_time_minutes, 960);
+        ASSERT_EQ(s.prod.shipping_buffer_hours, 16);
+        ASSERT_EQ(s.prod.constraint_buffer_hours, 4);
+        ASSERT_EQ(s.prod.Products[0]->release_hours, 8);
+        s.prod.release_policy = c.policy;
+        s.prod.apply_mrp_lead_time();
+        s.prod.mark_constraint_routes();
+        if (c.policy == RELEASE_MRP_SCHEDULE)
+            s.prod.set_all_dispatch_rules(RULE_SCHEDULE);
+        std::vector<int> arrivals;   // the minute of each unit delivered, in order
+        for (int day = 0; day < 21; ++day) {
+            s.purchasing.stock[0] = 2000;
+            s.order_a1(10, ORDER_CUSTOMER, 5);
+            for (int m = 0; m < 480; ++m) {
+                const int before = s.marketing.delivered;
+                s.minute();
+                for (int u = before; u < s.marketing.delivered; ++u)
+                    arrivals.push_back(static_cast<int>(s.host.ticks));
+            }
+        }
+        ASSERT_EQ(s.host.ticks, 10080u);
+        EXPECT_EQ(s.marketing.delivered, c.delivered);
+        ASSERT_EQ(static_cast<int>(arrivals.size()), c.delivered);
+        if (c.first_release < 0)
+            continue;
+        // Day 0's order: one unit every 12 minutes from R + 13 to R + 121.
+        ASSERT_GE(arrivals.size(), 10u);
+        for (int k = 1; k <= 10; ++k)
+            EXPECT_EQ(arrivals[static_cast<size_t>(k - 1)], c.first_release + 12 * k + 1) << k;
+        // The last order delivered whole: the one whose release is latest within the month.
+        const int last_release = c.first_release + 480 * (c.delivered / 10 - 1);
+        EXPECT_EQ(arrivals.back(), last_release + 121);
     }
 }

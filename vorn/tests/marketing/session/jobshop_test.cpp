@@ -220,15 +220,28 @@ public:
 
 // A scenario with a job-shop section runs as a job shop without anything
 // else set: made to order, and a year long every day's customer orders are
-// the job-shop orders, each at factor 100 (accepted: 20100) and the full
-// price, each passed to Production as its own order of type 0 for finished
-// units, with the product's quoted lead time and the factor; the books agree
-// every day and what was ordered ships.
+// job-shop orders, each passed to Production as its own order. The sample's
+// order sizes are drawn from a table of the single value 10 here, so every
+// order is exactly its product's order size: A1 (order size 2, quoted lead
+// time 3 days, price $80) is ordered 2 at a time, A2 (1, 5 days, $120) 1 at
+// a time, and A3, introduced on 3 April (1, 4 days, $150), 1 at a time. Each order goes to Production as a stock order (type 0) for
+// finished units (kind 2) with the product's quoted lead time and the fixed
+// factor 100, and is priced at the full price (material cost + the whole
+// margin). An order is drawn in each of 100 trials a day whose draw falls
+// below the annual orders / 260 / 100 x 32767: A1's 2600 a year come to 10
+// orders a day, A2's and A3's 520 to 2, give or take the draws (the year's
+// demand moves these figures from there). The books agree every
+// day and what was ordered ships.
 TEST(JobShop, AScenarioWithTheSectionRunsAYearAsAJobShop)
 {
     TempDir dir;
     const std::string path = dir / "js.vnb";
-    std::ofstream(path, std::ios::binary) << sample_with_jobshop("^1^100^@");
+    std::string text = sample_with_jobshop("^1^100^@");
+    const std::string table = "^OPEN_ORDER_UNITS^5^@\n^3277^9830^22938^29491^32767^@\n^5^8^10^12^15^@";
+    const size_t at = text.find(table);
+    ASSERT_NE(at, std::string::npos) << "the sample's order-size table";
+    text.replace(at, table.size(), "^OPEN_ORDER_UNITS^1^@\n^32767^@\n^10^@");
+    std::ofstream(path, std::ios::binary) << text;
     auto book = std::make_shared<OrderBook>();
     SessionDriver d;
     ASSERT_TRUE(d.start(path, counted_options(5, std::static_pointer_cast<CountingProduction>(book))));
@@ -238,21 +251,52 @@ TEST(JobShop, AScenarioWithTheSectionRunsAYearAsAJobShop)
     EXPECT_EQ(m.js_value1, 1);
     EXPECT_EQ(m.js_fixed_factor, 100);
     EXPECT_EQ(m.js_accept_on, 1);
-    int orders = 0, days = 0;
+    struct Expected {
+        OrderBook::Order order;
+        int16_t price;
+        float annual;   // orders a year when the product comes to the market
+    };
+    const Expected each[3] = {{{0, 0, 2, 0, 2, 3, 100}, 80, 2600},
+                              {{0, 1, 1, 0, 2, 5, 100}, 120, 520},
+                              {{0, 2, 1, 0, 2, 4, 100}, 150, 520}};
+    SimDateTime first_day[3] = {};
+    int days = 0;
+    int orders[3] = {0, 0, 0};
+    int market_days[3] = {0, 0, 0};
+    double expected_orders[3] = {0, 0, 0};
     size_t seen = 0;
     const SimDateTime start = d.view().clock.current;
     auto check_day = [&] {
-        std::vector<OrderBook::Order> expected;
-        for (size_t i = 0; i < m.js_orders.size(); ++i) {
-            const OpenOrder& o = m.js_orders[i];
-            ASSERT_EQ(m.js_factors[i], 20100);
-            ASSERT_EQ(o.price, m.product(o.family, o.product).price);
-            expected.push_back({o.family, o.product, o.units, 0, 2, static_cast<int16_t>(m.product(o.family, o.product).qlt), 100});
-        }
         const std::vector<OrderBook::Order> placed(book->orders.begin() + static_cast<std::ptrdiff_t>(seen), book->orders.end());
-        ASSERT_EQ(placed, expected) << "day " << days;
         seen = book->orders.size();
-        orders += static_cast<int>(expected.size());
+        int today[3] = {0, 0, 0};
+        for (const OrderBook::Order& o : placed) {
+            ASSERT_TRUE(o.product >= 0 && o.product < 3) << "day " << days;
+            ASSERT_EQ(o, each[o.product].order) << "day " << days;
+            ++today[o.product];
+        }
+        for (int p = 0; p < 3; ++p) {
+            if (p >= m.product_count(0)) {
+                ASSERT_EQ(today[p], 0) << "day " << days << ": a product not yet on the market";
+                continue;
+            }
+            // The day's orders are all the units Marketing took today, one order per order size.
+            ASSERT_EQ(today[p] * each[p].order.units, m.product(0, p).ordered_today) << "day " << days << " product " << p;
+            if (market_days[p]++ == 0) {
+                first_day[p] = d.view().clock.current;
+                ASSERT_FLOAT_EQ(m.product(0, p).annual_orders, each[p].annual) << "product " << p;
+            }
+            orders[p] += today[p];
+            expected_orders[p] += m.product(0, p).annual_orders / 260.0;
+        }
+        for (const OpenOrder& o : m.open_orders)
+            if (o.order_date.year == d.view().clock.current.year && o.order_date.month == d.view().clock.current.month &&
+                o.order_date.day == d.view().clock.current.day) {
+                ASSERT_TRUE(o.product >= 0 && o.product < 3);
+                ASSERT_EQ(o.units, each[o.product].order.units) << "day " << days;
+                ASSERT_EQ(o.price, each[o.product].price) << "day " << days;
+                ASSERT_EQ(o.quoted_lead_time, each[o.product].order.lead) << "day " << days;
+            }
         expect_books_agree(m, "day " + std::to_string(days));
     };
     check_day();
@@ -264,7 +308,20 @@ TEST(JobShop, AScenarioWithTheSectionRunsAYearAsAJobShop)
             return;
     }
     EXPECT_GE(days, 250);
-    EXPECT_GT(orders, days) << "most days bring orders";
-    for (int p = 0; p < 2; ++p)
+    // 100 trials a day, each an order with the chance p = annual / 260 / 100: the year's count
+    // lies within five standard deviations (sqrt of days x 100 x p x (1 - p)) of its mean.
+    for (int p = 0; p < 3; ++p) {
+        ASSERT_GT(market_days[p], 100) << p;
+        const double chance = expected_orders[p] / market_days[p] / 100.0;
+        const double spread = 5.0 * std::sqrt(market_days[p] * 100.0 * chance * (1.0 - chance));
+        EXPECT_NEAR(orders[p], expected_orders[p], spread) << p;
+        EXPECT_GT(orders[p], 0) << p;
+    }
+    // A1 and A2 from the first day, A3 from its introduction on Monday 3 April.
+    EXPECT_EQ(compare_dates(first_day[0], start), 1) << "the same day";
+    EXPECT_EQ(compare_dates(first_day[1], start), 1) << "the same day";
+    EXPECT_EQ(first_day[2].month, 4);
+    EXPECT_EQ(first_day[2].day, 3);
+    for (int p = 0; p < 3; ++p)
         EXPECT_GT(m.product(0, p).shipped_run, 0) << p;
 }

@@ -1,0 +1,407 @@
+// A whole year of the bundled sample under each raw-material release
+// policy, run as the program runs it (Run to the next year, the idle loop
+// stepping one minute at a time, every department real): after every minute
+// each material, each product and each dollar is where the flows that moved
+// it say. A release policy that loses, doubles or strands a unit anywhere
+// between the vendor and the customer breaks one of the balances below.
+#include "app/commands.h"
+#include "app/view.h"
+#include "finance/finance_dept.h"
+#include "marketing/marketing_dept.h"
+#include "production/production_dept.h"
+#include "production/production_wnd.h"
+#include "purchasing/purchasing_dept.h"
+#include "support/bundled_data.h"
+#include "support/driver.h"
+#include "vorn/assembly.h"
+#include <algorithm>
+#include <cmath>
+#include <gtest/gtest.h>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string data_dir = bundled_data_copy();
+const std::string sample = data_dir + "/SAMPLE.VNB";
+
+DriverOptions options()
+{
+    DriverOptions o;
+    o.seed = 5;
+    o.workdir = data_dir;
+    o.config.timer_enabled = false;
+    o.factory = department_assembly();
+    o.script = [](plat::ScriptedHost& h) { h.Answer(plat::IDOK, ""); };
+    return o;
+}
+
+// Marketing as Production reaches it: every call passed on, the finished
+// units Production delivers counted per product on the way.
+class DeliveryCount : public MarketingDept {
+public:
+    explicit DeliveryCount(MarketingDept& m) : real(m) {}
+    MarketingDept& real;
+    std::map<std::pair<int, int>, int64_t> delivered;
+
+    void update_product_stock(int f, int p, int units, int kind, int extra) override
+    {
+        delivered[{f, p}] += units;
+        real.update_product_stock(f, p, units, kind, extra);
+    }
+    LinkMode link_mode() const override { return real.link_mode(); }
+    int family_count() const override { return real.family_count(); }
+    char family_letter(int f) const override { return real.family_letter(f); }
+    int product_count(int f) const override { return real.product_count(f); }
+    char product_letter(int f, int p) const override { return real.product_letter(f, p); }
+    std::string product_name(int f, int p) const override { return real.product_name(f, p); }
+    void find_product_by_code(const char* c, uint16_t& f, uint16_t& p) override { real.find_product_by_code(c, f, p); }
+    void draw_on_order_units(int f, int p) override { real.draw_on_order_units(f, p); }
+    int get_contract_units_ahead(int f, int p) override { return real.get_contract_units_ahead(f, p); }
+    int16_t get_inventory(int f, int p) override { return real.get_inventory(f, p); }
+    const int16_t* supply_days(int f, int p, int& n) override { return real.supply_days(f, p, n); }
+    int16_t red_line_level(int f, int p) override { return real.red_line_level(f, p); }
+    void set_red_line_level(int f, int p, int16_t v) override { real.set_red_line_level(f, p, v); }
+    int16_t red_line_time(int f, int p) override { return real.red_line_time(f, p); }
+    void set_red_line_time(int f, int p, int16_t v) override { real.set_red_line_time(f, p, v); }
+    int16_t get_quoted_lead_time(int f, int p) override { return real.get_quoted_lead_time(f, p); }
+    bool is_product_retired(int f, int p) override { return real.is_product_retired(f, p); }
+    int16_t safety_stock(int f, int p) override { return real.safety_stock(f, p); }
+    int16_t further_quantity(int f, int p) override { return real.further_quantity(f, p); }
+    int16_t production_plan(int f, int p, int m) override { return real.production_plan(f, p, m); }
+    void set_production_plan_month0(int f, int p, int16_t v) override { real.set_production_plan_month0(f, p, v); }
+    void get_monthly_requirements(int f, int p, int16_t out[6]) override { real.get_monthly_requirements(f, p, out); }
+    void build_monthly_forecast() override { real.build_monthly_forecast(); }
+    void build_production_plan() override { real.build_production_plan(); }
+    bool any_product_in_red_line() override { return real.any_product_in_red_line(); }
+    int32_t product_forecast(int f, int p, int days) override { return real.product_forecast(f, p, days); }
+    ProductFigures product_figures(int f, int p) override { return real.product_figures(f, p); }
+    ProductFigures product_stock_figures(int f, int p) override { return real.product_stock_figures(f, p); }
+    int64_t accumulated_sales() override { return real.accumulated_sales(); }
+    int32_t get_backlog_value() override { return real.get_backlog_value(); }
+    int32_t get_daily_throughput() override { return real.get_daily_throughput(); }
+    int32_t charge_monthly_advertising() override { return real.charge_monthly_advertising(); }
+    void roll_year_counters() override { real.roll_year_counters(); }
+    void clear_campaign_costs() override { real.clear_campaign_costs(); }
+    std::vector<ContractSummary> contracts_for_analysis(bool h) override { return real.contracts_for_analysis(h); }
+};
+
+// Purchasing as Production reaches it: every call passed on, the units
+// issued to the floor (and any put back) counted per material, and what the
+// issues are worth at the average cost of the moment they are made.
+class IssueCount : public PurchasingDept {
+public:
+    explicit IssueCount(PurchasingDept& p) : real(p) {}
+    PurchasingDept& real;
+    std::map<std::pair<int, int>, int64_t> issued, put_back;
+    double issued_value = 0;
+    int issues = 0;
+
+    void add_stock(int f, int m, int q, int issue) override
+    {
+        if (issue == 1) {
+            issued[{f, m}] -= q;
+            issued_value += -static_cast<double>(q) * real.average_cost(f, m);
+            ++issues;
+        } else {
+            put_back[{f, m}] += q;
+        }
+        real.add_stock(f, m, q, issue);
+    }
+    int family_count() const override { return real.family_count(); }
+    char family_letter(int f) const override { return real.family_letter(f); }
+    int material_count(int f) const override { return real.material_count(f); }
+    char material_letter(int f, int m) const override { return real.material_letter(f, m); }
+    void find_material_by_code(const char* c, uint16_t& f, uint16_t& m) override { real.find_material_by_code(c, f, m); }
+    int16_t get_stock(int f, int m) override { return real.get_stock(f, m); }
+    void add_unsupplied_units(int f, int m, int u) override { real.add_unsupplied_units(f, m, u); }
+    int32_t material_price(int f, int m) override { return real.material_price(f, m); }
+    float average_cost(int f, int m) override { return real.average_cost(f, m); }
+    bool any_material_in_red_line() override { return real.any_material_in_red_line(); }
+    int32_t in_process_units(int f, int m) override { return real.in_process_units(f, m); }
+    float unit_price(int f, int m) override { return real.unit_price(f, m); }
+    int16_t get_on_order(int f, int m) override { return real.get_on_order(f, m); }
+    void material_by_index(int n, uint16_t& f, uint16_t& m) override { real.material_by_index(n, f, m); }
+    void end_of_day_ordering() override { real.end_of_day_ordering(); }
+    void roll_yearly_stats() override { real.roll_yearly_stats(); }
+    void lower_in_process(int f, int m, int u) override { real.lower_in_process(f, m, u); }
+    bool orders_by_mrp() const override { return real.orders_by_mrp(); }
+};
+
+// The raw materials one unit of an item holds, by the plant's raw-material
+// position, walked down the route from the scenario's inputs.
+using Content = std::vector<int64_t>;
+
+Content content_of(const CProductionWnd& plant, int kind, int index, int depth = 0)
+{
+    Content c(plant.Raw_Ms.size(), 0);
+    if (depth > 32)
+        throw std::logic_error("the route loops");
+    if (kind == KIND_RAW) {
+        c.at(static_cast<size_t>(index)) = 1;
+        return c;
+    }
+    if (kind == KIND_PRODUCT) {
+        const RProduct* p = plant.product(index);
+        if (!p)
+            throw std::logic_error("no such product");
+        return content_of(plant, KIND_JOB, p->final_job, depth + 1);
+    }
+    const RJob* j = plant.job(index);
+    if (!j)
+        throw std::logic_error("no such job");
+    for (const RInp& in : j->inputs) {
+        const Content part = content_of(plant, in.kind, in.index, depth + 1);
+        for (size_t k = 0; k < c.size(); ++k)
+            c[k] += part[k] * in.quantity;
+    }
+    return c;
+}
+
+// Every raw unit on the floor: carried by a transport unit, lying at a job
+// as its input, in a batch a machine unit has started (its inputs are taken
+// at the start), and in the parts and products jobs hold as their output.
+Content raw_on_the_floor(const CProductionWnd& plant)
+{
+    Content total(plant.Raw_Ms.size(), 0);
+    const auto add = [&](int kind, int index, int64_t units) {
+        if (units == 0)
+            return;
+        const Content c = content_of(plant, kind, index);
+        for (size_t k = 0; k < total.size(); ++k)
+            total[k] += c[k] * units;
+    };
+    for (const auto* list : {&plant.Jobs, &plant.New_Jobs})
+        for (const auto& j : *list) {
+            if (!j)
+                continue;
+            for (const Input_Stock& s : j->input_stock)
+                add(s.kind, s.index, s.quantity);
+            for (const Finished_Output& o : j->outputs)
+                add(KIND_JOB, j->job_number, o.quantity);
+        }
+    for (const auto& m : plant.Machines)
+        for (const auto& u : m->Units)
+            if (u->batch != 0 && u->current_job)
+                add(KIND_JOB, u->current_job->job_number, u->batch);
+    for (const auto& t : plant.transport->Trans_Units)
+        if (t->job && t->loaded != 0)
+            add(t->job->source_kind, t->job->source_index, t->loaded);
+    return total;
+}
+
+int64_t pending_of_sign(const CFinanceWnd& e, bool in)
+{
+    int64_t sum = 0;
+    for (const DeferredPayment& p : e.deferred)
+        if ((p.amount > 0) == in)
+            sum += p.amount;
+    return sum;
+}
+
+struct PolicyCase {
+    int16_t policy;
+    const char* name;
+};
+
+class YearBalance : public ::testing::TestWithParam<PolicyCase> {};
+
+} // namespace
+
+TEST_P(YearBalance, EveryUnitAndDollarOfTheYearIsAccountedFor)
+{
+    const int16_t policy = GetParam().policy;
+    SessionDriver d;
+    ASSERT_TRUE(d.start(sample, options())) << ::testing::PrintToString(d.prompts());
+    CVornView& v = d.view();
+    CProductionWnd& plant = dynamic_cast<ProductionDepartment&>(*v.production).engine();
+    CMarketingWnd& market = dynamic_cast<MarketingDepartment&>(*v.marketing).engine();
+    CPurchasingWnd& stores = dynamic_cast<PurchasingDepartment&>(*v.purchasing).engine();
+    CFinanceWnd& books = dynamic_cast<FinanceDepartment&>(*v.finance).engine();
+
+    // The policy as the Raw Material Release dialog leaves it; under "MRP Schedule" the
+    // machines run the plan's schedules.
+    plant.release_policy = policy;
+    if (policy == RELEASE_DBR_CONSTRAINT)
+        plant.mark_constraint_routes();
+    plant.apply_release_policy();
+    if (policy == RELEASE_MRP_SCHEDULE)
+        plant.set_all_dispatch_rules(RULE_SCHEDULE);
+    for (const auto& p : plant.Products)
+        ASSERT_EQ(p->buy, 0) << "a bought part's content would be its own material";
+
+    // From here on every flow between Production and its neighbours is counted.
+    DeliveryCount deliveries(*plant.marketing);
+    IssueCount issues(*plant.purchasing);
+    plant.marketing = &deliveries;
+    plant.purchasing = &issues;
+    struct Restore {
+        CProductionWnd& p;
+        MarketingDept* m;
+        PurchasingDept* s;
+        ~Restore()
+        {
+            p.marketing = m;
+            p.purchasing = s;
+        }
+    } restore{plant, &deliveries.real, &issues.real};
+
+    // The materials: Purchasing's stock, what arrived, and its own count of units issued.
+    struct Material {
+        int f, m, raw;
+        int64_t stock0, arrived = 0, issued_own = 0;
+        int16_t issued_month;
+    };
+    std::vector<Material> materials;
+    for (int f = 0; f < stores.family_count(); ++f)
+        for (int m = 0; m < stores.material_count(f); ++m) {
+            const RawMaterial& r = stores.material(f, m);
+            const std::string code{stores.family_letter(f), r.letter};
+            materials.push_back({f, m, plant.find_raw_material(code.c_str()), r.stock, 0, 0, r.issued_this_month});
+        }
+    const Content floor0 = raw_on_the_floor(plant);
+    // The products: Marketing's finished goods, what was shipped, what expired.
+    struct Product {
+        int f, p;
+        int64_t stock0, shipped0, expired0;
+    };
+    std::vector<Product> products;
+    for (int f = 0; f < market.family_count(); ++f)
+        for (int p = 0; p < market.product_count(f); ++p) {
+            const MarketProduct& pr = market.product(f, p);
+            products.push_back({f, p, pr.stock, pr.shipped_run, pr.expired_year});
+        }
+    // The money: cash, every posting, the interest booked at the month's closings.
+    const int64_t cash0 = books.cash, pending0 = pending_of_sign(books, true) + pending_of_sign(books, false);
+    const int64_t receipts0 = books.receipts.acc, pending_in0 = pending_of_sign(books, true);
+    const int64_t payments0 = books.payments.acc, pending_out0 = pending_of_sign(books, false);
+    const int64_t sold0 = market.sales_value_run, sales0 = books.sales_cur, materials0 = books.materials.cur;
+    int64_t posted = 0, bills = 0, interest = 0;
+    books.posting_observer = [&](Money amount, int16_t deferred) {
+        posted += amount;
+        if (deferred != 0 && amount < 0)
+            bills -= amount;
+    };
+
+    RunChoice year;
+    year.next_year = true;
+    ASSERT_TRUE(v.Run(year));
+    const int16_t first_year = v.clock.current.year;
+    int64_t delivered_units = 0, shipped_units = 0, year_sales = sales0, year_materials = materials0, sold_checked = sold0;
+    int minutes = 0;
+    while (v.clock.current.year == first_year) {
+        ASSERT_NE(v.run_state, RUN_OVER) << "the sample's year ended early";
+        // Each hold restored and each stop continued, as the program's own run to a session's end.
+        if (v.run_state == RUN_HOLD)
+            v.RestoreHold();
+        else if (v.run_state == RUN_STOPPED)
+            v.Continue();
+        const float earned = books.interest_earned_month, paid = books.interest_paid_month;
+        const int32_t ticks = v.tick_count;
+        d.sessions().IdleStep();
+        if (v.tick_count == ticks)
+            continue;
+        ++minutes;
+        if ((earned != 0 || paid != 0) && books.interest_earned_month == 0 && books.interest_paid_month == 0)
+            interest += static_cast<int64_t>(std::trunc(earned)) - static_cast<int64_t>(std::trunc(paid));
+        if (v.clock.current.year != first_year)
+            break;   // the year's roll moved the current-year figures; the balances of the year are done
+        const std::string when = std::to_string(v.clock.current.month) + "/" + std::to_string(v.clock.current.day) +
+                                 " " + std::to_string(v.clock.current.hour) + ":" +
+                                 std::to_string(v.clock.current.minute);
+
+        // Each material: stock at the start + received = issued + stock now; Purchasing's own
+        // issue count agrees with what the floor took; nothing was put back.
+        // The day's arrivals are kept in the slot of the day the step just counted.
+        const int slot = stores.day_index - 1;
+        for (Material& m : materials) {
+            const RawMaterial& r = stores.material(m.f, m.m);
+            if (v.clock.IsDayStart() && slot >= 0 && slot < DAYS_KEPT)
+                m.arrived += r.daily_arrived[static_cast<size_t>(slot)] + r.daily_contract_arrivals[static_cast<size_t>(slot)];
+            m.issued_own += v.clock.IsDayStart() && v.clock.IsNewMonth()
+                                ? r.issued_this_month + (r.issued_last_month - m.issued_month)
+                                : r.issued_this_month - m.issued_month;
+            m.issued_month = r.issued_this_month;
+            const int64_t issued = issues.issued[std::make_pair(m.f, m.m)];
+            ASSERT_EQ(issues.put_back[std::make_pair(m.f, m.m)], 0) << when;
+            ASSERT_EQ(m.issued_own, issued) << "material " << m.f << "/" << m.m << " " << when;
+            ASSERT_EQ(m.stock0 + m.arrived, issued + r.stock) << "material " << m.f << "/" << m.m << " " << when;
+        }
+        // The floor: raw units on it at the start + issued = on it now + in what it delivered.
+        Content delivered_content(plant.Raw_Ms.size(), 0);
+        for (const auto& [key, n] : deliveries.delivered) {
+            const uint16_t position = plant.find_product(static_cast<int16_t>(key.first), static_cast<int16_t>(key.second));
+            ASSERT_NE(position, NONE16) << "a delivery of a product the plant does not make";
+            const Content c = content_of(plant, KIND_PRODUCT, position);
+            for (size_t k = 0; k < c.size(); ++k)
+                delivered_content[k] += c[k] * n;
+        }
+        const Content floor = raw_on_the_floor(plant);
+        for (const Material& m : materials) {
+            ASSERT_GE(m.raw, 0);
+            const size_t k = static_cast<size_t>(m.raw);
+            ASSERT_EQ(floor0[k] + issues.issued[std::make_pair(m.f, m.m)], floor[k] + delivered_content[k])
+                << "raw material " << plant.Raw_Ms[k].code << " on the floor, " << when;
+        }
+        // Each product: finished goods at the start + delivered = shipped + expired + stock now.
+        delivered_units = shipped_units = 0;
+        // A product introduced during the year comes with nothing in stock, shipped or expired.
+        for (int f = 0; f < market.family_count(); ++f)
+            for (int p = 0; p < market.product_count(f); ++p)
+                if (std::none_of(products.begin(), products.end(), [&](const Product& q) { return q.f == f && q.p == p; }))
+                    products.push_back({f, p, 0, 0, 0});
+        for (const Product& p : products) {
+            const MarketProduct& pr = market.product(p.f, p.p);
+            ASSERT_TRUE(!pr.exp || pr.exp->state == EXPORT_NONE) << "an export line would take stock too";
+            const int64_t delivered = deliveries.delivered[std::make_pair(p.f, p.p)];
+            const int64_t shipped = pr.shipped_run - p.shipped0;
+            ASSERT_EQ(p.stock0 + delivered, shipped + (pr.expired_year - p.expired0) + pr.stock)
+                << "product " << p.f << "/" << p.p << " " << when;
+            delivered_units += delivered;
+            shipped_units += shipped;
+        }
+        // The books: cash is where every posting and the interest put it; receipts are the
+        // sales paid; payments the bills that fell due; the year's sales are Marketing's;
+        // raw materials consumed are the issues at their average cost, each booked in whole
+        // dollars (so less by under a dollar an issue, never more).
+        const int64_t pending_in = pending_of_sign(books, true), pending_out = pending_of_sign(books, false);
+        ASSERT_EQ(books.cash, cash0 + posted - (pending_in + pending_out - pending0) + interest) << when;
+        ASSERT_EQ(books.receipts.acc - receipts0 + (pending_in - pending_in0), market.sales_value_run - sold0) << when;
+        ASSERT_EQ(books.payments.acc - payments0 - (pending_out - pending_out0), bills) << when;
+        ASSERT_EQ(books.sales_cur - sales0, market.sales_value_run - sold0) << when;
+        const int64_t booked = books.materials.cur - materials0;
+        ASSERT_LE(booked, issues.issued_value + 1e-3) << when;
+        ASSERT_GT(booked, issues.issued_value - std::max(issues.issues, 1)) << when;
+        year_sales = books.sales_cur;
+        year_materials = books.materials.cur;
+        sold_checked = market.sales_value_run;
+    }
+    ASSERT_EQ(v.clock.current.year, first_year + 1);
+    // The new year's first minute closed the year in Finance's daily step, after Marketing's
+    // had shipped the morning's orders: those sales are the old year's last; its sales and
+    // materials are last year's now, the taxes on its profit went out through a posting, and
+    // cash still ties.
+    EXPECT_EQ(books.sales_last, year_sales + (market.sales_value_run - sold_checked));
+    EXPECT_EQ(books.sales_cur, 0);
+    EXPECT_EQ(books.materials.last, year_materials);
+    EXPECT_EQ(books.cash, cash0 + posted - (pending_of_sign(books, true) + pending_of_sign(books, false) - pending0) + interest);
+    EXPECT_GT(minutes, 250 * 480);
+    // A year's trade under the policy: the floor delivered and Marketing shipped. Only
+    // the manual policy, which waits for the user's list, releases nothing by itself.
+    if (policy == RELEASE_MANUAL) {
+        EXPECT_EQ(delivered_units, 0);
+    } else {
+        EXPECT_GT(delivered_units, 1000);
+    }
+    EXPECT_GT(shipped_units, 0);
+    EXPECT_GT(issues.issues, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(ReleasePolicies, YearBalance,
+                         ::testing::Values(PolicyCase{RELEASE_IMMEDIATE, "Immediate"}, PolicyCase{RELEASE_MRP, "Mrp"},
+                                           PolicyCase{RELEASE_MRP_SCHEDULE, "MrpSchedule"},
+                                           PolicyCase{RELEASE_DBR_NO_CONSTRAINT, "DbrNoConstraint"},
+                                           PolicyCase{RELEASE_DBR_CONSTRAINT, "DbrConstraint"},
+                                           PolicyCase{RELEASE_MANUAL, "Manual"}),
+                         [](const ::testing::TestParamInfo<PolicyCase>& i) { return std::string(i.param.name); });
