@@ -88,7 +88,7 @@ TEST_P(KeptSessionFile, DoesWhatItsNameSays)
 INSTANTIATE_TEST_SUITE_P(Kept, KeptSessionFile, testing::ValuesIn(kept_inputs::in(SESSION_READERS)),
                          kept_inputs::by_folder_and_file);
 
-// Kept scenarios: "refused-" is refused with a box that says why, "loads-" runs ten working days,
+// Kept scenarios: "refused-" is refused with the data-loading box, "loads-" runs ten working days,
 // is saved, reopened and saved again to the same bytes (fuzz_scenario aborts otherwise).
 class KeptScenario : public testing::TestWithParam<Input> {};
 
@@ -102,7 +102,8 @@ TEST_P(KeptScenario, DoesWhatItsNameSays)
                                                  << prefix_of(o) << "...";
     ASSERT_EQ(o, outcome_named(input));
     if (o == SessionFileOutcome::Refused) {
-        EXPECT_NE(box, "");
+        EXPECT_TRUE(box.starts_with("Data Loading Error|")) << box;
+        EXPECT_NE(box.find("Data loading error - unable to load"), std::string::npos) << box;
     }
 }
 
