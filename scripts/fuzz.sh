@@ -69,7 +69,7 @@ seeds_of() {
 tells_outcome() {
   case "$1" in
     session_*_fuzz|marketing_*_fuzz|finance_state_fuzz|purchasing_state_fuzz|production_plant_fuzz) return 0 ;;
-    foundation_*_fuzz|tutor_*_fuzz) return 0 ;;
+    foundation_*_fuzz|tutor_*_fuzz|chartlib_fuzz_*|platform_*_fuzz) return 0 ;;
   esac
   return 1
 }
