@@ -23,6 +23,8 @@ endfunction()
 # its file, in <build>/fuzz_targets.txt, which scripts/fuzz.sh runs through.
 function(vorn_fuzz_program target)
   vorn_warnings(${target})
+  # fuzz_outcome.h: what the entry did with one input, for scripts/fuzz.sh keep.
+  target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/testing)
   target_link_options(${target} PRIVATE -fsanitize=fuzzer)
   set_property(GLOBAL APPEND PROPERTY VORN_FUZZ_TARGETS ${target})
 endfunction()
@@ -145,6 +147,23 @@ function(vorn_test_folder label)
       PROPERTIES LABELS ${label} TIMEOUT 300)
     vorn_add_shuffled_run(${exe} ${label})
   endforeach()
+endfunction()
+
+# vorn_kept_inputs(<test source> <folder>...): the source makes one case of
+# each file in the folders (cmake/testing/kept_inputs.h). CTest lists the
+# cases a program had when it was built, so the folders' listing is part of
+# the source's compile line: a kept input added, renamed or removed builds
+# the program again and its cases are listed anew. Called from the folder
+# that made the program.
+function(vorn_kept_inputs source)
+  set(files "")
+  foreach(folder ${ARGN})
+    file(GLOB here CONFIGURE_DEPENDS ${folder}/*)
+    list(SORT here)
+    list(APPEND files ${here})
+  endforeach()
+  string(MD5 listing "${files}")
+  set_property(SOURCE ${source} APPEND PROPERTY COMPILE_DEFINITIONS VORN_KEPT_INPUTS=${listing})
 endfunction()
 
 # vorn_add_shuffled_run(<test program> <label>): the whole program once more,

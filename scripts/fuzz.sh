@@ -1,9 +1,27 @@
 #!/usr/bin/env bash
 # Builds every libFuzzer target with clang (build-fuzz/) and runs each for the given
 # seconds (default 60), at low priority, starting from its kept inputs. New inputs go to
-# build-fuzz/corpus/<target>/; a crash leaves its input in build-fuzz/findings/.
+# build-fuzz/corpus/<target>/; a crash leaves its input in build-fuzz/findings/. Each kept
+# input is a case of the regular tests, named by what its reader does with it (keep below).
 # Usage: scripts/fuzz.sh [seconds] [target-name-filter]
+#
+# Keeping an input (a finding once mended, or a seed) as a case of the regular tests:
+#   scripts/fuzz.sh keep <target> <input file> <what-it-holds>
+# runs the target's program on that one input, which tells what its reader does with it, and
+# copies it into the target's kept inputs named by that outcome:
+# <loads|refused|ends>-<what-it-holds>, e.g. refused-reputation-below-zero.
 set -euo pipefail
+keep=""
+if [ "${1:-}" = "keep" ]; then
+  if [ $# -ne 4 ] || [ ! -f "$3" ] || ! [[ "$4" =~ ^[a-z0-9][a-z0-9.-]*$ ]]; then
+    echo "usage: scripts/fuzz.sh keep <target> <input file> <what-it-holds, lower-case words joined by ->" >&2
+    exit 2
+  fi
+  keep="$2"
+  keep_input="$(realpath "$3")"
+  keep_what="$4"
+  set -- 0 "^$keep\$"
+fi
 cd "$(dirname "$0")/.."
 seconds="${1:-60}"
 filter="${2:-}"
@@ -47,6 +65,14 @@ seeds_of() {
     marketing_*_fuzz) echo "vorn/tests/marketing/data/fuzz/$(echo "${1#marketing_}" | sed 's/_fuzz$//')" ;;
   esac
 }
+# The entries that tell what their reader did with an input (cmake/testing/fuzz_outcome.h).
+tells_outcome() {
+  case "$1" in
+    session_*_fuzz|marketing_*_fuzz|finance_state_fuzz|purchasing_state_fuzz|production_plant_fuzz) return 0 ;;
+    foundation_*_fuzz|tutor_*_fuzz|chartlib_fuzz_*|platform_*_fuzz) return 0 ;;
+  esac
+  return 1
+}
 mkdir -p build-fuzz/findings build-fuzz/fuzz-home/config build-fuzz/fuzz-home/run
 chmod 700 build-fuzz/fuzz-home/run
 # As the tests run: headless, UTC, private settings; a leak or undefined behaviour stops the run.
@@ -57,6 +83,39 @@ export PLAT_LINK_DIR="$PWD/build-fuzz/fuzz-home/link"
 export TMPDIR="$PWD/build-fuzz/fuzz-home/tmp"
 export ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$PWD/cmake/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+if [ -n "$keep" ]; then
+  seeds="$(seeds_of "$keep")"
+  exe="$(awk -v t="$keep" '$1 == t {print $2}' "$list")"
+  if [ -z "$seeds" ] || [ ! -d "$seeds" ] || [ -z "$exe" ]; then
+    echo "fuzz: $keep has no kept inputs" >&2
+    exit 1
+  fi
+  if ! tells_outcome "$keep"; then
+    echo "fuzz: $keep does not tell what its reader does with an input" >&2
+    exit 1
+  fi
+  rm -rf "$TMPDIR" && mkdir -p "$TMPDIR"
+  told="$PWD/build-fuzz/outcome"
+  rm -f "$told"
+  if ! VORN_FUZZ_OUTCOME="$told" "$exe" "$keep_input" >"build-fuzz/$keep.keep.log" 2>&1; then
+    echo "fuzz: $keep fails on the input (a finding still open), see build-fuzz/$keep.keep.log" >&2
+    exit 1
+  fi
+  outcome="$(cat "$told" 2>/dev/null || true)"
+  case "$outcome" in
+    loads|refused|ends) ;;
+    *) echo "fuzz: $keep told no outcome" >&2; exit 1 ;;
+  esac
+  name="$seeds/$outcome-$keep_what"
+  if [ -e "$name" ]; then
+    echo "fuzz: $name is kept already" >&2
+    exit 1
+  fi
+  cp "$keep_input" "$name"
+  rm -rf "$TMPDIR"
+  echo "fuzz: kept as $name"
+  exit 0
+fi
 status=0
 for t in $targets; do
   corpus="build-fuzz/corpus/$t"

@@ -1,6 +1,8 @@
 // Chart data files: the readers on bytes, and the loaders through the exports.
 #include "support/graph_fixture.h"
 #include "chartfiles.h"
+#include "fuzz/chart_readers.h"
+#include "kept_inputs.h"
 #include <cmath>
 #include <filesystem>
 
@@ -208,21 +210,38 @@ TEST_F(ChartLoaders, TextAndBinaryVectorsReportRealOutcomes)
     EXPECT_EQ(QXILoadBinVector(graph, 1, 1, "x", 0, 4, -1), 0x100001);
 }
 
-// Every saved crash input stays a case.
-TEST(ChartFuzzInputs, SavedInputsReadWithoutHarm)
+// Every kept input of the fuzz programs is a case of its own, named by what
+// its folder's reader does with it ("loads-": read whole; "refused-": a
+// reader's error), and goes through the other readers without harm.
+class KeptChartFile : public testing::TestWithParam<kept_inputs::Input> {};
+
+TEST_P(KeptChartFile, IsReadAsNamed)
 {
-    std::filesystem::path dir = std::string(VORN_TEST_DATA) + "/fuzz";
-    if (!std::filesystem::exists(dir))
-        GTEST_SKIP() << "no saved inputs";
-    for (auto& e : std::filesystem::recursive_directory_iterator(dir)) {
-        if (!e.is_regular_file())
-            continue;
-        std::vector<uint8_t> bytes;
-        ASSERT_TRUE(read_whole_file(e.path().c_str(), bytes));
-        Series x, y;
-        std::vector<double> v;
-        parse_vec(bytes, x, y);
-        parse_bin_samples(bytes, 0, 1, -1, x);
-        parse_text_vector(bytes, 0, -1, v);
+    const kept_inputs::Input& input = GetParam();
+    const int reader = input.folder == "vec" ? 0 : input.folder == "bin" ? 1 : 2;
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(read_whole_file(input.path.c_str(), bytes));
+    const ReadError read = read_chart_file(reader, bytes.data(), bytes.size());
+    switch (input.outcome()) {
+    case kept_inputs::Outcome::Loads:
+        EXPECT_EQ(read, READ_OK);
+        break;
+    case kept_inputs::Outcome::Refused:
+        EXPECT_NE(read, READ_OK);
+        break;
+    default:
+        ADD_FAILURE() << "a kept input is named by what the reader does with it: "
+                      << (read == READ_OK ? "loads-" : "refused-") << "...";
     }
+    Series x, y;
+    std::vector<double> v;
+    parse_vec(bytes, x, y);
+    parse_bin_samples(bytes, 0, 1, -1, x);
+    parse_text_vector(bytes, 0, -1, v);
 }
+
+INSTANTIATE_TEST_SUITE_P(Kept, KeptChartFile,
+                         testing::ValuesIn(kept_inputs::in({{"vec", std::string(VORN_TEST_DATA) + "/fuzz/vec"},
+                                                            {"bin", std::string(VORN_TEST_DATA) + "/fuzz/bin"},
+                                                            {"text", std::string(VORN_TEST_DATA) + "/fuzz/text"}})),
+                         kept_inputs::by_folder_and_file);

@@ -265,34 +265,107 @@ TEST(Reports, ALastYearReportShownRevertsToTheCurrentOneNextMinute)
     EXPECT_EQ(b.engine.report_letter, 'C');
 }
 
+// A small plant whose books are worked by hand. The month's labour (14 000) and production
+// expenses (7 120) over 22 working days x 8 hours x 60 minutes x 2 machine units (21 120
+// minutes) are $1 a plant minute, so a product of 6 process minutes carries $6 of added
+// value. Products: A1 (material $30, 10 in stock, 4 in the export inventory), A2 (material
+// $50, 2 in stock) and A3, retired (its 100 units count nowhere); 5 units of each on open
+// production orders; material XA at $12, 100 in stock and 4 in process.
+namespace {
+
+struct SmallPlant : Books {
+    static FinanceScenario scenario()
+    {
+        FinanceScenario s = sample_finance();
+        s.direct_labour = 14000;
+        s.production_expenses = 7120;
+        return s;
+    }
+    static ProductFigures product(float material_cost, int32_t fg, int32_t exported, bool retired = false)
+    {
+        ProductFigures f;
+        f.material_cost = material_cost;
+        f.fg_units = fg;
+        f.export_units = exported;
+        f.retired = retired;
+        return f;
+    }
+    SmallPlant() : Books(scenario(), {95, 3, 6, 8, 0})
+    {
+        marketing.products = {product(30, 10, 4), product(50, 2, 0), product(1000, 100, 100, true)};
+        production.minutes = 6;
+        production.units = 2;
+        production.on_order = 5;
+        purchasing.price = 12;
+        purchasing.stock = 100;
+        purchasing.in_process = 4;
+        engine.init_accounts();
+    }
+};
+
+} // namespace
+
 TEST(Reports, CurrentYearValuesFollowTheBooks)
 {
-    Books b(sample_finance(), {95, 3, 6, 8, 0});
-    b.marketing.products[0].material_cost = 30;
-    b.marketing.products[0].fg_units = 10;
-    b.production.minutes = 66;
-    b.production.units = 3;
-    b.purchasing.in_process = 4;
-    b.purchasing.price = 12;
-    b.purchasing.stock = 100;
-    b.engine.init_accounts();
-    // 66 minutes of 22 x 8 x 60 x 3 at 7500 a month.
-    const float added = 66.0f / (22 * 8 * 60 * 3) * 7500;
-    EXPECT_FLOAT_EQ(b.engine.unit_added_value(0, 0), added);
-    EXPECT_EQ(b.engine.fg_value_at_material_cost(), 300);
-    EXPECT_EQ(b.engine.fg_value_with_added_value(), static_cast<int32_t>(10 * (30 + static_cast<double>(added))));
-    EXPECT_EQ(b.engine.plant_inventory_at_material_cost(), 300 + 1200);
-    b.marketing.products[0].fg_units = 25;
-    b.production.on_order = 5;
-    b.engine.add_sales(1234);
-    b.engine.add_materials_consumed(99);
+    SmallPlant b;
+    EXPECT_FLOAT_EQ(b.engine.unit_added_value(0, 0), 6.0f);
+    // The opening values: FG at material cost 10 x 30 + 2 x 50 = 400, with added value
+    // 10 x 36 + 2 x 56 = 472; added value in WIP (5 + 5) x 6 = 60; WIP 4 x 12 + 60 = 108
+    // (48 at material cost); plant inventory (10 + 4) x 30 + 2 x 50 + 100 x 12 = 1 720.
+    EXPECT_EQ(b.engine.fg_value_at_material_cost(), 400);
+    EXPECT_EQ(b.engine.fg_value_with_added_value(), 472);
+    EXPECT_EQ(b.engine.added_value_in_wip(), 60);
+    EXPECT_EQ(b.engine.wip_value(), 108);
+    EXPECT_EQ(b.engine.plant_inventory_at_material_cost(), 1720);
+    EXPECT_EQ(b.engine.fg_year_start.with, 472);
+    EXPECT_EQ(b.engine.fg_year_start.material, 400);
+    EXPECT_EQ(b.engine.wip_year_start.with, 108);
+    EXPECT_EQ(b.engine.wip_year_start.material, 48);
+    EXPECT_EQ(b.engine.inventory_year_start, 1720);
+
+    // The year's books, each total with other figures run-long and last year so that only the
+    // current year's can give the report's value.
+    b.engine.add_sales(20000);
+    b.engine.sales_last = 50000;
+    b.marketing.sales = 90000;
+    b.engine.materials = {9000, 3000, 7000};
+    b.engine.direct_labour = {40000, 14000, 160000};
+    b.engine.production_expenses = {20000, 7120, 80000};
+    b.engine.depreciation = {6000, 1500, 5000};
+    b.engine.marketing_expenses = {9000, 3000, 18000};
+    b.engine.promotion = {1200, 400, 800};
+    b.engine.management_expenses = {8000, 4000, 24000};
+    b.engine.interest_paid = {900.0f, 250.75f, 100.0f};
+    b.engine.interest_earned = {300.0f, 100.5f, 50.0f};
+    // Stock moves: A1 25 in stock and none for export, A2 sold out, 8 of each on order, XA 10
+    // in process.
+    b.marketing.products[0] = SmallPlant::product(30, 25, 0);
+    b.marketing.products[1] = SmallPlant::product(50, 0, 0);
+    b.production.on_order = 8;
+    b.purchasing.in_process = 10;
     FinanceReport c;
     b.engine.compute_report('C', c);
-    EXPECT_EQ(c.v[0], 1234);
-    EXPECT_EQ(c.v[1], 99);
-    EXPECT_EQ(c.v[7], 15 * 30);
-    EXPECT_EQ(c.v[11], static_cast<int32_t>(5 * static_cast<double>(added)));
-    EXPECT_EQ(c.v[10], 0);   // the in-process material did not change
+    EXPECT_EQ(c.v[0], 20000);   // sales
+    EXPECT_EQ(c.v[1], 3000);    // raw materials consumed
+    EXPECT_EQ(c.v[2], 14000);   // direct labour
+    EXPECT_EQ(c.v[3], 7120);    // production expenses
+    EXPECT_EQ(c.depreciation(), 1500.0f);
+    EXPECT_EQ(c.v[5], 472);     // FG at the year's start, with added value
+    EXPECT_EQ(c.v[6], 428);     // FG now 25 x 36 = 900, less 472
+    EXPECT_EQ(c.v[7], 350);     // 25 x 30 = 750, less 400
+    EXPECT_EQ(c.v[8], 108);     // WIP at the year's start
+    EXPECT_EQ(c.v[9], 108);     // WIP now 10 x 12 + 16 x 6 = 216, less 108
+    EXPECT_EQ(c.v[10], 72);     // (216 - 96) less 48
+    EXPECT_EQ(c.v[11], 96);     // added value in WIP now, 16 x 6
+    EXPECT_EQ(c.v[12], 3000);   // marketing and sales expenses
+    EXPECT_EQ(c.v[13], 400);    // promotion expenses
+    EXPECT_EQ(c.v[14], 4000);   // management and general expenses
+    EXPECT_EQ(c.v[15], 150);    // interest paid 250.75 less earned 100.50, truncated
+
+    // Overtime: 11 extra-shift days of 22 raise each amount by 1.5 x 11 / 22, to 24 500 and
+    // 12 460, 36 960 over 21 120 minutes = $1.75 a minute, 10.50 a unit of A1.
+    b.production.extra_days = 11;
+    EXPECT_FLOAT_EQ(b.engine.unit_added_value(0, 0), 10.5f);
     // With no active unit there is no added value (nothing to divide by).
     b.production.units = 0;
     EXPECT_EQ(b.engine.unit_added_value(0, 0), 0.0f);

@@ -1,5 +1,6 @@
 // The state file: round trips, old versions and refused records.
 #include "fuzz/fuzz_finance.h"
+#include "kept_inputs.h"
 #include "support/fakes.h"
 #include "foundation/binfile.h"
 #include <cstdlib>
@@ -323,23 +324,35 @@ TEST(StateFile, WritesTheFuzzSeedsWhenAsked)
             .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
-TEST(StateFile, KeptFuzzInputsReadCleanly)
+// Each kept input a case of its own, named by what the engine does with it: "loads-" is taken,
+// runs a day and saves back to itself; "refused-" is refused with the books left as they were
+// (the fuzz entry aborts otherwise).
+class KeptFinanceFile : public testing::TestWithParam<kept_inputs::Input> {};
+
+TEST_P(KeptFinanceFile, IsReadAsNamed)
 {
-    int files = 0;
-    const std::filesystem::path dir = std::filesystem::path(VORN_TEST_DATA) / "fuzz" / "fnc";
-    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-        SCOPED_TRACE(entry.path().string());
-        std::ifstream in(entry.path(), std::ios::binary);
-        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        fuzz_finance_state(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-        // The seeds named so must stay records the engine takes, or refuses.
-        const std::string name = entry.path().filename().string();
-        if (name.starts_with("loads-") || name.starts_with("refused-")) {
-            Books b;
-            EXPECT_EQ(b.engine.load_state(std::vector<uint8_t>(bytes.begin(), bytes.end())),
-                      name.starts_with("loads-"));
-        }
-        ++files;
+    const kept_inputs::Input& input = GetParam();
+    const std::vector<uint8_t> bytes = input.bytes();
+    const bool loaded = fuzz_finance_state(bytes.data(), bytes.size());
+    switch (input.outcome()) {
+    case kept_inputs::Outcome::Loads:
+        EXPECT_TRUE(loaded);
+        break;
+    case kept_inputs::Outcome::Refused: {
+        EXPECT_FALSE(loaded);
+        // And on books of their own, which stay as they were.
+        Books b;
+        const std::vector<uint8_t> before = b.engine.save_state();
+        EXPECT_FALSE(b.engine.load_state(bytes));
+        EXPECT_EQ(b.engine.save_state(), before);
+        break;
     }
-    EXPECT_GE(files, 5);
+    default:
+        ADD_FAILURE() << "a kept input is named by what the engine does with it: " << (loaded ? "loads-" : "refused-")
+                      << "...";
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Kept, KeptFinanceFile,
+                         testing::ValuesIn(kept_inputs::in(std::filesystem::path(VORN_TEST_DATA) / "fuzz" / "fnc")),
+                         kept_inputs::by_file);

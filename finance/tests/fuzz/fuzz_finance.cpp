@@ -3,8 +3,8 @@
 #include <cstdlib>
 
 // A record that loads is one the engine runs, and what it saves it reads back
-// to the same bytes; anything else is refused without a change.
-void fuzz_finance_state(const uint8_t* data, size_t size)
+// to the same bytes; anything else is refused without a change. Whether it loaded.
+bool fuzz_finance_state(const uint8_t* data, size_t size)
 {
     static Books* books = new Books();
     Books& b = *books;
@@ -13,7 +13,7 @@ void fuzz_finance_state(const uint8_t* data, size_t size)
     if (!b.engine.load_state(bytes)) {
         if (b.engine.save_state() != before)
             std::abort();
-        return;
+        return false;
     }
     const std::vector<uint8_t> saved = b.engine.save_state();
     if (!b.engine.load_state(saved) || b.engine.save_state() != saved)
@@ -27,4 +27,5 @@ void fuzz_finance_state(const uint8_t* data, size_t size)
     b.host.clock_pane = clock;
     b.host.state = 1;
     b.engine.load_state(before);
+    return true;
 }

@@ -4,4 +4,6 @@
 #include <cstddef>
 #include <cstdint>
 
-void fuzz_finance_state(const uint8_t* data, size_t size);
+// Whether the bytes loaded; aborts when a loaded record does not run or save
+// back to itself, or a refused one changed the books.
+bool fuzz_finance_state(const uint8_t* data, size_t size);

@@ -1,8 +1,9 @@
 // libFuzzer entry for the coded reader.
 #include "fuzz/fuzz_targets.h"
+#include "fuzz_outcome.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    fuzz_coded(data, size);
+    tell_fuzz_outcome(fuzz_coded(data, size) ? "loads" : "refused");
     return 0;
 }

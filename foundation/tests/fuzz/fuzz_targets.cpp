@@ -55,9 +55,9 @@ std::string slurp(const std::string& path)
 }
 
 // Runs f; a fatal error (the scripted host's exit) is a fine answer to bad
-// bytes, any other way out is not.
+// bytes, any other way out is not. Whether f ran to its end.
 template <class F>
-void guarded(F f)
+bool guarded(F f)
 {
     // Only for the call: the process's own host is back afterwards.
     plat::ScriptedHost host;
@@ -67,18 +67,22 @@ void guarded(F f)
     } catch (const plat::ExitRequest& e) {
         if (e.code != 1)
             std::abort();
+        return false;
     }
+    return true;
 }
 
 } // namespace
 
-void fuzz_datafile(const uint8_t* data, size_t size)
+bool fuzz_datafile(const uint8_t* data, size_t size)
 {
     const std::string path = put("data.dat", data, size);
-    guarded([&] {
+    bool opened = false;
+    const bool ran = guarded([&] {
         DataFile file;
         if (!file.Open(path.c_str()))
             return;
+        opened = true;
         const int16_t sections = file.Index().Count();
         for (int16_t i = 0; i + 1 < sections && i < 8; ++i) {
             std::string text;
@@ -100,37 +104,49 @@ void fuzz_datafile(const uint8_t* data, size_t size)
             });
         }
     });
+    return ran && opened;
 }
 
-void fuzz_randtables(const uint8_t* data, size_t size)
+bool fuzz_randtables(const uint8_t* data, size_t size)
 {
     const std::string path = put("tables.tbl", data, size);
+    // A set refused leaves the one loaded before as it was.
+    const int16_t count_before = rand_tables_count();
+    const std::string first_before = count_before > 0 ? rand_table_at(0)->name : "";
+    bool loaded = false;
     guarded([&] {
         if (load_random_tables(path.c_str()) != 1)
             return;
+        loaded = true;
         static plat::Lcg generator(1);
         set_random_source([] { return generator.next(); });
         for (int16_t i = 0; i < rand_tables_count(); ++i)
             draw_rand_table(rand_table_at(i)->name);
     });
+    if (!loaded && (rand_tables_count() != count_before ||
+                    (count_before > 0 && first_before != rand_table_at(0)->name)))
+        std::abort();
+    return loaded;
 }
 
-void fuzz_lang(const uint8_t* data, size_t size)
+bool fuzz_lang(const uint8_t* data, size_t size)
 {
     put("vorn.lng", data, size);
     lang_set_folder(folder());
+    bool loaded = false;
     guarded([&] {
-        lang_load(0);
+        loaded = lang_load(0) == 1;
         lang_font("MS Sans Serif");
         for (const char* text : {"Open", "Error", "", "\xe9t\xe9", "Font"})
             lang_translate(text);
     });
+    return loaded;
 }
 
-void fuzz_coded(const uint8_t* data, size_t size)
+bool fuzz_coded(const uint8_t* data, size_t size)
 {
     const std::string path = put("coded.txt", data, size);
-    guarded([&] {
+    return guarded([&] {
         is_coded_file(path.c_str());
         const std::string before = slurp(path);
         if (!code_file_quiet(path.c_str(), true) || !code_file_quiet(path.c_str(), false))
@@ -140,13 +156,15 @@ void fuzz_coded(const uint8_t* data, size_t size)
     });
 }
 
-void fuzz_bitmap(const uint8_t* data, size_t size)
+bool fuzz_bitmap(const uint8_t* data, size_t size)
 {
     const std::string path = put("picture.bmp", data, size);
+    bool loaded = false;
     guarded([&] {
         const plat::HGLOBAL dib = dib_load_file(path.c_str());
         if (dib == 0)
             return;
+        loaded = true;
         void* p = plat::GlobalLock(dib);
         if (dib_width(p) <= 0 || dib_height(p) <= 0)
             std::abort();
@@ -160,4 +178,5 @@ void fuzz_bitmap(const uint8_t* data, size_t size)
         dib_free(back);
         dib_free(dib);
     });
+    return loaded;
 }

@@ -6,6 +6,7 @@
 #include "plat/link.h"
 #include "plat/msg.h"
 #include "support/link_fuzz.h"
+#include "kept_inputs.h"
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -162,18 +163,30 @@ TEST(LinkFrames, OnlyTheTextMessagesCarryText)
         EXPECT_EQ(LinkTextKindOf(c.msg), c.kind) << std::hex << c.msg;
 }
 
-TEST(LinkFrames, FuzzSeedsReplay)
+// Each kept input of the fuzz program a case of its own, named by what the
+// decoder does with it: "loads-" every byte taken, "refused-" the decoder
+// broken on a frame it refuses (a broken rule ends the test process).
+class KeptLinkFrames : public testing::TestWithParam<kept_inputs::Input> {};
+
+TEST_P(KeptLinkFrames, AreDecodedAsNamed)
 {
-    size_t n = 0;
-    for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(VORN_TEST_DATA) / "fuzz" /
-                                                             "link_frames")) {
-        SCOPED_TRACE(e.path().string());
-        std::ifstream in(e.path(), std::ios::binary);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        const std::string bytes = ss.str();
-        fuzz_link_frames(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-        ++n;
+    const kept_inputs::Input& input = GetParam();
+    const std::vector<uint8_t> bytes = input.bytes();
+    const bool taken = fuzz_link_frames(bytes.data(), bytes.size());
+    switch (input.outcome()) {
+    case kept_inputs::Outcome::Loads:
+        EXPECT_TRUE(taken);
+        break;
+    case kept_inputs::Outcome::Refused:
+        EXPECT_FALSE(taken);
+        break;
+    default:
+        ADD_FAILURE() << "a kept input is named by what the decoder does with it: " << (taken ? "loads-" : "refused-")
+                      << "...";
     }
-    EXPECT_GE(n, 4u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Kept, KeptLinkFrames,
+                         testing::ValuesIn(kept_inputs::in(std::filesystem::path(VORN_TEST_DATA) / "fuzz" /
+                                                           "link_frames")),
+                         kept_inputs::by_file);

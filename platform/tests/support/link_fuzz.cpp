@@ -66,7 +66,7 @@ void read_payload(const LinkFrame& f)
 
 } // namespace
 
-void fuzz_link_frames(const uint8_t* data, size_t size)
+bool fuzz_link_frames(const uint8_t* data, size_t size)
 {
     // The first byte cuts the rest into pieces, as reads from a socket do.
     const size_t piece = size > 0 ? 1 + data[0] % 17 : 1;
@@ -90,4 +90,5 @@ void fuzz_link_frames(const uint8_t* data, size_t size)
         fail("frames differ from their bytes");
     if (!dec.broken() && consumed.size() + dec.buffered() != fed)
         fail("bytes lost");
+    return !dec.broken();
 }

@@ -5,4 +5,5 @@
 #include <cstddef>
 #include <cstdint>
 
-void fuzz_link_frames(const uint8_t* data, size_t size);
+// Whether the decoder took every byte (it breaks on a frame it refuses).
+bool fuzz_link_frames(const uint8_t* data, size_t size);

@@ -1,6 +1,8 @@
 // The Production state file against its kept bytes, and the kept fuzz inputs
-// replayed: "loads-*" must load (and save to what loads again), "refused-*" not.
+// replayed, each a case: "loads-*" must load (and save to what loads again),
+// "refused-*" be refused with its reason.
 #include "fuzz/plant_fuzz.h"
+#include "kept_inputs.h"
 #include "support/sim.h"
 #include <gtest/gtest.h>
 #include <cstdlib>
@@ -129,23 +131,27 @@ TEST(GoldenFile, TheKeptFileHoldsTheMidRunPlant)
     EXPECT_EQ(p.Products[0]->on_customer_orders, 42 - finished);
 }
 
-TEST(GoldenFile, KeptFuzzInputsAreReadAsNamed)
+// Each kept input a case of its own, named by what the engine does with it.
+class KeptPlantFile : public testing::TestWithParam<kept_inputs::Input> {};
+
+TEST_P(KeptPlantFile, IsReadAsNamed)
 {
-    int loads = 0, refused = 0;
-    for (const auto& entry : fs::directory_iterator(kCorpus)) {
-        const std::string name = entry.path().filename().string();
-        const std::vector<uint8_t> bytes = read_all(entry.path());
-        std::string error;
-        const bool loaded = fuzz_plant_file(bytes.data(), bytes.size(), &error);
-        if (name.rfind("loads-", 0) == 0) {
-            EXPECT_TRUE(loaded) << name << ": " << error;
-            ++loads;
-        } else if (name.rfind("refused-", 0) == 0) {
-            EXPECT_FALSE(loaded) << name;
-            EXPECT_FALSE(error.empty()) << name;
-            ++refused;
-        }
+    const kept_inputs::Input& input = GetParam();
+    const std::vector<uint8_t> bytes = input.bytes();
+    std::string error;
+    const bool loaded = fuzz_plant_file(bytes.data(), bytes.size(), &error);
+    switch (input.outcome()) {
+    case kept_inputs::Outcome::Loads:
+        EXPECT_TRUE(loaded) << error;
+        break;
+    case kept_inputs::Outcome::Refused:
+        EXPECT_FALSE(loaded);
+        EXPECT_FALSE(error.empty());
+        break;
+    default:
+        ADD_FAILURE() << "a kept input is named by what the engine does with it: " << (loaded ? "loads-" : "refused-")
+                      << "...";
     }
-    EXPECT_GE(loads, 1);
-    EXPECT_GE(refused, 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Kept, KeptPlantFile, testing::ValuesIn(kept_inputs::in(kCorpus)), kept_inputs::by_file);

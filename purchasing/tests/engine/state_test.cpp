@@ -2,6 +2,7 @@
 // refused whole, the policies blocks, kept fuzz inputs (the version gates:
 // session/older_files_test.cpp).
 #include "support/fixture.h"
+#include "kept_inputs.h"
 #include "foundation/binfile.h"
 #include <filesystem>
 #include <fstream>
@@ -289,21 +290,31 @@ TEST(Policies, BlockOfTheSampleShapeRoundTrips)
     EXPECT_EQ(third.p.policy, POLICY_ORDER_LEVEL);
 }
 
-// The kept inputs are state files the department wrote: each must be taken
-// (a reader that refused them all would otherwise pass), saved again to the
-// same bytes and run on.
-TEST(FuzzCorpus, KeptStateInputsReadCleanly)
+// Each kept input a case of its own, named by what the department does with it: "loads-" is
+// taken, saved again to the same bytes and run on; "refused-" is refused with the department left
+// as it was (the fuzz entry aborts otherwise).
+class KeptPurchasingFile : public testing::TestWithParam<kept_inputs::Input> {};
+
+TEST_P(KeptPurchasingFile, IsReadAsNamed)
 {
-    int files = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(VORN_TEST_DATA) / "fuzz" / "prc")) {
-        SCOPED_TRACE(entry.path().string());
-        std::ifstream in(entry.path(), std::ios::binary);
-        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        EXPECT_TRUE(fuzz_prc_state(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()))
-            << "a kept state file is refused";
-        ++files;
+    const kept_inputs::Input& input = GetParam();
+    const std::vector<uint8_t> bytes = input.bytes();
+    const bool loaded = fuzz_prc_state(bytes.data(), bytes.size());
+    switch (input.outcome()) {
+    case kept_inputs::Outcome::Loads:
+        EXPECT_TRUE(loaded) << "a kept state file is refused";
+        break;
+    case kept_inputs::Outcome::Refused:
+        EXPECT_FALSE(loaded);
+        break;
+    default:
+        ADD_FAILURE() << "a kept input is named by what the department does with it: "
+                      << (loaded ? "loads-" : "refused-") << "...";
     }
-    EXPECT_GE(files, 3);
 }
+
+INSTANTIATE_TEST_SUITE_P(Kept, KeptPurchasingFile,
+                         testing::ValuesIn(kept_inputs::in(std::filesystem::path(VORN_TEST_DATA) / "fuzz" / "prc")),
+                         kept_inputs::by_file);
 
 } // namespace

@@ -7,8 +7,13 @@ bool fuzz_prc_state(const uint8_t* data, size_t size)
     plat::ScriptedHost host;
     Fixture fx;
     const std::vector<uint8_t> bytes(data, data + size);
-    if (!fx.p.load_state_bytes(bytes))
+    const std::vector<uint8_t> before = fx.p.save_state_bytes();
+    if (!fx.p.load_state_bytes(bytes)) {
+        // Refused as a whole: the department is the one it was.
+        if (fx.p.save_state_bytes() != before)
+            std::abort();
         return false;
+    }
     const std::vector<uint8_t> saved = fx.p.save_state_bytes();
     Fixture again;
     if (!again.p.load_state_bytes(saved) || again.p.save_state_bytes() != saved)

@@ -1,34 +1,51 @@
-// The fuzz targets' seeds, replayed: every seed runs through its reader's
-// checks (a broken bound ends the test process).
+// The fuzz targets' kept inputs, each a case of its own named by what the
+// reader does with it: every one runs through its reader's checks (a broken
+// bound ends the test process).
 #include "support/tutor_fuzz.h"
-#include "support/tutor_test_support.h"
+#include "kept_inputs.h"
 #include <filesystem>
 #include <gtest/gtest.h>
 
 namespace fs = std::filesystem;
 
-namespace {
+// The command-file reader takes any text, leaving out what it cannot read:
+// every kept command file is named "loads-".
+class KeptCommandFile : public testing::TestWithParam<kept_inputs::Input> {};
 
-size_t replay(const char* folder, void (*target)(const uint8_t*, size_t))
+TEST_P(KeptCommandFile, IsRead)
 {
-    size_t n = 0;
-    for (const auto& e : fs::directory_iterator(fs::path(VORN_TEST_DATA) / "fuzz" / folder)) {
-        SCOPED_TRACE(e.path().string());
-        const std::string bytes = tutortest::read_bytes(e.path().string());
-        target(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-        ++n;
+    const kept_inputs::Input& input = GetParam();
+    EXPECT_EQ(input.outcome(), kept_inputs::Outcome::Loads) << "every command file is read: loads-...";
+    const std::vector<uint8_t> bytes = input.bytes();
+    fuzz_command_file(bytes.data(), bytes.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(Kept, KeptCommandFile,
+                         testing::ValuesIn(kept_inputs::in(fs::path(VORN_TEST_DATA) / "fuzz" / "commands")),
+                         kept_inputs::by_file);
+
+// A decision menu is read, or refused with the menu it would have replaced
+// left as it was.
+class KeptDecisionMenu : public testing::TestWithParam<kept_inputs::Input> {};
+
+TEST_P(KeptDecisionMenu, IsReadAsNamed)
+{
+    const kept_inputs::Input& input = GetParam();
+    const std::vector<uint8_t> bytes = input.bytes();
+    const bool read = fuzz_decision_menu(bytes.data(), bytes.size());
+    switch (input.outcome()) {
+    case kept_inputs::Outcome::Loads:
+        EXPECT_TRUE(read);
+        break;
+    case kept_inputs::Outcome::Refused:
+        EXPECT_FALSE(read);
+        break;
+    default:
+        ADD_FAILURE() << "a kept input is named by what the reader does with it: " << (read ? "loads-" : "refused-")
+                      << "...";
     }
-    return n;
 }
 
-} // namespace
-
-TEST(FuzzSeeds, CommandFiles)
-{
-    EXPECT_GE(replay("commands", &fuzz_command_file), 5u);
-}
-
-TEST(FuzzSeeds, DecisionMenus)
-{
-    EXPECT_GE(replay("decisions", &fuzz_decision_menu), 3u);
-}
+INSTANTIATE_TEST_SUITE_P(Kept, KeptDecisionMenu,
+                         testing::ValuesIn(kept_inputs::in(fs::path(VORN_TEST_DATA) / "fuzz" / "decisions")),
+                         kept_inputs::by_file);

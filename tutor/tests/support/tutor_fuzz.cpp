@@ -36,11 +36,15 @@ void fuzz_command_file(const uint8_t* data, size_t size)
     }
 }
 
-void fuzz_decision_menu(const uint8_t* data, size_t size)
+bool fuzz_decision_menu(const uint8_t* data, size_t size)
 {
+    // A menu refused leaves the one it would have replaced as it was.
     DecisionMenu menu;
-    if (!decode_decision_menu(data, size, menu))
-        return;
+    menu.title = "as it was";
+    if (!decode_decision_menu(data, size, menu)) {
+        check(menu.title == "as it was" && menu.groups[0].actions.empty());
+        return false;
+    }
     for (const DecisionGroup& g : menu.groups) {
         check(g.actions.size() <= DECISION_ENTRIES && g.policies.size() <= DECISION_ENTRIES);
         check(g.name.size() < DECISION_NAME_FIELD);
@@ -60,4 +64,5 @@ void fuzz_decision_menu(const uint8_t* data, size_t size)
             check(e.text.find('&') == std::string::npos);
             (void)decision_commands(shown, shown.groups[g].name, e.text);
         }
+    return true;
 }

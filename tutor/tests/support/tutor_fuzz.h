@@ -6,5 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+// The command-file reader takes any text (what it cannot read it leaves out).
 void fuzz_command_file(const uint8_t* data, size_t size);
-void fuzz_decision_menu(const uint8_t* data, size_t size);
+// Whether the menu was read; a refused one leaves the menu it would have
+// replaced as it was.
+bool fuzz_decision_menu(const uint8_t* data, size_t size);

@@ -6,6 +6,7 @@
 // (many figures at their bounds at once) drive the same path, from a fixed
 // seed and from the kept inputs of the libFuzzer entry.
 #include "state/figures_domain.h"
+#include "kept_inputs.h"
 #include <gtest/gtest.h>
 #include <cctype>
 #include <cstdio>
@@ -120,18 +121,19 @@ TEST(FiguresDomain, ExtremeWellFormedScenariosRunSaveAndReopen)
     EXPECT_EQ(accepted, inputs);
 }
 
-// The libFuzzer entry's kept inputs (data/fuzz/figures/), each read as the
-// entry reads it: every one loads, runs, saves and reopens.
-TEST(FiguresDomain, KeptFuzzInputsRunSaveAndReopen)
+// The libFuzzer entry's kept inputs (data/fuzz/figures/), each a case of its own read as the
+// entry reads it: the bytes make a well-formed scenario, so every one is named "loads-" and
+// loads, runs, saves and reopens.
+class KeptFigures : public testing::TestWithParam<kept_inputs::Input> {};
+
+TEST_P(KeptFigures, LoadRunSaveAndReopen)
 {
-    const std::filesystem::path folder = std::filesystem::path(VORN_TEST_DATA) / "fuzz" / "figures";
-    int inputs = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        SCOPED_TRACE(entry.path().filename().string());
-        const std::vector<uint8_t> bytes = slurp(entry.path().string());
-        const std::string why = runs_saves_and_reopens(extreme_scenario(bytes.data(), bytes.size()), 10);
-        ++inputs;
-        EXPECT_EQ(why, "");
-    }
-    EXPECT_GT(inputs, 0);
+    const kept_inputs::Input& input = GetParam();
+    EXPECT_EQ(input.outcome(), kept_inputs::Outcome::Loads) << "every kept input of the figures loads: loads-...";
+    const std::vector<uint8_t> bytes = input.bytes();
+    EXPECT_EQ(runs_saves_and_reopens(extreme_scenario(bytes.data(), bytes.size()), 10), "");
 }
+
+INSTANTIATE_TEST_SUITE_P(Kept, KeptFigures,
+                         testing::ValuesIn(kept_inputs::in(std::filesystem::path(VORN_TEST_DATA) / "fuzz" / "figures")),
+                         kept_inputs::by_file);

@@ -4,6 +4,7 @@
 // the books reconciled, saves, reopens and saves again to the same bytes; a
 // case that fails otherwise stops the fuzzer with its input kept.
 #include "state/figures_domain.h"
+#include "fuzz_outcome.h"
 #include <cstdio>
 #include <cstdlib>
 
@@ -16,5 +17,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::fprintf(stderr, "figures: %s\n", why.c_str());
         std::abort();
     }
+    tell_fuzz_outcome("loads");
     return 0;
 }

@@ -7,6 +7,7 @@
 // what the program saves.
 #include "session/sample_session.h"
 #include "session/state_fuzz.h"
+#include "kept_inputs.h"
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <cmath>
@@ -179,28 +180,33 @@ TEST(MarketingStateFile, TheKeptFileHoldsAOnesFieldsWhereTheLayoutPutsThem)
     EXPECT_EQ(u16(a1 + 29), 0) << "retired";
 }
 
-// Each kept input laid over a saved session of the sample: "loads-*" open,
-// run ten working days, save and open again; "refused-*" are refused with
-// the box and the open session kept (the entry aborts on anything else).
-TEST(MarketingStateFile, KeptFuzzInputsAreRefusedOrRunAndReopen)
+// Each kept input laid over a saved session of the sample, a case of its own: "loads-" opens,
+// runs ten working days, saves and opens again; "refused-" is refused with the damaged-session box
+// and the open session stays to its last byte (the entry aborts on anything else).
+class KeptMarketingFile : public testing::TestWithParam<kept_inputs::Input> {};
+
+TEST_P(KeptMarketingFile, DoesWhatItsNameSays)
 {
-    int loaded = 0, refused = 0;
-    for (const auto& entry : fs::directory_iterator(corpus)) {
-        SCOPED_TRACE(entry.path().string());
-        const std::vector<uint8_t> bytes = read_bytes(entry.path().string());
-        const SessionFileOutcome o = fuzz_session_file("MRK", bytes.data(), bytes.size());
-        (o == SessionFileOutcome::Loaded ? loaded : refused) += 1;
-        const std::string name = entry.path().filename().string();
-        if (name.starts_with("loads-")) {
-            EXPECT_EQ(o, SessionFileOutcome::Loaded);
-        }
-        if (name.starts_with("refused-")) {
-            EXPECT_EQ(o, SessionFileOutcome::Refused);
-        }
+    const kept_inputs::Input& input = GetParam();
+    const std::vector<uint8_t> bytes = input.bytes();
+    std::string box;
+    const SessionFileOutcome o = fuzz_session_file("MRK", bytes.data(), bytes.size(), &box);
+    const char* did = o == SessionFileOutcome::Loaded ? "loads-" : o == SessionFileOutcome::Refused ? "refused-" : "ends-";
+    switch (input.outcome()) {
+    case kept_inputs::Outcome::Loads:
+        EXPECT_EQ(o, SessionFileOutcome::Loaded);
+        break;
+    case kept_inputs::Outcome::Refused:
+        ASSERT_EQ(o, SessionFileOutcome::Refused);
+        EXPECT_TRUE(box.starts_with("Open Session|Damaged session state file: '")) << box;
+        EXPECT_TRUE(box.ends_with(".MRK'\nThe session was not opened.")) << box;
+        break;
+    default:
+        ADD_FAILURE() << "a kept input is named by what the session start does with it: " << did << "...";
     }
-    EXPECT_GE(loaded, 1);
-    EXPECT_GE(refused, 10);
 }
+
+INSTANTIATE_TEST_SUITE_P(Kept, KeptMarketingFile, testing::ValuesIn(kept_inputs::in(corpus)), kept_inputs::by_file);
 
 // A damaged Marketing file is refused whole with the damaged-session box and
 // the session that was open goes on as it was. The damage is made by the

@@ -145,7 +145,7 @@ std::vector<uint8_t> session_file_with(const char* ext, int ticks, const std::fu
     return save_sample_after(ticks, dir, setup).files[ext];
 }
 
-SessionFileOutcome fuzz_session_file(const char* ext, const uint8_t* data, size_t size)
+SessionFileOutcome fuzz_session_file(const char* ext, const uint8_t* data, size_t size, std::string* box_shown)
 {
     Base& b = base();
     TempDir dir;
@@ -163,6 +163,9 @@ SessionFileOutcome fuzz_session_file(const char* ext, const uint8_t* data, size_
     if (!d.start(data_dir + "/SAMPLE.VNB", options()))
         std::abort();
     d.host().Answer(plat::IDOK, "");
+    // The open session as it stands, to hold a refusal to it.
+    if (!d.save(dir / "open0.vnb"))
+        std::abort();
     const size_t boxes = d.prompts().size();
     bool started = false;
     try {
@@ -173,6 +176,8 @@ SessionFileOutcome fuzz_session_file(const char* ext, const uint8_t* data, size_
         if (std::string(ext) != "MGR" || e.code != 0 || e.kind != plat::ExitKind::Normal || shown.size() != boxes + 1 ||
             shown.back().find("Old version of") == std::string::npos)
             std::abort();
+        if (box_shown != nullptr)
+            *box_shown = shown.back();
         return SessionFileOutcome::Ended;
     }
     if (!started) {
@@ -188,13 +193,23 @@ SessionFileOutcome fuzz_session_file(const char* ext, const uint8_t* data, size_
             std::fprintf(stderr, "refused with another box: %s\n", box.c_str());
             std::abort();
         }
+        // The open session is the one it was, to its last byte.
+        if (!d.save(dir / "open1.vnb"))
+            std::abort();
+        for (const char* e : EXTS)
+            if (slurp(dir / (std::string("open0.") + e)) != slurp(dir / (std::string("open1.") + e))) {
+                std::fprintf(stderr, "refused, the open session's %s file changed\n", e);
+                std::abort();
+            }
+        if (box_shown != nullptr)
+            *box_shown = box;
         return SessionFileOutcome::Refused;
     }
     runs_saves_and_reopens(d, dir);
     return SessionFileOutcome::Loaded;
 }
 
-SessionFileOutcome fuzz_scenario(const uint8_t* data, size_t size)
+SessionFileOutcome fuzz_scenario(const uint8_t* data, size_t size, std::string* box_shown)
 {
     // Beside the bundled scenarios, whose story and random tables it may name.
     static int serial = 0;
@@ -220,6 +235,8 @@ SessionFileOutcome fuzz_scenario(const uint8_t* data, size_t size)
         // Refused with a box that says why.
         if (d.prompts().empty())
             std::abort();
+        if (box_shown != nullptr)
+            *box_shown = d.prompts().back();
         return SessionFileOutcome::Refused;
     }
     d.host().Answer(plat::IDOK, "");

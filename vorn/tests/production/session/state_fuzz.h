@@ -5,14 +5,19 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 enum class SessionFileOutcome { Loaded, Refused, Ended };
 
-SessionFileOutcome fuzz_session_file(const char* ext, const uint8_t* data, size_t size);
+// A refusal keeps the open session to its last byte. The box that refused the file or ended the
+// program is given back when asked for ("caption|text").
+SessionFileOutcome fuzz_session_file(const char* ext, const uint8_t* data, size_t size,
+                                     std::string* box_shown = nullptr);
 // The bytes as a scenario beside the bundled ones: refused with a box, or started, run ten
-// working days, saved, reopened and saved again to the same bytes (aborts otherwise).
-SessionFileOutcome fuzz_scenario(const uint8_t* data, size_t size);
+// working days, saved, reopened and saved again to the same bytes (aborts otherwise). The refusing
+// box is given back when asked for.
+SessionFileOutcome fuzz_scenario(const uint8_t* data, size_t size, std::string* box_shown = nullptr);
 // The base session's own bytes of one file ("MGR", "PRD", ...) without the set's serial, the
 // seeds' starting point.
 const std::vector<uint8_t>& base_session_file(const char* ext);

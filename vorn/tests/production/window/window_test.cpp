@@ -37,8 +37,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string data_folder() { return vorn_test::sample_work_folder("production-work", "window-"); }
-
 std::string menu_text(HMENU menu, int pos)
 {
     char text[128] = {};
@@ -60,7 +58,7 @@ struct Program : vorn_test::SampleProgram {
 };
 
 // The program with Production shown. `production` stays null when the
-// session or its Production department is missing; each test asserts it.
+// session or its Production department is missing; the fixture asserts it.
 struct ShownProduction : Program {
     ProductionDepartment* production = nullptr;
     ShownProduction()
@@ -70,6 +68,21 @@ struct ShownProduction : Program {
         if (production)
             view->ExecuteCommand(ID_PRODUCTION);
     }
+};
+
+// Each case starts from the sample open in a program of its own (closed
+// without asking at the end)...
+class ProductionWindow : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_NE(p.session, nullptr); }
+    Program p;
+};
+
+// ...or from the same with Production shown.
+class ShownProductionWindow : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_NE(p.production, nullptr); }
+    ShownProduction p;
 };
 
 // What a test drew, kept beside the build to be looked at.
@@ -89,25 +102,11 @@ COLORREF state_colour(int state)
 
 } // namespace
 
-TEST(ProductionWindow, ShownProductionShowsItsPanelAndMenus)
+TEST_F(ProductionWindow, ShownProductionShowsItsPanelAndMenus)
 {
-    InitGui();
-    register_vorn_resources();
-    ScriptedHost host;
-    host.OnDialog(IDD_BACKGROUND, [](HWND d) { SendMessage(d, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0); });
-    vorn_test::answer_decision_windows(host);
-    const std::string folder = data_folder();
-    setenv("VORN_DATA_DIR", folder.c_str(), 1);
-    auto app = std::make_unique<CVornApp>();
-    app->about_at_start = false;
-    app->assembly = assemble_departments;
-    ASSERT_TRUE(app->InitInstance());
-    CVornWindow* view = app->window();
-    CMainFrame* frame = app->frame();
-    host.ChoosePath(folder + "/SAMPLE.VNB");
-    view->ExecuteCommand(ID_OPEN);
-    CVornView* s = view->session();
-    ASSERT_NE(s, nullptr);
+    CVornWindow* view = p.view;
+    CMainFrame* frame = p.frame;
+    CVornView* s = p.session;
 
     auto* production = dynamic_cast<ProductionDepartment*>(s->production);
     ASSERT_NE(production, nullptr) << "the session made the base window, not the Production department";
@@ -156,19 +155,11 @@ TEST(ProductionWindow, ShownProductionShowsItsPanelAndMenus)
     view->ExecuteCommand(ID_MARKETING);
     EXPECT_EQ(production->visible(), 0);
     EXPECT_FALSE(IsWindowVisible(panel->window()->m_hWnd));
-
-    // Play not saved is let go.
-    host.Answer(IDNO, "", "has run since it was last saved");
-    host.Answer(IDYES, "", "Are you sure you want to exit?");
-    s->run_state = RUN_STOPPED;
-    frame->SendMessage(WM_CLOSE, 0, 0);
-    app.reset();
-    ResetWindowsForTest();
 }
 
 // A scenario that keeps two Information entries and one of each other popup
 // shows those in the menu bar.
-TEST(ProductionWindow, ScenarioMenuOptionsNarrowThePopups)
+TEST(ProductionMenus, ScenarioMenuOptionsNarrowThePopups)
 {
     vorn_test::SampleProgram p("production-work", "window-", [](const std::string& folder) {
         std::ifstream in(folder + "/SAMPLE.VNB", std::ios::binary);
@@ -197,10 +188,8 @@ TEST(ProductionWindow, ScenarioMenuOptionsNarrowThePopups)
 // Shown, Production sets the Orders and Materials buttons from the red
 // lines as they stand, in every department's window: a material that went
 // into its red line since the last day's step shows Materials at once.
-TEST(ProductionWindow, ShowingProductionSetsTheLinkButtonsFromTheRedLines)
+TEST_F(ProductionWindow, ShowingProductionSetsTheLinkButtonsFromTheRedLines)
 {
-    Program p;
-    ASSERT_NE(p.session, nullptr);
     auto* purchasing = dynamic_cast<PurchasingDepartment*>(p.session->purchasing);
     ASSERT_NE(purchasing, nullptr);
     ASSERT_NE(p.session->marketing->window_handle(), 0u);
@@ -222,10 +211,8 @@ TEST(ProductionWindow, ShowingProductionSetsTheLinkButtonsFromTheRedLines)
     EXPECT_FALSE(materials_shown(production));
 }
 
-TEST(ProductionWindow, TheWindowShowsTheMachinesMovingAndTheLoadBox)
+TEST_F(ShownProductionWindow, TheWindowShowsTheMachinesMovingAndTheLoadBox)
 {
-    ShownProduction p;
-    ASSERT_NE(p.production, nullptr);
     ProductionDepartment* production = p.production;
     const HWND panel = production->window_handle();
     ASSERT_NE(panel, 0u);
@@ -349,10 +336,8 @@ TEST(ProductionWindow, TheWindowShowsTheMachinesMovingAndTheLoadBox)
 
 // A click on a machine's box lists the work orders waiting there; a click
 // beside every box opens nothing.
-TEST(ProductionWindow, AClickOnAMachineListsItsWaitingWorkOrders)
+TEST_F(ShownProductionWindow, AClickOnAMachineListsItsWaitingWorkOrders)
 {
-    ShownProduction p;
-    ASSERT_NE(p.production, nullptr);
     ProductionDepartment* production = p.production;
     const HWND panel = production->window_handle();
     ASSERT_NE(panel, 0u);
@@ -417,10 +402,8 @@ struct BoxCase {
 
 // Commands of features the program does not have show their box; others
 // whose condition does not hold show theirs, or nothing.
-TEST(ProductionWindow, MenuCommandsWithoutADialogShowTheirBoxes)
+TEST_F(ShownProductionWindow, MenuCommandsWithoutADialogShowTheirBoxes)
 {
-    ShownProduction p;
-    ASSERT_NE(p.production, nullptr);
     ProductionDepartment* production = p.production;
     production->engine().release_policy = 0;
     p.host.Answer(IDOK, "");
@@ -462,10 +445,8 @@ TEST(ProductionWindow, MenuCommandsWithoutADialogShowTheirBoxes)
 
 // Set unit manually asks for the machine first: cancelled, nothing more; a
 // machine with nothing waiting, the box; one with work waiting, the dialog.
-TEST(ProductionWindow, SetUnitManuallyAsksForTheMachineFirst)
+TEST_F(ShownProductionWindow, SetUnitManuallyAsksForTheMachineFirst)
 {
-    ShownProduction p;
-    ASSERT_NE(p.production, nullptr);
     ProductionDepartment* production = p.production;
     CProductionWnd& plant = production->engine();
 
@@ -546,10 +527,8 @@ TEST(ProductionWindow, SetUnitManuallyAsksForTheMachineFirst)
 }
 
 // Production order opens the Order dialog; what it places is a manual order.
-TEST(ProductionWindow, ProductionOrderPlacesAManualOrder)
+TEST_F(ShownProductionWindow, ProductionOrderPlacesAManualOrder)
 {
-    ShownProduction p;
-    ASSERT_NE(p.production, nullptr);
     ProductionDepartment* production = p.production;
     CProductionWnd& plant = production->engine();
     const size_t before = plant.prd_orders.size();
@@ -586,10 +565,8 @@ std::string item(HWND d, int id)
 // MRP with 3 days stores 1440 minutes and reopens showing 3; every machine
 // then schedules as possible. Opening under "MRP Schedule" gives the
 // machines their own rules back even when cancelled.
-TEST(ProductionWindow, RawMaterialReleaseStoresThePolicyAndItsLeadTime)
+TEST_F(ShownProductionWindow, RawMaterialReleaseStoresThePolicyAndItsLeadTime)
 {
-    ShownProduction p;
-    ASSERT_NE(p.production, nullptr);
     ProductionDepartment* production = p.production;
     CProductionWnd& plant = production->engine();
     plant.release_policy = 0;
@@ -657,10 +634,8 @@ TEST(ProductionWindow, RawMaterialReleaseStoresThePolicyAndItsLeadTime)
 }
 
 // Weekly planning on Friday stores 6; the fixed interval keeps its range.
-TEST(ProductionWindow, WorkOrderPlanningWeeklyOnFridayStoresSix)
+TEST_F(ShownProductionWindow, WorkOrderPlanningWeeklyOnFridayStoresSix)
 {
-    ShownProduction p;
-    ASSERT_NE(p.production, nullptr);
     ProductionDepartment* production = p.production;
     CProductionWnd& plant = production->engine();
     plant.wo_planning_mode = 0;
@@ -706,10 +681,8 @@ TEST(ProductionWindow, WorkOrderPlanningWeeklyOnFridayStoresSix)
 }
 
 // With no machine selected the command asks for one; the option is stored.
-TEST(ProductionWindow, SchedulingOptionsAsksForAMachineWithoutASelection)
+TEST_F(ShownProductionWindow, SchedulingOptionsAsksForAMachineWithoutASelection)
 {
-    ShownProduction p;
-    ASSERT_NE(p.production, nullptr);
     ProductionDepartment* production = p.production;
     CProductionWnd& plant = production->engine();
     plant.selection[0] = NONE16;
@@ -744,10 +717,8 @@ TEST(ProductionWindow, SchedulingOptionsAsksForAMachineWithoutASelection)
 // The machine policy grid starts from each machine's rule and acceptance;
 // what the user changes is stored, a cell left alone keeps its value (the
 // scenario-only priority rule included).
-TEST(ProductionWindow, MachinePolicyStoresChangedCellsOnly)
+TEST_F(ShownProductionWindow, MachinePolicyStoresChangedCellsOnly)
 {
-    ShownProduction p;
-    ASSERT_NE(p.production, nullptr);
     ProductionDepartment* production = p.production;
     CProductionWnd& plant = production->engine();
     plant.Machines[0]->rule = RULE_FIFO;
@@ -806,10 +777,8 @@ std::vector<std::string> rows_of(HWND d, int id)
 // The unit's work leads the schedule; adding to an empty schedule needs no
 // selected line; Cancel after Remove All puts the whole schedule back; OK
 // runs the machine by its schedule.
-TEST(ProductionWindow, ManualSchedulingOrdersTheMachinesWork)
+TEST_F(ShownProductionWindow, ManualSchedulingOrdersTheMachinesWork)
 {
-    ShownProduction p;
-    ASSERT_NE(p.production, nullptr);
     ProductionDepartment* production = p.production;
     CProductionWnd& plant = production->engine();
     CPurchasingWnd& purchasing = dynamic_cast<PurchasingDepartment&>(*p.session->purchasing).engine();
@@ -892,10 +861,8 @@ TEST(ProductionWindow, ManualSchedulingOrdersTheMachinesWork)
 
 // Schedule End: "Enter new schedule" opens Manual Scheduling for the machine
 // once the tick is over; "Pause" stops the run at once.
-TEST(ProductionWindow, ScheduleEndAnswersRunAfterTheTick)
+TEST_F(ShownProductionWindow, ScheduleEndAnswersRunAfterTheTick)
 {
-    ShownProduction p;
-    ASSERT_NE(p.production, nullptr);
     ProductionDepartment* production = p.production;
     CProductionWnd& plant = production->engine();
     ASSERT_FALSE(plant.Machines[0]->Waiting_WOs_Data.empty());
@@ -936,10 +903,8 @@ TEST(ProductionWindow, ScheduleEndAnswersRunAfterTheTick)
 
 // The red-line grid shows Marketing's levels (times under make to order);
 // a changed figure goes back to Marketing, the check box to the policy.
-TEST(ProductionWindow, RedLevelPolicyWritesChangedLevelsBack)
+TEST_F(ShownProductionWindow, RedLevelPolicyWritesChangedLevelsBack)
 {
-    ShownProduction p;
-    ASSERT_NE(p.production, nullptr);
     ProductionDepartment* production = p.production;
     CProductionWnd& plant = production->engine();
     MarketingDept& market = *plant.marketing;
@@ -977,10 +942,8 @@ TEST(ProductionWindow, RedLevelPolicyWritesChangedLevelsBack)
 
 // Assemble to order shows the common part's stock flag and levels; leaving
 // the stocked policy drops its reorder work orders. Make or buy flips its source.
-TEST(ProductionWindow, AssembleToOrderAndMakeOrBuyChangeTheCommonPart)
+TEST_F(ShownProductionWindow, AssembleToOrderAndMakeOrBuyChangeTheCommonPart)
 {
-    ShownProduction p;
-    ASSERT_NE(p.production, nullptr);
     ProductionDepartment* production = p.production;
     CProductionWnd& plant = production->engine();
     const int u1 = 1;
@@ -1044,10 +1007,8 @@ TEST(ProductionWindow, AssembleToOrderAndMakeOrBuyChangeTheCommonPart)
 // DBR Params: a factor beyond 100 is refused; OK stores the settings, sets
 // the constrained policy, and a constraint waiting for its schedule options
 // gets them asked at once.
-TEST(ProductionWindow, DbrParamsSetTheConstrainedPolicy)
+TEST_F(ShownProductionWindow, DbrParamsSetTheConstrainedPolicy)
 {
-    ShownProduction p;
-    ASSERT_NE(p.production, nullptr);
     ProductionDepartment* production = p.production;
     CProductionWnd& plant = production->engine();
     plant.release_policy = 0;
@@ -1088,10 +1049,8 @@ TEST(ProductionWindow, DbrParamsSetTheConstrainedPolicy)
 // their labels are disabled while production starts by the quoted lead
 // time; OK stores and logs what changed, a number out of range is refused,
 // and days before and merge are kept only when planning is not by lead time.
-TEST(ProductionWindow, PlanningForContractsStoresTheMarketsPlanning)
+TEST_F(ProductionWindow, PlanningForContractsStoresTheMarketsPlanning)
 {
-    Program p;
-    ASSERT_NE(p.session, nullptr);
     auto* production = dynamic_cast<ProductionDepartment*>(p.session->production);
     auto* marketing = dynamic_cast<MarketingDepartment*>(p.session->marketing);
     ASSERT_NE(production, nullptr);
@@ -1163,10 +1122,8 @@ TEST(ProductionWindow, PlanningForContractsStoresTheMarketsPlanning)
 }
 
 // Help on the window opens the load view's page while the load is shown.
-TEST(ProductionWindow, HelpFollowsTheLoadView)
+TEST_F(ShownProductionWindow, HelpFollowsTheLoadView)
 {
-    ShownProduction p;
-    ASSERT_NE(p.production, nullptr);
     ProductionDepartment* production = p.production;
     // The help pages beside the session, as the bundled data folder has them.
     const fs::path here = test_work_dir("production-work") / "window-HelpFollowsTheLoadView";
@@ -1188,10 +1145,8 @@ TEST(ProductionWindow, HelpFollowsTheLoadView)
 
 // Only machines that can still take a unit are listed; a line buys for its
 // own machine, whichever machines were left out before it.
-TEST(ProductionWindow, BuyMachineUnitBuysForTheLinesMachine)
+TEST_F(ShownProductionWindow, BuyMachineUnitBuysForTheLinesMachine)
 {
-    ShownProduction p;
-    ASSERT_NE(p.production, nullptr);
     ProductionDepartment* production = p.production;
     CProductionWnd& plant = production->engine();
     RMachine& m1 = *plant.Machines[0];
@@ -1219,10 +1174,8 @@ TEST(ProductionWindow, BuyMachineUnitBuysForTheLinesMachine)
 }
 
 // Product priorities: edited while enabled; turned off, every priority is 0.
-TEST(ProductionWindow, ProductPriorityStoresThePrioritiesOrClearsThem)
+TEST_F(ShownProductionWindow, ProductPriorityStoresThePrioritiesOrClearsThem)
 {
-    ShownProduction p;
-    ASSERT_NE(p.production, nullptr);
     ProductionDepartment* production = p.production;
     CProductionWnd& plant = production->engine();
     plant.product_priority_on = 0;
@@ -1267,10 +1220,8 @@ TEST(ProductionWindow, ProductPriorityStoresThePrioritiesOrClearsThem)
 
 // Add Extra Shift starts from today when none is planned; a To before From
 // is refused; OK stores both days.
-TEST(ProductionWindow, AddExtraShiftStoresTheDays)
+TEST_F(ShownProductionWindow, AddExtraShiftStoresTheDays)
 {
-    ShownProduction p;
-    ASSERT_NE(p.production, nullptr);
     ProductionDepartment* production = p.production;
     CProductionWnd& plant = production->engine();
     plant.extra_shift_start = SimStamp{};
@@ -1311,10 +1262,8 @@ TEST(ProductionWindow, AddExtraShiftStoresTheDays)
 
 // Remove work order: a number no work order has keeps the chooser open; the
 // chosen work order goes and the box names it.
-TEST(ProductionWindow, RemoveWorkOrderByItsNumber)
+TEST_F(ShownProductionWindow, RemoveWorkOrderByItsNumber)
 {
-    ShownProduction p;
-    ASSERT_NE(p.production, nullptr);
     ProductionDepartment* production = p.production;
     CProductionWnd& plant = production->engine();
     plant.add_order(0, 0, 5, ORDER_CUSTOMER, KIND_PRODUCT, 5);
@@ -1346,10 +1295,8 @@ TEST(ProductionWindow, RemoveWorkOrderByItsNumber)
 // A route's boxes carry palette numbers (cyan raw material, yellow job,
 // white product); drawn into a dialog's device context they show those
 // colours, not the near-black the bare numbers would be as colour values.
-TEST(ProductionWindow, RouteBoxesDrawInTheirPaletteColours)
+TEST_F(ProductionWindow, RouteBoxesDrawInTheirPaletteColours)
 {
-    Program p;
-    ASSERT_NE(p.session, nullptr);
     auto* production = dynamic_cast<ProductionDepartment*>(p.session->production);
     ASSERT_NE(production, nullptr);
     CProductionWnd& plant = production->engine();
@@ -1401,10 +1348,8 @@ TEST(ProductionWindow, RouteBoxesDrawInTheirPaletteColours)
 // its forecast and plan, the forecast window's placeholder box shows, and as
 // that window answers nothing, Production's forecast slots are not spread
 // again. Under the other links the command does nothing at all.
-TEST(ProductionWindow, EditForecastRebuildsTheMarketsPlanOnlyUnderTheForecastLink)
+TEST_F(ProductionWindow, EditForecastRebuildsTheMarketsPlanOnlyUnderTheForecastLink)
 {
-    Program p;
-    ASSERT_NE(p.session, nullptr);
     auto* production = dynamic_cast<ProductionDepartment*>(p.session->production);
     auto* marketing = dynamic_cast<MarketingDepartment*>(p.session->marketing);
     ASSERT_NE(production, nullptr);
