@@ -205,6 +205,9 @@ struct PolicyCase {
     const char* name;
 };
 
+// The case's name, not its bytes: the test list must read the same on every run.
+void PrintTo(const PolicyCase& c, std::ostream* os) { *os << c.name; }
+
 class YearBalance : public ::testing::TestWithParam<PolicyCase> {};
 
 } // namespace
