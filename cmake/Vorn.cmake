@@ -197,3 +197,17 @@ function(vorn_test_data_dependencies)
   endforeach()
 endfunction()
 cmake_language(DEFER CALL vorn_test_data_dependencies)
+
+# vorn_hand_control_ids(<header>): every "inline constexpr int NAME = value;"
+# line of the header, handed to the build as one NAME=value item of the
+# global property VORN_CONTROL_IDS, so the tutorial data takes the ids from
+# the folder that owns them and reads no other folder's files itself. The
+# header's edits configure again.
+function(vorn_hand_control_ids header)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${header})
+  file(STRINGS ${header} id_lines REGEX "^inline constexpr int [A-Za-z_][A-Za-z0-9_]* = -?[0-9]+;")
+  foreach(line ${id_lines})
+    string(REGEX REPLACE "^inline constexpr int ([A-Za-z_][A-Za-z0-9_]*) = (-?[0-9]+);.*" "\\1=\\2" pair "${line}")
+    set_property(GLOBAL APPEND PROPERTY VORN_CONTROL_IDS "${pair}")
+  endforeach()
+endfunction()

@@ -2,6 +2,7 @@
 #include "app/department.h"
 #include "foundation/binfile.h"
 #include "foundation/datafile.h"
+#include "foundation/lang.h"
 #include "foundation/msgbox.h"
 #include "plat/window.h"
 #include <cstdio>
@@ -111,6 +112,14 @@ void CDepartmentWnd::LoadMenuOptions(DataFile& file)
         list.count = static_cast<int16_t>(n);
         options_[menu] = list;
     }
+}
+
+void fill_menu_table(MenuTable& table, const char* const* texts, int count)
+{
+    int i = 0;
+    for (; i < count && i + 1 < MENU_TABLE_TEXTS; ++i)
+        table.texts[static_cast<size_t>(i + 1)] = lang_translate(texts[i]);
+    table.count = static_cast<int16_t>(i);
 }
 
 void CDepartmentWnd::SelectMenuTexts(DepartmentMenus& menus) const

@@ -439,18 +439,31 @@ bool CVornView::finish_interrupted_save(const std::string& path, std::string* st
     return true;
 }
 
-bool CVornView::SaveSession(const std::string& q, bool show_message, std::string_view version)
+namespace {
+// The savers ask the version gate the loaders ask: for this save, the gate
+// answers for the file being written. The session's own id (the one it was
+// read from) comes back after it.
+struct WrittenVersion {
+    VersionId& gate;
+    VersionId kept;
+    WrittenVersion(VersionId& g, std::string_view v) : gate(g), kept(g) { gate = layout_of(v); }
+    ~WrittenVersion() { gate = kept; }
+};
+
+// The save's refusal: one box naming the file, and false.
+bool refuse_save(const char* format, const std::string& name)
 {
-    // The savers ask the version gate the loaders ask: for this save, the
-    // gate answers for the file being written. The session's own id (the
-    // one it was read from) comes back after it.
-    struct WrittenVersion {
-        VersionId& gate;
-        VersionId kept;
-        WrittenVersion(VersionId& g, std::string_view v) : gate(g), kept(g) { gate = layout_of(v); }
-        ~WrittenVersion() { gate = kept; }
-    } written(state_version, version);
-    const bool tails = HasStateTail();
+    char box[1200];
+    std::snprintf(box, sizeof box, format, name.c_str());
+    lang_message_box(0, box, "Save Session", plat::MB_OK | plat::MB_ICONSTOP);
+    return false;
+}
+} // namespace
+
+// The files of one save: the header first, then the departments in their
+// order, each written to its temporary beside its target and moved into
+// place only when the whole set is on the disk. One job a step.
+struct CVornView::SaveSet {
     struct Member {
         std::string target;
         StateFile which = StateFile::Header;
@@ -458,120 +471,172 @@ bool CVornView::SaveSession(const std::string& q, bool show_message, std::string
         BinFile file;
         bool created = false;
     };
-    // The header first, then the departments in their order.
-    constexpr auto departments = department_files();
-    Member set[1 + departments.size()];
-    set[0].target = state_file_name(q, "MGR");
-    for (size_t i = 0; i < departments.size(); ++i) {
-        const DepartmentFile& file = departments[i];
-        set[i + 1].target = state_file_name(q, file.ext);
-        set[i + 1].which = file.which;
-        set[i + 1].department = this->*file.department;
-    }
+    CVornView& view;
+    std::string path;
+    bool tails = false;
+    // Saved under another name: the scenario file goes beside the set.
+    bool copy = false;
+    // The waiting set of an earlier save could not be put in place.
+    bool earlier_set_waits = false;
+    // The first file that could not be written or moved.
     std::string failed;
-    // The waiting set of an earlier save whose moves were refused bears the
-    // names this save writes its temporaries under: it is put in place first,
-    // or this save is refused and the set keeps waiting.
-    const bool set_waits = !finish_interrupted_save(q, &failed);
-    const bool copy = canonical(q) != canonical(session_path);
-    if (failed.empty() && copy && !plat::CopyFile(session_path.c_str(), temp_of(q).c_str(), 0))
-        failed = q;
+    uint32_t serial = 0;
+    Member members[1 + department_files().size()];
 
-    for (Member& m : set) {
-        if (!failed.empty())
-            break;
-        if (!m.file.Create(temp_of(m.target).c_str())) {
-            failed = m.target;
-            break;
+    // The members named after the session's file, each department's bound to it.
+    SaveSet(CVornView& v, const std::string& q) : view(v), path(q), tails(v.HasStateTail())
+    {
+        constexpr auto departments = department_files();
+        members[0].target = state_file_name(q, "MGR");
+        for (size_t i = 0; i < departments.size(); ++i) {
+            const DepartmentFile& file = departments[i];
+            members[i + 1].target = state_file_name(q, file.ext);
+            members[i + 1].which = file.which;
+            members[i + 1].department = v.*file.department;
         }
-        m.created = true;
-        if (m.which == StateFile::Header) {
-            SaveCoreState(m.file, version);
-            clock.SaveState(m.file);
-            reputation.SaveState(m.file);
-        } else if (m.department != nullptr) {
-            m.department->save_state(m.file);
+    }
+
+    void prepare()
+    {
+        // The waiting set of an earlier save whose moves were refused bears the
+        // names this save writes its temporaries under: it is put in place first,
+        // or this save is refused and the set keeps waiting.
+        earlier_set_waits = !view.finish_interrupted_save(path, &failed);
+        copy = canonical(path) != canonical(view.session_path);
+        if (failed.empty() && copy && !plat::CopyFile(view.session_path.c_str(), temp_of(path).c_str(), 0))
+            failed = path;
+    }
+
+    void write(std::string_view version)
+    {
+        for (Member& m : members) {
+            if (!failed.empty())
+                return;
+            if (!m.file.Create(temp_of(m.target).c_str())) {
+                failed = m.target;
+                return;
+            }
+            m.created = true;
+            if (m.which == StateFile::Header) {
+                view.SaveCoreState(m.file, version);
+                view.clock.SaveState(m.file);
+                view.reputation.SaveState(m.file);
+            } else if (m.department != nullptr) {
+                m.department->save_state(m.file);
+                if (tails)
+                    m.department->save_tail(m.file);
+            }
             if (tails)
-                m.department->save_tail(m.file);
+                view.save_core_tail(m.file, m.which, false, 0);
         }
-        if (tails)
-            save_core_tail(m.file, m.which, false, 0);
-    }
-    // The serial is a digest of the whole set: the same session saved twice
-    // gives the same bytes, two different saves (almost surely) differ.
-    uint32_t serial = 2166136261u;
-    for (const Member& m : set)
-        for (int shift = 0; shift < 32; shift += 8)
-            serial = (serial ^ ((m.file.WrittenDigest() >> shift) & 0xFFu)) * 16777619u;
-    // Each file checked, flushed and on the disk before any is moved.
-    for (Member& m : set) {
-        if (!m.created)
-            continue;
-        if (failed.empty() && tails)
-            save_core_tail(m.file, m.which, true, serial);
-        if (m.file.Close() != 0 && failed.empty())
-            failed = m.target;
     }
 
-    auto discard_written = [&] {
-        plat::DeleteFile(temp_of(q).c_str());
-        for (const Member& m : set)
+    void seal()
+    {
+        // The serial is a digest of the whole set: the same session saved twice
+        // gives the same bytes, two different saves (almost surely) differ.
+        serial = 2166136261u;
+        for (const Member& m : members)
+            for (int shift = 0; shift < 32; shift += 8)
+                serial = (serial ^ ((m.file.WrittenDigest() >> shift) & 0xFFu)) * 16777619u;
+        // Each file checked, flushed and on the disk before any is moved.
+        for (Member& m : members) {
+            if (!m.created)
+                continue;
+            if (failed.empty() && tails)
+                view.save_core_tail(m.file, m.which, true, serial);
+            if (m.file.Close() != 0 && failed.empty())
+                failed = m.target;
+        }
+    }
+
+    // The copy first, then the departments, the header last (see
+    // finish_interrupted_save). Answers how many files reached their place.
+    int move()
+    {
+        int moved = 0;
+        if (failed.empty() && copy && !rename_file(temp_of(path), path))
+            failed = path;
+        for (size_t i = 1; i <= std::size(members) && failed.empty(); ++i) {
+            const Member& m = members[i % std::size(members)];
+            // A file that reached its place counts as moved, even when its
+            // folder did not sync: the set is then finished, never thrown away.
+            bool went = false;
+            if (!rename_file(temp_of(m.target), m.target, &went))
+                failed = m.target;
+            if (went)
+                ++moved;
+        }
+        return moved;
+    }
+
+    void discard_written() const
+    {
+        plat::DeleteFile(temp_of(path).c_str());
+        for (const Member& m : members)
             plat::DeleteFile(temp_of(m.target).c_str());
-    };
-    // The save's refusal: one box naming the file, and false.
-    auto refuse = [](const char* format, const std::string& name) {
-        char box[1200];
-        std::snprintf(box, sizeof box, format, name.c_str());
-        lang_message_box(0, box, "Save Session", plat::MB_OK | plat::MB_ICONSTOP);
-        return false;
-    };
-    // A set its own loaders would refuse stays where it is written and is thrown away: the old
-    // files are kept.
-    std::string refused_file, figure;
-    if (failed.empty() && !saved_set_would_load(q, refused_file, figure)) {
-        discard_written();
-        // The file and the figure it cannot keep (a figure the reader could not name: the file alone).
-        std::string kept;
-        for (char c : figure.empty() ? std::string("a figure") : figure)
-            kept += c == '%' ? std::string("%%") : std::string(1, c);
-        return refuse(("Unable to save the session file: '%s'\nIt cannot keep " + kept +
-                       ". The session was not saved.")
-                          .c_str(),
-                      refused_file);
     }
 
-    // The copy first, then the departments, the header last (see finish_interrupted_save).
-    int moved = 0;
-    if (failed.empty() && copy && !rename_file(temp_of(q), q))
-        failed = q;
-    for (size_t i = 1; i <= std::size(set) && failed.empty(); ++i) {
-        const Member& m = set[i % std::size(set)];
-        // A file that reached its place counts as moved, even when its
-        // folder did not sync: the set is then finished, never thrown away.
-        bool went = false;
-        if (!rename_file(temp_of(m.target), m.target, &went))
-            failed = m.target;
-        if (went)
-            ++moved;
-    }
-    if (!failed.empty()) {
+    // A set that did not wholly reach its place: one box, and false.
+    bool refuse_unplaced(int moved) const
+    {
         if (moved > 0)
-            return refuse("Unable to put the session file in place: '%s'\nThe session was saved; its other files "
-                          "are put in place when it is next opened.",
-                          failed);
+            return refuse_save("Unable to put the session file in place: '%s'\nThe session was saved; its other "
+                               "files are put in place when it is next opened.",
+                               failed);
         // A set that still waits from an earlier save keeps its files.
-        if (!set_waits)
+        if (!earlier_set_waits)
             discard_written();
-        return refuse("Unable to save the session file: '%s'\nThe session was not saved.", failed);
+        return refuse_save("Unable to save the session file: '%s'\nThe session was not saved.", failed);
     }
-    kept_tick_count = tick_count;
-    kept_set_serial.reset();
-    if (tails)
-        kept_set_serial = serial;
-    if (show_message && !learn_session) {
-        char box[1200];
-        std::snprintf(box, sizeof box, "Session was saved successfully as: '%s'", q.c_str());
-        lang_message_box(0, box, "Save Session", plat::MB_OK | plat::MB_ICONINFORMATION);
+
+    // The session now stands as saved: its run and its set kept, and the box
+    // that says so when asked (never in a learn session).
+    void note_saved(bool show_message) const
+    {
+        view.kept_tick_count = view.tick_count;
+        view.kept_set_serial.reset();
+        if (tails)
+            view.kept_set_serial = serial;
+        if (show_message && !view.learn_session) {
+            char box[1200];
+            std::snprintf(box, sizeof box, "Session was saved successfully as: '%s'", path.c_str());
+            lang_message_box(0, box, "Save Session", plat::MB_OK | plat::MB_ICONINFORMATION);
+        }
     }
+};
+
+namespace {
+// A set its own loaders would refuse: the file and the figure it cannot keep
+// (a figure the reader could not name: the file alone).
+bool refuse_unloadable_set(const std::string& file, const std::string& figure)
+{
+    std::string kept;
+    for (char c : figure.empty() ? std::string("a figure") : figure)
+        kept += c == '%' ? std::string("%%") : std::string(1, c);
+    return refuse_save(
+        ("Unable to save the session file: '%s'\nIt cannot keep " + kept + ". The session was not saved.").c_str(),
+        file);
+}
+} // namespace
+
+bool CVornView::SaveSession(const std::string& q, bool show_message, std::string_view version)
+{
+    WrittenVersion written(state_version, version);
+    SaveSet set(*this, q);
+    set.prepare();
+    set.write(version);
+    set.seal();
+    // A set its own loaders would refuse stays where it is written and is
+    // thrown away: the old files are kept.
+    std::string refused_file, figure;
+    if (set.failed.empty() && !saved_set_would_load(q, refused_file, figure)) {
+        set.discard_written();
+        return refuse_unloadable_set(refused_file, figure);
+    }
+    const int moved = set.move();
+    if (!set.failed.empty())
+        return set.refuse_unplaced(moved);
+    set.note_saved(show_message);
     return true;
 }

@@ -1,25 +1,10 @@
 // The analyses of the Information menu.
 #include "finance/finance_analysis.h"
+#include "foundation/text_format.h"
 #include <algorithm>
 #include <cstdio>
 
 namespace {
-
-// Whole dollars, truncated toward zero (from figures within the books' bound).
-Money trunc_double(double v)
-{
-    if (!(v == v))
-        return 0;
-    constexpr double past = static_cast<double>(MONEY_BOUND) * 2;
-    return static_cast<Money>(v > past ? past : v < -past ? -past : v);
-}
-
-std::string format(const char* pattern, double v)
-{
-    char text[64];
-    std::snprintf(text, sizeof text, pattern, v);
-    return text;
-}
 
 std::string product_code(const MarketingDept& m, int f, int p)
 {
@@ -132,10 +117,10 @@ GlobalMeasures global_measures(const CFinanceWnd& books)
     for (const AnalysisProduct& p : analysis_products(books))
         if (!p.retired)
             material_of_sales += figures_of(books, p.family, p.product).run_material_cost_of_sales;
-    g.throughput = trunc_double(static_cast<double>(m != nullptr ? m->accumulated_sales() : 0) - material_of_sales);
+    g.throughput = whole_dollars(static_cast<double>(m != nullptr ? m->accumulated_sales() : 0) - material_of_sales);
     g.current_inventory = books.plant_inventory_at_material_cost();
     g.total_assets = books.other_assets + books.machine_investment - books.depreciation.acc + g.current_inventory;
-    g.oe = trunc_double(static_cast<double>(books.total_expenses.acc) + books.interest_paid.acc -
+    g.oe = whole_dollars(static_cast<double>(books.total_expenses.acc) + books.interest_paid.acc -
                         books.interest_earned.acc + books.written_off.acc + books.depreciation.acc);
     return g;
 }
@@ -193,8 +178,8 @@ EvaFigures eva_measurement(CFinanceWnd& books)
                                 books.period_start.month,
                             0, 12);
     e.interest = months * static_cast<double>(books.capital_rate) / 12.0;
-    e.capital_interest = trunc_double(e.capital * e.interest);
-    e.eva = trunc_double(static_cast<double>(books.last_net_profit) - e.capital * e.interest);
+    e.capital_interest = whole_dollars(e.capital * e.interest);
+    e.eva = whole_dollars(static_cast<double>(books.last_net_profit) - e.capital * e.interest);
     e.last_year_eva = host.is_new_year() ? books.previous_eva : books.eva;
     return e;
 }

@@ -7,16 +7,6 @@
 
 namespace {
 
-// Whole dollars of a float figure (interest, depreciation), truncated toward zero; a float
-// past the bound stands for what no run reaches, and the save refuses it by name.
-Money trunc_float(float v)
-{
-    if (!(v == v))
-        return 0;
-    constexpr float past = static_cast<float>(MONEY_BOUND) * 2;
-    return static_cast<Money>(v > past ? past : v < -past ? -past : v);
-}
-
 std::string grouped(Money v)
 {
     std::string text = std::to_string(v);
@@ -50,7 +40,7 @@ FinanceReport period_report(const FinanceBooks& k, Money Total::*part, float Flo
     r.v[12] = k.marketing_expenses.*part;
     r.v[13] = k.promotion.*part;
     r.v[14] = k.management_expenses.*part;
-    r.v[15] = trunc_float(k.interest_paid.*interest - k.interest_earned.*interest);
+    r.v[15] = whole_dollars(k.interest_paid.*interest - k.interest_earned.*interest);
     return r;
 }
 
@@ -86,7 +76,7 @@ StatementFigures statement_figures(const FinanceReport& r, bool with_added_value
     s.labour = r.v[2];
     s.production = r.v[3];
     s.depreciation = r.depreciation();
-    s.production_cost = r.v[1] + r.v[2] + r.v[3] + trunc_float(r.depreciation());
+    s.production_cost = r.v[1] + r.v[2] + r.v[3] + whole_dollars(r.depreciation());
     s.fg_increase = with_added_value ? r.v[6] : r.v[7];
     s.wip_increase = with_added_value ? r.v[9] : r.v[10];
     s.gross_profit = s.sales - s.production_cost + s.fg_increase + s.wip_increase;

@@ -8,17 +8,6 @@ namespace {
 
 constexpr int32_t MINUTES_PER_TERM_DAY = 480;   // one 8-hour day whatever the shift mode
 
-// Whole dollars of a computed value, truncated toward zero. The values come from figures
-// within the bound times rates and shares of at most a few; past the bound stands for what no
-// run reaches, and the save refuses it by name.
-Money whole(double v)
-{
-    if (!(v == v))
-        return 0;
-    constexpr double past = static_cast<double>(MONEY_BOUND) * 2;
-    return static_cast<Money>(v > past ? past : v < -past ? -past : v);
-}
-
 } // namespace
 
 CFinanceWnd::CFinanceWnd(FinanceHost& host, FinanceUi& ui) : host_(host), ui_(ui)
@@ -115,9 +104,9 @@ void CFinanceWnd::accrue_interest()
 
 void CFinanceWnd::book_interest()
 {
-    cash += whole(interest_earned_month);
+    cash += whole_dollars(interest_earned_month);
     interest_earned.add(interest_earned_month);
-    cash -= whole(interest_paid_month);
+    cash -= whole_dollars(interest_paid_month);
     interest_paid.add(interest_paid_month);
     interest_earned_month = 0;
     interest_paid_last_month = interest_paid_month;
@@ -178,15 +167,16 @@ Money CFinanceWnd::with_overtime(Money amount) const
     const int32_t days = host_.work_days_per_month();
     if (extra <= 0 || days <= 0)
         return amount;
-    return amount + whole(static_cast<double>(amount) * 1.5 * extra / days);
+    return amount + whole_dollars(static_cast<double>(amount) * 1.5 * extra / days);
 }
 
 void CFinanceWnd::recompute_depreciation()
 {
     const int32_t days = std::max(host_.work_days_this_year() - 1, 0);
-    const Money machine = std::max<Money>(whole(days * (machine_investment * 0.2) / 260.0), 0);
-    const Money asset = std::max<Money>(whole(days * (other_assets * 0.04) / 260.0), 0);
-    const Money total = std::max<Money>(whole(days * (machine_investment * 0.2 + other_assets * 0.04) / 260.0), 0);
+    const Money machine = std::max<Money>(whole_dollars(days * (machine_investment * 0.2) / 260.0), 0);
+    const Money asset = std::max<Money>(whole_dollars(days * (other_assets * 0.04) / 260.0), 0);
+    const Money total =
+        std::max<Money>(whole_dollars(days * (machine_investment * 0.2 + other_assets * 0.04) / 260.0), 0);
     machine_dep_acc += machine - machine_dep_cur;
     asset_dep_acc += asset - asset_dep_cur;
     depreciation.acc += total - depreciation.cur;
@@ -208,8 +198,8 @@ void CFinanceWnd::restart_shutdowns()
         // With no active unit there is nothing to restart into.
         if (divisor >= 1) {
             const double factor = 1.0 + shutdowns[i].days / divisor;
-            labour_amount = whole(labour_amount * factor);
-            production_amount = whole(production_amount * factor);
+            labour_amount = whole_dollars(labour_amount * factor);
+            production_amount = whole_dollars(production_amount * factor);
         }
         shutdowns.erase(shutdowns.begin() + static_cast<std::ptrdiff_t>(i));
         i = 0;
@@ -449,7 +439,7 @@ Money CFinanceWnd::yearly_eva()
     int months = 12;
     if (host_.years_elapsed() <= 1)
         months = std::clamp<int>(host_.months_elapsed(), 0, 12);
-    return whole(last_net_profit - static_cast<double>(capital) * months * capital_rate / 12.0);
+    return whole_dollars(last_net_profit - static_cast<double>(capital) * months * capital_rate / 12.0);
 }
 
 // ---- scenario and start --------------------------------------------------------
@@ -533,7 +523,7 @@ Money CFinanceWnd::fg_value_with_added_value() const
         if (!pf.retired)
             sum += pf.fg_units * (static_cast<double>(pf.material_cost) + unit_added_value(f, p));
     });
-    return whole(sum);
+    return whole_dollars(sum);
 }
 
 Money CFinanceWnd::fg_value_at_material_cost() const
@@ -544,7 +534,7 @@ Money CFinanceWnd::fg_value_at_material_cost() const
         if (!pf.retired)
             sum += pf.fg_units * static_cast<double>(pf.material_cost);
     });
-    return whole(sum);
+    return whole_dollars(sum);
 }
 
 Money CFinanceWnd::added_value_in_wip() const
@@ -557,7 +547,7 @@ Money CFinanceWnd::added_value_in_wip() const
             sum += production_->get_on_order_units(static_cast<int16_t>(f), static_cast<int16_t>(p)) *
                    static_cast<double>(unit_added_value(f, p));
     });
-    return whole(sum);
+    return whole_dollars(sum);
 }
 
 Money CFinanceWnd::wip_value() const
@@ -567,7 +557,7 @@ Money CFinanceWnd::wip_value() const
         for (int f = 0; f < purchasing_->family_count(); ++f)
             for (int m = 0; m < purchasing_->material_count(f); ++m)
                 sum += purchasing_->in_process_units(f, m) * static_cast<double>(purchasing_->unit_price(f, m));
-    return whole(sum + added_value_in_wip());
+    return whole_dollars(sum + added_value_in_wip());
 }
 
 Money CFinanceWnd::plant_inventory_at_material_cost() const
@@ -582,7 +572,7 @@ Money CFinanceWnd::plant_inventory_at_material_cost() const
         for (int f = 0; f < purchasing_->family_count(); ++f)
             for (int m = 0; m < purchasing_->material_count(f); ++m)
                 sum += purchasing_->get_stock(f, m) * static_cast<double>(purchasing_->unit_price(f, m));
-    return whole(sum);
+    return whole_dollars(sum);
 }
 
 void CFinanceWnd::daily_values(double out[7]) const
@@ -600,6 +590,6 @@ void CFinanceWnd::daily_values(double out[7]) const
     out[3] = marketing_ != nullptr ? marketing_->get_daily_throughput() : 0;
     out[4] = wip_value() - added_value_in_wip();
     out[5] = plant_inventory_at_material_cost();
-    out[6] = (days > 0 ? whole(monthly / days) : 0) +
-             whole((other_assets * 0.04 + machine_investment * 0.2) / 260.0) + interest;
+    out[6] = (days > 0 ? whole_dollars(monthly / days) : 0) +
+             whole_dollars((other_assets * 0.04 + machine_investment * 0.2) / 260.0) + interest;
 }

@@ -54,6 +54,36 @@ int32_t section_count(MarketData& d, const char* section, int32_t most, const ch
     return count_item(d, 1, 0, most, limit);
 }
 
+// A product's name item, "L" or "L-Long name": its letter into the product,
+// its long name (at most 40 characters, none without the dash) answered.
+std::string read_product_name(MarketData& d, MarketProduct& pr, int16_t item)
+{
+    const std::string name = d.item_text(item);
+    if (name.empty())
+        d.load_error(2);
+    pr.letter = name[0];
+    return name.size() > 1 && name[1] == '-' ? name.substr(2, 40) : std::string();
+}
+
+// A product's max, order and red levels at items first .. first + 2.
+void read_product_levels(MarketData& d, MarketProduct& pr, int16_t first)
+{
+    pr.max_level = i16_item(d, first);
+    pr.order_level = i16_item(d, static_cast<int16_t>(first + 1));
+    pr.red_level = i16_item(d, static_cast<int16_t>(first + 2));
+}
+
+// A product's price, yearly orders (none below 0) and order size at items
+// first .. first + 2.
+void read_product_demand(MarketData& d, MarketProduct& pr, int16_t first)
+{
+    pr.base_price = pr.price = static_cast<uint16_t>(bounded(d, first, 0, 32000));
+    pr.base_annual_orders = pr.annual_orders = finite_float(d, static_cast<int16_t>(first + 1));
+    if (pr.annual_orders < 0)
+        d.load_error(2);
+    pr.order_size = i16_item(d, static_cast<int16_t>(first + 2));
+}
+
 } // namespace
 
 SimDateTime CMarketingWnd::read_date(MarketData& d, int16_t item)
@@ -181,26 +211,15 @@ void CMarketingWnd::load_market(MarketData& d)
             clear_product(pr);
             d.get_record(topic, static_cast<int16_t>(p + 4));
             pr.id = static_cast<uint16_t>(f * 1000 + p * 100);
-            const std::string name = d.item_text(1);
-            if (name.empty())
-                d.load_error(2);
-            pr.letter = name[0];
-            product_names[static_cast<size_t>(f)][static_cast<size_t>(p)] =
-                name.size() > 1 && name[1] == '-' ? name.substr(2, 40) : std::string();
+            product_names[static_cast<size_t>(f)][static_cast<size_t>(p)] = read_product_name(d, pr, 1);
             pr.box_x = i16_item(d, 2);
             pr.box_y = i16_item(d, 3);
             pr.scenario_value4 = u16_item(d, 4);
             pr.base_qlt = pr.qlt = i16_item(d, 5);
             pr.initial_inventory = i16_item(d, 6);
-            pr.max_level = i16_item(d, 7);
-            pr.order_level = i16_item(d, 8);
-            pr.red_level = i16_item(d, 9);
+            read_product_levels(d, pr, 7);
             pr.material_cost = i16_item(d, 10);
-            pr.base_price = pr.price = static_cast<uint16_t>(bounded(d, 11, 0, 32000));
-            pr.base_annual_orders = pr.annual_orders = finite_float(d, 12);
-            if (pr.annual_orders < 0)
-                d.load_error(2);
-            pr.order_size = i16_item(d, 13);
+            read_product_demand(d, pr, 11);
             pr.prev_demand_estimate = pr.demand_estimate = pr.prev_expected_demand = i16_item(d, 14);
             pr.estimate_series[11] = pr.prev_demand_estimate;
             pr.shelf_life = i16_item(d, 15);
@@ -447,11 +466,7 @@ void CMarketingWnd::load_new_products(MarketData& d)
         e.family = static_cast<uint16_t>(f);
         MarketProduct& pr = e.product;
         clear_product(pr);
-        const std::string name = d.item_text(2);
-        if (name.empty())
-            d.load_error(2);
-        pr.letter = name[0];
-        e.name = name.size() > 1 && name[1] == '-' ? name.substr(2, 40) : std::string();
+        e.name = read_product_name(d, pr, 2);
         e.date = read_date(d, 3);
         e.introduced = 0;
         e.index = NOT_INTRODUCED;
@@ -466,15 +481,9 @@ void CMarketingWnd::load_new_products(MarketData& d)
         // The id of the slot it will take, so two entries of a family differ.
         pr.id = static_cast<uint16_t>(f * 1000 + slot * 100);
         pr.base_qlt = pr.qlt = i16_item(d, 4);
-        pr.max_level = i16_item(d, 5);
-        pr.order_level = i16_item(d, 6);
-        pr.red_level = i16_item(d, 7);
+        read_product_levels(d, pr, 5);
         pr.safety_stock = i16_item(d, 8);
-        pr.base_price = pr.price = static_cast<uint16_t>(bounded(d, 9, 0, 32000));
-        pr.base_annual_orders = pr.annual_orders = finite_float(d, 10);
-        if (pr.annual_orders < 0)
-            d.load_error(2);
-        pr.order_size = i16_item(d, 11);
+        read_product_demand(d, pr, 9);
         pr.shelf_life = i16_item(d, 12);
         e.cost = bounded(d, 13, 0, 2147483647);
         e.yearly = bounded(d, 14, 0, 32767 * 12);

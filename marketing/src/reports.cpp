@@ -2,23 +2,11 @@
 #include "marketing/market_reports.h"
 #include "foundation/lang.h"
 #include "foundation/simdate.h"
+#include "foundation/text_format.h"
 #include "marketing/marketing_wnd.h"
 #include <cstdio>
 
 namespace {
-
-template <class... A>
-std::string format(const char* f, A... a)
-{
-    char b[96];
-    std::snprintf(b, sizeof b, f, a...);
-    return b;
-}
-
-std::string code_of(const CMarketingWnd& m, int f, int p)
-{
-    return std::string{m.family_letter(f), m.product_letter(f, p)};
-}
 
 std::string month_text(int month) { return lang_translate(month_name(month, 0)); }
 

@@ -1,4 +1,5 @@
 // Orders Production makes itself: forecast slots, reorder points and contract look-ahead.
+#include "production/narrow.h"
 #include "production/production_wnd.h"
 #include <algorithm>
 #include <climits>
@@ -7,11 +8,6 @@
 namespace {
 
 constexpr int MAX_FORECAST_SLOTS = 24;
-
-int16_t clamp16(int32_t v)
-{
-    return static_cast<int16_t>(std::clamp<int32_t>(v, INT16_MIN, INT16_MAX));
-}
 
 } // namespace
 

@@ -1,4 +1,5 @@
 // MRP release planning: backward explosion with fixed lead times, schedules, material requirements.
+#include "production/narrow.h"
 #include "production/production_wnd.h"
 #include <algorithm>
 #include <climits>
@@ -16,11 +17,6 @@ void CProductionWnd::apply_release_policy()
 }
 
 namespace {
-
-int16_t clamp16(int32_t v)
-{
-    return static_cast<int16_t>(std::clamp<int32_t>(v, INT16_MIN, INT16_MAX));
-}
 
 // Release minute of the jobs that carry one material of a work order into a job, optionally only to one job.
 // The delivery into finished goods is never held: its material index is the product's final job, which

@@ -1,14 +1,10 @@
 // Work-order planning and the priorities of production orders.
+#include "production/narrow.h"
 #include "production/production_wnd.h"
 #include <algorithm>
 #include <climits>
 
 namespace {
-
-int16_t clamp16(int32_t v)
-{
-    return static_cast<int16_t>(std::clamp<int32_t>(v, INT16_MIN, INT16_MAX));
-}
 
 bool priority_type(int16_t t)
 {

@@ -18,19 +18,19 @@ constexpr DWORD CHILD = WS_CHILD | WS_VISIBLE;
 constexpr DWORD DLG = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
 
 const DlgItemTemplate kForecastRangeItems[] = {
-    {"STATIC", 1000, "Range:", CHILD, 0, 16, 18, 60, 20},
-    {"EDIT", 1090, "", CHILD | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, 0, 80, 16, 70, 22},
-    {"BUTTON", 1091, "&Days", CHILD | WS_TABSTOP | WS_GROUP | BS_AUTORADIOBUTTON, 0, 170, 10, 90, 20},
-    {"BUTTON", 1092, "&Months", CHILD | BS_AUTORADIOBUTTON, 0, 170, 32, 90, 20},
+    {"STATIC", IDC_LABEL, "Range:", CHILD, 0, 16, 18, 60, 20},
+    {"EDIT", IDC_RANGE, "", CHILD | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, 0, 80, 16, 70, 22},
+    {"BUTTON", IDC_RANGE_DAYS, "&Days", CHILD | WS_TABSTOP | WS_GROUP | BS_AUTORADIOBUTTON, 0, 170, 10, 90, 20},
+    {"BUTTON", IDC_RANGE_MONTHS, "&Months", CHILD | BS_AUTORADIOBUTTON, 0, 170, 32, 90, 20},
     {"BUTTON", IDOK, "OK", CHILD | WS_TABSTOP | WS_GROUP | BS_DEFPUSHBUTTON, 0, 40, 68, 80, 24},
     {"BUTTON", IDCANCEL, "Cancel", CHILD | WS_TABSTOP, 0, 150, 68, 80, 24},
 };
 
-// 1221 only marks where the graph goes; the face is drawn by the dialog.
+// IDC_GRAPH_AREA only marks where the graph goes; the face is drawn by the dialog.
 const DlgItemTemplate kSalesSummaryItems[] = {
-    {"STATIC", 1247, "Show:", CHILD, 0, 12, 14, 50, 20},
-    {"COMBOBOX", 1246, "", CHILD | WS_TABSTOP | CBS_DROPDOWNLIST, 0, 64, 10, 280, 200},
-    {"STATIC", 1221, "", WS_CHILD, 0, 70, 50, 450, 290},
+    {"STATIC", IDC_GRAPH_SET_LABEL, "Show:", CHILD, 0, 12, 14, 50, 20},
+    {"COMBOBOX", IDC_GRAPH_SET, "", CHILD | WS_TABSTOP | CBS_DROPDOWNLIST, 0, 64, 10, 280, 200},
+    {"STATIC", IDC_GRAPH_AREA, "", WS_CHILD, 0, 70, 50, 450, 290},
     {"BUTTON", IDOK, "OK", CHILD | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 470, 382, 75, 23},
     {"BUTTON", CGraphDialog::HELP_BUTTON_ID, "Help", CHILD | WS_TABSTOP, 0, 555, 382, 75, 23},
 };
@@ -58,13 +58,13 @@ CForecastRangeDlg::CForecastRangeDlg(CWnd* parent)
 BOOL CForecastRangeDlg::OnInitDialog()
 {
     CSimDialog::OnInitDialog();
-    plat::CheckRadioButton(m_hWnd, 1091, 1092, 1092);
+    plat::CheckRadioButton(m_hWnd, IDC_RANGE_DAYS, IDC_RANGE_MONTHS, IDC_RANGE_MONTHS);
     return TRUE;
 }
 
 void CForecastRangeDlg::DoDataExchange(CDataExchange* dx)
 {
-    DDX_Text(dx, 1090, range);
+    DDX_Text(dx, IDC_RANGE, range);
     DDV_MinMaxInt(dx, range, 0, MAX_RANGE);
 }
 
@@ -76,7 +76,7 @@ void CForecastRangeDlg::OnOK()
         lang_message_box(m_hWnd, "Invalid range", "Forecast Range", MB_OK);
         return;
     }
-    const bool months = plat::IsDlgButtonChecked(m_hWnd, 1092) == BST_CHECKED;
+    const bool months = plat::IsDlgButtonChecked(m_hWnd, IDC_RANGE_MONTHS) == BST_CHECKED;
     EndDialog(months ? range * work_days_per_month() : range);
 }
 
@@ -130,8 +130,8 @@ void CSalesSummaryGraphDlg::ShowSet(int set)
 BOOL CSalesSummaryGraphDlg::OnInitDialog()
 {
     CMonthGraphDialog::OnInitDialog();
-    plat::SetDlgItemText(m_hWnd, 1247, lang_translate(m_selectorLabel.c_str()));
-    if (HWND area = plat::GetDlgItem(m_hWnd, 1221)) {
+    plat::SetDlgItemText(m_hWnd, IDC_GRAPH_SET_LABEL, lang_translate(m_selectorLabel.c_str()));
+    if (HWND area = plat::GetDlgItem(m_hWnd, IDC_GRAPH_AREA)) {
         RECT r{};
         plat::GetWindowRect(area, &r);
         POINT tl{r.left, r.top}, br{r.right, r.bottom};
@@ -140,17 +140,17 @@ BOOL CSalesSummaryGraphDlg::OnInitDialog()
         SetPlotRect(RECT{tl.x, tl.y, br.x, br.y});
     }
     for (int i = 0; i < m_setCount; ++i)
-        plat::SendDlgItemMessage(m_hWnd, 1246, CB_ADDSTRING, 0,
+        plat::SendDlgItemMessage(m_hWnd, IDC_GRAPH_SET, CB_ADDSTRING, 0,
                                  reinterpret_cast<LPARAM>(m_sets[static_cast<size_t>(i)].title.c_str()));
-    plat::SendDlgItemMessage(m_hWnd, 1246, CB_SETCURSEL, 0, 0);
+    plat::SendDlgItemMessage(m_hWnd, IDC_GRAPH_SET, CB_SETCURSEL, 0, 0);
     ShowSet(0);
     return TRUE;
 }
 
 BOOL CSalesSummaryGraphDlg::OnCommand(WPARAM wParam, LPARAM lParam)
 {
-    if (LOWORD(wParam) == 1246 && HIWORD(wParam) == CBN_SELCHANGE) {
-        ShowSet(static_cast<int>(plat::SendDlgItemMessage(m_hWnd, 1246, CB_GETCURSEL, 0, 0)));
+    if (LOWORD(wParam) == IDC_GRAPH_SET && HIWORD(wParam) == CBN_SELCHANGE) {
+        ShowSet(static_cast<int>(plat::SendDlgItemMessage(m_hWnd, IDC_GRAPH_SET, CB_GETCURSEL, 0, 0)));
         return TRUE;
     }
     return CMonthGraphDialog::OnCommand(wParam, lParam);
@@ -158,7 +158,7 @@ BOOL CSalesSummaryGraphDlg::OnCommand(WPARAM wParam, LPARAM lParam)
 
 void CSalesSummaryGraphDlg::OnPaint()
 {
-    const int chosen = static_cast<int>(plat::SendDlgItemMessage(m_hWnd, 1246, CB_GETCURSEL, 0, 0));
+    const int chosen = static_cast<int>(plat::SendDlgItemMessage(m_hWnd, IDC_GRAPH_SET, CB_GETCURSEL, 0, 0));
     if (chosen >= 0 && chosen != m_shownSet)
         ShowSet(chosen);
     CMonthGraphDialog::OnPaint();

@@ -62,7 +62,7 @@ public:
             else if (c != '\n')
                 lines += c;
         }
-        plat::SetDlgItemText(m_hWnd, 1000, lines.c_str());
+        plat::SetDlgItemText(m_hWnd, IDC_ABOUT_TEXT, lines.c_str());
         return TRUE;
     }
 
@@ -76,35 +76,36 @@ public:
     BOOL OnInitDialog() override
     {
         CSimDialog::OnInitDialog();
-        plat::SendDlgItemMessage(m_hWnd, 1007, EM_LIMITTEXT, 8, 0);
-        plat::SetDlgItemText(m_hWnd, 1197, m_order == 0 ? "dd/mm/yy" : m_order == 1 ? "mm/dd/yy" : "yy/mm/dd");
-        plat::CheckDlgButton(m_hWnd, 1003, BST_CHECKED);
-        plat::SetFocus(plat::GetDlgItem(m_hWnd, 1003));
+        plat::SendDlgItemMessage(m_hWnd, IDC_RUN_DATE, EM_LIMITTEXT, 8, 0);
+        plat::SetDlgItemText(m_hWnd, IDC_RUN_DATE_ORDER,
+                             m_order == 0 ? "dd/mm/yy" : m_order == 1 ? "mm/dd/yy" : "yy/mm/dd");
+        plat::CheckDlgButton(m_hWnd, IDC_RUN_DAY, BST_CHECKED);
+        plat::SetFocus(plat::GetDlgItem(m_hWnd, IDC_RUN_DAY));
         return FALSE;
     }
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override
     {
         const int id = LOWORD(wParam);
         const int code = HIWORD(wParam);
-        if (id == 1007 && code == EN_SETFOCUS) {
-            for (int b = 1000; b <= 1006; ++b)
-                plat::CheckDlgButton(m_hWnd, b, b == 1005 ? BST_CHECKED : BST_UNCHECKED);
-        } else if (id == 1005 && code == BN_CLICKED) {
-            plat::SetFocus(plat::GetDlgItem(m_hWnd, 1007));
+        if (id == IDC_RUN_DATE && code == EN_SETFOCUS) {
+            for (int b = IDC_RUN_YEAR; b <= IDC_RUN_NEXT_MONTH; ++b)
+                plat::CheckDlgButton(m_hWnd, b, b == IDC_RUN_UNTIL ? BST_CHECKED : BST_UNCHECKED);
+        } else if (id == IDC_RUN_UNTIL && code == BN_CLICKED) {
+            plat::SetFocus(plat::GetDlgItem(m_hWnd, IDC_RUN_DATE));
         }
         return CSimDialog::OnCommand(wParam, lParam);
     }
     void OnOK() override
     {
         auto on = [&](int b) { return plat::IsDlgButtonChecked(m_hWnd, b) == BST_CHECKED; };
-        choice.year = on(1000);
-        choice.month = on(1001);
-        choice.week = on(1002);
-        choice.day = on(1003);
-        choice.next_year = on(1004);
-        choice.next_month = on(1006);
-        if (on(1005))
-            choice.typed_date = item_text(m_hWnd, 1007);
+        choice.year = on(IDC_RUN_YEAR);
+        choice.month = on(IDC_RUN_MONTH);
+        choice.week = on(IDC_RUN_WEEK);
+        choice.day = on(IDC_RUN_DAY);
+        choice.next_year = on(IDC_RUN_NEXT_YEAR);
+        choice.next_month = on(IDC_RUN_NEXT_MONTH);
+        if (on(IDC_RUN_UNTIL))
+            choice.typed_date = item_text(m_hWnd, IDC_RUN_DATE);
         CSimDialog::OnOK();
     }
     RunChoice choice;
@@ -125,13 +126,13 @@ public:
         const std::string folder = m_record.folder.empty() ? "." : m_record.folder;
         if (file_exists(folder + "/LASTLRN") || file_exists(folder + "/LASTLRN.VNB"))
             add_button(levels, lang_translate("Last session"), true);
-        plat::CheckDlgButton(m_hWnd, 100, BST_CHECKED);
+        plat::CheckDlgButton(m_hWnd, IDC_LEVEL_FIRST, BST_CHECKED);
         return TRUE;
     }
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override
     {
-        if (LOWORD(wParam) == 1212 && HIWORD(wParam) == BN_CLICKED) {
-            const bool tutorial = plat::IsDlgButtonChecked(m_hWnd, 1212) == BST_CHECKED;
+        if (LOWORD(wParam) == IDC_LEVEL_TUTORIAL && HIWORD(wParam) == BN_CLICKED) {
+            const bool tutorial = plat::IsDlgButtonChecked(m_hWnd, IDC_LEVEL_TUTORIAL) == BST_CHECKED;
             for (size_t i = 0; i < m_buttons.size(); ++i)
                 plat::EnableWindow(m_buttons[i], tutorial ? FALSE : m_enabled[i]);
         }
@@ -139,11 +140,11 @@ public:
     }
     void OnOK() override
     {
-        if (plat::IsDlgButtonChecked(m_hWnd, 1212) == BST_CHECKED) {
+        if (plat::IsDlgButtonChecked(m_hWnd, IDC_LEVEL_TUTORIAL) == BST_CHECKED) {
             m_record.tutorial_chosen = 1;
         } else {
             for (size_t i = 0; i < m_buttons.size(); ++i)
-                if (plat::IsDlgButtonChecked(m_hWnd, 100 + static_cast<int>(i)) == BST_CHECKED) {
+                if (plat::IsDlgButtonChecked(m_hWnd, IDC_LEVEL_FIRST + static_cast<int>(i)) == BST_CHECKED) {
                     chosen = static_cast<int>(i);
                     break;
                 }
@@ -157,7 +158,8 @@ private:
     {
         HWND b = CreateWindowEx(0, "BUTTON", title,
                                 WS_CHILD | WS_VISIBLE | BS_AUTORADIOBUTTON | (i == 0 ? WS_GROUP | WS_TABSTOP : 0),
-                                50, 30 + 25 * i, 200, 20, m_hWnd, static_cast<UINT_PTR>(100 + i), 0, nullptr);
+                                50, 30 + 25 * i, 200, 20, m_hWnd, static_cast<UINT_PTR>(IDC_LEVEL_FIRST + i), 0,
+                                nullptr);
         plat::SendMessage(b, WM_SETFONT, static_cast<WPARAM>(m_font), TRUE);
         plat::EnableWindow(b, enabled ? TRUE : FALSE);
         m_buttons.push_back(b);
@@ -178,26 +180,27 @@ public:
     {
         CSimDialog::OnInitDialog();
         for (const std::string& s : m_scenarios)
-            plat::SendDlgItemMessage(m_hWnd, 1253, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(file_name_of(s).c_str()));
-        plat::SendDlgItemMessage(m_hWnd, 1253, LB_SETCURSEL, 0, 0);
+            plat::SendDlgItemMessage(m_hWnd, IDC_SCENARIO_LIST, LB_ADDSTRING, 0,
+                                     reinterpret_cast<LPARAM>(file_name_of(s).c_str()));
+        plat::SendDlgItemMessage(m_hWnd, IDC_SCENARIO_LIST, LB_SETCURSEL, 0, 0);
         if (!m_tutorial)
-            plat::ShowWindow(plat::GetDlgItem(m_hWnd, 1255), SW_HIDE);
+            plat::ShowWindow(plat::GetDlgItem(m_hWnd, IDC_SCENARIO_TUTORIAL), SW_HIDE);
         return TRUE;
     }
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override
     {
-        if (LOWORD(wParam) == 1255 && HIWORD(wParam) == BN_CLICKED) {
-            const bool on = plat::IsDlgButtonChecked(m_hWnd, 1255) == BST_CHECKED;
-            plat::EnableWindow(plat::GetDlgItem(m_hWnd, 1253), on ? FALSE : TRUE);
-            plat::SendDlgItemMessage(m_hWnd, 1253, LB_SETCURSEL, on ? static_cast<WPARAM>(-1) : 0, 0);
+        if (LOWORD(wParam) == IDC_SCENARIO_TUTORIAL && HIWORD(wParam) == BN_CLICKED) {
+            const bool on = plat::IsDlgButtonChecked(m_hWnd, IDC_SCENARIO_TUTORIAL) == BST_CHECKED;
+            plat::EnableWindow(plat::GetDlgItem(m_hWnd, IDC_SCENARIO_LIST), on ? FALSE : TRUE);
+            plat::SendDlgItemMessage(m_hWnd, IDC_SCENARIO_LIST, LB_SETCURSEL, on ? static_cast<WPARAM>(-1) : 0, 0);
         }
         return CSimDialog::OnCommand(wParam, lParam);
     }
     void OnOK() override
     {
-        chosen = plat::IsDlgButtonChecked(m_hWnd, 1255) == BST_CHECKED
+        chosen = plat::IsDlgButtonChecked(m_hWnd, IDC_SCENARIO_TUTORIAL) == BST_CHECKED
                      ? -1
-                     : static_cast<int>(plat::SendDlgItemMessage(m_hWnd, 1253, LB_GETCURSEL, 0, 0));
+                     : static_cast<int>(plat::SendDlgItemMessage(m_hWnd, IDC_SCENARIO_LIST, LB_GETCURSEL, 0, 0));
         CSimDialog::OnOK();
     }
     int chosen = -2;
@@ -213,12 +216,12 @@ public:
     BOOL OnInitDialog() override
     {
         CSimDialog::OnInitDialog();
-        plat::SetDlgItemText(m_hWnd, 1258, std::to_string(seed).c_str());
+        plat::SetDlgItemText(m_hWnd, IDC_SEED, std::to_string(seed).c_str());
         return TRUE;
     }
     void OnOK() override
     {
-        seed = static_cast<int32_t>(std::strtol(item_text(m_hWnd, 1258).c_str(), nullptr, 10));
+        seed = static_cast<int32_t>(std::strtol(item_text(m_hWnd, IDC_SEED).c_str(), nullptr, 10));
         CSimDialog::OnOK();
     }
     int32_t seed;
@@ -346,7 +349,7 @@ void CVornWindow::show_story(const std::string& name)
         return;
     // The window shows the session before the story is read over it.
     SyncSession();
-    CTextDlg dlg(this, IDD_BACKGROUND, {{1198, *text}}, {1198, 10, true});
+    CTextDlg dlg(this, IDD_BACKGROUND, {{IDC_BACKGROUND_TEXT, *text}}, {IDC_BACKGROUND_TEXT, 10, true});
     dlg.DoModal();
 }
 
@@ -356,7 +359,8 @@ void CVornWindow::show_learn_result(const LearnOutcome& outcome)
     const std::string profit = std::string(lang_translate("Net profit of the level:")) + " " + outcome.profit_text;
     const std::string grade =
         std::string(lang_translate("Due date performance (DDP):")) + " " + outcome.grade_text + "%";
-    CTextDlg dlg(this, IDD_SIMULATION_OVER, {{1140, profit}, {1141, grade}, {1202, outcome.comment}},
-                 {1202, 10, false});
+    CTextDlg dlg(this, IDD_SIMULATION_OVER,
+                 {{IDC_OVER_PROFIT, profit}, {IDC_OVER_GRADE, grade}, {IDC_OVER_COMMENT, outcome.comment}},
+                 {IDC_OVER_COMMENT, 10, false});
     dlg.DoModal();
 }

@@ -40,14 +40,14 @@ public:
         CDepartmentWnd* finance = m_session != nullptr ? m_session->finance : nullptr;
         CDepartmentWnd* marketing = m_session != nullptr ? m_session->marketing : nullptr;
         if (finance != nullptr) {
-            plat::SetDlgItemText(m_hWnd, 1087, grouped(finance->bank_credit_line()).c_str());
-            set_int_text(plat::GetDlgItem(m_hWnd, 1088), finance->client_credit_days());
-            set_int_text(plat::GetDlgItem(m_hWnd, 1089), finance->supplier_credit_days());
-            plat::SetDlgItemText(m_hWnd, 1091, grouped(finance->building_value()).c_str());
-            plat::SetDlgItemText(m_hWnd, 1092, grouped(finance->machine_value()).c_str());
+            plat::SetDlgItemText(m_hWnd, IDC_INFO_BANK_CREDIT, grouped(finance->bank_credit_line()).c_str());
+            set_int_text(plat::GetDlgItem(m_hWnd, IDC_INFO_CLIENT_DAYS), finance->client_credit_days());
+            set_int_text(plat::GetDlgItem(m_hWnd, IDC_INFO_SUPPLIER_DAYS), finance->supplier_credit_days());
+            plat::SetDlgItemText(m_hWnd, IDC_INFO_BUILDING_VALUE, grouped(finance->building_value()).c_str());
+            plat::SetDlgItemText(m_hWnd, IDC_INFO_MACHINE_VALUE, grouped(finance->machine_value()).c_str());
         }
         if (marketing != nullptr)
-            set_float_text(plat::GetDlgItem(m_hWnd, 1093), marketing->smoothing_factor());
+            set_float_text(plat::GetDlgItem(m_hWnd, IDC_INFO_SMOOTHING), marketing->smoothing_factor());
         return TRUE;
     }
 
@@ -62,7 +62,7 @@ public:
     {
         CSimDialog::OnInitDialog();
         m_big = create_font(uikit_dialog_face(), 18, true, true, false, false);
-        plat::SendDlgItemMessage(m_hWnd, 1209, WM_SETFONT, static_cast<WPARAM>(m_big), TRUE);
+        plat::SendDlgItemMessage(m_hWnd, IDC_INTERMISSION_TEXT, WM_SETFONT, static_cast<WPARAM>(m_big), TRUE);
         // Nothing with the focus that a key could press.
         plat::SetFocus(m_hWnd);
         return FALSE;
@@ -72,7 +72,7 @@ public:
     void OnCancel() override {}
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override
     {
-        if (LOWORD(wParam) == 1210 && HIWORD(wParam) == BN_CLICKED) {
+        if (LOWORD(wParam) == IDC_INTERMISSION_OK && HIWORD(wParam) == BN_CLICKED) {
             EndDialog(IDOK);
             return TRUE;
         }
@@ -111,11 +111,11 @@ struct PolicyButton {
     PolicyDialog dialog;
 };
 constexpr PolicyButton kPolicyButtons[] = {
-    {1260, ID_MARKETING, "&Product parameters", POLICY_PRODUCT_PARAMETERS},
-    {1124, ID_PRODUCTION, "&Machine policy", POLICY_MACHINE},
-    {1125, ID_PRODUCTION, "&Work order planning", POLICY_WORK_ORDER_PLANNING},
-    {1126, ID_PRODUCTION, "Red &level policy", POLICY_RED_LEVEL},
-    {1127, ID_PURCHASING, "&Material parameters", POLICY_MATERIAL_PARAMETERS},
+    {IDC_DECISIONS_PRODUCT_PARAMETERS, ID_MARKETING, "&Product parameters", POLICY_PRODUCT_PARAMETERS},
+    {IDC_DECISIONS_MACHINE, ID_PRODUCTION, "&Machine policy", POLICY_MACHINE},
+    {IDC_DECISIONS_WORK_ORDER_PLANNING, ID_PRODUCTION, "&Work order planning", POLICY_WORK_ORDER_PLANNING},
+    {IDC_DECISIONS_RED_LEVEL, ID_PRODUCTION, "Red &level policy", POLICY_RED_LEVEL},
+    {IDC_DECISIONS_MATERIAL_PARAMETERS, ID_PURCHASING, "&Material parameters", POLICY_MATERIAL_PARAMETERS},
 };
 
 class CPolicyDecisionsDlg : public CSimDialog {
@@ -158,8 +158,8 @@ public:
     BOOL OnInitDialog() override
     {
         CSimDialog::OnInitDialog();
-        set_float_text(plat::GetDlgItem(m_hWnd, 1294), percent);
-        set_float_text(plat::GetDlgItem(m_hWnd, 1295), m_utilization);
+        set_float_text(plat::GetDlgItem(m_hWnd, IDC_WORK_PERCENT_NEW), percent);
+        set_float_text(plat::GetDlgItem(m_hWnd, IDC_WORK_PERCENT_CURRENT), m_utilization);
         return TRUE;
     }
     void OnOK() override
@@ -167,7 +167,7 @@ public:
         // Read as the C runtime's atof would, whatever the locale: the
         // leading number, 0 when there is none.
         char text[64] = {};
-        plat::GetDlgItemText(m_hWnd, 1294, text, sizeof text);
+        plat::GetDlgItemText(m_hWnd, IDC_WORK_PERCENT_NEW, text, sizeof text);
         const double typed = parse_double(text);
         // Marketing's unit costs divide by it: only a number above 0 is taken.
         if (!std::isfinite(typed) || typed <= 0 || typed > 3.0e38) {
@@ -194,16 +194,16 @@ public:
     {
         CSimDialog::OnInitDialog();
         for (const std::string& n : m_names)
-            plat::SendDlgItemMessage(m_hWnd, 1281, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(n.c_str()));
+            plat::SendDlgItemMessage(m_hWnd, IDC_GUIDED_LIST, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(n.c_str()));
         if (m_names.empty())
             plat::EnableWindow(plat::GetDlgItem(m_hWnd, IDOK), FALSE);
         else
-            plat::SendDlgItemMessage(m_hWnd, 1281, LB_SETCURSEL, 0, 0);
+            plat::SendDlgItemMessage(m_hWnd, IDC_GUIDED_LIST, LB_SETCURSEL, 0, 0);
         return TRUE;
     }
     void OnOK() override
     {
-        const intptr_t i = plat::SendDlgItemMessage(m_hWnd, 1281, LB_GETCURSEL, 0, 0);
+        const intptr_t i = plat::SendDlgItemMessage(m_hWnd, IDC_GUIDED_LIST, LB_GETCURSEL, 0, 0);
         if (i < 0 || i >= static_cast<intptr_t>(m_names.size()))
             return;
         chosen = m_names[static_cast<size_t>(i)] + ".cmd";

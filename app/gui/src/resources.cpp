@@ -122,116 +122,117 @@ const AccelTemplate kAccels[] = {
 // ---- dialogs -------------------------------------------------------------
 
 const DlgItemTemplate kAboutItems[] = {
-    {"STATIC", 1000, "", CHILD, 0, 40, 24, 300, 90},
+    {"STATIC", IDC_ABOUT_TEXT, "", CHILD, 0, 40, 24, 300, 90},
     {"BUTTON", IDOK, "OK", CHILD | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 140, 128, 80, 24},
 };
 
 const DlgItemTemplate kRunItems[] = {
-    {"BUTTON", 1000, "&Year", CHILD | WS_TABSTOP | WS_GROUP | BS_AUTORADIOBUTTON, 0, 16, 12, 130, 20},
-    {"BUTTON", 1001, "&Month", CHILD | BS_AUTORADIOBUTTON, 0, 16, 34, 130, 20},
-    {"BUTTON", 1002, "&Week", CHILD | BS_AUTORADIOBUTTON, 0, 16, 56, 130, 20},
-    {"BUTTON", 1003, "&Day", CHILD | BS_AUTORADIOBUTTON, 0, 16, 78, 130, 20},
-    {"BUTTON", 1004, "&Next year", CHILD | BS_AUTORADIOBUTTON, 0, 160, 12, 130, 20},
-    {"BUTTON", 1006, "Next m&onth", CHILD | BS_AUTORADIOBUTTON, 0, 160, 34, 130, 20},
-    {"BUTTON", 1005, "&Until", CHILD | BS_AUTORADIOBUTTON, 0, 160, 56, 60, 20},
-    {"EDIT", 1007, "", CHILD | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, 0, 222, 56, 80, 22},
-    {"STATIC", 1197, "dd/mm/yy", CHILD, 0, 222, 80, 80, 18},
+    {"BUTTON", IDC_RUN_YEAR, "&Year", CHILD | WS_TABSTOP | WS_GROUP | BS_AUTORADIOBUTTON, 0, 16, 12, 130, 20},
+    {"BUTTON", IDC_RUN_MONTH, "&Month", CHILD | BS_AUTORADIOBUTTON, 0, 16, 34, 130, 20},
+    {"BUTTON", IDC_RUN_WEEK, "&Week", CHILD | BS_AUTORADIOBUTTON, 0, 16, 56, 130, 20},
+    {"BUTTON", IDC_RUN_DAY, "&Day", CHILD | BS_AUTORADIOBUTTON, 0, 16, 78, 130, 20},
+    {"BUTTON", IDC_RUN_NEXT_YEAR, "&Next year", CHILD | BS_AUTORADIOBUTTON, 0, 160, 12, 130, 20},
+    {"BUTTON", IDC_RUN_NEXT_MONTH, "Next m&onth", CHILD | BS_AUTORADIOBUTTON, 0, 160, 34, 130, 20},
+    {"BUTTON", IDC_RUN_UNTIL, "&Until", CHILD | BS_AUTORADIOBUTTON, 0, 160, 56, 60, 20},
+    {"EDIT", IDC_RUN_DATE, "", CHILD | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, 0, 222, 56, 80, 22},
+    {"STATIC", IDC_RUN_DATE_ORDER, "dd/mm/yy", CHILD, 0, 222, 80, 80, 18},
     {"BUTTON", IDOK, "OK", CHILD | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 70, 112, 80, 24},
     {"BUTTON", IDCANCEL, "Cancel", CHILD | WS_TABSTOP, 0, 170, 112, 80, 24},
 };
 
 const DlgItemTemplate kBackgroundItems[] = {
-    {"EDIT", 1198, "", CHILD | WS_BORDER | WS_VSCROLL | ES_MULTILINE | ES_READONLY, 0, 10, 10, 500, 300},
+    {"EDIT", IDC_BACKGROUND_TEXT, "", CHILD | WS_BORDER | WS_VSCROLL | ES_MULTILINE | ES_READONLY, 0, 10, 10, 500, 300},
     {"BUTTON", IDOK, "OK", CHILD | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 220, 320, 80, 24},
 };
 
-// The level buttons are made at run time (ids 100 + level).
+// The level buttons are made at run time (ids IDC_LEVEL_FIRST + level).
 const DlgItemTemplate kOpenSessionItems[] = {
-    {"STATIC", 1000, "Choose the level to play:", CHILD, 0, 20, 6, 260, 18},
-    {"BUTTON", 1212, "Run VORNS Tutorial", CHILD | WS_TABSTOP | BS_AUTOCHECKBOX, 0, 50, 196, 220, 20},
+    {"STATIC", IDC_LABEL, "Choose the level to play:", CHILD, 0, 20, 6, 260, 18},
+    {"BUTTON", IDC_LEVEL_TUTORIAL, "Run VORNS Tutorial", CHILD | WS_TABSTOP | BS_AUTOCHECKBOX, 0, 50, 196, 220, 20},
     {"BUTTON", IDOK, "OK", CHILD | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 60, 226, 80, 24},
     {"BUTTON", IDCANCEL, "Cancel", CHILD | WS_TABSTOP, 0, 160, 226, 80, 24},
 };
 
 const DlgItemTemplate kSimulationOverItems[] = {
-    {"STATIC", 1140, "", CHILD, 0, 16, 12, 330, 20},
-    {"STATIC", 1141, "", CHILD, 0, 16, 36, 330, 20},
-    {"STATIC", 1202, "", CHILD, 0, 16, 62, 330, 130},
+    {"STATIC", IDC_OVER_PROFIT, "", CHILD, 0, 16, 12, 330, 20},
+    {"STATIC", IDC_OVER_GRADE, "", CHILD, 0, 16, 36, 330, 20},
+    {"STATIC", IDC_OVER_COMMENT, "", CHILD, 0, 16, 62, 330, 130},
     {"BUTTON", IDOK, "OK", CHILD | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 140, 200, 80, 24},
 };
 
 const DlgItemTemplate kOpenScenarioItems[] = {
-    {"LISTBOX", 1253, "", CHILD | WS_TABSTOP | WS_BORDER | WS_VSCROLL | LBS_NOTIFY, 0, 16, 12, 268, 130},
-    {"BUTTON", 1255, "&Run tutorial", CHILD | WS_TABSTOP | BS_AUTOCHECKBOX, 0, 16, 148, 200, 20},
+    {"LISTBOX", IDC_SCENARIO_LIST, "", CHILD | WS_TABSTOP | WS_BORDER | WS_VSCROLL | LBS_NOTIFY, 0, 16, 12, 268, 130},
+    {"BUTTON", IDC_SCENARIO_TUTORIAL, "&Run tutorial", CHILD | WS_TABSTOP | BS_AUTOCHECKBOX, 0, 16, 148, 200, 20},
     {"BUTTON", IDOK, "OK", CHILD | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 60, 178, 80, 24},
     {"BUTTON", IDCANCEL, "Cancel", CHILD | WS_TABSTOP, 0, 160, 178, 80, 24},
 };
 
 const DlgItemTemplate kChangeSeedItems[] = {
-    {"STATIC", 1000, "Seed:", CHILD, 0, 16, 16, 60, 20},
-    {"EDIT", 1258, "", CHILD | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, 0, 80, 14, 120, 22},
+    {"STATIC", IDC_LABEL, "Seed:", CHILD, 0, 16, 16, 60, 20},
+    {"EDIT", IDC_SEED, "", CHILD | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, 0, 80, 14, 120, 22},
     {"BUTTON", IDOK, "OK", CHILD | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 20, 50, 80, 24},
     {"BUTTON", IDCANCEL, "Cancel", CHILD | WS_TABSTOP, 0, 120, 50, 80, 24},
 };
 
 const DlgItemTemplate kGeneralInformationItems[] = {
-    {"STATIC", 1000, "Bank credit line:", CHILD, 0, 16, 14, 190, 20},
-    {"STATIC", 1087, "", CHILD | SS_RIGHT | SS_SUNKEN, 0, 210, 12, 110, 20},
-    {"STATIC", 1000, "Client credit line (days):", CHILD, 0, 16, 40, 190, 20},
-    {"STATIC", 1088, "", CHILD | SS_RIGHT | SS_SUNKEN, 0, 210, 38, 110, 20},
-    {"STATIC", 1000, "Supplier credit line (days):", CHILD, 0, 16, 66, 190, 20},
-    {"STATIC", 1089, "", CHILD | SS_RIGHT | SS_SUNKEN, 0, 210, 64, 110, 20},
-    {"STATIC", 1000, "Building value:", CHILD, 0, 16, 92, 190, 20},
-    {"STATIC", 1091, "", CHILD | SS_RIGHT | SS_SUNKEN, 0, 210, 90, 110, 20},
-    {"STATIC", 1000, "Machine value:", CHILD, 0, 16, 118, 190, 20},
-    {"STATIC", 1092, "", CHILD | SS_RIGHT | SS_SUNKEN, 0, 210, 116, 110, 20},
-    {"STATIC", 1000, "Exponential smoothing factor:", CHILD, 0, 16, 144, 190, 20},
-    {"STATIC", 1093, "", CHILD | SS_RIGHT | SS_SUNKEN, 0, 210, 142, 110, 20},
+    {"STATIC", IDC_LABEL, "Bank credit line:", CHILD, 0, 16, 14, 190, 20},
+    {"STATIC", IDC_INFO_BANK_CREDIT, "", CHILD | SS_RIGHT | SS_SUNKEN, 0, 210, 12, 110, 20},
+    {"STATIC", IDC_LABEL, "Client credit line (days):", CHILD, 0, 16, 40, 190, 20},
+    {"STATIC", IDC_INFO_CLIENT_DAYS, "", CHILD | SS_RIGHT | SS_SUNKEN, 0, 210, 38, 110, 20},
+    {"STATIC", IDC_LABEL, "Supplier credit line (days):", CHILD, 0, 16, 66, 190, 20},
+    {"STATIC", IDC_INFO_SUPPLIER_DAYS, "", CHILD | SS_RIGHT | SS_SUNKEN, 0, 210, 64, 110, 20},
+    {"STATIC", IDC_LABEL, "Building value:", CHILD, 0, 16, 92, 190, 20},
+    {"STATIC", IDC_INFO_BUILDING_VALUE, "", CHILD | SS_RIGHT | SS_SUNKEN, 0, 210, 90, 110, 20},
+    {"STATIC", IDC_LABEL, "Machine value:", CHILD, 0, 16, 118, 190, 20},
+    {"STATIC", IDC_INFO_MACHINE_VALUE, "", CHILD | SS_RIGHT | SS_SUNKEN, 0, 210, 116, 110, 20},
+    {"STATIC", IDC_LABEL, "Exponential smoothing factor:", CHILD, 0, 16, 144, 190, 20},
+    {"STATIC", IDC_INFO_SMOOTHING, "", CHILD | SS_RIGHT | SS_SUNKEN, 0, 210, 142, 110, 20},
     {"BUTTON", IDOK, "OK", CHILD | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 128, 178, 80, 24},
 };
 
 const DlgItemTemplate kMachineWorkPercentItems[] = {
-    {"STATIC", 1000, "Current value:", CHILD, 0, 16, 16, 100, 20},
-    {"STATIC", 1295, "", CHILD | SS_SUNKEN, 0, 120, 14, 90, 20},
-    {"STATIC", 1000, "New value:", CHILD, 0, 16, 46, 100, 20},
-    {"EDIT", 1294, "", CHILD | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, 0, 120, 44, 90, 22},
+    {"STATIC", IDC_LABEL, "Current value:", CHILD, 0, 16, 16, 100, 20},
+    {"STATIC", IDC_WORK_PERCENT_CURRENT, "", CHILD | SS_SUNKEN, 0, 120, 14, 90, 20},
+    {"STATIC", IDC_LABEL, "New value:", CHILD, 0, 16, 46, 100, 20},
+    {"EDIT", IDC_WORK_PERCENT_NEW, "", CHILD | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, 0, 120, 44, 90, 22},
     {"BUTTON", IDOK, "OK", CHILD | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 20, 82, 80, 24},
     {"BUTTON", IDCANCEL, "Cancel", CHILD | WS_TABSTOP, 0, 120, 82, 80, 24},
 };
 
 // The button is no tab stop and not the default, so no key reaches it.
 const DlgItemTemplate kIntermissionItems[] = {
-    {"STATIC", 1209, "Intermission", CHILD | SS_CENTER, 0, 10, 40, 340, 60},
-    {"BUTTON", 1210, "OK", CHILD, 0, 140, 124, 80, 24},
+    {"STATIC", IDC_INTERMISSION_TEXT, "Intermission", CHILD | SS_CENTER, 0, 10, 40, 340, 60},
+    {"BUTTON", IDC_INTERMISSION_OK, "OK", CHILD, 0, 140, 124, 80, 24},
 };
 
 const DlgItemTemplate kPolicyDecisionsItems[] = {
-    {"STATIC", 1000, "Marketing", CHILD, 0, 16, 12, 120, 18},
-    {"STATIC", 1000, "Product parameters", CHILD, 0, 32, 36, 180, 20},
-    {"BUTTON", 1260, "Change", CHILD | WS_TABSTOP, 0, 220, 32, 80, 24},
-    {"STATIC", 1000, "Production", CHILD, 0, 16, 68, 120, 18},
-    {"STATIC", 1000, "Machine policy", CHILD, 0, 32, 92, 180, 20},
-    {"BUTTON", 1124, "Change", CHILD | WS_TABSTOP, 0, 220, 88, 80, 24},
-    {"STATIC", 1000, "Work order planning", CHILD, 0, 32, 120, 180, 20},
-    {"BUTTON", 1125, "Change", CHILD | WS_TABSTOP, 0, 220, 116, 80, 24},
-    {"STATIC", 1000, "Red level policy", CHILD, 0, 32, 148, 180, 20},
-    {"BUTTON", 1126, "Change", CHILD | WS_TABSTOP, 0, 220, 144, 80, 24},
-    {"STATIC", 1000, "Purchasing", CHILD, 0, 16, 180, 120, 18},
-    {"STATIC", 1000, "Material parameters", CHILD, 0, 32, 204, 180, 20},
-    {"BUTTON", 1127, "Change", CHILD | WS_TABSTOP, 0, 220, 200, 80, 24},
+    {"STATIC", IDC_LABEL, "Marketing", CHILD, 0, 16, 12, 120, 18},
+    {"STATIC", IDC_LABEL, "Product parameters", CHILD, 0, 32, 36, 180, 20},
+    {"BUTTON", IDC_DECISIONS_PRODUCT_PARAMETERS, "Change", CHILD | WS_TABSTOP, 0, 220, 32, 80, 24},
+    {"STATIC", IDC_LABEL, "Production", CHILD, 0, 16, 68, 120, 18},
+    {"STATIC", IDC_LABEL, "Machine policy", CHILD, 0, 32, 92, 180, 20},
+    {"BUTTON", IDC_DECISIONS_MACHINE, "Change", CHILD | WS_TABSTOP, 0, 220, 88, 80, 24},
+    {"STATIC", IDC_LABEL, "Work order planning", CHILD, 0, 32, 120, 180, 20},
+    {"BUTTON", IDC_DECISIONS_WORK_ORDER_PLANNING, "Change", CHILD | WS_TABSTOP, 0, 220, 116, 80, 24},
+    {"STATIC", IDC_LABEL, "Red level policy", CHILD, 0, 32, 148, 180, 20},
+    {"BUTTON", IDC_DECISIONS_RED_LEVEL, "Change", CHILD | WS_TABSTOP, 0, 220, 144, 80, 24},
+    {"STATIC", IDC_LABEL, "Purchasing", CHILD, 0, 16, 180, 120, 18},
+    {"STATIC", IDC_LABEL, "Material parameters", CHILD, 0, 32, 204, 180, 20},
+    {"BUTTON", IDC_DECISIONS_MATERIAL_PARAMETERS, "Change", CHILD | WS_TABSTOP, 0, 220, 200, 80, 24},
     {"BUTTON", IDOK, "Close", CHILD | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 120, 244, 80, 24},
 };
 
 const DlgItemTemplate kGuidedRunsItems[] = {
-    {"STATIC", 1000, "Choose a guided run:", CHILD, 0, 16, 8, 220, 18},
-    {"LISTBOX", 1281, "", CHILD | WS_TABSTOP | WS_BORDER | WS_VSCROLL | LBS_NOTIFY, 0, 16, 28, 220, 150},
+    {"STATIC", IDC_LABEL, "Choose a guided run:", CHILD, 0, 16, 8, 220, 18},
+    {"LISTBOX", IDC_GUIDED_LIST, "", CHILD | WS_TABSTOP | WS_BORDER | WS_VSCROLL | LBS_NOTIFY, 0, 16, 28, 220, 150},
     {"BUTTON", IDOK, "OK", CHILD | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 30, 188, 80, 24},
     {"BUTTON", IDCANCEL, "Cancel", CHILD | WS_TABSTOP, 0, 140, 188, 80, 24},
 };
 
 const DlgItemTemplate kRedWarningsItems[] = {
-    {"LISTBOX", 1324, "", CHILD | WS_TABSTOP | WS_BORDER | WS_VSCROLL | LBS_NOTIFY, 0, 10, 10, 380, 180},
-    {"BUTTON", CRedWarningsDlg::CLOSE_ID, "Close Window", CHILD | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 150, 200, 100,
+    {"LISTBOX", IDC_RED_WARNINGS_LIST, "", CHILD | WS_TABSTOP | WS_BORDER | WS_VSCROLL | LBS_NOTIFY, 0, 10, 10, 380,
+     180},
+    {"BUTTON", IDC_RED_WARNINGS_CLOSE, "Close Window", CHILD | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 150, 200, 100,
      24},
 };
 

@@ -41,24 +41,24 @@ struct PaneSpec {
 // In creation order; Status, Session End and Profit move up 50 pixels
 // when the timer is off.
 constexpr PaneSpec kPanes[7] = {
-    {201, "Clock", "Simulation date and time", 80},
-    {202, "Reputation", "Customer satisfaction meter. Based on the on-time delivery", 45},
-    {205, "Cash", "Current cash meter", 45},
-    {203, "Timer", "Time left for simulation", 45},
-    {204, "Status", "Show company measurements in graphs", 45},
-    {206, "Session End", "End date for this scenario", 45},
-    {207, "Profit", "Profit generated up to last month", 58},
+    {IDC_PANE_CLOCK, "Clock", "Simulation date and time", 80},
+    {IDC_PANE_REPUTATION, "Reputation", "Customer satisfaction meter. Based on the on-time delivery", 45},
+    {IDC_PANE_CASH, "Cash", "Current cash meter", 45},
+    {IDC_PANE_TIMER, "Timer", "Time left for simulation", 45},
+    {IDC_PANE_STATUS, "Status", "Show company measurements in graphs", 45},
+    {IDC_PANE_SESSION_END, "Session End", "End date for this scenario", 45},
+    {IDC_PANE_PROFIT, "Profit", "Profit generated up to last month", 58},
 };
 
 int pane_y(int id, bool timerOn)
 {
     switch (id) {
-    case 201: return 8;
-    case 202: return 88;
-    case 205: return 138;
-    case 203: return 188;
-    case 204: return timerOn ? 238 : 188;
-    case 206: return timerOn ? 288 : 238;
+    case IDC_PANE_CLOCK: return 8;
+    case IDC_PANE_REPUTATION: return 88;
+    case IDC_PANE_CASH: return 138;
+    case IDC_PANE_TIMER: return 188;
+    case IDC_PANE_STATUS: return timerOn ? 238 : 188;
+    case IDC_PANE_SESSION_END: return timerOn ? 288 : 238;
     default: return timerOn ? 338 : 288;
     }
 }
@@ -273,17 +273,17 @@ std::string CIndicatorPane::value_text() const
     if (v == nullptr)
         return {};
     switch (m_kind) {
-    case 202:
+    case IDC_PANE_REPUTATION:
         return reputation_text(v->reputation.displayed);
-    case 205:
+    case IDC_PANE_CASH:
         return cash_text(v->finance != nullptr ? v->finance->cash() : 0);
-    case 203:
+    case IDC_PANE_TIMER:
         return timer_text(v->timer.remaining);
-    case 204:
+    case IDC_PANE_STATUS:
         return lang_translate(status_look(v->run_state).text);
-    case 206:
+    case IDC_PANE_SESSION_END:
         return date_text(v->clock.session_end, v->clock.date_order);
-    case 207: {
+    case IDC_PANE_PROFIT: {
         if (v->finance == nullptr)
             return {};
         const char letter = v->clock.IsNewYear() ? 'L' : 'C';
@@ -301,7 +301,7 @@ void CIndicatorPane::show_part(int part, bool)
         plat::InvalidateRect(m_hWnd, nullptr, FALSE);
     // The Profit pane names the last closed month: a new day may close one.
     if (part == 0)
-        if (CIndicatorPane* profit = m_owner.pane(207); profit != nullptr && profit->m_hWnd != 0)
+        if (CIndicatorPane* profit = m_owner.pane(IDC_PANE_PROFIT); profit != nullptr && profit->m_hWnd != 0)
             profit->InvalidateRect(nullptr, FALSE);
 }
 
@@ -329,20 +329,20 @@ void CIndicatorPane::OnPaint()
     SetBkColor(dc, RGB(255, 255, 255));
     CVornView* v = m_owner.session();
     if (v != nullptr) {
-        if (m_kind == 201) {
+        if (m_kind == IDC_PANE_CLOCK) {
             const SimDateTime& now = v->clock.current;
             draw_text(dc, 7, 23, date_text(now, v->clock.date_order));
             draw_text(dc, 7, 40, time_text(now));
             std::string day = lang_translate(day_name(weekday_of(now)));
             day.resize(15, ' ');
             draw_text(dc, 7, 56, day);
-        } else if (m_kind == 204) {
+        } else if (m_kind == IDC_PANE_STATUS) {
             // The state's colour is the word's ground, as in the status line,
             // so white ("Pause") is the pane's own and green stays readable.
             const StatusLook look = status_look(v->run_state);
             SetBkColor(dc, look.colour);
             draw_text(dc, 7, 23, lang_translate(look.text));
-        } else if (m_kind == 207) {
+        } else if (m_kind == IDC_PANE_PROFIT) {
             // The profit and the month it closes: on two lines when one
             // would run past the pane's edge.
             const std::string text = value_text();
@@ -356,7 +356,7 @@ void CIndicatorPane::OnPaint()
                 draw_text(dc, 7, 23, text);
             }
         } else {
-            draw_text(dc, 7, m_kind == 206 ? 23 : 24, value_text());
+            draw_text(dc, 7, m_kind == IDC_PANE_SESSION_END ? 23 : 24, value_text());
         }
     }
     plat::EndPaint(m_hWnd, &ps);
@@ -612,7 +612,7 @@ void CVornWindow::ShowSessionFurniture(bool shown)
         CIndicatorPane* p = m_panes[i].get();
         if (p == nullptr || p->m_hWnd == 0)
             continue;
-        const bool visible = shown && (p->kind() != 203 || timerOn);
+        const bool visible = shown && (p->kind() != IDC_PANE_TIMER || timerOn);
         const int y = pane_y(p->kind(), timerOn);
         p->MoveWindow(10, y, 105, kPanes[i].height);
         p->ShowWindow(visible ? SW_SHOW : SW_HIDE);
@@ -666,7 +666,7 @@ void CVornWindow::SyncSession()
         return;
     m_shownSession = v;
     if (v != nullptr)
-        v->clock.set_display(pane(201));
+        v->clock.set_display(pane(IDC_PANE_CLOCK));
     auto* frame = dynamic_cast<CMainFrame*>(GetParent());
     if (frame != nullptr) {
         frame->LoadMainMenu(v != nullptr ? IDR_SESSION_MENU : IDR_START_MENU);
@@ -723,11 +723,11 @@ void CVornWindow::FillDepartmentMenus()
 
 void CVornWindow::run_state_changed(int16_t state)
 {
-    if (CIndicatorPane* p = pane(204))
+    if (CIndicatorPane* p = pane(IDC_PANE_STATUS))
         p->InvalidateRect(nullptr, FALSE);
     // While running the clock is drawn by the hour; once the run stops it
     // shows the minute it stopped at.
-    if (CIndicatorPane* p = pane(201); p != nullptr && state != RUN_RUNNING)
+    if (CIndicatorPane* p = pane(IDC_PANE_CLOCK); p != nullptr && state != RUN_RUNNING)
         p->InvalidateRect(nullptr, FALSE);
     UpdateStatusFields();
 }
@@ -740,14 +740,15 @@ void CVornWindow::show_restore_hold(bool shown)
 
 void CVornWindow::timer_changed()
 {
-    if (CIndicatorPane* p = pane(203))
+    if (CIndicatorPane* p = pane(IDC_PANE_TIMER))
         p->InvalidateRect(nullptr, FALSE);
     UpdateStatusFields();
 }
 
 void CVornWindow::panes_changed(unsigned panes)
 {
-    const std::pair<unsigned, int> kinds[] = {{PANE_REPUTATION, 202}, {PANE_CASH, 205}, {PANE_PROFIT, 207}};
+    const std::pair<unsigned, int> kinds[] = {
+        {PANE_REPUTATION, IDC_PANE_REPUTATION}, {PANE_CASH, IDC_PANE_CASH}, {PANE_PROFIT, IDC_PANE_PROFIT}};
     for (const auto& [bit, kind] : kinds) {
         CIndicatorPane* p = (panes & bit) != 0 ? pane(kind) : nullptr;
         if (p == nullptr || p->m_hWnd == 0)

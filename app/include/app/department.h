@@ -31,6 +31,11 @@ struct DepartmentMenus {
     std::array<MenuTable, 3> tables;
 };
 
+// A department's full list of entries into one of its tables: `count` texts,
+// translated, at positions 1.. as far as the table holds; its count the
+// number put in.
+void fill_menu_table(MenuTable& table, const char* const* texts, int count);
+
 struct MenuOptionList {
     std::array<int16_t, MAX_MENU_OPTIONS + 1> entries{};  // 1..count
     int16_t count = 0;

@@ -295,6 +295,8 @@ private:
     // set_serial: the header's serial once read; the later files must carry the same.
     bool load_core_tail(BinFile& file, StateFile which, uint32_t& set_serial);
     bool finish_interrupted_save(const std::string& path, std::string* stuck = nullptr);
+    // The files of one save, and the steps that write them and put them in place.
+    struct SaveSet;
     void refuse_state_file(const std::string& name);
     bool refuse_run_in_state(bool beep_when_over);
     // Every tick calls it: a plain loop the hook inlines into, no type-erased call.

@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
@@ -372,6 +374,33 @@ TEST_F(SessionFixture, MenuOptionsSelectTextsAndTranslateIds)
     EXPECT_TRUE(v.DepartmentHasMenuText(ID_MARKETING, 2, "Mkt info 3"));
     EXPECT_FALSE(v.DepartmentHasMenuText(ID_MARKETING, 2, "Mkt info 2"));
     EXPECT_EQ(v.production->option_list(MENU_INFORMATION).count, 0) << "no section: no options";
+}
+
+// A department's list longer than its table: the table takes what it holds,
+// positions 1 .. MENU_TABLE_TEXTS - 1, and counts only those.
+TEST(MenuTableFill, AListPastTheTableStopsAtItsLastPosition)
+{
+    std::vector<std::string> names;
+    for (int i = 1; i <= MENU_TABLE_TEXTS + 2; ++i)
+        names.push_back("Entry " + std::to_string(i));
+    std::vector<const char*> texts;
+    for (const std::string& n : names)
+        texts.push_back(n.c_str());
+    struct Case {
+        int listed;
+        int16_t held;
+    };
+    const int last = MENU_TABLE_TEXTS - 1;
+    for (const Case c : {Case{0, 0}, Case{1, 1}, Case{last, static_cast<int16_t>(last)},
+                         Case{last + 1, static_cast<int16_t>(last)}, Case{last + 3, static_cast<int16_t>(last)}}) {
+        MenuTable table;
+        fill_menu_table(table, texts.data(), c.listed);
+        EXPECT_EQ(table.count, c.held) << c.listed;
+        EXPECT_EQ(table.texts[0], "") << "position 0 holds no entry";
+        for (int i = 1; i < MENU_TABLE_TEXTS; ++i)
+            EXPECT_EQ(table.texts[static_cast<size_t>(i)], i <= c.held ? names[static_cast<size_t>(i - 1)] : "")
+                << c.listed << " at " << i;
+    }
 }
 
 TEST_F(SessionFixture, MenuOptionsBeyondTheTextsAreRefused)

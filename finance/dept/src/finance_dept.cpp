@@ -147,11 +147,7 @@ void FinanceDepartment::build_menus(DepartmentMenus& menus)
         "Al&ternative profit calculation", "&Global performances measurements", "&Marginal profits summary",
         "P&roducts throughput summary", "Contracts t&hroughput summary", "&EVA measurement",
     };
-    MenuTable& info = menus.tables[MENU_INFORMATION];
-    int i = 0;
-    for (; i < static_cast<int>(std::size(information)) && i + 1 < MENU_TABLE_TEXTS; ++i)
-        info.texts[static_cast<size_t>(i + 1)] = lang_translate(information[i]);
-    info.count = static_cast<int16_t>(i);
+    fill_menu_table(menus.tables[MENU_INFORMATION], information, static_cast<int>(std::size(information)));
     // Finance has no actions or policies: one blank entry each, which does nothing.
     for (int menu : {MENU_ACTIONS, MENU_POLICIES}) {
         menus.tables[static_cast<size_t>(menu)].texts[1] = "          ";

@@ -43,6 +43,16 @@ struct ShutdownRestart {
 // come from scenario figures of at most 2^24 a month, far below. A figure past the bound is not
 // saved (the save says so) and not loaded.
 inline constexpr Money MONEY_BOUND = Money{1} << 58;
+// Whole dollars of a computed figure, truncated toward zero; NaN gives 0. The figures come from
+// amounts within the bound times rates and shares of at most a few; one past twice the bound
+// stands for what no run reaches, kept at twice the bound, and the save refuses it by name.
+inline Money whole_dollars(double v)
+{
+    if (!(v == v))
+        return 0;
+    constexpr double past = static_cast<double>(MONEY_BOUND) * 2;
+    return static_cast<Money>(v > past ? past : v < -past ? -past : v);
+}
 inline constexpr const char* WIDE_MONEY_VERSION = "BG_1039";
 // A scenario's opening cash, limit, monthly amounts and asset values.
 inline constexpr int32_t SCENARIO_MONEY_BOUND = 1 << 24;

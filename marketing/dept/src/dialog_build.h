@@ -2,6 +2,7 @@
 // templates, a builder for the rows of controls the templates repeat, the
 // product code text and a bounded formatter.
 #pragma once
+#include "foundation/text_format.h"
 #include "marketing/marketing_wnd.h"
 #include "plat/controls.h"
 #include "plat/gdi.h"
@@ -66,14 +67,6 @@ private:
     std::vector<plat::DlgItemTemplate> items_;
 };
 
-template <class... A>
-std::string format(const char* f, A... a)
-{
-    char b[160];
-    std::snprintf(b, sizeof b, f, a...);
-    return b;
-}
-
 // A dialog's paint: its grids, the absent ones (null) passed over.
 inline void paint_grids(plat::HWND dlg, std::initializer_list<CGrid*> grids)
 {
@@ -83,11 +76,6 @@ inline void paint_grids(plat::HWND dlg, std::initializer_list<CGrid*> grids)
         if (g != nullptr)
             g->Draw(dc);
     plat::EndPaint(dlg, &ps);
-}
-
-inline std::string code_of(const CMarketingWnd& m, int f, int p)
-{
-    return std::string{m.family_letter(f), m.product_letter(f, p)};
 }
 
 } // namespace mkt_dlg

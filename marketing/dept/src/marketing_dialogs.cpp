@@ -4,6 +4,7 @@
 #include "foundation/lang.h"
 #include "foundation/msgbox.h"
 #include "foundation/simdate.h"
+#include "foundation/text_format.h"
 #include "marketing/marketing_wnd.h"
 #include "plat/controls.h"
 #include "plat/dialog.h"
@@ -121,19 +122,6 @@ const DlgTemplate kTemplates[] = {
 };
 
 #undef REPORT
-
-template <class... A>
-std::string format(const char* f, A... a)
-{
-    char b[96];
-    std::snprintf(b, sizeof b, f, a...);
-    return b;
-}
-
-std::string code_of(const CMarketingWnd& m, int f, int p)
-{
-    return std::string{m.family_letter(f), m.product_letter(f, p)};
-}
 
 void set_text(HWND dlg, int id, const std::string& text) { plat::SetDlgItemText(dlg, id, text.c_str()); }
 

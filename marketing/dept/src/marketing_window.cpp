@@ -6,6 +6,7 @@
 #include "app/view.h"
 #include "foundation/draw.h"
 #include "foundation/lang.h"
+#include "foundation/text_format.h"
 #include "marketing/marketing_dept.h"
 #include "marketing/marketing_ids.h"
 #include "box_tabs.h"
@@ -44,15 +45,6 @@ void fill(HDC dc, int left, int top, int right, int bottom, COLORREF colour)
 {
     dc_fill(dc, RECT{left, top, right, bottom}, colour);
 }
-
-template <class... A>
-std::string format(const char* f, A... a)
-{
-    char b[64];
-    std::snprintf(b, sizeof b, f, a...);
-    return b;
-}
-
 
 } // namespace
 

@@ -392,3 +392,10 @@ private:
     FinanceDept* finance_ = nullptr;
     ProductionDept* production_ = nullptr;
 };
+
+// A product's code as the reports and dialogs show it: its family's letter,
+// then its own.
+inline std::string code_of(const CMarketingWnd& m, int family, int product)
+{
+    return std::string{m.family_letter(family), m.product_letter(family, product)};
+}

@@ -10,6 +10,7 @@
 #include "plat/uihost.h"
 #include "plat/window.h"
 #include "production/choosers.h"
+#include "production/product_code.h"
 #include "production/work_order_lists.h"
 #include <algorithm>
 #include <cstdio>
@@ -37,14 +38,6 @@ void fill_combo(HWND dlg, int id, const std::vector<std::string>& items)
         plat::SendDlgItemMessage(dlg, id, CB_SETCURSEL, 0, 0);
         plat::SetDlgItemText(dlg, id, items.front().c_str());
     }
-}
-
-std::string product_code_of(const CProductionWnd& plant, const RWork_Order* wo)
-{
-    const int position = wo != nullptr ? wo->product_position() : -1;
-    if (position < 0 || static_cast<size_t>(position) >= plant.Products.size())
-        return "***";
-    return plant.Products[static_cast<size_t>(position)]->code;
 }
 
 } // namespace

@@ -91,15 +91,9 @@ void ProductionDepartment::build_menus(DepartmentMenus& menus)
         "&Planning for contracts", "Make or buy &decision", "Recommended &batch size", "Pr&oduct priority",
         "DBR &Constraint",
     };
-    auto fill = [](MenuTable& table, const char* const* texts, int n) {
-        int i = 0;
-        for (; i < n && i + 1 < MENU_TABLE_TEXTS; ++i)
-            table.texts[static_cast<size_t>(i + 1)] = lang_translate(texts[i]);
-        table.count = static_cast<int16_t>(i);
-    };
-    fill(menus.tables[MENU_INFORMATION], information, static_cast<int>(std::size(information)));
-    fill(menus.tables[MENU_ACTIONS], actions, static_cast<int>(std::size(actions)));
-    fill(menus.tables[MENU_POLICIES], policies, static_cast<int>(std::size(policies)));
+    fill_menu_table(menus.tables[MENU_INFORMATION], information, static_cast<int>(std::size(information)));
+    fill_menu_table(menus.tables[MENU_ACTIONS], actions, static_cast<int>(std::size(actions)));
+    fill_menu_table(menus.tables[MENU_POLICIES], policies, static_cast<int>(std::size(policies)));
 }
 
 void ProductionDepartment::save_state(BinFile& file)

@@ -8,6 +8,7 @@
 #include "plat/help.h"
 #include "plat/uihost.h"
 #include "plat/window.h"
+#include "production/product_code.h"
 #include "production/scheduling.h"
 #include "production/work_order_lists.h"
 #include <algorithm>
@@ -25,14 +26,6 @@ bool in_queue(const RMachine& m, const Waiting_WO_Data* e)
         if (w.get() == e)
             return e->request != nullptr && e->job != nullptr;
     return false;
-}
-
-std::string product_code_of(const CProductionWnd& plant, const RWork_Order* wo)
-{
-    const int position = wo != nullptr ? wo->product_position() : -1;
-    if (position < 0 || static_cast<size_t>(position) >= plant.Products.size())
-        return "***";
-    return plant.Products[static_cast<size_t>(position)]->code;
 }
 
 void fill(HWND dlg, int id, const std::vector<std::string>& lines)

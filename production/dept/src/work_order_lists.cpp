@@ -7,6 +7,7 @@
 #include "plat/help.h"
 #include "plat/uihost.h"
 #include "plat/window.h"
+#include "production/product_code.h"
 #include "production/work_order_lists.h"
 #include <algorithm>
 #include <cstdio>
@@ -17,14 +18,6 @@ using namespace plat;
 
 namespace {
 
-
-std::string product_code_of(const CProductionWnd& plant, const RWork_Order* wo)
-{
-    const int position = wo != nullptr ? wo->product_position() : -1;
-    if (position < 0 || static_cast<size_t>(position) >= plant.Products.size())
-        return "***";
-    return plant.Products[static_cast<size_t>(position)]->code;
-}
 
 // Tab stops (dialog units, as the list takes them) where the header statics
 // stand, measured from the list's left edge.

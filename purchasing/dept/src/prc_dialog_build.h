@@ -4,6 +4,7 @@
 #pragma once
 #include "foundation/lang.h"
 #include "foundation/msgbox.h"
+#include "foundation/text_format.h"
 #include "plat/controls.h"
 #include "plat/help.h"
 #include "plat/res.h"
@@ -87,14 +88,6 @@ private:
     int x_, y_, label_w_, step_;
     std::vector<plat::DlgItemTemplate> items_;
 };
-
-template <class... A>
-std::string format(const char* f, A... a)
-{
-    char b[200];
-    std::snprintf(b, sizeof b, f, a...);
-    return b;
-}
 
 // A whole decimal number (blanks around it allowed) within [low, high].
 inline std::optional<long> read_number(const std::string& text, long low, long high)

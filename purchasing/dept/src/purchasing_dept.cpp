@@ -79,15 +79,9 @@ void PurchasingDepartment::build_menus(DepartmentMenus& menus)
     static const char* const policies[] = {"&Material parameters", "&Purchasing policy"};
     // A state of the oldest version knows the first nine reports and one policy.
     const bool oldest = view_ != nullptr && view_->session_open && view_->IsOldestStateVersion() != 0;
-    auto fill = [](MenuTable& table, const char* const* texts, int n) {
-        int i = 0;
-        for (; i < n && i + 1 < MENU_TABLE_TEXTS; ++i)
-            table.texts[static_cast<size_t>(i + 1)] = lang_translate(texts[i]);
-        table.count = static_cast<int16_t>(i);
-    };
-    fill(menus.tables[MENU_INFORMATION], information, oldest ? 9 : static_cast<int>(std::size(information)));
-    fill(menus.tables[MENU_ACTIONS], actions, static_cast<int>(std::size(actions)));
-    fill(menus.tables[MENU_POLICIES], policies, oldest ? 1 : static_cast<int>(std::size(policies)));
+    fill_menu_table(menus.tables[MENU_INFORMATION], information, oldest ? 9 : static_cast<int>(std::size(information)));
+    fill_menu_table(menus.tables[MENU_ACTIONS], actions, static_cast<int>(std::size(actions)));
+    fill_menu_table(menus.tables[MENU_POLICIES], policies, oldest ? 1 : static_cast<int>(std::size(policies)));
 }
 
 void PurchasingDepartment::save_state(BinFile& file)

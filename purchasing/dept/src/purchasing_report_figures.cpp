@@ -1,20 +1,13 @@
 // The figures of the Purchasing reports, worked out from the engine's records.
 #include "foundation/lang.h"
 #include "foundation/simdate.h"
+#include "foundation/text_format.h"
 #include "purchasing/purchasing_reports.h"
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
 namespace {
-
-template <class... A>
-std::string format(const char* f, A... a)
-{
-    char b[128];
-    std::snprintf(b, sizeof b, f, a...);
-    return b;
-}
 
 std::string code(const CPurchasingWnd& e, int f, int m)
 {

@@ -342,13 +342,13 @@ std::vector<bool> open_choice(plat::ScriptedHost& host, CVornApp& app, int choic
     return offered;
 }
 
-// Run through the Run dialog with its choice `button` (1001 Month, 1004
-// Next year), in idle time as the loop runs it, each HOLD restored, until
+// Run through the Run dialog with its choice `button` (IDC_RUN_MONTH,
+// IDC_RUN_NEXT_YEAR), in idle time as the loop runs it, each HOLD restored, until
 // the run stops or the session is over.
 void run_through_dialog(plat::ScriptedHost& host, CVornApp& app, int button)
 {
     host.OnDialog(IDD_RUN, [button](plat::HWND d) {
-        plat::CheckDlgButton(d, 1003, plat::BST_UNCHECKED);
+        plat::CheckDlgButton(d, IDC_RUN_DAY, plat::BST_UNCHECKED);
         plat::CheckDlgButton(d, button, plat::BST_CHECKED);
         click(d, plat::IDOK);
     });
@@ -393,7 +393,7 @@ TEST(LearnCourse, ALevelSavedMidYearAndResumedInANewProgramCounts)
     CVornView* level = app->window()->session();
     ASSERT_NE(level, nullptr);
     ASSERT_EQ(fs::path(level->session_path).filename(), "LEVEL1.VNB");
-    run_through_dialog(host, *app, 1001);
+    run_through_dialog(host, *app, IDC_RUN_MONTH);
     ASSERT_EQ(level->run_state, RUN_STOPPED);
     EXPECT_EQ(level->clock.current.month, 2) << "a month on from 2 January";
     const int32_t ticks = level->tick_count;
@@ -421,13 +421,13 @@ TEST(LearnCourse, ALevelSavedMidYearAndResumedInANewProgramCounts)
     std::vector<std::pair<std::string, std::string>> over;
     host.OnDialog(IDD_SIMULATION_OVER, [&over](plat::HWND d) {
         char profit[64] = {}, comment[400] = {};
-        plat::GetDlgItemText(d, 1140, profit, sizeof profit);
-        plat::GetDlgItemText(d, 1202, comment, sizeof comment);
+        plat::GetDlgItemText(d, IDC_OVER_PROFIT, profit, sizeof profit);
+        plat::GetDlgItemText(d, IDC_OVER_COMMENT, comment, sizeof comment);
         over.emplace_back(profit, comment);
         click(d, plat::IDOK);
     });
     for (int run = 0; run < 3 && resumed->run_state != RUN_OVER; ++run)
-        run_through_dialog(host, *app, 1004);
+        run_through_dialog(host, *app, IDC_RUN_NEXT_YEAR);
     ASSERT_EQ(resumed->run_state, RUN_OVER);
     EXPECT_EQ(resumed->clock.current.year, 96);
     ASSERT_EQ(over.size(), 1u) << "the Simulation Over dialog, once";

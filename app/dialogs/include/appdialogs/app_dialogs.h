@@ -2,13 +2,11 @@
 // graph. Their templates go into whichever module the program (or a test)
 // registers.
 #pragma once
+#include "appdialogs/app_ids.h"
 #include "uikit/graph_dialog.h"
 #include <array>
 #include <cstdint>
 #include <string>
-
-inline constexpr int IDD_FORECAST_RANGE = 126;
-inline constexpr int IDD_SALES_SUMMARY_GRAPH = 163;
 
 // Adds the two templates to the module's dialog table.
 void register_app_dialog_templates(plat::HINSTANCE module);

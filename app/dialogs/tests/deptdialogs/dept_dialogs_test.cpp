@@ -77,14 +77,15 @@ TEST_F(DeptDialogs, ForecastRangeAnswersDays)
         bool monthsPreselected = false;
         host.OnDialog(IDD_FORECAST_RANGE, [&](HWND d) {
             char text[16] = {};
-            GetDlgItemText(d, 1090, text, sizeof text);
+            GetDlgItemText(d, IDC_RANGE, text, sizeof text);
             initial = text;
             monthsPreselected =
-                IsDlgButtonChecked(d, 1092) == BST_CHECKED && IsDlgButtonChecked(d, 1091) == BST_UNCHECKED;
-            SetDlgItemText(d, 1090, c.text);
+                IsDlgButtonChecked(d, IDC_RANGE_MONTHS) == BST_CHECKED &&
+                IsDlgButtonChecked(d, IDC_RANGE_DAYS) == BST_UNCHECKED;
+            SetDlgItemText(d, IDC_RANGE, c.text);
             if (!c.months) {
-                CheckDlgButton(d, 1092, BST_UNCHECKED);
-                CheckDlgButton(d, 1091, BST_CHECKED);
+                CheckDlgButton(d, IDC_RANGE_MONTHS, BST_UNCHECKED);
+                CheckDlgButton(d, IDC_RANGE_DAYS, BST_CHECKED);
             }
             click(d, IDOK);
         });
@@ -105,10 +106,10 @@ TEST_F(DeptDialogs, ForecastRangeRefusesZeroAndStays)
     host.Answer(IDOK, "Forecast Range", "Invalid range", ScriptedHost::Match::Exact);
     bool stayed = false;
     host.OnDialog(IDD_FORECAST_RANGE, [&](HWND d) {
-        SetDlgItemText(d, 1090, "0");
+        SetDlgItemText(d, IDC_RANGE, "0");
         click(d, IDOK);
         stayed = IsWindow(d) && IsWindowVisible(d);
-        SetDlgItemText(d, 1090, "3");
+        SetDlgItemText(d, IDC_RANGE, "3");
         click(d, IDOK);
     });
     CForecastRangeDlg dlg(nullptr);
@@ -119,7 +120,7 @@ TEST_F(DeptDialogs, ForecastRangeRefusesZeroAndStays)
 
     ScriptedHost cancel;
     cancel.OnDialog(IDD_FORECAST_RANGE, [](HWND d) {
-        SetDlgItemText(d, 1090, "7");
+        SetDlgItemText(d, IDC_RANGE, "7");
         click(d, IDCANCEL);
     });
     CForecastRangeDlg other(nullptr);
@@ -132,7 +133,7 @@ TEST_F(DeptDialogs, ForecastRangeAboveTheEditBoundIsRefused)
     ScriptedHost host;
     host.Answer(IDOK, "", "between 0 and 500");
     host.OnDialog(IDD_FORECAST_RANGE, [](HWND d) {
-        SetDlgItemText(d, 1090, "501");
+        SetDlgItemText(d, IDC_RANGE, "501");
         click(d, IDOK);
         click(d, IDCANCEL);
     });
@@ -207,7 +208,7 @@ TEST_F(DeptDialogs, SalesSummaryGraphLeavesRoomForButtonsCaptionAndLegend)
         legend = dlg.legend_box();
         ok = testkit::child_rect(d, IDOK);
         help = testkit::child_rect(d, CGraphDialog::HELP_BUTTON_ID);
-        combo = testkit::child_rect(d, 1246);
+        combo = testkit::child_rect(d, IDC_GRAPH_SET);
         GetClientRect(d, &client);
         captionText = text_extent(d, 0, "[Units]");
         legendText = text_extent(d, 1, "Consumed units");
@@ -252,12 +253,13 @@ TEST_F(DeptDialogs, SalesSummaryGraphShowsTheChosenSet)
         char text[128] = {};
         GetWindowText(d, text, sizeof text);
         caption = text;
-        EXPECT_EQ(SendDlgItemMessage(d, 1246, CB_GETCOUNT, 0, 0), 2);
-        EXPECT_EQ(SendDlgItemMessage(d, 1246, CB_GETCURSEL, 0, 0), 0);
+        EXPECT_EQ(SendDlgItemMessage(d, IDC_GRAPH_SET, CB_GETCOUNT, 0, 0), 2);
+        EXPECT_EQ(SendDlgItemMessage(d, IDC_GRAPH_SET, CB_GETCURSEL, 0, 0), 0);
         UpdateWindow(d);
         SaveWindowPng(d, png("sales_summary_set0.png").c_str());
-        SendDlgItemMessage(d, 1246, CB_SETCURSEL, 1, 0);
-        SendMessage(d, WM_COMMAND, MAKEWPARAM(1246, CBN_SELCHANGE), static_cast<LPARAM>(GetDlgItem(d, 1246)));
+        SendDlgItemMessage(d, IDC_GRAPH_SET, CB_SETCURSEL, 1, 0);
+        SendMessage(d, WM_COMMAND, MAKEWPARAM(IDC_GRAPH_SET, CBN_SELCHANGE),
+                    static_cast<LPARAM>(GetDlgItem(d, IDC_GRAPH_SET)));
         countAfterSwitch = dlg.series_count();
         shownAfterSwitch = dlg.shown_set();
         UpdateWindow(d);

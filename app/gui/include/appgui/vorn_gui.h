@@ -4,6 +4,7 @@
 #pragma once
 #include "app/commands.h"
 #include "app/sessions.h"
+#include "appdialogs/app_ids.h"
 #include "plat/fw/app.h"
 #include "plat/fw/frame.h"
 #include "uikit/button_bar.h"
@@ -15,38 +16,6 @@
 #include <memory>
 #include <string>
 
-// Resource ids of the program.
-inline constexpr int IDR_START_MENU = 2;
-inline constexpr int IDR_SESSION_MENU = 3;
-inline constexpr int IDD_ABOUT = 100;
-inline constexpr int IDD_RUN = 101;
-inline constexpr int IDD_BACKGROUND = 193;
-inline constexpr int IDD_OPEN_SESSION = 194;
-inline constexpr int IDD_SIMULATION_OVER = 195;
-inline constexpr int IDD_OPEN_SCENARIO = 215;
-inline constexpr int IDD_CHANGE_SEED = 216;
-inline constexpr int IDD_GENERAL_INFORMATION = 110;
-inline constexpr int IDD_MACHINE_WORK_PERCENT = 190;
-inline constexpr int IDD_INTERMISSION = 202;
-inline constexpr int IDD_POLICY_DECISIONS = 217;
-inline constexpr int IDD_GUIDED_RUNS = 229;
-inline constexpr int IDD_RED_WARNINGS = 250;
-
-// Commands of the menus beyond the view's own table.
-inline constexpr int ID_EXIT = 32783;
-inline constexpr int ID_HELP_CONTENTS = 32787;
-inline constexpr int ID_SEARCH_HELP = 32789;
-inline constexpr int ID_RUN_TUTORIAL = 32806;
-// Ctrl+F: the entry of the shown department's Information popup whose text
-// names that key (its forecast), when it has one.
-inline constexpr int ID_FORECAST_KEY = 32850;
-
-// Child ids of the view.
-inline constexpr int IDC_TOOLBAR = 150;
-inline constexpr int IDC_STATUS_LINE = 151;
-inline constexpr int IDC_PANE_STRIP = 152;
-inline constexpr int IDC_DEPARTMENT = 160;
-
 // Registers the module "VORN.EXE" with its menus, dialogs and pictures, and
 // makes it the resource module. Returns it.
 plat::HINSTANCE register_vorn_resources();
@@ -54,17 +23,17 @@ plat::HINSTANCE register_vorn_resources();
 class CVornWindow;
 
 // The modeless Red Warnings window: a list nothing fills yet, and "Close
-// Window" (8), which hides it.
+// Window", which hides it.
 class CRedWarningsDlg : public CModelessDialog {
 public:
-    static constexpr int CLOSE_ID = 8;
+    static constexpr int CLOSE_ID = IDC_RED_WARNINGS_CLOSE;
     explicit CRedWarningsDlg(plat::CWnd* parent);
     const char* GetRuntimeClassName() const override { return "CRedWarningsDlg"; }
     plat::BOOL OnCommand(plat::WPARAM wParam, plat::LPARAM lParam) override;
 };
 
 // One indicator pane down the left edge; `kind` is the pane's control id
-// (201 Clock ... 207 Profit).
+// (IDC_PANE_CLOCK ... IDC_PANE_PROFIT).
 class CIndicatorPane : public CPanelWnd, public ClockDisplay {
 public:
     CIndicatorPane(CVornWindow& owner, int kind) : m_owner(owner), m_kind(kind) {}

@@ -193,7 +193,8 @@ TEST_F(VornDialogs, GeneralInformationShowsFinanceAndMarketingFigures)
     std::vector<std::pair<int, std::string>> shown;
     std::string caption;
     host.OnDialog(IDD_GENERAL_INFORMATION, [&](HWND d) {
-        for (int id : {1087, 1088, 1089, 1091, 1092, 1093})
+        for (int id : {IDC_INFO_BANK_CREDIT, IDC_INFO_CLIENT_DAYS, IDC_INFO_SUPPLIER_DAYS, IDC_INFO_BUILDING_VALUE,
+                       IDC_INFO_MACHINE_VALUE, IDC_INFO_SMOOTHING})
             shown.emplace_back(id, text_of(d, id));
         char text[64] = {};
         GetWindowText(d, text, sizeof text);
@@ -205,7 +206,8 @@ TEST_F(VornDialogs, GeneralInformationShowsFinanceAndMarketingFigures)
     frame->SendMessage(WM_COMMAND, MAKEWPARAM(ID_INFORMATION, 0), 0);
     EXPECT_EQ(caption, "General Information");
     const std::vector<std::pair<int, std::string>> expected = {
-        {1087, "1,234,567"}, {1088, "30"}, {1089, "45"}, {1091, "2,500,000"}, {1092, "-12,000"}, {1093, "0.30"}};
+        {IDC_INFO_BANK_CREDIT, "1,234,567"},    {IDC_INFO_CLIENT_DAYS, "30"},         {IDC_INFO_SUPPLIER_DAYS, "45"},
+        {IDC_INFO_BUILDING_VALUE, "2,500,000"}, {IDC_INFO_MACHINE_VALUE, "-12,000"}, {IDC_INFO_SMOOTHING, "0.30"}};
     EXPECT_EQ(shown, expected);
 }
 
@@ -226,18 +228,21 @@ TEST_F(VornDialogs, PolicyDecisionsFollowsTheDepartmentsPolicyMenus)
     ScriptedHost host;
     std::vector<std::pair<int, bool>> state;
     host.OnDialog(IDD_POLICY_DECISIONS, [&](HWND d) {
-        for (int id : {1260, 1124, 1125, 1126, 1127})
+        for (int id : {IDC_DECISIONS_PRODUCT_PARAMETERS, IDC_DECISIONS_MACHINE, IDC_DECISIONS_WORK_ORDER_PLANNING,
+                       IDC_DECISIONS_RED_LEVEL, IDC_DECISIONS_MATERIAL_PARAMETERS})
             state.emplace_back(id, enabled(d, id));
         UpdateWindow(d);
         SaveWindowPng(d, png("policy_decisions.png").c_str());
-        click(d, 1126);
-        click(d, 1260);
-        click(d, 1124);
+        click(d, IDC_DECISIONS_RED_LEVEL);
+        click(d, IDC_DECISIONS_PRODUCT_PARAMETERS);
+        click(d, IDC_DECISIONS_MACHINE);
         click(d, IDOK);
     });
     view->ExecuteCommand(ID_POLICY_DECISIONS);
     const std::vector<std::pair<int, bool>> expected = {
-        {1260, true}, {1124, true}, {1125, false}, {1126, true}, {1127, false}};
+        {IDC_DECISIONS_PRODUCT_PARAMETERS, true}, {IDC_DECISIONS_MACHINE, true},
+        {IDC_DECISIONS_WORK_ORDER_PLANNING, false}, {IDC_DECISIONS_RED_LEVEL, true},
+        {IDC_DECISIONS_MATERIAL_PARAMETERS, false}};
     EXPECT_EQ(state, expected);
     EXPECT_EQ(production.calls, (std::vector<std::string>{"policy 4", "policy 2"}));
     EXPECT_EQ(marketing.calls, (std::vector<std::string>{"policy 1"}));
@@ -275,9 +280,9 @@ TEST_F(VornDialogs, MachineWorkPercentOnlyOnItsDays)
         int opened = 0;
         host.OnDialog(IDD_MACHINE_WORK_PERCENT, [&](HWND d) {
             ++opened;
-            percent = text_of(d, 1294);
-            utilization = text_of(d, 1295);
-            SetDlgItemText(d, 1294, "0.9");
+            percent = text_of(d, IDC_WORK_PERCENT_NEW);
+            utilization = text_of(d, IDC_WORK_PERCENT_CURRENT);
+            SetDlgItemText(d, IDC_WORK_PERCENT_NEW, "0.9");
             click(d, IDOK);
         });
         view->ExecuteCommand(ID_SET_MACHINE_WORK_PERCENT);
@@ -302,7 +307,7 @@ TEST_F(VornDialogs, MachineWorkPercentCancelKeepsThePercent)
     session->clock.current = SimDateTime{95, 1, 2, 9, 0};
     ScriptedHost host;
     host.OnDialog(IDD_MACHINE_WORK_PERCENT, [](HWND d) {
-        SetDlgItemText(d, 1294, "0.5");
+        SetDlgItemText(d, IDC_WORK_PERCENT_NEW, "0.5");
         click(d, IDCANCEL);
     });
     view->ExecuteCommand(ID_SET_MACHINE_WORK_PERCENT);
@@ -322,11 +327,11 @@ TEST_F(VornDialogs, MachineWorkPercentRefusesZeroNegativeAndText)
     bool still_open = true;
     host.OnDialog(IDD_MACHINE_WORK_PERCENT, [&](HWND d) {
         for (const char* typed : {"0", "-1", "x", "1e39"}) {
-            SetDlgItemText(d, 1294, typed);
+            SetDlgItemText(d, IDC_WORK_PERCENT_NEW, typed);
             click(d, IDOK);
             still_open = still_open && IsWindow(d) && IsWindowVisible(d);
         }
-        SetDlgItemText(d, 1294, "0.5");
+        SetDlgItemText(d, IDC_WORK_PERCENT_NEW, "0.5");
         click(d, IDOK);
     });
     view->ExecuteCommand(ID_SET_MACHINE_WORK_PERCENT);
@@ -352,7 +357,7 @@ TEST_F(VornDialogs, RedWarningsIsMadeOnceAndDestroyedOnFalse)
     char caption[64] = {};
     GetWindowText(w, caption, sizeof caption);
     EXPECT_STREQ(caption, "Red Warnings");
-    EXPECT_NE(GetDlgItem(w, 1324), 0u);
+    EXPECT_NE(GetDlgItem(w, IDC_RED_WARNINGS_LIST), 0u);
     EXPECT_EQ(text_of(w, CRedWarningsDlg::CLOSE_ID), "Close Window");
     UpdateWindow(w);
     SaveWindowPng(w, png("red_warnings.png").c_str());
@@ -640,11 +645,11 @@ TEST_F(VornDialogs, ShowIdsReachesTheDialogs)
         MSG msg;
         while (PeekMessage(&msg, 0, 0, 0, PM_REMOVE))
             DispatchMessage(&msg);
-        seedEdit = text_of(d, 1258);
+        seedEdit = text_of(d, IDC_SEED);
         click(d, IDCANCEL);
     });
     view->ExecuteCommand(ID_CHANGE_SEED);
-    EXPECT_EQ(seedEdit, "ID=1258");
+    EXPECT_EQ(seedEdit, "ID=" + std::to_string(IDC_SEED));
 }
 
 TEST_F(VornDialogs, VersionAndFinishedGoodsBoxes)
@@ -720,11 +725,11 @@ TEST_F(VornDialogs, CashPaneShowsFinancesBalance)
     RecordingDepartment finance;
     SlotSwap f(session->finance, &finance);
     finance.cash_value = -1234567;
-    EXPECT_EQ(view->pane(205)->value_text(), "-$1,234,567");
+    EXPECT_EQ(view->pane(IDC_PANE_CASH)->value_text(), "-$1,234,567");
     finance.cash_value = 0;
-    EXPECT_EQ(view->pane(205)->value_text(), "$0       ");
+    EXPECT_EQ(view->pane(IDC_PANE_CASH)->value_text(), "$0       ");
     finance.cash_value = 98765;
-    EXPECT_EQ(view->pane(205)->value_text(), "$98,765  ");
+    EXPECT_EQ(view->pane(IDC_PANE_CASH)->value_text(), "$98,765  ");
 }
 
 namespace {
@@ -753,11 +758,11 @@ TEST_F(VornDialogs, CashReputationAndProfitPanesRepaintOnTheViewsNotice)
     RecordingDepartment finance;
     SlotSwap f(session->finance, &finance);
     finance.cash_value = 5;
-    for (int kind : {202, 205, 207})
+    for (int kind : {IDC_PANE_REPUTATION, IDC_PANE_CASH, IDC_PANE_PROFIT})
         view->pane(kind)->InvalidateRect(nullptr, FALSE);
     PumpEvents(50);
-    HWND cash = view->pane(205)->m_hWnd;
-    HWND reputation = view->pane(202)->m_hWnd;
+    HWND cash = view->pane(IDC_PANE_CASH)->m_hWnd;
+    HWND reputation = view->pane(IDC_PANE_REPUTATION)->m_hWnd;
     const std::vector<int> five = value_ink(cash);
     ASSERT_FALSE(five.empty()) << "the Cash pane shows $5";
 
@@ -770,7 +775,7 @@ TEST_F(VornDialogs, CashReputationAndProfitPanesRepaintOnTheViewsNotice)
     EXPECT_GT(owed.size(), five.size()) << "-$1,234,567 has more ink than $5";
 
     const std::vector<int> before = value_ink(reputation);
-    EXPECT_EQ(view->pane(202)->value_text().substr(0, 3), "100");
+    EXPECT_EQ(view->pane(IDC_PANE_REPUTATION)->value_text().substr(0, 3), "100");
     session->reputation.AddPeriodValue(4.0f);
     for (int i = 0; i < 5; ++i)
         session->reputation.AddPeriodValue(4.0f);   // lateness 4 throughout: 2.5 %
@@ -779,7 +784,7 @@ TEST_F(VornDialogs, CashReputationAndProfitPanesRepaintOnTheViewsNotice)
     EXPECT_NE(value_ink(reputation), before);
     EXPECT_EQ(value_ink(cash), owed) << "only the panes named repaint";
 
-    HWND profit = view->pane(207)->m_hWnd;
+    HWND profit = view->pane(IDC_PANE_PROFIT)->m_hWnd;
     const std::vector<int> none = value_ink(profit);
     finance.profit_value = 7654321;
     EXPECT_EQ(value_ink(profit), none);
@@ -898,12 +903,12 @@ TEST_F(VornDialogs, IntermissionIgnoresKeys)
         SendMessage(d, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
         SendMessage(d, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
         survivedKeys = IsWindow(d) && IsWindowVisible(d);
-        const HFONT font = static_cast<HFONT>(SendDlgItemMessage(d, 1209, WM_GETFONT, 0, 0));
+        const HFONT font = static_cast<HFONT>(SendDlgItemMessage(d, IDC_INTERMISSION_TEXT, WM_GETFONT, 0, 0));
         GetObject(font, sizeof big, &big);
-        EXPECT_EQ(text_of(d, 1209), "Intermission");
+        EXPECT_EQ(text_of(d, IDC_INTERMISSION_TEXT), "Intermission");
         UpdateWindow(d);
         SaveWindowPng(d, png("intermission.png").c_str());
-        click(d, 1210);
+        click(d, IDC_INTERMISSION_OK);
     });
     view->ExecuteCommand(ID_INTERMISSION);
     EXPECT_TRUE(survivedKeys);
@@ -927,7 +932,7 @@ TEST_F(VornDialogs, GuidedRunsListsTheCommandFilesThere)
     int items = -1;
     bool okEnabled = true;
     host.OnDialog(IDD_GUIDED_RUNS, [&](HWND d) {
-        items = static_cast<int>(SendDlgItemMessage(d, 1281, LB_GETCOUNT, 0, 0));
+        items = static_cast<int>(SendDlgItemMessage(d, IDC_GUIDED_LIST, LB_GETCOUNT, 0, 0));
         okEnabled = enabled(d, IDOK);
         click(d, IDOK);  // disabled in a person's hands; refused here too
         click(d, IDCANCEL);
@@ -942,14 +947,15 @@ TEST_F(VornDialogs, GuidedRunsListsTheCommandFilesThere)
     std::vector<std::string> listed;
     int selected = -2;
     host.OnDialog(IDD_GUIDED_RUNS, [&](HWND d) {
-        const int n = static_cast<int>(SendDlgItemMessage(d, 1281, LB_GETCOUNT, 0, 0));
+        const int n = static_cast<int>(SendDlgItemMessage(d, IDC_GUIDED_LIST, LB_GETCOUNT, 0, 0));
         for (int i = 0; i < n; ++i) {
             char text[32] = {};
-            SendDlgItemMessage(d, 1281, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+            SendDlgItemMessage(d, IDC_GUIDED_LIST, LB_GETTEXT, static_cast<WPARAM>(i),
+                               reinterpret_cast<LPARAM>(text));
             listed.emplace_back(text);
         }
-        selected = static_cast<int>(SendDlgItemMessage(d, 1281, LB_GETCURSEL, 0, 0));
-        SendDlgItemMessage(d, 1281, LB_SETCURSEL, 1, 0);
+        selected = static_cast<int>(SendDlgItemMessage(d, IDC_GUIDED_LIST, LB_GETCURSEL, 0, 0));
+        SendDlgItemMessage(d, IDC_GUIDED_LIST, LB_SETCURSEL, 1, 0);
         click(d, IDOK);
     });
     EXPECT_EQ(guided_runs_dialog(0, some.string()), std::optional<std::string>("Guide3.cmd"));
@@ -979,15 +985,16 @@ TEST_F(VornDialogs, OpenScenarioListsFileNamesAndTheTutorialBox)
     int selected = -2;
     bool tutorialShown = true;
     host.OnDialog(IDD_OPEN_SCENARIO, [&](HWND d) {
-        const int n = static_cast<int>(SendDlgItemMessage(d, 1253, LB_GETCOUNT, 0, 0));
+        const int n = static_cast<int>(SendDlgItemMessage(d, IDC_SCENARIO_LIST, LB_GETCOUNT, 0, 0));
         for (int i = 0; i < n; ++i) {
             char text[64] = {};
-            SendDlgItemMessage(d, 1253, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+            SendDlgItemMessage(d, IDC_SCENARIO_LIST, LB_GETTEXT, static_cast<WPARAM>(i),
+                               reinterpret_cast<LPARAM>(text));
             listed.emplace_back(text);
         }
-        selected = static_cast<int>(SendDlgItemMessage(d, 1253, LB_GETCURSEL, 0, 0));
-        tutorialShown = IsWindowVisible(GetDlgItem(d, 1255)) != FALSE;
-        SendDlgItemMessage(d, 1253, LB_SETCURSEL, 2, 0);
+        selected = static_cast<int>(SendDlgItemMessage(d, IDC_SCENARIO_LIST, LB_GETCURSEL, 0, 0));
+        tutorialShown = IsWindowVisible(GetDlgItem(d, IDC_SCENARIO_TUTORIAL)) != FALSE;
+        SendDlgItemMessage(d, IDC_SCENARIO_LIST, LB_SETCURSEL, 2, 0);
         click(d, IDOK);
     });
     EXPECT_EQ(view->choose_scenario(scenarios), std::optional<std::string>("third.vnb"));
@@ -1007,18 +1014,18 @@ TEST_F(VornDialogs, OpenScenarioTutorialBoxEmptiesTheChoice)
     bool visible = false, listEnabledWhileChecked = true, listEnabledAfter = false, checkedAtStart = true;
     int selectionWhileChecked = 0, selectionAfter = -1;
     host.OnDialog(IDD_OPEN_SCENARIO, [&](HWND d) {
-        visible = IsWindowVisible(GetDlgItem(d, 1255)) != FALSE;
-        checkedAtStart = IsDlgButtonChecked(d, 1255) == BST_CHECKED;
-        CheckDlgButton(d, 1255, BST_CHECKED);
-        click(d, 1255);
-        listEnabledWhileChecked = enabled(d, 1253);
-        selectionWhileChecked = static_cast<int>(SendDlgItemMessage(d, 1253, LB_GETCURSEL, 0, 0));
-        CheckDlgButton(d, 1255, BST_UNCHECKED);
-        click(d, 1255);
-        listEnabledAfter = enabled(d, 1253);
-        selectionAfter = static_cast<int>(SendDlgItemMessage(d, 1253, LB_GETCURSEL, 0, 0));
-        CheckDlgButton(d, 1255, BST_CHECKED);
-        click(d, 1255);
+        visible = IsWindowVisible(GetDlgItem(d, IDC_SCENARIO_TUTORIAL)) != FALSE;
+        checkedAtStart = IsDlgButtonChecked(d, IDC_SCENARIO_TUTORIAL) == BST_CHECKED;
+        CheckDlgButton(d, IDC_SCENARIO_TUTORIAL, BST_CHECKED);
+        click(d, IDC_SCENARIO_TUTORIAL);
+        listEnabledWhileChecked = enabled(d, IDC_SCENARIO_LIST);
+        selectionWhileChecked = static_cast<int>(SendDlgItemMessage(d, IDC_SCENARIO_LIST, LB_GETCURSEL, 0, 0));
+        CheckDlgButton(d, IDC_SCENARIO_TUTORIAL, BST_UNCHECKED);
+        click(d, IDC_SCENARIO_TUTORIAL);
+        listEnabledAfter = enabled(d, IDC_SCENARIO_LIST);
+        selectionAfter = static_cast<int>(SendDlgItemMessage(d, IDC_SCENARIO_LIST, LB_GETCURSEL, 0, 0));
+        CheckDlgButton(d, IDC_SCENARIO_TUTORIAL, BST_CHECKED);
+        click(d, IDC_SCENARIO_TUTORIAL);
         click(d, IDOK);
     });
     // Checked at OK: the index is -1, so no scenario is chosen and the

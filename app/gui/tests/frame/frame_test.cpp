@@ -164,7 +164,7 @@ TEST_F(VornFrame, StartsWithTheStartMenuAndOnlyTheOpenButton)
     EXPECT_TRUE(visible(view->toolbar().FindButton(ID_OPEN)));
     for (int id : {ID_RUN, ID_STOP, ID_MARKETING, ID_FINANCE, ID_RESTORE_HOLD})
         EXPECT_FALSE(visible(view->toolbar().FindButton(id))) << id;
-    EXPECT_FALSE(visible(view->pane(201)));
+    EXPECT_FALSE(visible(view->pane(IDC_PANE_CLOCK)));
     EXPECT_EQ(view->session(), nullptr);
     EXPECT_TRUE(host.boxes().empty());
     // The view's own background is white.
@@ -240,13 +240,13 @@ TEST_F(VornFrame, OpenOffersTheLearnLevelsOfTheBundledScenario)
     EXPECT_EQ(view->toolbar().FindButton(ID_PURCHASING)->GetState(), CBarButton::DOWN) << "first department";
     // The bundled configuration turns the timer off: no Timer pane or
     // field, and the panes below it move up by 50 pixels.
-    for (int id = 201; id <= 207; ++id)
-        EXPECT_EQ(visible(view->pane(id)), id != 203) << id;
+    for (int id = IDC_PANE_CLOCK; id <= IDC_PANE_PROFIT; ++id)
+        EXPECT_EQ(visible(view->pane(id)), id != IDC_PANE_TIMER) << id;
     EXPECT_EQ(view->status_line().GetFieldCount(), 4);
     RECT r{};
-    GetWindowRect(view->pane(204)->m_hWnd, &r);
+    GetWindowRect(view->pane(IDC_PANE_STATUS)->m_hWnd, &r);
     POINT p{r.left, r.top};
-    ScreenToClient(GetParent(view->pane(204)->m_hWnd), &p);
+    ScreenToClient(GetParent(view->pane(IDC_PANE_STATUS)->m_hWnd), &p);
     EXPECT_EQ(p.y, 188);
     SaveWindowPng(frame->m_hWnd, png("frame_learn_level.png").c_str());
 }
@@ -287,40 +287,41 @@ TEST_F(VornFrame, RunStopSaveAndResume)
     EXPECT_EQ(begin.month, 1);
 
     host.OnDialog(IDD_RUN, [](HWND d) {
-        EXPECT_EQ(IsDlgButtonChecked(d, 1003), BST_CHECKED) << "Day is the default";
-        click(d, 1002); // Week
-        CheckDlgButton(d, 1003, BST_UNCHECKED);
-        CheckDlgButton(d, 1002, BST_CHECKED);
+        EXPECT_EQ(IsDlgButtonChecked(d, IDC_RUN_DAY), BST_CHECKED) << "Day is the default";
+        click(d, IDC_RUN_WEEK);
+        CheckDlgButton(d, IDC_RUN_DAY, BST_UNCHECKED);
+        CheckDlgButton(d, IDC_RUN_WEEK, BST_CHECKED);
         click(d, IDOK);
     });
     view->ExecuteCommand(ID_RUN);
     EXPECT_EQ(s->run_state, RUN_RUNNING);
     const int32_t ticks0 = s->tick_count;
-    UpdateWindow(view->pane(207)->m_hWnd);
+    UpdateWindow(view->pane(IDC_PANE_PROFIT)->m_hWnd);
     idle(600);
     RECT profitPending{};
-    EXPECT_TRUE(GetUpdateRect(view->pane(207)->m_hWnd, &profitPending, FALSE)) << "a new day redraws the Profit pane";
+    EXPECT_TRUE(GetUpdateRect(view->pane(IDC_PANE_PROFIT)->m_hWnd, &profitPending, FALSE))
+        << "a new day redraws the Profit pane";
     EXPECT_EQ(s->tick_count, ticks0 + 600) << "one tick per idle pass while running";
     // One shift, 08:00 to 15:59, Monday 2 January onwards: 480 working
     // minutes a day, so 600 ticks are one day and two hours on.
     auto work_minute = [](const SimDateTime& d) { return (d.day - 2) * 480 + d.hour * 60 + d.minute - 480; };
     EXPECT_EQ(work_minute(s->clock.current) - work_minute(begin), 600);
-    EXPECT_EQ(view->pane(201)->value_text(), "");  // the clock draws itself, no value text
-    EXPECT_EQ(view->pane(204)->value_text(), "Run");
+    EXPECT_EQ(view->pane(IDC_PANE_CLOCK)->value_text(), "");  // the clock draws itself, no value text
+    EXPECT_EQ(view->pane(IDC_PANE_STATUS)->value_text(), "Run");
     EXPECT_EQ(view->status_line().GetField(1)->text, std::string("Run"));
 
     // The clock is drawn by the hour while running: at 10:00 it is drawn,
     // one minute on nothing asks for it, and the stop must.
     EXPECT_EQ(s->clock.current.minute, 0);
-    UpdateWindow(view->pane(201)->m_hWnd);
+    UpdateWindow(view->pane(IDC_PANE_CLOCK)->m_hWnd);
     idle(1);
     EXPECT_EQ(s->clock.current.minute, 1);
     RECT pending{};
-    EXPECT_FALSE(GetUpdateRect(view->pane(201)->m_hWnd, &pending, FALSE)) << "not drawn by the minute";
+    EXPECT_FALSE(GetUpdateRect(view->pane(IDC_PANE_CLOCK)->m_hWnd, &pending, FALSE)) << "not drawn by the minute";
     EXPECT_EQ(view->status_line().GetField(1)->color, RGB(0, 255, 0)) << "the running state's own colour";
     frame->SendMessage(WM_COMMAND, MAKEWPARAM(ID_STOP, 0), 0);
     EXPECT_EQ(s->run_state, RUN_STOPPED);
-    EXPECT_TRUE(GetUpdateRect(view->pane(201)->m_hWnd, &pending, FALSE)) << "the stop shows the minute";
+    EXPECT_TRUE(GetUpdateRect(view->pane(IDC_PANE_CLOCK)->m_hWnd, &pending, FALSE)) << "the stop shows the minute";
     EXPECT_EQ(view->status_line().GetField(1)->text, std::string("Pause"));
     EXPECT_EQ(view->status_line().GetField(1)->color, RGB(192, 192, 192)) << "white shows as the line's grey";
     const int32_t stopped = s->tick_count;
@@ -376,11 +377,11 @@ TEST_F(VornFrame, StoryFollowsTheSessionsWindowsAndOnlyAStoryIsOffered)
     host.OnDialog(IDD_BACKGROUND, [&](HWND d) {
         ++stories;
         char story[4096] = {};
-        GetDlgItemText(d, 1198, story, sizeof story);
+        GetDlgItemText(d, IDC_BACKGROUND_TEXT, story, sizeof story);
         shownStory = story;
-        panesShown = visible(view->pane(201)) && visible(view->toolbar().FindButton(ID_RUN));
+        panesShown = visible(view->pane(IDC_PANE_CLOCK)) && visible(view->toolbar().FindButton(ID_RUN));
         menuLoaded = frame->loaded_menu == IDR_SESSION_MENU;
-        const HWND edit = GetDlgItem(d, 1198);
+        const HWND edit = GetDlgItem(d, IDC_BACKGROUND_TEXT);
         GetObject(static_cast<HGDIOBJ>(SendMessage(edit, WM_GETFONT, 0, 0)), sizeof font, &font);
         selection = static_cast<DWORD>(SendMessage(edit, EM_GETSEL, 0, 0));
         SaveWindowPng(d, png("background_story.png").c_str());
@@ -517,7 +518,7 @@ TEST_F(VornFrame, ToolbarLabelsStandInTheMiddleAndTheStatusWordOnItsColour)
     }
     SaveWindowPng(view->toolbar().m_hWnd, png("toolbar.png").c_str());
 
-    CIndicatorPane* status = view->pane(204);
+    CIndicatorPane* status = view->pane(IDC_PANE_STATUS);
     const auto colours = [&]() {
         UpdateWindow(status->m_hWnd);
         std::set<COLORREF> seen;
@@ -794,9 +795,9 @@ TEST_F(VornFrame, ChangeSeedDialogShowsAndSetsTheSeed)
     std::string shown;
     host.OnDialog(IDD_CHANGE_SEED, [&](HWND d) {
         char text[32] = {};
-        GetDlgItemText(d, 1258, text, sizeof text);
+        GetDlgItemText(d, IDC_SEED, text, sizeof text);
         shown = text;
-        SetDlgItemText(d, 1258, "4711");
+        SetDlgItemText(d, IDC_SEED, "4711");
         click(d, IDOK);
     });
     view->ExecuteCommand(ID_CHANGE_SEED);
@@ -952,7 +953,7 @@ TEST_F(VornFrame, SimulationOverShowsAWholeLongComment)
     comment.resize(300);
     int shown = 0, needed = 0, lastInk = -1, height = 0;
     host.OnDialog(IDD_SIMULATION_OVER, [&](HWND d) {
-        const HWND text = GetDlgItem(d, 1202);
+        const HWND text = GetDlgItem(d, IDC_OVER_COMMENT);
         RECT rc{};
         GetClientRect(text, &rc);
         height = rc.bottom;
@@ -984,9 +985,9 @@ TEST_F(VornFrame, SimulationOverNamesItsFigures)
     std::string profit, grade;
     host.OnDialog(IDD_SIMULATION_OVER, [&](HWND d) {
         char text[128] = {};
-        GetDlgItemText(d, 1140, text, sizeof text);
+        GetDlgItemText(d, IDC_OVER_PROFIT, text, sizeof text);
         profit = text;
-        GetDlgItemText(d, 1141, text, sizeof text);
+        GetDlgItemText(d, IDC_OVER_GRADE, text, sizeof text);
         grade = text;
         click(d, IDOK);
     });

@@ -505,11 +505,11 @@ TEST(FinanceWindow, MachineWorkPercentReachesTheBooksOnlyWhenAboveZero)
     p.host.OnDialog(IDD_MACHINE_WORK_PERCENT, [&](HWND d) {
         opened = true;
         for (const char* typed : {"0", "-1", "x"}) {
-            SetDlgItemText(d, 1294, typed);
+            SetDlgItemText(d, IDC_WORK_PERCENT_NEW, typed);
             SendMessage(d, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
             seen.push_back(finance->engine().machine_work_percent());
         }
-        SetDlgItemText(d, 1294, "0.5");
+        SetDlgItemText(d, IDC_WORK_PERCENT_NEW, "0.5");
         SendMessage(d, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
     });
     p.view->ExecuteCommand(ID_SET_MACHINE_WORK_PERCENT);

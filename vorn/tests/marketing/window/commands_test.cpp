@@ -73,7 +73,7 @@ TEST(MarketingCommands, ForecastTableFollowsTheHeldContracts)
     ASSERT_GT(held_units, 0);
 
     s.host.OnDialog(IDD_FORECAST_RANGE, [](HWND d) {
-        SetDlgItemText(d, 1090, "2");
+        SetDlgItemText(d, IDC_RANGE, "2");
         click(d, IDOK);
     });
     std::vector<std::vector<std::string>> ticked, unticked, again;

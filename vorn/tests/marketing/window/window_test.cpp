@@ -626,12 +626,12 @@ TEST(MarketingCommands, SalesSummaryGraphPages)
     int sets = 0;
     std::string label, first, second;
     p.host.OnDialog(IDD_SALES_SUMMARY_GRAPH, [&](HWND d) {
-        label = text_of(GetDlgItem(d, 1247));
-        sets = static_cast<int>(SendDlgItemMessage(d, 1246, CB_GETCOUNT, 0, 0));
+        label = text_of(GetDlgItem(d, IDC_GRAPH_SET_LABEL));
+        sets = static_cast<int>(SendDlgItemMessage(d, IDC_GRAPH_SET, CB_GETCOUNT, 0, 0));
         char row[32] = {};
-        SendDlgItemMessage(d, 1246, CB_GETLBTEXT, 0, reinterpret_cast<LPARAM>(row));
+        SendDlgItemMessage(d, IDC_GRAPH_SET, CB_GETLBTEXT, 0, reinterpret_cast<LPARAM>(row));
         first = row;
-        SendDlgItemMessage(d, 1246, CB_GETLBTEXT, 1, reinterpret_cast<LPARAM>(row));
+        SendDlgItemMessage(d, IDC_GRAPH_SET, CB_GETLBTEXT, 1, reinterpret_cast<LPARAM>(row));
         second = row;
         UpdateWindow(d);
         SaveWindowPng(d, png("sales_summary_graph.png").c_str());
@@ -655,7 +655,7 @@ TEST(MarketingCommands, ForecastRangeIsKept)
     Program p;
     p.engine().held_contracts = {1, 2};
     p.host.OnDialog(IDD_FORECAST_RANGE, [](HWND d) {
-        SetDlgItemText(d, 1090, "2");
+        SetDlgItemText(d, IDC_RANGE, "2");
         click(d, IDOK);
     });
     int forecasts = 0;
@@ -682,7 +682,7 @@ TEST(MarketingWindow, TheReputationPaneShowsTheMonthsNewFigureAtOnce)
 {
     vorn_test::SampleProgram p("marketing-work", "reputation-");
     ASSERT_NE(p.session, nullptr);
-    CIndicatorPane* pane = p.view->pane(202);
+    CIndicatorPane* pane = p.view->pane(IDC_PANE_REPUTATION);
     ASSERT_NE(pane, nullptr);
     UpdateWindow(pane->m_hWnd);
     const std::string before = pane->value_text();

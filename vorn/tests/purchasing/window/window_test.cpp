@@ -481,8 +481,8 @@ TEST(PurchasingWindow, PurchasingForecastOverTheChosenHorizon)
     e.material(0, 1).stock = 0;   // XB short whatever the forecast
     e.on_order[0][1] = 0;
     p.host.OnDialog(IDD_FORECAST_RANGE, [&](HWND d) {
-        SetDlgItemText(d, 1090, "60");
-        CheckRadioButton(d, 1091, 1092, 1091);
+        SetDlgItemText(d, IDC_RANGE, "60");
+        CheckRadioButton(d, IDC_RANGE_DAYS, IDC_RANGE_MONTHS, IDC_RANGE_DAYS);
         SendMessage(d, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
     });
     std::vector<std::string> products;
