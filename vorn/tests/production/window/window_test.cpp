@@ -1276,8 +1276,7 @@ TEST(ProductionWindow, AddExtraShiftStoresTheDays)
     plant.extra_shift_start = SimDateTime{};
     plant.extra_shift_end = SimDateTime{};
     const int order = p.session->clock.date_order;
-    const SimDateTime now = plant.host->now();
-    const SimDateTime today{now.year, now.month, now.day, now.hour, now.minute};
+    const SimDateTime today = plant.host->now();
     SimDateTime later = today;
     later.day = static_cast<int16_t>(today.day < 20 ? today.day + 5 : today.day);
     SimDateTime earlier = today;
