@@ -10,6 +10,8 @@
 #include "plat/window.h"
 #include "production/production_dept.h"
 #include "production/production_ids.h"
+#include "purchasing/purchasing_dept.h"
+#include "purchasing/purchasing_ids.h"
 #include "support/sample_program.h"
 #include <gtest/gtest.h>
 #include <cstdint>
@@ -49,11 +51,11 @@ std::string plain_text(const std::string& path)
 
 // The sample opens on Monday 2 January 1995 with dates day/month/year.
 // Logging on, an extra shift planned from 3 to 5 January in Production, then
-// 7 units of A1 ordered in Marketing's Order To Produce: each is a "policy"
-// record (the mark, the kind, then department code, date, key, item, old and
-// new value, a line each). The extra shift has no item and no old value, its
-// new value the two dates; the order has the product code, "-----" and the
-// quantity.
+// 7 units of A1 ordered in Marketing's Order To Produce, then 40 of XA in
+// Purchasing's Order: each is a "policy" record (the mark, the kind, then
+// department code, date, key, item, old and new value, a line each). The
+// extra shift has no item and no old value, its new value the two dates; an
+// order has the product or material code, "-----" and the quantity.
 TEST(RunLog, DepartmentDecisionsWriteTheirRecordLines)
 {
     vorn_test::SampleProgram p("run-log", "log-");
@@ -84,12 +86,25 @@ TEST(RunLog, DepartmentDecisionsWriteTheirRecordLines)
     });
     dynamic_cast<MarketingDepartment&>(*p.session->marketing).on_menu_command(CMD_MRK_ORDER_TO_PRODUCE);
 
+    p.view->ExecuteCommand(ID_PURCHASING);
+    p.host.Answer(IDOK, "Order", "Order accepted", ScriptedHost::Match::Exact, 1);
+    p.host.OnDialog(IDD_PRC_ORDER, [](HWND d) {
+        SetDlgItemText(d, IDC_ORDER_MATERIAL, "XA");
+        SetDlgItemText(d, IDC_ORDER_QTY, "40");
+        click(d, IDC_ORDER_BUTTON);
+        click(d, IDCANCEL);
+    });
+    dynamic_cast<PurchasingDepartment&>(*p.session->purchasing).on_menu_command(CMD_PRC_ORDER);
+
     const std::string text = plain_text(log);
     ASSERT_EQ(text.compare(0, header.size(), header), 0) << "records follow the header";
     EXPECT_EQ(text.substr(header.size()), "`policy\n"
                                           "Prd\n02/01/95\nAddExtraShift\n\n\n03/01/95,05/01/95\n"
                                           "`policy\n"
-                                          "Mrk\n02/01/95\nMrkOrder\nA1\n-----\n7\n");
-    ASSERT_EQ(p.host.boxes().size(), 1u) << "no other box on the way";
+                                          "Mrk\n02/01/95\nMrkOrder\nA1\n-----\n7\n"
+                                          "`policy\n"
+                                          "Prc\n02/01/95\nPrcOrder\nXA\n-----\n40\n");
+    ASSERT_EQ(p.host.boxes().size(), 2u) << "no other box on the way";
     EXPECT_EQ(p.host.boxes()[0].text, "Logging ON");
+    EXPECT_EQ(p.host.boxes()[1].text, "Order accepted");
 }
