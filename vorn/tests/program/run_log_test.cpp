@@ -18,14 +18,23 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
+#include <vector>
 
 using namespace plat;
 
 namespace {
 
-void click(HWND dlg, int id)
+// When the dialog opens: each text typed into its edit, then each button pressed in turn.
+void answer_dialog(ScriptedHost& host, int dialog, std::vector<std::pair<int, std::string>> texts,
+                   std::vector<int> buttons)
 {
-    SendMessage(dlg, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), static_cast<LPARAM>(GetDlgItem(dlg, id)));
+    host.OnDialog(dialog, [texts = std::move(texts), buttons = std::move(buttons)](HWND d) {
+        for (const auto& [id, text] : texts)
+            SetDlgItemText(d, id, text.c_str());
+        for (int id : buttons)
+            SendMessage(d, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), static_cast<LPARAM>(GetDlgItem(d, id)));
+    });
 }
 
 // The log's plain text: the stored bytes after the two seed bytes, each
@@ -70,30 +79,19 @@ TEST(RunLog, DepartmentDecisionsWriteTheirRecordLines)
     ASSERT_EQ(header.find('`'), std::string::npos) << "a new log holds its header only";
 
     p.view->ExecuteCommand(ID_PRODUCTION);
-    p.host.OnDialog(IDD_ADD_EXTRA_SHIFT, [](HWND d) {
-        SetDlgItemText(d, IDC_PRD_SHIFT_FROM, "03/01/95");
-        SetDlgItemText(d, IDC_PRD_SHIFT_TO, "05/01/95");
-        click(d, IDOK);
-    });
+    answer_dialog(p.host, IDD_ADD_EXTRA_SHIFT, {{IDC_PRD_SHIFT_FROM, "03/01/95"}, {IDC_PRD_SHIFT_TO, "05/01/95"}},
+                  {IDOK});
     dynamic_cast<ProductionDepartment&>(*p.session->production).on_menu_command(CMD_PRD_ADD_EXTRA_SHIFT);
 
     p.view->ExecuteCommand(ID_MARKETING);
-    p.host.OnDialog(IDD_MRK_ORDER_TO_PRODUCE, [](HWND d) {
-        SetDlgItemText(d, IDC_MRK_ORDER_PRODUCT, "A1");
-        SetDlgItemText(d, IDC_MRK_ORDER_QUANTITY, "7");
-        click(d, IDC_MRK_ORDER_BUTTON);
-        click(d, IDCANCEL);
-    });
+    answer_dialog(p.host, IDD_MRK_ORDER_TO_PRODUCE, {{IDC_MRK_ORDER_PRODUCT, "A1"}, {IDC_MRK_ORDER_QUANTITY, "7"}},
+                  {IDC_MRK_ORDER_BUTTON, IDCANCEL});
     dynamic_cast<MarketingDepartment&>(*p.session->marketing).on_menu_command(CMD_MRK_ORDER_TO_PRODUCE);
 
     p.view->ExecuteCommand(ID_PURCHASING);
     p.host.Answer(IDOK, "Order", "Order accepted", ScriptedHost::Match::Exact, 1);
-    p.host.OnDialog(IDD_PRC_ORDER, [](HWND d) {
-        SetDlgItemText(d, IDC_ORDER_MATERIAL, "XA");
-        SetDlgItemText(d, IDC_ORDER_QTY, "40");
-        click(d, IDC_ORDER_BUTTON);
-        click(d, IDCANCEL);
-    });
+    answer_dialog(p.host, IDD_PRC_ORDER, {{IDC_ORDER_MATERIAL, "XA"}, {IDC_ORDER_QTY, "40"}},
+                  {IDC_ORDER_BUTTON, IDCANCEL});
     dynamic_cast<PurchasingDepartment&>(*p.session->purchasing).on_menu_command(CMD_PRC_ORDER);
 
     const std::string text = plain_text(log);
