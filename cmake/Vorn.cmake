@@ -88,7 +88,7 @@ function(vorn_session_program exe)
   endif()
 endfunction()
 
-# vorn_test_folder(<label> [PREFIX <prefix>] LIBS <libs...>)
+# vorn_test_folder(<label> [PREFIX <prefix>] LIBS <libs...> [INCLUDES <folders...>])
 # Called from <folder>/tests/CMakeLists.txt. Every *.cpp directly in tests/
 # makes one executable <label>_tests; every sub-folder of tests/ that holds
 # *_test.cpp files makes one executable <label>_<sub>_tests, so several
@@ -96,8 +96,10 @@ endfunction()
 # tests/support/ are linked into every executable of the folder. A folder of
 # tests grouped one level deeper (vorn/tests/<department>/) names its
 # executables <prefix>_<sub>_tests and keeps its top folder's label.
+# INCLUDES puts further folders on every executable's include path (a
+# department's private src/, whose session host the tests drive).
 function(vorn_test_folder label)
-  cmake_parse_arguments(ARG "" "PREFIX" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "PREFIX" "LIBS;INCLUDES" ${ARGN})
   if(NOT ARG_PREFIX)
     set(ARG_PREFIX ${label})
   endif()
@@ -128,7 +130,8 @@ function(vorn_test_folder label)
     list(POP_FRONT parts exe)
     add_executable(${exe} ${parts} ${support})
     vorn_warnings(${exe})
-    target_include_directories(${exe} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/cmake/testing)
+    target_include_directories(${exe} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/cmake/testing
+      ${ARG_INCLUDES})
     target_link_libraries(${exe} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
     target_compile_definitions(${exe} PRIVATE
       VORN_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data"

@@ -167,7 +167,7 @@ int CProductionWnd::make_reorder_orders()
     return made;
 }
 
-int32_t CProductionWnd::units_due_in_window(const SimStamp& from, const SimStamp& to, int position) const
+int32_t CProductionWnd::units_due_in_window(const SimDateTime& from, const SimDateTime& to, int position) const
 {
     const int32_t a = host->minutes_since_1990(from);
     const int32_t b = host->minutes_since_1990(to);
@@ -186,7 +186,7 @@ int32_t CProductionWnd::units_due_in_window(const SimStamp& from, const SimStamp
 void CProductionWnd::plan_contract_orders()
 {
     const int month_days = host->work_days_per_month();
-    SimStamp d[7];
+    SimDateTime d[7];
     d[0] = host->now();
     for (int i = 1; i < 7; ++i)
         d[i] = host->add_work_days(d[i - 1], month_days);
@@ -204,7 +204,7 @@ void CProductionWnd::plan_contract_orders()
             int32_t ahead = 0;
             for (int k = i + 1; k <= i + 3 && k < 6; ++k)
                 ahead += r[k];
-            const SimStamp from = i == 0 ? host->work_day_start() : d[i];
+            const SimDateTime from = i == 0 ? host->work_day_start() : d[i];
             const int32_t existing = units_due_in_window(from, d[i + 1], static_cast<int>(pos));
             int32_t need = r[i] - existing - carry;
             const int32_t size = batch_size;

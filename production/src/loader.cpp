@@ -288,7 +288,7 @@ void CProductionWnd::load_production_data(PlantDataSource& data)
     if (forecast_range_months > 3)
         forecast_range_months = static_cast<int16_t>(forecast_range_months / 30);
     week_of_month = static_cast<int16_t>(host->now().day / 7 + 1);
-    extra_shift_start = SimStamp{};
-    extra_shift_end = SimStamp{};
+    extra_shift_start = SimDateTime{};
+    extra_shift_end = SimDateTime{};
     extra_shift_days = 0;
 }

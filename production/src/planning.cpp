@@ -35,7 +35,7 @@ int CProductionWnd::update_priorities(int)
     copies.reserve(prd_orders.size());
     for (size_t i = 0; i < prd_orders.size(); ++i) {
         ProductionOrder c = *prd_orders[i];
-        const SimStamp due = host->add_work_days(c.order_date, c.lead_days - 1);
+        const SimDateTime due = host->add_work_days(c.order_date, c.lead_days - 1);
         c.due_minute = static_cast<uint32_t>(host->minutes_since_1990(due));
         c.scratch = static_cast<int16_t>(i);
         copies.push_back(c);
@@ -143,7 +143,7 @@ bool CProductionWnd::is_planning_day() const
 {
     if (marketing->link_mode() == LINK_FORECAST)
         return true;
-    const SimStamp today = host->now();
+    const SimDateTime today = host->now();
     switch (wo_planning_mode) {
     case 0:
         return wo_planning_countdown == wo_planning_parameter;
@@ -153,7 +153,7 @@ bool CProductionWnd::is_planning_day() const
         if (wo_planning_parameter != 0)
             return false;
         // The planning day is the set day, or the working day after it when it falls off work.
-        SimStamp set{today.year, today.month, wo_planning_countdown, 8, 0};
+        SimDateTime set{today.year, today.month, wo_planning_countdown, 8, 0};
         const int wd = host->weekday(set);
         if (host->shift_mode() != 1 && (wd == 1 || wd == 7))
             set = host->add_work_days(set, 1);

@@ -7,14 +7,6 @@
 
 namespace {
 
-constexpr RecordField<SimStamp> stamp_fields[] = {
-    field<&SimStamp::year>(I16),
-    field<&SimStamp::month>(I16),
-    field<&SimStamp::day>(I16),
-    field<&SimStamp::hour>(I16),
-    field<&SimStamp::minute>(I16),
-};
-
 // After the order date. The flag "in work order" must agree with the work order that holds it:
 // an order whose flag is clear while a work order holds it is produced a second time.
 constexpr RecordField<ProductionOrder> order_fields[] = {
@@ -31,7 +23,7 @@ constexpr RecordField<ProductionOrder> order_fields[] = {
     field<&ProductionOrder::top_up>(I16),
     field<&ProductionOrder::lead_days>(I16),
 };
-static_assert(file_size(stamp_fields) + file_size(order_fields) == PRODUCTION_ORDER_FILE_SIZE);
+static_assert(file_size(any_date_fields) + file_size(order_fields) == PRODUCTION_ORDER_FILE_SIZE);
 
 // The settings before the orders (the file's head, after its marker).
 constexpr RecordField<Plant> head_fields[] = {
@@ -125,7 +117,7 @@ std::vector<uint8_t> CProductionWnd::save_plant() const
     ByteWriter w;
     w.u16(static_cast<uint16_t>(prd_orders.size()));
     for (const auto& o : prd_orders) {
-        write_fields(w, o->order_date, stamp_fields);
+        write_fields(w, o->order_date, any_date_fields);
         write_fields(w, *o, order_fields);
     }
     write_fields(w, static_cast<const Plant&>(*this), middle_fields, gate);
@@ -184,7 +176,7 @@ bool CProductionWnd::load_plant(const std::vector<uint8_t>& bytes, std::string& 
     const int no = r.count(32767, PRODUCTION_ORDER_FILE_SIZE);
     for (int i = 0; i < no; ++i) {
         auto o = std::make_unique<ProductionOrder>();
-        read_fields(r, o->order_date, stamp_fields);
+        read_fields(r, o->order_date, any_date_fields);
         read_fields(r, *o, order_fields);
         prd_orders.push_back(std::move(o));
     }
@@ -346,8 +338,8 @@ std::vector<uint8_t> CProductionWnd::save_state_bytes() const
     ByteWriter head;
     head.u32(PRODUCTION_MARKER);
     write_fields(head, p, head_fields);
-    write_fields(head, plan_date_1, stamp_fields);
-    write_fields(head, plan_date_2, stamp_fields);
+    write_fields(head, plan_date_1, any_date_fields);
+    write_fields(head, plan_date_2, any_date_fields);
     std::vector<uint8_t> out = head.bytes();
     const std::vector<uint8_t> plant = save_plant();
     out.insert(out.end(), plant.begin(), plant.end());
@@ -357,8 +349,8 @@ std::vector<uint8_t> CProductionWnd::save_state_bytes() const
     utilization_average.save_float(tail);
     write_fields(tail, p, tail_after_average, gate);
     if (gate("BG_1033")) {
-        write_fields(tail, extra_shift_start, stamp_fields);
-        write_fields(tail, extra_shift_end, stamp_fields);
+        write_fields(tail, extra_shift_start, any_date_fields);
+        write_fields(tail, extra_shift_end, any_date_fields);
     }
     if (gate("BG_1034"))
         tail.i16(extra_shift_days);
@@ -379,7 +371,7 @@ bool CProductionWnd::load_state_bytes(const std::vector<uint8_t>& bytes, std::st
     write_fields(kept, p, tail_fields);
     write_fields(kept, p, tail_after_average);
     write_fields(kept, p, last_fields);
-    const SimStamp kept_dates[4] = {plan_date_1, plan_date_2, extra_shift_start, extra_shift_end};
+    const SimDateTime kept_dates[4] = {plan_date_1, plan_date_2, extra_shift_start, extra_shift_end};
     const AverageAccumulator kept_average = utilization_average;
     const int16_t kept_days = extra_shift_days;
     const auto refuse = [&](const char* what) {
@@ -404,8 +396,8 @@ bool CProductionWnd::load_state_bytes(const std::vector<uint8_t>& bytes, std::st
     if (r.u32() != PRODUCTION_MARKER)
         return refuse("bad production file");
     read_fields(r, p, head_fields, gate);
-    read_fields(r, plan_date_1, stamp_fields);
-    read_fields(r, plan_date_2, stamp_fields);
+    read_fields(r, plan_date_1, any_date_fields);
+    read_fields(r, plan_date_2, any_date_fields);
     if (!r.ok())
         return refuse("bad production 1 data");
     if (!host->version_at_least("BG_1023")) {
@@ -431,8 +423,8 @@ bool CProductionWnd::load_state_bytes(const std::vector<uint8_t>& bytes, std::st
     utilization_average.load_float(t);
     read_fields(t, p, tail_after_average, gate);
     if (gate("BG_1033")) {
-        read_fields(t, extra_shift_start, stamp_fields);
-        read_fields(t, extra_shift_end, stamp_fields);
+        read_fields(t, extra_shift_start, any_date_fields);
+        read_fields(t, extra_shift_end, any_date_fields);
     }
     if (gate("BG_1034"))
         extra_shift_days = t.i16();

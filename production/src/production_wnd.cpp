@@ -764,18 +764,6 @@ void CProductionWnd::draw_route_link(int x1, int y1, int x2, int y2)
     p->line(x2 + 10, y2, x2, y2);
 }
 
-namespace {
-
-// Earlier than, by year, month, day, hour and minute.
-bool before(const SimStamp& a, const SimStamp& b)
-{
-    const int16_t x[5] = {a.year, a.month, a.day, a.hour, a.minute};
-    const int16_t y[5] = {b.year, b.month, b.day, b.hour, b.minute};
-    return std::lexicographical_compare(x, x + 5, y, y + 5);
-}
-
-} // namespace
-
 // The daily step raised one shift to two on the extra shift's first day and
 // went back on the day after its last, forgetting the dates; a saved plant
 // with the dates still set runs two shifts from the first day on. A session
@@ -784,10 +772,10 @@ void CProductionWnd::restore_shift_mode()
 {
     if (extra_shift_start.year == 0 || host->scenario_shift_mode() != 0)
         return;
-    SimStamp day_start = host->now();
+    SimDateTime day_start = host->now();
     day_start.hour = 8;
     day_start.minute = 0;
-    host->set_shift_mode(before(day_start, extra_shift_start) ? 0 : 2);
+    host->set_shift_mode(compare_dates(day_start, extra_shift_start) == 0 ? 0 : 2);
 }
 
 void CProductionWnd::apply_shift_schedule()
@@ -800,14 +788,14 @@ void CProductionWnd::apply_shift_schedule()
     const int mode = host->shift_mode();
     if (mode != 0)
         extra_shift_days = static_cast<int16_t>(extra_shift_days + 1);
-    const SimStamp now = host->now();
-    if (!before(now, extra_shift_start) && mode != 2) {
+    const SimDateTime now = host->now();
+    if (compare_dates(now, extra_shift_start) != 0 && mode != 2) {
         host->set_shift_mode(2);
         return;
     }
-    if (before(extra_shift_end, now) && mode == 2) {
+    if (compare_dates(extra_shift_end, now) == 0 && mode == 2) {
         host->set_shift_mode(0);
-        extra_shift_start = SimStamp{};
-        extra_shift_end = SimStamp{};
+        extra_shift_start = SimDateTime{};
+        extra_shift_end = SimDateTime{};
     }
 }

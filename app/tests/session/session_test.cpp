@@ -2,7 +2,6 @@
 // loads, two sessions side by side, menus and policies files.
 #include "app/sessions.h"
 #include "app/view.h"
-#include "app/sim_host.h"
 #include "foundation/msgbox.h"
 #include "foundation/randtables.h"
 #include "plat/fw/app.h"
@@ -156,7 +155,8 @@ double step_of(int draw)
 
 } // namespace
 
-TEST_F(SessionFixture, TableAndShopFloorDrawsInterleaveFromTheSessionSeed)
+// The plant's host draws the same generator (production's host test).
+TEST_F(SessionFixture, TableAndPlainDrawsInterleaveFromTheSessionSeed)
 {
     install_step_table();
     // Inside the first tick, Marketing's daily step draws both kinds in turn.
@@ -164,12 +164,11 @@ TEST_F(SessionFixture, TableAndShopFloorDrawsInterleaveFromTheSessionSeed)
     set.configure = [&](RecordingSet& s) {
         s.marketing->on_daily = [&seen, m = s.marketing](int16_t) -> BOOL16 {
             if (seen.empty()) {
-                ViewSimHost floor(*m->view());
-                seen.push_back(floor.rng());
+                seen.push_back(m->view()->rand());
                 seen.push_back(draw_rand_table("steps"));
                 seen.push_back(m->view()->rand());
                 seen.push_back(draw_rand_table("STEPS"));
-                seen.push_back(floor.rng());
+                seen.push_back(m->view()->rand());
             }
             return 1;
         };

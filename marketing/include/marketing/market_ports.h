@@ -4,6 +4,7 @@
 #include "foundation/file_versions.h"
 #include "foundation/simdate.h"
 #include "marketing/market_records.h"
+#include "ports/decision_log.h"
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -32,7 +33,7 @@ public:
 };
 
 // The session as Marketing sees it.
-class MarketHost : public FileVersions {
+class MarketHost : public FileVersions, public DecisionLogger {
 public:
     virtual ~MarketHost() = default;
     virtual SimDateTime today() const = 0;
@@ -63,8 +64,6 @@ public:
     // One draw of the session's generator against a named random table.
     virtual double draw_table(const char* name) = 0;
     virtual void enter_hold() = 0;
-    virtual void log_decision(const char* key, const std::string& item, const std::string& old_value,
-                              const std::string& new_value) = 0;
 };
 
 // The user's answers and the boxes. Headless answers are the defaults.

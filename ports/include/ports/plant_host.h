@@ -2,6 +2,7 @@
 // the host the application core implements, the window and the painter; small seams tests fake.
 #pragma once
 #include "foundation/file_versions.h"
+#include "ports/decision_log.h"
 #include "ports/production_order.h"
 #include <cstdint>
 #include <string_view>
@@ -34,25 +35,24 @@ struct ProductionUi {
     virtual void show_link_buttons(int show, int kind) = 0;
 };
 
-struct SimHost : FileVersions {
+struct SimHost : FileVersions, DecisionLogger {
     virtual ~SimHost() = default;
     virtual uint32_t tick() const = 0;        // minutes since the session start
     virtual int shift_mode() const = 0;       // 0 one shift, 1 three, 2 two
-    virtual SimStamp now() const = 0;
+    virtual SimDateTime now() const = 0;
     virtual bool is_day_start() const = 0;
     virtual bool is_new_week() const = 0;
     virtual bool is_new_month() const = 0;
     virtual bool is_new_year() const = 0;
     virtual void set_run_state(int state) = 0;
     virtual void set_shift_mode(int mode) = 0;
-    virtual void log_decision(std::string_view key, std::string_view value) = 0;
     virtual int rng() = 0;                    // the session's generator, 0..32767
     // Calendar services of the clock: whole working days forward (n < 1 keeps the date),
     // weekday 1 Sunday .. 7 Saturday, today at 08:00, minutes since 1 January 1990.
-    virtual SimStamp add_work_days(const SimStamp& date, int n) const = 0;
-    virtual int weekday(const SimStamp& date) const = 0;
-    virtual SimStamp work_day_start() const = 0;
-    virtual int32_t minutes_since_1990(const SimStamp& date) const = 0;
+    virtual SimDateTime add_work_days(const SimDateTime& date, int n) const = 0;
+    virtual int weekday(const SimDateTime& date) const = 0;
+    virtual SimDateTime work_day_start() const = 0;
+    virtual int32_t minutes_since_1990(const SimDateTime& date) const = 0;
     // Working days of a planning month: 22, or 30 with three shifts.
     virtual int work_days_per_month() const = 0;
     // The shift mode the scenario set, whatever an extra shift made of it since.

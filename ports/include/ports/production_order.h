@@ -1,17 +1,9 @@
 // A request to make a quantity of one product by a due minute; the record the state file stores.
 #pragma once
+#include "foundation/simdate.h"
 #include <cstdint>
 
 class RWork_Order;
-
-// Ten bytes in files: year, month, day, hour, minute as 16-bit values.
-struct SimStamp {
-    int16_t year = 0;
-    int16_t month = 0;
-    int16_t day = 0;
-    int16_t hour = 0;
-    int16_t minute = 0;
-};
 
 // What an order or a route element makes: a raw material, a job's part, a finished product.
 enum ItemKind : int16_t { KIND_RAW = 0, KIND_JOB = 1, KIND_PRODUCT = 2 };
@@ -29,7 +21,7 @@ enum ProductionOrderType : int16_t {
 };
 
 struct ProductionOrder {
-    SimStamp order_date;
+    SimDateTime order_date{};
     uint32_t due_minute = 0;
     int16_t family_id = 0;
     int16_t product_index = 0;

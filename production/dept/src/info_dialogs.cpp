@@ -359,8 +359,8 @@ std::vector<std::string> raw_material_release_lines(const CProductionWnd& plant,
         else if (t->release <= now)
             when = lang_translate("Immediate");
         else {
-            const SimStamp d = plant.host->add_work_days(plant.host->work_day_start(), (t->release - now) / per_day);
-            when = date_text(SimDateTime{d.year, d.month, d.day, d.hour, d.minute}, date_order);
+            const SimDateTime d = plant.host->add_work_days(plant.host->work_day_start(), (t->release - now) / per_day);
+            when = date_text(d, date_order);
         }
         const RJob* dest = plant.job(t->dest_index);
         const RWork_Order* wo = t->requesting_wo;

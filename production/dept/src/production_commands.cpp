@@ -867,14 +867,13 @@ void ProductionDepartment::add_extra_shift()
     const int order = view_->clock.date_order;
     CAddExtraShiftDlg dlg(order, cost, nullptr);
     const bool planned = plant.extra_shift_start.year != 0 || plant.extra_shift_end.year != 0;
-    const SimStamp now = plant.host->now();
-    const SimStamp from = planned ? plant.extra_shift_start : now, to = planned ? plant.extra_shift_end : now;
-    dlg.from = SimDateTime{from.year, from.month, from.day, from.hour, from.minute};
-    dlg.to = SimDateTime{to.year, to.month, to.day, to.hour, to.minute};
+    const SimDateTime now = plant.host->now();
+    dlg.from = planned ? plant.extra_shift_start : now;
+    dlg.to = planned ? plant.extra_shift_end : now;
     if (dlg.DoModal() != plat::IDOK)
         return;
-    plant.extra_shift_start = SimStamp{dlg.from.year, dlg.from.month, dlg.from.day, dlg.from.hour, dlg.from.minute};
-    plant.extra_shift_end = SimStamp{dlg.to.year, dlg.to.month, dlg.to.day, dlg.to.hour, dlg.to.minute};
+    plant.extra_shift_start = dlg.from;
+    plant.extra_shift_end = dlg.to;
     plant.apply_shift_schedule();
     decision_log()("AddExtraShift", "", "", date_text(dlg.from, order) + "," + date_text(dlg.to, order), 2, 0);
 }

@@ -1,6 +1,5 @@
 // The Production department in a session and its screen services.
 #include "production/production_dept.h"
-#include "app/sim_host.h"
 #include "app/view.h"
 #include "foundation/binfile.h"
 #include "foundation/record_fields.h"
@@ -11,6 +10,7 @@
 #include "production/route_dialogs.h"
 #include "production/production_wnd.h"
 #include "session_ui.h"
+#include "sim_host.h"
 #include "uikit/info_tip.h"
 #include <iterator>
 #include <string>

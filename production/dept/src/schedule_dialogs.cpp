@@ -20,11 +20,6 @@ using namespace plat;
 namespace {
 
 
-std::string date_of(const SimStamp& s, int order)
-{
-    return date_text(SimDateTime{s.year, s.month, s.day, s.hour, s.minute}, order);
-}
-
 // What has reached the final job of each work order, spread over its orders in order.
 std::map<const ProductionOrder*, int32_t> left_of_orders(const CProductionWnd& plant)
 {
@@ -63,7 +58,7 @@ std::vector<ScheduleRow> master_schedule_rows(const CProductionWnd& plant, int s
     auto due_key = [&](const ProductionOrder& o) {
         if (o.order_type == ORDER_MANUAL || o.order_type == ORDER_FORECAST)
             return int64_t{32767} << 16;
-        const SimStamp d = due_of(o);
+        const SimDateTime d = due_of(o);
         return (static_cast<int64_t>(d.year) << 16) | (d.month << 8) | d.day;
     };
     switch (sort) {
@@ -98,10 +93,10 @@ std::vector<ScheduleRow> master_schedule_rows(const CProductionWnd& plant, int s
                                                              : plant.item_name(o.item_kind, o.product_index);
         const auto found = left.find(&o);
         const int32_t remaining = wo == nullptr || found == left.end() ? o.quantity : found->second;
-        const std::string due = o.order_type == ORDER_MANUAL ? "********" : date_of(due_of(o), date_order);
+        const std::string due = o.order_type == ORDER_MANUAL ? "********" : date_text(due_of(o), date_order);
         char line[200];
         std::snprintf(line, sizeof line, "\t%s\t%d\t%d\t%s\t%s\t%s", item.c_str(), static_cast<int>(o.quantity),
-                      static_cast<int>(remaining), date_of(o.order_date, date_order).c_str(), due.c_str(),
+                      static_cast<int>(remaining), date_text(o.order_date, date_order).c_str(), due.c_str(),
                       wo != nullptr ? wo->name : "****");
         rows.push_back({line, (wo != nullptr && wo->priority > 0) || o.priority > 0});
     }

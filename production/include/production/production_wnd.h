@@ -84,7 +84,7 @@ public:
     int make_reorder_orders();
     int16_t get_open_production_units(int position) const;
     void plan_contract_orders();
-    int32_t units_due_in_window(const SimStamp& from, const SimStamp& to, int position) const;
+    int32_t units_due_in_window(const SimDateTime& from, const SimDateTime& to, int position) const;
     void drop_reorder_work_orders(int position);
     // Forecast slots a spread fills: by horizon and planned months, at most the 24 a product holds.
     int forecast_slot_count() const;

@@ -255,7 +255,7 @@ TEST_F(ProductionDialogs, ReleaseListShowsWhenEachHeldMaterialMoves)
         t->release = release;
         jobs.push_back(std::move(t));
     }
-    const SimStamp in_two = f.host.add_work_days(f.host.work_day_start(), 2);
+    const SimDateTime in_two = f.host.add_work_days(f.host.work_day_start(), 2);
     const std::string date = date_text(SimDateTime{in_two.year, in_two.month, in_two.day, 8, 0}, 0);
     const std::string tail = std::string("\tA1\t") + wo->name;
     EXPECT_EQ(raw_material_release_lines(f.prod, 0),
@@ -315,7 +315,7 @@ TEST_F(ProductionDialogs, MasterScheduleSpreadsWhatArrivedOverTheOrders)
     for (size_t i = 2; i < 4; ++i)
         ASSERT_EQ(f.prod.prd_orders[i]->work_order, nullptr);
 
-    auto date = [&](const SimStamp& s) { return date_text(SimDateTime{s.year, s.month, s.day, 8, 0}, 0); };
+    auto date = [&](const SimDateTime& s) { return date_text(s, 0); };
     const ProductionOrder& first = *f.prod.prd_orders[0];
     const ProductionOrder& reorder = *f.prod.prd_orders[3];
     const std::string received = date(first.order_date);

@@ -51,8 +51,8 @@ std::vector<uint8_t> mid_run_bytes()
     p.constraint_buffer_hours = 20;
     p.min_wo_quantity = 7;
     p.batch_size = 25;
-    p.extra_shift_start = SimStamp{99, 3, 2, 8, 0};
-    p.extra_shift_end = SimStamp{99, 3, 5, 16, 0};
+    p.extra_shift_start = SimDateTime{99, 3, 2, 8, 0};
+    p.extra_shift_end = SimDateTime{99, 3, 5, 16, 0};
     p.contract_factor = 1.5f;
     return p.save_state_bytes();
 }

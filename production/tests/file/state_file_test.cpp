@@ -22,8 +22,8 @@ void set_settings(CProductionWnd& p)
     p.forecast_horizon_days = 14;
     p.forecast_range_months = 2;
     p.week_of_month = 3;
-    p.plan_date_1 = SimStamp{99, 3, 1, 8, 0};
-    p.plan_date_2 = SimStamp{99, 2, 1, 8, 0};
+    p.plan_date_1 = SimDateTime{99, 3, 1, 8, 0};
+    p.plan_date_2 = SimDateTime{99, 2, 1, 8, 0};
     p.mrp_lead_time_minutes = 960;
     p.mrp_option = 1;
     p.route_option = 1;
@@ -39,8 +39,8 @@ void set_settings(CProductionWnd& p)
     p.batch_size = 25;
     p.merge_order_types = 1;
     p.product_priority_on = 1;
-    p.extra_shift_start = SimStamp{99, 3, 2, 8, 0};
-    p.extra_shift_end = SimStamp{99, 3, 5, 16, 0};
+    p.extra_shift_start = SimDateTime{99, 3, 2, 8, 0};
+    p.extra_shift_end = SimDateTime{99, 3, 5, 16, 0};
     p.extra_shift_days = 2;
     p.contract_factor = 1.5f;
     p.red_line_hours = 4;

@@ -5,7 +5,7 @@
 namespace {
 
 // 4 January 1999 was a Monday; years count from 1900.
-SimStamp day_of_1999(int month, int day) { return SimStamp{99, static_cast<int16_t>(month), static_cast<int16_t>(day), 8, 0}; }
+SimDateTime day_of_1999(int month, int day) { return SimDateTime{99, static_cast<int16_t>(month), static_cast<int16_t>(day), 8, 0}; }
 
 std::vector<int32_t> wo_quantities(const CProductionWnd& p)
 {
@@ -16,10 +16,10 @@ std::vector<int32_t> wo_quantities(const CProductionWnd& p)
 }
 
 // Runs planning on each given day with a fresh order waiting, and answers on which days it planned.
-std::vector<int> planning_days(Sim& s, const std::vector<SimStamp>& days)
+std::vector<int> planning_days(Sim& s, const std::vector<SimDateTime>& days)
 {
     std::vector<int> planned;
-    for (const SimStamp& d : days) {
+    for (const SimDateTime& d : days) {
         s.host.stamp = d;
         s.order_a1(10);
         const size_t before = s.prod.Work_Orders.size();
@@ -34,7 +34,7 @@ std::vector<int> planning_days(Sim& s, const std::vector<SimStamp>& days)
 
 TEST(PlanningTiming, FixedIntervalWeeklyAndDayOfMonth)
 {
-    const std::vector<SimStamp> fortnight = {day_of_1999(1, 4), day_of_1999(1, 5), day_of_1999(1, 6),
+    const std::vector<SimDateTime> fortnight = {day_of_1999(1, 4), day_of_1999(1, 5), day_of_1999(1, 6),
                                              day_of_1999(1, 7), day_of_1999(1, 8), day_of_1999(1, 11),
                                              day_of_1999(1, 12), day_of_1999(1, 13)};
     {
@@ -89,7 +89,7 @@ TEST(PlanningTiming, NineOClockReplanOnlyOnAPlanningDay)
     struct Row {
         const char* why;
         int16_t mode, parameter, countdown;
-        SimStamp today;
+        SimDateTime today;
         bool planning_day;
     };
     const Row rows[] = {
@@ -366,7 +366,7 @@ TEST(ExtraShift, RaisedOneShiftPlantOnly)
 {
     Sim s;
     s.prod.extra_shift_start = day_of_1999(3, 2);
-    s.prod.extra_shift_end = SimStamp{99, 3, 3, 16, 0};
+    s.prod.extra_shift_end = SimDateTime{99, 3, 3, 16, 0};
     s.host.stamp = day_of_1999(3, 1);
     s.prod.apply_shift_schedule();
     EXPECT_EQ(s.host.mode, 0) << "not yet";

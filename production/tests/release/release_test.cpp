@@ -8,7 +8,7 @@
 
 namespace {
 
-SimStamp day_of_1999(int month, int day) { return SimStamp{99, static_cast<int16_t>(month), static_cast<int16_t>(day), 8, 0}; }
+SimDateTime day_of_1999(int month, int day) { return SimDateTime{99, static_cast<int16_t>(month), static_cast<int16_t>(day), 8, 0}; }
 
 Waiting_WO_Data* record_of(CProductionWnd& p, int job, const RWork_Order* wo)
 {

@@ -1,7 +1,7 @@
 // The Purchasing department in a session and its headless screen services.
 #include "purchasing/purchasing_dept.h"
 #include "purchasing/purchasing_dialogs.h"
-#include "purchasing/purchasing_session.h"
+#include "purchasing_session.h"
 #include "app/view.h"
 #include "foundation/binfile.h"
 #include "foundation/lang.h"

@@ -1,5 +1,5 @@
 // The Purchasing engine's ports over the scenario file and the view.
-#include "purchasing/purchasing_session.h"
+#include "purchasing_session.h"
 #include "app/app_types.h"
 #include "app/view.h"
 #include "foundation/datafile.h"

@@ -5,6 +5,7 @@
 #include "foundation/file_versions.h"
 #include "foundation/simdate.h"
 #include "ports/day.h"
+#include "ports/decision_log.h"
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -33,7 +34,7 @@ public:
 };
 
 // The session as Purchasing sees it.
-class PurchasingHost : public FileVersions {
+class PurchasingHost : public FileVersions, public DecisionLogger {
 public:
     virtual SimDateTime today() const = 0;
     virtual SimDateTime add_work_days(const SimDateTime& date, int n) const = 0;
@@ -54,8 +55,6 @@ public:
     virtual void enter_hold() = 0;
     // The held day goes on (RESTART_PURCHASING) once the question is answered.
     virtual void restart_day() = 0;
-    virtual void log_decision(const char* key, const std::string& item, const std::string& old_value,
-                              const std::string& new_value) = 0;
 };
 
 // What the engine needs of the screen: redraws, the Contract End question

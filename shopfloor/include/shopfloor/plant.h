@@ -89,7 +89,7 @@ public:
     int16_t forecast_horizon_days = 0;
     int16_t forecast_range_months = 0;
     int16_t week_of_month = 0;
-    SimStamp plan_date_1, plan_date_2;
+    SimDateTime plan_date_1{}, plan_date_2{};
     int16_t wo_planning_parameter = 0;
     int16_t wo_planning_countdown = 0;
     int16_t min_wo_demand = 0;
@@ -108,7 +108,7 @@ public:
     int16_t merge_order_types = 0;
     int32_t all_products_routing = 0;
     int32_t show_load = 0;
-    SimStamp extra_shift_start, extra_shift_end;
+    SimDateTime extra_shift_start{}, extra_shift_end{};
     int16_t extra_shift_days = 0;
 
     // Not saved: set by tests and, later, by the department's dialogs.

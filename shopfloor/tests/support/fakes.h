@@ -18,7 +18,7 @@ class FakeHost : public SimHost {
 public:
     uint32_t tick() const override { return ticks; }
     int shift_mode() const override { return mode; }
-    SimStamp now() const override { return stamp; }
+    SimDateTime now() const override { return stamp; }
     bool is_day_start() const override { return minute_of_day() == 0; }
     bool is_new_week() const override { return is_day_start() && day % 5 == 0; }
     bool is_new_month() const override { return new_month; }
@@ -26,7 +26,11 @@ public:
     void set_run_state(int s) override { run_state = s; ++run_state_calls; }
     void set_shift_mode(int m) override { mode = m; }
     bool version_at_least(std::string_view id) const override { return version >= id; }
-    void log_decision(std::string_view k, std::string_view v) override { decisions.push_back(std::string(k) + "=" + std::string(v)); }
+    void log_decision(const char* key, const std::string& item, const std::string& old_value,
+                      const std::string& new_value) override
+    {
+        decisions.push_back(std::string(key) + "|" + item + "|" + old_value + "|" + new_value);
+    }
     int rng() override
     {
         ++draws;
@@ -42,21 +46,18 @@ public:
         return static_cast<int>((seed >> 16) & 0x7FFF);
     }
     // The real calendar: Saturdays and Sundays are off unless three shifts run.
-    SimStamp add_work_days(const SimStamp& s, int n) const override
+    SimDateTime add_work_days(const SimDateTime& date, int n) const override
     {
-        SimDateTime d{s.year, s.month, s.day, s.hour, s.minute};
+        SimDateTime d = date;
         for (int i = 0; i < n; ++i)
             do
                 d = add_days(d, 1);
             while (mode != 1 && (weekday_of(d) == 1 || weekday_of(d) == 7));
-        return SimStamp{d.year, d.month, d.day, d.hour, d.minute};
+        return d;
     }
-    int weekday(const SimStamp& s) const override { return weekday_of(SimDateTime{s.year, s.month, s.day, s.hour, s.minute}); }
-    SimStamp work_day_start() const override { return SimStamp{stamp.year, stamp.month, stamp.day, 8, 0}; }
-    int32_t minutes_since_1990(const SimStamp& s) const override
-    {
-        return date_to_minutes(SimDateTime{s.year, s.month, s.day, s.hour, s.minute});
-    }
+    int weekday(const SimDateTime& date) const override { return weekday_of(date); }
+    SimDateTime work_day_start() const override { return SimDateTime{stamp.year, stamp.month, stamp.day, 8, 0}; }
+    int32_t minutes_since_1990(const SimDateTime& date) const override { return date_to_minutes(date); }
     int work_days_per_month() const override { return mode == 1 ? 30 : 22; }
     int scenario_shift_mode() const override { return scenario_mode; }
     int scenario_mode = 0;
@@ -67,7 +68,7 @@ public:
     std::string version = "BG_1037";   // the state file being read
     int mode = 0;
     int day = 0;
-    SimStamp stamp{1999, 1, 1, 8, 0};
+    SimDateTime stamp{1999, 1, 1, 8, 0};
     bool new_month = false;
     bool new_year = false;
     int run_state = 1;

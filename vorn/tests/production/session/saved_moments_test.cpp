@@ -75,8 +75,8 @@ TEST(ProductionSavedMoments, SetupStartsAndTheExtraShiftsSecondShiftReopen)
     ASSERT_EQ(d.clock().shift_mode, SHIFT_ONE);
     const SimDateTime first = d.clock().AddWorkDays(d.clock().WorkDayStart(), 2);
     const SimDateTime last = d.clock().AddWorkDays(first, 1);
-    p.extra_shift_start = SimStamp{first.year, first.month, first.day, 8, 0};
-    p.extra_shift_end = SimStamp{last.year, last.month, last.day, 16, 0};
+    p.extra_shift_start = SimDateTime{first.year, first.month, first.day, 8, 0};
+    p.extra_shift_end = SimDateTime{last.year, last.month, last.day, 16, 0};
 
     int from_production = 0, from_idle = 0, in_second_shift = 0;
     std::vector<int16_t> before = unit_states(p);

@@ -141,8 +141,8 @@ TEST(SessionFileCorpus, WritesTheBaseFilesWhenAsked)
     write("saved-in-the-second-shift-of-an-extra-shift.PRD",
           session_file_with("PRD", 480 + 600, [](CVornView& view) {
               CProductionWnd& p = dynamic_cast<ProductionDepartment&>(*view.production).engine();
-              p.extra_shift_start = SimStamp{95, 1, 3, 8, 0};
-              p.extra_shift_end = SimStamp{95, 1, 6, 16, 0};
+              p.extra_shift_start = SimDateTime{95, 1, 3, 8, 0};
+              p.extra_shift_end = SimDateTime{95, 1, 6, 16, 0};
           }));
     write("bought-product-with-no-raw-material.PRD", session_file_with("PRD", 480 + 240, [](CVornView& view) {
               dynamic_cast<ProductionDepartment&>(*view.production).engine().Products[1]->buy = 1;

@@ -1224,11 +1224,10 @@ TEST_F(ShownProductionWindow, AddExtraShiftStoresTheDays)
 {
     ProductionDepartment* production = p.production;
     CProductionWnd& plant = production->engine();
-    plant.extra_shift_start = SimStamp{};
-    plant.extra_shift_end = SimStamp{};
+    plant.extra_shift_start = SimDateTime{};
+    plant.extra_shift_end = SimDateTime{};
     const int order = p.session->clock.date_order;
-    const SimStamp now = plant.host->now();
-    const SimDateTime today{now.year, now.month, now.day, now.hour, now.minute};
+    const SimDateTime today = plant.host->now();
     SimDateTime later = today;
     later.day = static_cast<int16_t>(today.day < 20 ? today.day + 5 : today.day);
     SimDateTime earlier = today;
