@@ -318,6 +318,14 @@ void RMachine::schedule_rule()
     }
 }
 
+// Asked by every machine every minute: kept beside its one caller, inline.
+inline bool RMachine::fifo_found_nothing() const
+{
+    return quiet && !plant->rescan_every_minute && generation == quiet_generation &&
+           plant->plan_generation == quiet_plan && acceptance == quiet_acceptance && !plant->wo_priority_option &&
+           !plant->product_priority_on;
+}
+
 void RMachine::dispatch()
 {
     switch (rule) {
@@ -356,13 +364,6 @@ void RMachine::dispatch()
     default:
         break;
     }
-}
-
-bool RMachine::fifo_found_nothing() const
-{
-    return quiet && !plant->rescan_every_minute && generation == quiet_generation &&
-           plant->plan_generation == quiet_plan && acceptance == quiet_acceptance && !plant->wo_priority_option &&
-           !plant->product_priority_on;
 }
 
 void RMachine::on_minute()
