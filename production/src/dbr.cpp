@@ -9,6 +9,7 @@ void release_held(RTransport_Manager* transport)
 {
     if (!transport)
         return;
+    transport->plant->transport_changed();
     for (auto& tj : transport->Trans_Jobs)
         if (tj->release == -2)
             tj->release = -1;
@@ -28,6 +29,7 @@ float CProductionWnd::buffer_factor(const RWork_Order& wo) const
 
 void CProductionWnd::mark_constraint_routes()
 {
+    plan_changed();
     for (auto& p : Products)
         p->passes_constraint = 0;
     for (auto& j : Jobs)
@@ -83,6 +85,7 @@ void CProductionWnd::set_release_below(const RouteItem& item, RWork_Order* wo, i
 {
     if (!transport)
         return;
+    transport_changed();
     if (item.kind == KIND_RAW) {
         for (auto& tj : transport->Trans_Jobs)
             if (tj->requesting_wo == wo && tj->material_kind == KIND_RAW && tj->material_index == item.index &&
@@ -113,6 +116,7 @@ void CProductionWnd::set_release_below(const RouteItem& item, RWork_Order* wo, i
 
 void CProductionWnd::dbr_no_constrain()
 {
+    transport_changed();
     for (auto& wo : Work_Orders) {
         const RProduct* p = product(wo->product_position());
         const int32_t release = wo->due_minute - (p ? static_cast<int32_t>(p->release_hours) * 60 : 0);
@@ -151,6 +155,7 @@ void release_assembly_branches(CProductionWnd& p)
 
 void CProductionWnd::do_DBR_constrain()
 {
+    plan_changed();
     if (constraint_machine < 0 || static_cast<size_t>(constraint_machine) >= Machines.size()) {
         release_held(transport.get());
         return;
@@ -172,6 +177,7 @@ void CProductionWnd::do_DBR_constrain()
             continue;
         const int32_t release =
             wo->due_minute - buffer_minutes(shipping_buffer_hours + assembly_buffer_hours, buffer_factor(*wo));
+        transport_changed();
         if (transport)
             for (auto& tj : transport->Trans_Jobs)
                 if (tj->requesting_wo == wo.get() && tj->material_kind == KIND_RAW)
@@ -218,6 +224,7 @@ void CProductionWnd::do_DBR_constrain()
 
 int CProductionWnd::dbr_hourly_release()
 {
+    plan_changed();
     if (constraint_machine < 0 || static_cast<size_t>(constraint_machine) >= Machines.size())
         return 0;
     const auto now = static_cast<int32_t>(host->tick());

@@ -41,6 +41,7 @@ int CProductionWnd::forecast_slot_count() const
 
 void CProductionWnd::make_forecast_orders()
 {
+    plan_changed();
     if (marketing->link_mode() != LINK_FORECAST)
         return;
     int slot;
@@ -126,6 +127,7 @@ void CProductionWnd::net_forecast_requirements()
 
 void CProductionWnd::on_link_mode_changed()
 {
+    plan_changed();
     net_forecast_requirements();
     if (marketing->link_mode() == LINK_FORECAST)
         ui->message("Not implemented yet", "dlg_forecast_policy", 0);
@@ -185,6 +187,7 @@ int32_t CProductionWnd::units_due_in_window(const SimDateTime& from, const SimDa
 
 void CProductionWnd::plan_contract_orders()
 {
+    plan_changed();
     const int month_days = host->work_days_per_month();
     SimDateTime d[7];
     d[0] = host->now();
@@ -225,6 +228,7 @@ void CProductionWnd::plan_contract_orders()
 
 void CProductionWnd::drop_reorder_work_orders(int position)
 {
+    plan_changed();
     for (size_t i = Work_Orders.size(); i-- > 0;) {
         RWork_Order* wo = Work_Orders[i].get();
         if (wo->first_order_type() == ORDER_REORDER && wo->product_position() == position)
@@ -236,6 +240,7 @@ void CProductionWnd::drop_reorder_work_orders(int position)
         return;
     // Jobs that were to take the part from stock are now served by their requester making it.
     std::vector<RTransportJob*> orphans;
+    transport_changed();
     for (auto& tj : transport->Trans_Jobs)
         if (tj->material_kind == KIND_PRODUCT && tj->material_index == position && !tj->source_wo && tj->requesting_wo &&
             tj->source_kind == KIND_PRODUCT)

@@ -46,6 +46,7 @@ rrandom read_table(Reader& in, int16_t topic, int16_t record)
 
 void CProductionWnd::load_production_data(PlantDataSource& data)
 {
+    plan_changed();
     Reader in{data};
     // Materials first: job inputs name them by position.
     Raw_Ms.clear();

@@ -8,6 +8,7 @@
 
 void CProductionWnd::apply_release_policy()
 {
+    plan_changed();
     apply_mrp_lead_time();
     if (release_policy == 0 && transport)
         transport->release_all();
@@ -26,6 +27,7 @@ void set_carried_release(RTransport_Manager* transport, const RWork_Order* wo, i
 {
     if (!transport)
         return;
+    transport->plant->transport_changed();
     for (auto& tj : transport->Trans_Jobs)
         if (tj->requesting_wo == wo && tj->dest_kind == KIND_JOB && tj->material_kind == kind &&
             tj->material_index == index && (parent < 0 || tj->dest_index == parent))
@@ -36,6 +38,7 @@ void set_carried_release(RTransport_Manager* transport, const RWork_Order* wo, i
 
 void CProductionWnd::do_MRP()
 {
+    plan_changed();
     if (Work_Orders.empty())
         return;
     std::vector<RWork_Order*> order;
@@ -126,6 +129,7 @@ void CProductionWnd::make_common_part_order(const RouteItem& item, int32_t quant
 
 void CProductionWnd::set_all_dispatch_rules(int16_t value)
 {
+    plan_changed();
     for (auto& m : Machines) {
         if (value == RULE_SCHEDULE && m->rule == RULE_SCHEDULE) {
             m->rule = m->initial_rule;
@@ -138,6 +142,7 @@ void CProductionWnd::set_all_dispatch_rules(int16_t value)
 
 void CProductionWnd::apply_mrp_lead_time()
 {
+    plan_changed();
     const auto lead = static_cast<uint16_t>(mrp_lead_time_minutes);
     for (auto& j : Jobs)
         if (j)
@@ -348,4 +353,7 @@ void CProductionWnd::get_material_requirements(std::vector<MaterialRequirement>&
     }
     // The run's work orders go and the real ones stay as they were, contract or not.
     before.restore(*this);
+    // The plant is back as it was, written field by field: every scan looks again.
+    plan_changed();
+    transport_changed();
 }

@@ -166,6 +166,7 @@ bool CProductionWnd::is_planning_day() const
 
 void CProductionWnd::plan_work_orders(int mode)
 {
+    plan_changed();
     // The 09:00 replan is a periodic pass whose timing was only read.
     const bool timed = mode == 3;
     if (timed)

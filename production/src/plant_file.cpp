@@ -165,6 +165,7 @@ std::vector<uint8_t> CProductionWnd::save_plant() const
 
 bool CProductionWnd::load_plant(const std::vector<uint8_t>& bytes, std::string& error, size_t* used)
 {
+    plan_changed();
     ByteReader r(bytes);
     scrub(*this);
     auto refuse = [&](const char* what) {
@@ -363,6 +364,7 @@ std::vector<uint8_t> CProductionWnd::save_state_bytes() const
 
 bool CProductionWnd::load_state_bytes(const std::vector<uint8_t>& bytes, std::string& error, size_t* used)
 {
+    plan_changed();
     Plant& p = *this;
     // A refused file leaves the settings as they were; the plant part scrubs itself.
     ByteWriter kept;
@@ -457,5 +459,6 @@ bool CProductionWnd::load_state_bytes(const std::vector<uint8_t>& bytes, std::st
 
 void CProductionWnd::scrub_plant()
 {
+    plan_changed();
     scrub(*this);
 }

@@ -60,6 +60,7 @@ void CProductionWnd::write_policies(RecordWriter& out) const
 
 bool CProductionWnd::read_policies(RecordReader& in, bool apply)
 {
+    plan_changed();
     PlanningSettings planning;
     read_fields(in, planning, planning_fields);
     std::vector<MachineSettings> machines(Machines.size());

@@ -18,6 +18,7 @@ int CProductionWnd::get_display_frequency() const
 
 int CProductionWnd::daily_step(int16_t)
 {
+    plan_changed();
     if (marketing->link_mode() == LINK_FORECAST && host->is_new_week())
         make_forecast_orders();
     if (transport)
@@ -69,6 +70,7 @@ void CProductionWnd::on_minute()
 
 void CProductionWnd::on_hour()
 {
+    plan_changed();
     // The 09:00 replan only reads the planning timing: it runs on a planning day.
     if (host->now().hour == 9 && make_reorder_orders() && is_planning_day())
         plan_work_orders(3);
@@ -83,6 +85,7 @@ void CProductionWnd::on_hour()
 
 void CProductionWnd::on_new_month()
 {
+    plan_changed();
     if (wo_planning_mode == 2)
         wo_planning_parameter = 1;
     for (auto& m : Machines)
@@ -99,6 +102,7 @@ void CProductionWnd::on_new_month()
 
 void CProductionWnd::on_new_year()
 {
+    plan_changed();
     for (auto& m : Machines)
         m->on_new_year();
 }
@@ -137,6 +141,7 @@ void CProductionWnd::refresh_machine_loads_hidden()
 void CProductionWnd::add_order(int16_t family_id, int16_t product_index, int16_t quantity, int16_t order_type,
                                int16_t item_kind, int16_t lead_days, int32_t, int32_t)
 {
+    plan_changed();
     if (quantity <= 0)
         return;
     const uint16_t pos = family_id >= 0 ? find_product(family_id, product_index) : static_cast<uint16_t>(product_index);
@@ -198,6 +203,7 @@ int16_t CProductionWnd::take_from_open_orders(uint16_t position, int16_t quantit
 
 void CProductionWnd::reduce_production_orders(int16_t family_id, int16_t product_index, int16_t quantity)
 {
+    plan_changed();
     const uint16_t pos = find_product(family_id, product_index);
     const int16_t taken = take_from_open_orders(pos, quantity);
     RProduct* p = product(pos);
@@ -208,6 +214,7 @@ void CProductionWnd::reduce_production_orders(int16_t family_id, int16_t product
 
 void CProductionWnd::remove_order(int index)
 {
+    plan_changed();
     if (index < 0 || static_cast<size_t>(index) >= prd_orders.size())
         return;
     prd_orders.erase(prd_orders.begin() + index);
@@ -221,6 +228,7 @@ int16_t CProductionWnd::get_on_order_units(int16_t family_id, int16_t product_in
 
 RWork_Order* CProductionWnd::release_orders(const std::vector<ProductionOrder*>& orders)
 {
+    plan_changed();
     if (orders.empty())
         return nullptr;
     auto owned = std::make_unique<RWork_Order>(*this);
@@ -284,6 +292,7 @@ int CProductionWnd::find_new_product(int family, int prod) const
 
 bool CProductionWnd::activate_new_product(int family, int prod)
 {
+    plan_changed();
     const int n = find_new_product(family, prod);
     if (n < 0)
         return false;
@@ -383,6 +392,7 @@ void CProductionWnd::compute_machine_load(int machine, int32_t& available, int32
 
 void CProductionWnd::buy_machine_unit(int machine)
 {
+    plan_changed();
     if (machine < 0 || static_cast<size_t>(machine) >= Machines.size())
         return;
     RMachine& m = *Machines[static_cast<size_t>(machine)];
@@ -668,6 +678,7 @@ int64_t CProductionWnd::get_standard_material_cost(int16_t family_id, int16_t pr
 
 void CProductionWnd::link_production_data()
 {
+    plan_changed();
     for (size_t n = 0; n < Jobs.size(); ++n) {
         RJob* j = Jobs[n].get();
         if (!j)
@@ -770,6 +781,7 @@ void CProductionWnd::draw_route_link(int x1, int y1, int x2, int y2)
 // saved in the second shift of an extra-shift day needs them to go on.
 void CProductionWnd::restore_shift_mode()
 {
+    plan_changed();
     if (extra_shift_start.year == 0 || host->scenario_shift_mode() != 0)
         return;
     SimDateTime day_start = host->now();
@@ -780,6 +792,7 @@ void CProductionWnd::restore_shift_mode()
 
 void CProductionWnd::apply_shift_schedule()
 {
+    plan_changed();
     if (extra_shift_start.year == 0)
         return;
     // An extra shift raises one shift to two: a plant that already runs more keeps its mode and pays no premium.

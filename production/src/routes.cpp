@@ -100,46 +100,60 @@ int32_t CProductionWnd::get_process_minutes_per_unit(int16_t family_id, int16_t 
     return static_cast<int32_t>(evaluate_item({KIND_PRODUCT, static_cast<uint8_t>(pos), 1}, 3, 0));
 }
 
+namespace {
+
+// One unit of a product's route, walked once: each record handed on with the purchased material
+// it stands for, a raw material or a bought part (NONE16 for none). The readers below differ only
+// in what they add up.
+template <typename Add>
+void walk_product_route(CProductionWnd& plant, int position, bool expand_all, Add add)
+{
+    std::vector<RouteInfo> route;
+    route.reserve(kRouteReserve);
+    plant.collect_route_info({KIND_PRODUCT, static_cast<uint8_t>(position), 1}, route, 0, 0, expand_all, nullptr);
+    for (const RouteInfo& r : route) {
+        uint16_t f = NONE16, m = NONE16;
+        if (r.item.kind == KIND_RAW) {
+            if (r.item.index < plant.Raw_Ms.size())
+                plant.purchasing->find_material_by_code(plant.Raw_Ms[r.item.index].code, f, m);
+        } else if (r.item.kind == KIND_PRODUCT && plant.is_bought_part(r.item.index)) {
+            plant.purchasing->find_material_by_code(plant.product(r.item.index)->code, f, m);
+        }
+        add(r, f, m);
+    }
+}
+
+} // namespace
+
 float CProductionWnd::get_material_cost_of_product(int16_t family_id, int16_t product_index)
 {
     selection[2] = 0;
     const uint16_t pos = find_product(family_id, product_index);
     if (!product(pos))
         return 0.0f;
-    std::vector<RouteInfo> route;
-    route.reserve(kRouteReserve);
-    collect_route_info({KIND_PRODUCT, static_cast<uint8_t>(pos), 1}, route, 0, 0, false, nullptr);
     // Each record costs as many of its item as one unit takes (its quantity
     // through the route): a job taking two of a material uses two of them.
     float sum = 0.0f;
-    for (const RouteInfo& r : route) {
-        uint16_t f = NONE16, m = NONE16;
+    walk_product_route(*this, pos, false, [&](const RouteInfo& r, uint16_t f, uint16_t m) {
         const auto per_unit = static_cast<float>(r.item.quantity);
-        if (r.item.kind == KIND_RAW) {
-            if (r.item.index < Raw_Ms.size())
-                purchasing->find_material_by_code(Raw_Ms[r.item.index].code, f, m);
-            if (f != NONE16)
-                sum += per_unit * purchasing->average_cost(f, m);
-        } else if (r.item.kind == KIND_PRODUCT && r.item.index != pos) {
-            const RProduct* part = product(r.item.index);
-            if (!part)
-                continue;
-            if (is_bought_part(r.item.index)) {
-                purchasing->find_material_by_code(part->code, f, m);
-                if (f != NONE16)
-                    sum += per_unit * purchasing->average_cost(f, m);
-            } else if (is_taken_from_stock(r.item.index)) {
-                uint16_t pf = NONE16, pp = NONE16;
-                product_pair_of(r.item.index, pf, pp);
-                // A common part Marketing does not sell is found by its own position (family -1),
-                // so a part taken from stock costs the materials it is made of.
-                if (pf == NONE16)
-                    sum += per_unit * get_material_cost_of_product(-1, static_cast<int16_t>(r.item.index));
-                else if (!(pf == static_cast<uint16_t>(family_id) && pp == static_cast<uint16_t>(product_index)))
-                    sum += per_unit * get_material_cost_of_product(static_cast<int16_t>(pf), static_cast<int16_t>(pp));
-            }
+        if (r.item.kind == KIND_PRODUCT && r.item.index == pos)
+            return;
+        if (f != NONE16) {
+            sum += per_unit * purchasing->average_cost(f, m);
+            return;
         }
-    }
+        if (r.item.kind != KIND_PRODUCT || !product(r.item.index) || is_bought_part(r.item.index) ||
+            !is_taken_from_stock(r.item.index))
+            return;
+        uint16_t pf = NONE16, pp = NONE16;
+        product_pair_of(r.item.index, pf, pp);
+        // A common part Marketing does not sell is found by its own position (family -1),
+        // so a part taken from stock costs the materials it is made of.
+        if (pf == NONE16)
+            sum += per_unit * get_material_cost_of_product(-1, static_cast<int16_t>(r.item.index));
+        else if (!(pf == static_cast<uint16_t>(family_id) && pp == static_cast<uint16_t>(product_index)))
+            sum += per_unit * get_material_cost_of_product(static_cast<int16_t>(pf), static_cast<int16_t>(pp));
+    });
     return sum;
 }
 
@@ -154,23 +168,15 @@ int16_t CProductionWnd::get_num_materials_in_product_ex(int position, int materi
     selection[2] = 0;
     if (!product(position))
         return 0;
-    std::vector<RouteInfo> route;
-    route.reserve(kRouteReserve);
-    collect_route_info({KIND_PRODUCT, static_cast<uint8_t>(position), 1}, route, 0, 0, true, nullptr);
     // Units, not uses: the shop floor issues a job's inputs by their
     // quantities, and what a finished unit takes out of process, what the
     // finished goods hold and what a forecast needs must be counted the same
     // way, or the in-process figure drifts with every unit made.
     int64_t units = 0;
-    for (const RouteInfo& r : route) {
-        uint16_t f = NONE16, m = NONE16;
-        if (r.item.kind == KIND_RAW && r.item.index < Raw_Ms.size())
-            purchasing->find_material_by_code(Raw_Ms[r.item.index].code, f, m);
-        else if (r.item.kind == KIND_PRODUCT && is_bought_part(r.item.index))
-            purchasing->find_material_by_code(product(r.item.index)->code, f, m);
+    walk_product_route(*this, position, true, [&](const RouteInfo& r, uint16_t f, uint16_t m) {
         if (f != NONE16 && f == material_family && m == material)
             units += r.item.quantity;
-    }
+    });
     return static_cast<int16_t>(std::min<int64_t>(units, 32767));
 }
 

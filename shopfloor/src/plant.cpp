@@ -64,7 +64,7 @@ void Plant::doom(RWork_Order* wo)
         doomed.push_back(wo);
 }
 
-void Plant::reap()
+void Plant::reap_doomed()
 {
     while (!doomed.empty()) {
         RWork_Order* wo = doomed.front();

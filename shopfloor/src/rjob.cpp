@@ -21,6 +21,8 @@ int RJob::process_minutes()
 
 void RJob::clear_slot(int unit)
 {
+    if (machine)
+        machine->changed();
     unit_request[unit] = nullptr;
     if (busy[unit]) {
         busy[unit] = 0;
@@ -43,6 +45,8 @@ int16_t RJob::start_batch(Waiting_WO& r)
     if (!inputs_available(r.wo, r.x, r.y, n))
         return 0;
     r.started = static_cast<uint16_t>(r.started + n);
+    if (machine)
+        machine->changed();
     consume_inputs(n, r.wo, r.x, r.y);
     return static_cast<int16_t>(n);
 }
@@ -77,6 +81,8 @@ int16_t RJob::finish_batch(int unit, int n)
         extra = n - r->quantity;
         n = r->quantity;
     }
+    if (machine)
+        machine->changed();
     r->quantity = static_cast<uint16_t>(r->quantity - n);
     r->finished = static_cast<uint16_t>(r->finished + n);
     r->started = static_cast<uint16_t>(std::max(0, r->started - (n + extra)));
@@ -167,6 +173,8 @@ void RJob::add_input_stock(RWork_Order* wo, int kind, int index, int q, int16_t 
 {
     // A take is limited to what the record holds, and there is nothing to take without one: the
     // machine's buffer count stays the sum of its records and never goes below zero.
+    if (machine)
+        machine->changed();
     for (size_t i = 0; i < input_stock.size(); ++i) {
         Input_Stock& s = input_stock[i];
         if (s.kind == kind && s.index == index && same_key(s.wo, s.x, s.y, wo, x, y)) {
@@ -203,6 +211,7 @@ int16_t RJob::get_output_qty(const RWork_Order* wo, int16_t x, int16_t y) const
 
 void RJob::add_material_to_output(RWork_Order* wo, int16_t x, int16_t y, int q)
 {
+    plant->transport_changed();
     machine->finished_material += q;
     for (size_t i = 0; i < outputs.size(); ++i) {
         Finished_Output& o = outputs[i];
@@ -277,6 +286,9 @@ void RJob::cancel_units_on(const Waiting_WO* request)
 
 void RJob::forget_work_order(const RWork_Order* wo)
 {
+    if (machine)
+        machine->changed();
+    plant->transport_changed();
     while (Waiting_WO* r = find_waiting_wo(wo)) {
         cancel_units_on(r);
         machine->remove_waiting_data(this, r);
@@ -314,11 +326,15 @@ Waiting_WO* RJob::add_request(RWork_Order* wo, uint16_t quantity, int16_t x, int
     r->y = y;
     Waiting_WO* p = r.get();
     requests.push_back(std::move(r));
+    if (machine)
+        machine->changed();
     return p;
 }
 
 void RJob::remove_request(const Waiting_WO* request)
 {
+    if (machine)
+        machine->changed();
     for (size_t i = 0; i < requests.size(); ++i)
         if (requests[i].get() == request) {
             requests.erase(requests.begin() + static_cast<std::ptrdiff_t>(i));

@@ -14,12 +14,14 @@ void RMachine::Add_Waiting_WO_Data(Waiting_WO* request, RJob* job)
     while (i > 0 && Waiting_WOs_Data[i - 1]->request->wo == request->wo)
         --i;
     Waiting_WOs_Data.insert(Waiting_WOs_Data.begin() + static_cast<std::ptrdiff_t>(i), std::move(e));
+    changed();
     request_size_sum += request->quantity;
     ++request_size_count;
 }
 
 void RMachine::remove_waiting_data(const RJob* job, const Waiting_WO* request)
 {
+    changed();
     for (size_t i = Waiting_WOs_Data.size(); i-- > 0;) {
         Waiting_WO_Data* e = Waiting_WOs_Data[i].get();
         if (e->job == job && e->request == request) {
@@ -52,6 +54,7 @@ int RMachine::start_on_unit(int unit, Waiting_WO_Data* entry)
     Waiting_WO& r = *entry->request;
     if (r.quantity == r.started)
         return 0;
+    changed();
     RMachineUnit& u = *Units[static_cast<size_t>(unit)];
     u.start(*entry);
     RJob& job = *entry->job;
@@ -106,6 +109,7 @@ void RMachine::activate_next_unit()
         return;
     Units[active_units]->number = active_units;
     ++active_units;
+    changed();
     if (plant->shown())
         plant->ui->redraw_machine(number);
 }
@@ -200,7 +204,8 @@ void RMachine::fifo_rule()
     for (size_t i = 0; i < Waiting_WOs_Data.size(); ++i) {
         Waiting_WO_Data* e = Waiting_WOs_Data[i].get();
         const int q = acceptance == 0 ? e->request->quantity : 1;
-        if (has_inputs(*e, q) && working(*e) == 0) {
+        // Both questions only read; the cheaper is asked first.
+        if (working(*e) == 0 && has_inputs(*e, q)) {
             const int u = pick_idle_unit(e->job);
             if (u < 0)
                 return;
@@ -313,12 +318,34 @@ void RMachine::schedule_rule()
     }
 }
 
+// Asked by every machine every minute: kept beside its one caller, inline.
+inline bool RMachine::fifo_found_nothing() const
+{
+    return quiet && !plant->rescan_every_minute && generation == quiet_generation &&
+           plant->plan_generation == quiet_plan && acceptance == quiet_acceptance && !plant->wo_priority_option &&
+           !plant->product_priority_on;
+}
+
 void RMachine::dispatch()
 {
     switch (rule) {
-    case RULE_FIFO:
+    case RULE_FIFO: {
+        if (fifo_found_nothing()) {
+            ++plant->scans_skipped;
+            break;
+        }
+        const uint32_t before = generation, plan = plant->plan_generation;
         fifo_rule();
+        // A dispatch that started nothing changed nothing: the same one finds nothing again
+        // until the queue, the stocks or the units move. The priority passes read the work
+        // orders' and products' priorities, which no generation here follows: they always run.
+        quiet = generation == before && plant->plan_generation == plan && !plant->wo_priority_option &&
+                !plant->product_priority_on;
+        quiet_generation = before;
+        quiet_plan = plan;
+        quiet_acceptance = acceptance;
         break;
+    }
     case RULE_CURRENT_JOB:
         current_job_rule();
         break;
@@ -341,9 +368,11 @@ void RMachine::dispatch()
 
 void RMachine::on_minute()
 {
+    // A unit's minute never opens or closes a window: one question for all of them.
+    const bool shown = plant->shown();
     for (int i = 0; i < active_units && static_cast<size_t>(i) < Units.size(); ++i)
-        Units[static_cast<size_t>(i)]->tick();
-    if (plant->shown() && plant->display_frequency == 2)
+        Units[static_cast<size_t>(i)]->tick(shown);
+    if (shown && plant->display_frequency == 2)
         draw_units(false);
     dispatch();
 }
@@ -391,6 +420,7 @@ void RMachine::on_new_month()
 
 void RMachine::on_new_year()
 {
+    changed();
     if (request_size_count != 0)
         planning_batch = static_cast<uint16_t>(request_size_sum / static_cast<int32_t>(request_size_count));
     if (planning_batch == 0)

@@ -5,6 +5,7 @@
 
 void RMachineUnit::set_state(int16_t s)
 {
+    machine->changed();
     if (s == UNIT_BREAK && state == UNIT_BREAK) {
         state = saved_state;
     } else if (s == UNIT_BREAK) {
@@ -39,12 +40,15 @@ void RMachineUnit::start(const Waiting_WO_Data& entry)
     minutes_left = static_cast<uint16_t>(minutes);
     current_job = job;
     last_job = job->job_number;
+    machine->changed();
 }
 
-void RMachineUnit::tick()
+void RMachineUnit::tick() { tick(machine->plant->shown()); }
+
+void RMachineUnit::tick(bool shown)
 {
     Plant& plant = *machine->plant;
-    hidden = plant.shown() ? 0 : 1;
+    hidden = shown ? 0 : 1;
     if (state == UNIT_SETUP || state == UNIT_PROD) {
         static constexpr int week[3] = {2400, 10080, 4800};
         const int mode = plant.host->shift_mode();
@@ -91,6 +95,7 @@ void RMachineUnit::return_inputs()
     if (!r)
         return;
     r->started = static_cast<uint16_t>(r->started >= batch ? r->started - batch : 0);
+    machine->changed();
     for (const RInp& i : current_job->inputs)
         current_job->add_input_stock(r->wo, i.kind, i.index, i.quantity * batch, r->x, r->y);
 }

@@ -362,6 +362,8 @@ void RMachine::save_state(ByteWriter& w) const
 
 bool RMachine::load_state(ByteReader& r)
 {
+    // Everything the dispatch reads is read anew.
+    changed();
     const auto gate = plant->host->file_gate();
     read_fields(r, *this, machine_head, gate);
     rrandom scratch;
@@ -491,6 +493,8 @@ void RTransport_Manager::save_state(ByteWriter& w) const
 
 bool RTransport_Manager::load_state(ByteReader& r)
 {
+    // Everything the offers read is read anew.
+    plant->transport_changed();
     Trans_Jobs.clear();
     Trans_Units.clear();
     const auto gate = plant->host->file_gate();

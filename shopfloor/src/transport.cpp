@@ -2,6 +2,7 @@
 #include "shopfloor/transport.h"
 #include "shopfloor/plant.h"
 #include <algorithm>
+#include <cstdint>
 
 namespace {
 
@@ -21,6 +22,7 @@ RTransport_Manager::RTransport_Manager(Plant& p, int units) : plant(&p)
 void RTransport_Manager::add_job(std::unique_ptr<RTransportJob> job)
 {
     job->daily_pick = 0;
+    plant->transport_changed();
     if (!sorted_once) {
         sorted_once = true;
         std::stable_sort(Trans_Jobs.begin(), Trans_Jobs.end(),
@@ -33,41 +35,34 @@ void RTransport_Manager::add_job(std::unique_ptr<RTransportJob> job)
 
 void RTransport_Manager::on_new_day()
 {
+    plant->transport_changed();
     for (auto& j : Trans_Jobs)
         j->daily_pick = 0;
 }
 
 void RTransport_Manager::on_minute()
 {
-    if (!Trans_Jobs.empty() && !Trans_Units.empty()) {
-        size_t cursor = 0;
-        for (auto& unit : Trans_Units) {
-            if (unit->state != 0)
-                continue;
-            const size_t n = Trans_Jobs.size();
-            if (n == 0)
-                break;
-            if (cursor >= n)
-                cursor = 0;
-            bool stop = false;
-            for (;;) {
-                RTransportJob* job = Trans_Jobs[cursor].get();
-                const bool last = cursor + 1 == n;
-                cursor = last ? 0 : cursor + 1;
-                const bool skipped = plant->transport_policy == 1 && job->source_wo && !materials_available(job->source_wo);
-                if (!skipped) {
-                    if (unit->take_job(job, 1))
-                        break;
-                    if (last) {
-                        stop = true;
-                        break;
-                    }
-                } else if (last) {
-                    break;
-                }
-            }
-            if (stop)
-                break;
+    const bool offers = !Trans_Jobs.empty() && !Trans_Units.empty();
+    if (offers && offers_found_nothing()) {
+        ++plant->scans_skipped;
+    } else if (offers) {
+        const uint32_t generation = plant->transport_generation, plan = plant->plan_generation;
+        offer_jobs();
+        // Offers that moved nothing changed nothing they read: a raw material's first try of the
+        // day marks it tried, and a unit keeps the minutes it was offered, both as the same
+        // offers would leave them again. Under Complete WO a job waits on the buyer's stock,
+        // which no generation here follows: those offers always run.
+        quiet = plant->transport_generation == generation && plant->plan_generation == plan &&
+                plant->transport_policy == 0;
+        if (quiet) {
+            quiet_generation = generation;
+            quiet_plan = plan;
+            quiet_load_mode = load_mode;
+            const auto now = static_cast<int64_t>(plant->tick());
+            quiet_until = INT64_MAX;
+            for (const auto& j : Trans_Jobs)
+                if (static_cast<int64_t>(j->release) > now)
+                    quiet_until = std::min<int64_t>(quiet_until, j->release);
         }
     }
     // Ticking may finish jobs; the pool itself never changes here.
@@ -75,8 +70,49 @@ void RTransport_Manager::on_minute()
         Trans_Units[i]->tick();
 }
 
+bool RTransport_Manager::offers_found_nothing() const
+{
+    return quiet && !plant->rescan_every_minute && plant->transport_generation == quiet_generation &&
+           plant->plan_generation == quiet_plan && plant->transport_policy == 0 && load_mode == quiet_load_mode &&
+           static_cast<int64_t>(plant->tick()) < quiet_until;
+}
+
+void RTransport_Manager::offer_jobs()
+{
+    size_t cursor = 0;
+    for (auto& unit : Trans_Units) {
+        if (unit->state != 0)
+            continue;
+        const size_t n = Trans_Jobs.size();
+        if (n == 0)
+            break;
+        if (cursor >= n)
+            cursor = 0;
+        bool stop = false;
+        for (;;) {
+            RTransportJob* job = Trans_Jobs[cursor].get();
+            const bool last = cursor + 1 == n;
+            cursor = last ? 0 : cursor + 1;
+            const bool skipped = plant->transport_policy == 1 && job->source_wo && !materials_available(job->source_wo);
+            if (!skipped) {
+                if (unit->take_job(job, 1))
+                    break;
+                if (last) {
+                    stop = true;
+                    break;
+                }
+            } else if (last) {
+                break;
+            }
+        }
+        if (stop)
+            break;
+    }
+}
+
 void RTransport_Manager::erase_job(const RTransportJob* job)
 {
+    plant->transport_changed();
     for (auto& u : Trans_Units)
         if (u->job == job) {
             u->job = nullptr;
@@ -137,6 +173,7 @@ int16_t RTransport_Manager::materials_available(const RWork_Order* wo) const
 
 void RTransport_Manager::release_all()
 {
+    plant->transport_changed();
     for (auto& j : Trans_Jobs)
         j->release = -1;
 }
@@ -165,6 +202,7 @@ int16_t RTransportUnit::take_job(RTransportJob* j, int minutes)
     if (l) {
         loaded = l;
         j->quantity = static_cast<uint16_t>(j->quantity - l);
+        manager->plant->transport_changed();
         return 1;
     }
     state = 0;
@@ -275,6 +313,7 @@ void RTransportUnit::tick()
         return;
     RTransportJob* j = job;
     unload();
+    manager->plant->transport_changed();
     state = 0;
     job = nullptr;
     loaded = 0;

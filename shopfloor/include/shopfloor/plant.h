@@ -47,7 +47,11 @@ public:
     int32_t units_not_received(const RWork_Order* wo) const;
     // Finished at a place where the caller still walks lists: destroyed at the end of the step.
     void doom(RWork_Order* wo);
-    void reap();
+    void reap()
+    {
+        if (!doomed.empty())
+            reap_doomed();
+    }
     // Empty string when nothing refers to the work order, else what still does.
     std::string references_to(const RWork_Order* wo) const;
     int work_order_position(const RWork_Order* wo) const;
@@ -117,7 +121,25 @@ public:
     // The next work order's number: 1 to MAX_WO_NUMBER, then 1 again.
     uint16_t wo_counter = 1;
 
+    // The minute's scans (the transport's offers, a machine's FIFO dispatch) mostly find nothing
+    // to do, and one that found nothing finds nothing again until something it reads changes. So
+    // every change of what they read moves a generation: the transport's here (its jobs, the
+    // outputs they load from, its units), each machine's its own (queue, input stock, units), and
+    // this plan generation for the department's own steps (a day, an hour, an order, a policy, a
+    // load), which every scan watches. A scan is skipped only while its generations stand where
+    // they stood after one that found nothing.
+    uint32_t transport_generation = 0;
+    uint32_t plan_generation = 0;
+    void transport_changed() { ++transport_generation; }
+    void plan_changed() { ++plan_generation; }
+    // Not saved: every scan runs every minute (a run with it and one without must leave the
+    // same plant, which is how the skip is checked).
+    bool rescan_every_minute = false;
+    // Not saved: the scans spared so far (the check that the skip does take place).
+    uint64_t scans_skipped = 0;
+
 private:
+    void reap_doomed();
     std::vector<RWork_Order*> doomed;
 };
 

@@ -26,6 +26,8 @@ public:
     void set_state(int16_t s);
     void start(const Waiting_WO_Data& entry);
     void tick();
+    // The same, told whether the plant is on the screen (asked once a minute for all the units).
+    void tick(bool shown);
     void return_inputs();
     void cancel_batch();
     void on_new_day();
@@ -121,7 +123,19 @@ public:
     int32_t load_minutes_2 = 0;   // time to finish existing work
     int32_t load_scale = 9000;
 
+    // Moved by every change of what the dispatch reads: the queue, its requests, the input stock
+    // of the machine's jobs, the units (see Plant::plan_generation).
+    uint32_t generation = 0;
+    void changed() { ++generation; }
+
 private:
+    bool fifo_found_nothing() const;
+
+    // After a FIFO dispatch that started nothing: the generations it saw and its acceptance.
+    bool quiet = false;
+    uint32_t quiet_generation = 0, quiet_plan = 0;
+    int16_t quiet_acceptance = 0;
+
     bool has_inputs(const Waiting_WO_Data& e, int q) const;
     int working(const Waiting_WO_Data& e) const;
     int setup_for(int unit, const RJob* job) const;

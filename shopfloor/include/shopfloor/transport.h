@@ -63,4 +63,13 @@ public:
 
 private:
     void erase_job(const RTransportJob* job);
+    void offer_jobs();
+    bool offers_found_nothing() const;
+
+    // After offers that found nothing: the generations they saw, the load mode, and the first
+    // minute a job held back by its release time may move.
+    bool quiet = false;
+    uint32_t quiet_generation = 0, quiet_plan = 0;
+    uint16_t quiet_load_mode = 0;
+    int64_t quiet_until = 0;
 };

@@ -203,3 +203,31 @@ TEST(Dispatch, IdleUnitChoiceLeastSetupThenLowestIndex)
     m.active_units = 0;
     EXPECT_EQ(m.pick_idle_unit(&j), -1);
 }
+
+// A FIFO dispatch that started nothing is not repeated while nothing it reads moves (counted as
+// spared); a delivery into the job's input stock makes it look again and start the unit, and so
+// does any step of the department's own. Forced, it looks every minute.
+TEST(Dispatch, FifoThatFoundNothingLooksAgainWhenInputsArrive)
+{
+    for (const bool forced : {false, true}) {
+        SCOPED_TRACE(forced ? "every minute" : "skipping");
+        TestPlant t;
+        t.plant.rescan_every_minute = forced;
+        RMachine& m = t.machine({.units = 1});
+        RJob& j = t.job(m, 2);
+        t.input(j, KIND_RAW, 0, 1);
+        Waiting_WO_Data& e = t.request(j, 3);
+        t.host.script.assign(10, 0);
+        m.dispatch();
+        m.dispatch();
+        EXPECT_EQ(m.Units[0]->state, UNIT_IDLE);
+        EXPECT_EQ(t.plant.scans_skipped, forced ? 0u : 1u);
+        t.plant.plan_changed();
+        m.dispatch();
+        EXPECT_EQ(t.plant.scans_skipped, forced ? 0u : 1u);
+        j.add_input_stock(e.request->wo, KIND_RAW, 0, 1, 0, 0);
+        m.dispatch();
+        EXPECT_EQ(m.Units[0]->state, UNIT_SETUP);
+        EXPECT_EQ(t.plant.scans_skipped, forced ? 0u : 1u);
+    }
+}

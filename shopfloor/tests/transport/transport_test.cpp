@@ -168,3 +168,25 @@ TEST(Transport, RemovingAWorkOrdersJobsFreesTheirUnits)
     EXPECT_EQ(y.t.plant.transport->Trans_Units[1]->job, nullptr);
     EXPECT_EQ(y.t.plant.transport->Trans_Units[1]->state, 0);
 }
+
+// Offers that moved nothing are not made again while nothing they read moves (counted as
+// spared), and an output arriving at the source job is loaded and delivered in the minute it
+// arrives. Forced, every minute offers again.
+TEST(Transport, OffersThatFoundNothingLookAgainWhenAnOutputArrives)
+{
+    for (const bool forced : {false, true}) {
+        SCOPED_TRACE(forced ? "every minute" : "skipping");
+        Yard y;
+        y.t.plant.rescan_every_minute = forced;
+        RTransportJob* j = y.part(2, y.wo);
+        y.t.plant.transport->on_minute();
+        y.t.plant.transport->on_minute();
+        EXPECT_EQ(j->quantity, 2);
+        EXPECT_EQ(y.t.plant.scans_skipped, forced ? 0u : 1u);
+        y.src->add_material_to_output(y.wo, 0, 0, 2);
+        y.t.plant.transport->on_minute();
+        EXPECT_EQ(y.dst->get_input_stock(y.wo, KIND_JOB, y.src->job_number, 0, 0), 2);
+        EXPECT_EQ(y.src->get_output_qty(y.wo, 0, 0), 0);
+        EXPECT_EQ(y.t.plant.scans_skipped, forced ? 0u : 1u);
+    }
+}
