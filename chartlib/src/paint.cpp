@@ -889,9 +889,8 @@ void draw_set(GraphRecord& g, HDC dc, int index, int first, int last, bool print
                     hi = std::max(hi, round_px(NAN));
                 }
             };
-            for (int i = first; i <= last; ++i) {
-                int cx = round_px(double(xs[i]) * xk + xo) - off;
-                double v = double(ys[i]);
+            auto column = [&](int i) { return round_px(double(xs[i]) * xk + xo) - off; };
+            auto enter = [&](int cx) {
                 if (cx != col) {
                     if (col != INT32_MIN) {
                         close();
@@ -900,6 +899,10 @@ void draw_set(GraphRecord& g, HDC dc, int index, int first, int last, bool print
                     col = cx;
                     any = nan = false;
                 }
+            };
+            auto one = [&](int i) {
+                enter(column(i));
+                double v = double(ys[i]);
                 if (v != v)
                     nan = true;
                 else if (!any) {
@@ -909,6 +912,111 @@ void draw_set(GraphRecord& g, HDC dc, int index, int first, int last, bool print
                     vmin = v;
                 else if (v > vmax)
                     vmax = v;
+            };
+            if (!(xk > 0) || !std::isfinite(xk) || !std::isfinite(xo)) {
+                for (int i = first; i <= last; ++i)
+                    one(i);
+            } else {
+                // Rounding x * xk + xo is monotonic in x, so while x does not
+                // fall, a column's points are one run: its end is searched
+                // for from the last run's length, then the run is taken
+                // whole when its x values are found not to fall (else point
+                // by point, as any data may come). A few roundings a column
+                // instead of one a point.
+                int guess = 1;
+                for (int i = first; i <= last;) {
+                    const int c = column(i);
+                    int lo = i, hi; // column(lo) == c; hi past the run (column(hi) != c or hi > last)
+                    const int j = int(std::min<int64_t>(int64_t(i) + guess, int64_t(last) + 1));
+                    if (j <= last && column(j) == c) {
+                        lo = j;
+                        for (int step = 1;; step *= 2) {
+                            const int64_t k = int64_t(lo) + step;
+                            if (k > last) {
+                                hi = last + 1;
+                                break;
+                            }
+                            if (column(int(k)) != c) {
+                                hi = int(k);
+                                break;
+                            }
+                            lo = int(k);
+                        }
+                    } else {
+                        hi = j;
+                        for (int step = 1;; step *= 2) {
+                            const int k = hi - step;
+                            if (k <= i)
+                                break;
+                            if (column(k) == c) {
+                                lo = k;
+                                break;
+                            }
+                            hi = k;
+                        }
+                    }
+                    while (hi - lo > 1) {
+                        const int mid = lo + (hi - lo) / 2;
+                        (column(mid) == c ? lo : hi) = mid;
+                    }
+                    const int e = hi;
+                    // The run's lowest and highest numbers (the same values
+                    // as taking them one by one) and whether its x values
+                    // never fall, in one pass over both: four of each, so
+                    // that no comparison waits on the one before.
+                    double mn0 = INFINITY, mn1 = INFINITY, mn2 = INFINITY, mn3 = INFINITY;
+                    double mx0 = -INFINITY, mx1 = -INFINITY, mx2 = -INFINITY, mx3 = -INFINITY;
+                    unsigned nn = 0, rising = 1;
+                    int k = i;
+                    for (; k + 5 <= e; k += 4) {
+                        const double v0 = double(ys[k]), v1 = double(ys[k + 1]);
+                        const double v2 = double(ys[k + 2]), v3 = double(ys[k + 3]);
+                        nn |= unsigned(v0 != v0) | unsigned(v1 != v1) | unsigned(v2 != v2) | unsigned(v3 != v3);
+                        mn0 = v0 < mn0 ? v0 : mn0;
+                        mn1 = v1 < mn1 ? v1 : mn1;
+                        mn2 = v2 < mn2 ? v2 : mn2;
+                        mn3 = v3 < mn3 ? v3 : mn3;
+                        mx0 = v0 > mx0 ? v0 : mx0;
+                        mx1 = v1 > mx1 ? v1 : mx1;
+                        mx2 = v2 > mx2 ? v2 : mx2;
+                        mx3 = v3 > mx3 ? v3 : mx3;
+                        rising &= unsigned(xs[k] <= xs[k + 1]) & unsigned(xs[k + 1] <= xs[k + 2]) &
+                                  unsigned(xs[k + 2] <= xs[k + 3]) & unsigned(xs[k + 3] <= xs[k + 4]);
+                    }
+                    for (; k < e; ++k) {
+                        const double v = double(ys[k]);
+                        nn |= unsigned(v != v);
+                        mn0 = v < mn0 ? v : mn0;
+                        mx0 = v > mx0 ? v : mx0;
+                        if (k + 1 < e)
+                            rising &= unsigned(xs[k] <= xs[k + 1]);
+                    }
+                    if (!rising) {
+                        for (k = i; k < e; ++k)
+                            one(k);
+                    } else {
+                        enter(c);
+                        mn0 = mn1 < mn0 ? mn1 : mn0;
+                        mn2 = mn3 < mn2 ? mn3 : mn2;
+                        mn0 = mn2 < mn0 ? mn2 : mn0;
+                        mx0 = mx1 > mx0 ? mx1 : mx0;
+                        mx2 = mx3 > mx2 ? mx3 : mx2;
+                        mx0 = mx2 > mx0 ? mx2 : mx0;
+                        nan |= nn != 0;
+                        if (mn0 <= mx0) {
+                            if (!any) {
+                                vmin = mn0;
+                                vmax = mx0;
+                                any = true;
+                            } else {
+                                vmin = mn0 < vmin ? mn0 : vmin;
+                                vmax = mx0 > vmax ? mx0 : vmax;
+                            }
+                        }
+                    }
+                    guess = e - i;
+                    i = e;
+                }
             }
             if (col != INT32_MIN)
                 close();
