@@ -792,6 +792,214 @@ void marker(HDC dc, int style, int size, int x, int y)
 
 } // namespace
 
+// Each column's pixels from the lowest to the highest point over it, joined
+// to the column before: a million points give at most a few hundred
+// thousand pixels.
+void dense_pixels(const GraphRecord& g, const VecLock& vx, const VecLock& vy, int first, int last,
+                  std::vector<POINT>& px, bool point_by_point)
+{
+    px.clear();
+    const RECT& a = g.area;
+    int col = INT32_MIN, lo = 0, hi = 0, prev_lo = 0, prev_hi = 0;
+    bool have_prev = false;
+    auto flush = [&]() {
+        if (col == INT32_MIN)
+            return;
+        int top = lo, bottom = hi;
+        if (have_prev) {
+            top = std::min(top, prev_hi);
+            bottom = std::max(bottom, prev_lo);
+        }
+        // Only what the area shows: a point far off the scale lies
+        // millions of pixels away.
+        if (col >= a.left && col < a.right)
+            for (int y = std::max(top, int(a.top)), end = std::min(bottom, int(a.bottom) - 1); y <= end; ++y)
+                px.push_back(POINT{col, y});
+        prev_lo = lo;
+        prev_hi = hi;
+        have_prev = true;
+    };
+    // One loop per pair of stored types, so that no point asks its type.
+    // A pixel row is a monotonic function of the value, so a column
+    // keeps its lowest and highest values and rounds just those two;
+    // a value that is not a number stands where round_px puts it.
+    auto walk = [&](const auto* xs, const auto* ys) {
+        const double xk = g.x_scale, xo = g.x_offset, yk = g.y_scale, yo = g.y_offset;
+        const int off = g.cur_off;
+        if (yk == 0) { // every value on one row, but infinities: as they come
+            for (int i = first; i <= last; ++i) {
+                int cx = round_px(double(xs[i]) * xk + xo) - off;
+                int cy = round_px(double(ys[i]) * yk + yo);
+                if (cx != col) {
+                    flush();
+                    col = cx;
+                    lo = hi = cy;
+                } else {
+                    lo = std::min(lo, cy);
+                    hi = std::max(hi, cy);
+                }
+            }
+            return;
+        }
+        double vmin = 0, vmax = 0;
+        bool any = false, nan = false;
+        auto close = [&]() {
+            int a1 = any ? round_px(vmin * yk + yo) : round_px(NAN);
+            int a2 = any ? round_px(vmax * yk + yo) : a1;
+            lo = std::min(a1, a2);
+            hi = std::max(a1, a2);
+            if (nan) {
+                lo = std::min(lo, round_px(NAN));
+                hi = std::max(hi, round_px(NAN));
+            }
+        };
+        auto column = [&](int i) { return round_px(double(xs[i]) * xk + xo) - off; };
+        auto enter = [&](int cx) {
+            if (cx != col) {
+                if (col != INT32_MIN) {
+                    close();
+                    flush();
+                }
+                col = cx;
+                any = nan = false;
+            }
+        };
+        auto one = [&](int i) {
+            enter(column(i));
+            double v = double(ys[i]);
+            if (v != v)
+                nan = true;
+            else if (!any) {
+                vmin = vmax = v;
+                any = true;
+            } else if (v < vmin)
+                vmin = v;
+            else if (v > vmax)
+                vmax = v;
+        };
+        if (point_by_point || !(xk > 0) || !std::isfinite(xk) || !std::isfinite(xo)) {
+            for (int i = first; i <= last; ++i)
+                one(i);
+        } else {
+            // Rounding x * xk + xo is monotonic in x, so while x does not
+            // fall, a column's points are one run: its end is searched
+            // for from the last run's length, then the run is taken
+            // whole when its x values are found not to fall (else point
+            // by point, as any data may come). A few roundings a column
+            // instead of one a point.
+            int guess = 1;
+            for (int i = first; i <= last;) {
+                const int c = column(i);
+                int lo = i, hi; // column(lo) == c; hi past the run (column(hi) != c or hi > last)
+                const int j = int(std::min<int64_t>(int64_t(i) + guess, int64_t(last) + 1));
+                if (j <= last && column(j) == c) {
+                    lo = j;
+                    for (int step = 1;; step *= 2) {
+                        const int64_t k = int64_t(lo) + step;
+                        if (k > last) {
+                            hi = last + 1;
+                            break;
+                        }
+                        if (column(int(k)) != c) {
+                            hi = int(k);
+                            break;
+                        }
+                        lo = int(k);
+                    }
+                } else {
+                    hi = j;
+                    for (int step = 1;; step *= 2) {
+                        const int k = hi - step;
+                        if (k <= i)
+                            break;
+                        if (column(k) == c) {
+                            lo = k;
+                            break;
+                        }
+                        hi = k;
+                    }
+                }
+                while (hi - lo > 1) {
+                    const int mid = lo + (hi - lo) / 2;
+                    (column(mid) == c ? lo : hi) = mid;
+                }
+                const int e = hi;
+                // The run's lowest and highest numbers (the same values
+                // as taking them one by one) and whether its x values
+                // never fall, in one pass over both: four of each, so
+                // that no comparison waits on the one before.
+                double mn0 = INFINITY, mn1 = INFINITY, mn2 = INFINITY, mn3 = INFINITY;
+                double mx0 = -INFINITY, mx1 = -INFINITY, mx2 = -INFINITY, mx3 = -INFINITY;
+                unsigned nn = 0, rising = 1;
+                int k = i;
+                for (; k + 5 <= e; k += 4) {
+                    const double v0 = double(ys[k]), v1 = double(ys[k + 1]);
+                    const double v2 = double(ys[k + 2]), v3 = double(ys[k + 3]);
+                    nn |= unsigned(v0 != v0) | unsigned(v1 != v1) | unsigned(v2 != v2) | unsigned(v3 != v3);
+                    mn0 = v0 < mn0 ? v0 : mn0;
+                    mn1 = v1 < mn1 ? v1 : mn1;
+                    mn2 = v2 < mn2 ? v2 : mn2;
+                    mn3 = v3 < mn3 ? v3 : mn3;
+                    mx0 = v0 > mx0 ? v0 : mx0;
+                    mx1 = v1 > mx1 ? v1 : mx1;
+                    mx2 = v2 > mx2 ? v2 : mx2;
+                    mx3 = v3 > mx3 ? v3 : mx3;
+                    rising &= unsigned(xs[k] <= xs[k + 1]) & unsigned(xs[k + 1] <= xs[k + 2]) &
+                              unsigned(xs[k + 2] <= xs[k + 3]) & unsigned(xs[k + 3] <= xs[k + 4]);
+                }
+                for (; k < e; ++k) {
+                    const double v = double(ys[k]);
+                    nn |= unsigned(v != v);
+                    mn0 = v < mn0 ? v : mn0;
+                    mx0 = v > mx0 ? v : mx0;
+                    if (k + 1 < e)
+                        rising &= unsigned(xs[k] <= xs[k + 1]);
+                }
+                if (!rising) {
+                    for (k = i; k < e; ++k)
+                        one(k);
+                } else {
+                    enter(c);
+                    mn0 = mn1 < mn0 ? mn1 : mn0;
+                    mn2 = mn3 < mn2 ? mn3 : mn2;
+                    mn0 = mn2 < mn0 ? mn2 : mn0;
+                    mx0 = mx1 > mx0 ? mx1 : mx0;
+                    mx2 = mx3 > mx2 ? mx3 : mx2;
+                    mx0 = mx2 > mx0 ? mx2 : mx0;
+                    nan |= nn != 0;
+                    if (mn0 <= mx0) {
+                        if (!any) {
+                            vmin = mn0;
+                            vmax = mx0;
+                            any = true;
+                        } else {
+                            vmin = mn0 < vmin ? mn0 : vmin;
+                            vmax = mx0 > vmax ? mx0 : vmax;
+                        }
+                    }
+                }
+                guess = e - i;
+                i = e;
+            }
+        }
+        if (col != INT32_MIN)
+            close();
+    };
+    auto with_y = [&](const auto* xs) {
+        switch (vy.type()) {
+        case 0: walk(xs, static_cast<const int32_t*>(vy.data())); break;
+        case 1: walk(xs, static_cast<const float*>(vy.data())); break;
+        default: walk(xs, static_cast<const double*>(vy.data())); break;
+        }
+    };
+    switch (vx.type()) {
+    case 0: with_y(static_cast<const int32_t*>(vx.data())); break;
+    case 1: with_y(static_cast<const float*>(vx.data())); break;
+    default: with_y(static_cast<const double*>(vx.data())); break;
+    }
+    flush();
+}
+
 void draw_set(GraphRecord& g, HDC dc, int index, int first, int last, bool printer)
 {
     if (index < 0 || index >= int(g.sets.size()))
@@ -831,209 +1039,9 @@ void draw_set(GraphRecord& g, HDC dc, int index, int first, int last, bool print
                  (s.point_style == 0 || s.point_style == 1) && s.point_size <= 1 &&
                  (a.right - a.left - 1) * (vx.get(1) - vx.get(0)) / span < 0.25;
     if (dense) {
-        // Each column's pixels from the lowest to the highest point over it,
-        // joined to the column before; set in one call, a million points
-        // giving at most a few hundred thousand pixels.
+        // Set in one call.
         std::vector<POINT>& px = g.dense_pixels;
-        px.clear();
-        int col = INT32_MIN, lo = 0, hi = 0, prev_lo = 0, prev_hi = 0;
-        bool have_prev = false;
-        auto flush = [&]() {
-            if (col == INT32_MIN)
-                return;
-            int top = lo, bottom = hi;
-            if (have_prev) {
-                top = std::min(top, prev_hi);
-                bottom = std::max(bottom, prev_lo);
-            }
-            // Only what the area shows: a point far off the scale lies
-            // millions of pixels away.
-            if (col >= a.left && col < a.right)
-                for (int y = std::max(top, int(a.top)), end = std::min(bottom, int(a.bottom) - 1); y <= end; ++y)
-                    px.push_back(POINT{col, y});
-            prev_lo = lo;
-            prev_hi = hi;
-            have_prev = true;
-        };
-        // One loop per pair of stored types, so that no point asks its type.
-        // A pixel row is a monotonic function of the value, so a column
-        // keeps its lowest and highest values and rounds just those two;
-        // a value that is not a number stands where round_px puts it.
-        auto walk = [&](const auto* xs, const auto* ys) {
-            const double xk = g.x_scale, xo = g.x_offset, yk = g.y_scale, yo = g.y_offset;
-            const int off = g.cur_off;
-            if (yk == 0) { // every value on one row, but infinities: as they come
-                for (int i = first; i <= last; ++i) {
-                    int cx = round_px(double(xs[i]) * xk + xo) - off;
-                    int cy = round_px(double(ys[i]) * yk + yo);
-                    if (cx != col) {
-                        flush();
-                        col = cx;
-                        lo = hi = cy;
-                    } else {
-                        lo = std::min(lo, cy);
-                        hi = std::max(hi, cy);
-                    }
-                }
-                return;
-            }
-            double vmin = 0, vmax = 0;
-            bool any = false, nan = false;
-            auto close = [&]() {
-                int a1 = any ? round_px(vmin * yk + yo) : round_px(NAN);
-                int a2 = any ? round_px(vmax * yk + yo) : a1;
-                lo = std::min(a1, a2);
-                hi = std::max(a1, a2);
-                if (nan) {
-                    lo = std::min(lo, round_px(NAN));
-                    hi = std::max(hi, round_px(NAN));
-                }
-            };
-            auto column = [&](int i) { return round_px(double(xs[i]) * xk + xo) - off; };
-            auto enter = [&](int cx) {
-                if (cx != col) {
-                    if (col != INT32_MIN) {
-                        close();
-                        flush();
-                    }
-                    col = cx;
-                    any = nan = false;
-                }
-            };
-            auto one = [&](int i) {
-                enter(column(i));
-                double v = double(ys[i]);
-                if (v != v)
-                    nan = true;
-                else if (!any) {
-                    vmin = vmax = v;
-                    any = true;
-                } else if (v < vmin)
-                    vmin = v;
-                else if (v > vmax)
-                    vmax = v;
-            };
-            if (!(xk > 0) || !std::isfinite(xk) || !std::isfinite(xo)) {
-                for (int i = first; i <= last; ++i)
-                    one(i);
-            } else {
-                // Rounding x * xk + xo is monotonic in x, so while x does not
-                // fall, a column's points are one run: its end is searched
-                // for from the last run's length, then the run is taken
-                // whole when its x values are found not to fall (else point
-                // by point, as any data may come). A few roundings a column
-                // instead of one a point.
-                int guess = 1;
-                for (int i = first; i <= last;) {
-                    const int c = column(i);
-                    int lo = i, hi; // column(lo) == c; hi past the run (column(hi) != c or hi > last)
-                    const int j = int(std::min<int64_t>(int64_t(i) + guess, int64_t(last) + 1));
-                    if (j <= last && column(j) == c) {
-                        lo = j;
-                        for (int step = 1;; step *= 2) {
-                            const int64_t k = int64_t(lo) + step;
-                            if (k > last) {
-                                hi = last + 1;
-                                break;
-                            }
-                            if (column(int(k)) != c) {
-                                hi = int(k);
-                                break;
-                            }
-                            lo = int(k);
-                        }
-                    } else {
-                        hi = j;
-                        for (int step = 1;; step *= 2) {
-                            const int k = hi - step;
-                            if (k <= i)
-                                break;
-                            if (column(k) == c) {
-                                lo = k;
-                                break;
-                            }
-                            hi = k;
-                        }
-                    }
-                    while (hi - lo > 1) {
-                        const int mid = lo + (hi - lo) / 2;
-                        (column(mid) == c ? lo : hi) = mid;
-                    }
-                    const int e = hi;
-                    // The run's lowest and highest numbers (the same values
-                    // as taking them one by one) and whether its x values
-                    // never fall, in one pass over both: four of each, so
-                    // that no comparison waits on the one before.
-                    double mn0 = INFINITY, mn1 = INFINITY, mn2 = INFINITY, mn3 = INFINITY;
-                    double mx0 = -INFINITY, mx1 = -INFINITY, mx2 = -INFINITY, mx3 = -INFINITY;
-                    unsigned nn = 0, rising = 1;
-                    int k = i;
-                    for (; k + 5 <= e; k += 4) {
-                        const double v0 = double(ys[k]), v1 = double(ys[k + 1]);
-                        const double v2 = double(ys[k + 2]), v3 = double(ys[k + 3]);
-                        nn |= unsigned(v0 != v0) | unsigned(v1 != v1) | unsigned(v2 != v2) | unsigned(v3 != v3);
-                        mn0 = v0 < mn0 ? v0 : mn0;
-                        mn1 = v1 < mn1 ? v1 : mn1;
-                        mn2 = v2 < mn2 ? v2 : mn2;
-                        mn3 = v3 < mn3 ? v3 : mn3;
-                        mx0 = v0 > mx0 ? v0 : mx0;
-                        mx1 = v1 > mx1 ? v1 : mx1;
-                        mx2 = v2 > mx2 ? v2 : mx2;
-                        mx3 = v3 > mx3 ? v3 : mx3;
-                        rising &= unsigned(xs[k] <= xs[k + 1]) & unsigned(xs[k + 1] <= xs[k + 2]) &
-                                  unsigned(xs[k + 2] <= xs[k + 3]) & unsigned(xs[k + 3] <= xs[k + 4]);
-                    }
-                    for (; k < e; ++k) {
-                        const double v = double(ys[k]);
-                        nn |= unsigned(v != v);
-                        mn0 = v < mn0 ? v : mn0;
-                        mx0 = v > mx0 ? v : mx0;
-                        if (k + 1 < e)
-                            rising &= unsigned(xs[k] <= xs[k + 1]);
-                    }
-                    if (!rising) {
-                        for (k = i; k < e; ++k)
-                            one(k);
-                    } else {
-                        enter(c);
-                        mn0 = mn1 < mn0 ? mn1 : mn0;
-                        mn2 = mn3 < mn2 ? mn3 : mn2;
-                        mn0 = mn2 < mn0 ? mn2 : mn0;
-                        mx0 = mx1 > mx0 ? mx1 : mx0;
-                        mx2 = mx3 > mx2 ? mx3 : mx2;
-                        mx0 = mx2 > mx0 ? mx2 : mx0;
-                        nan |= nn != 0;
-                        if (mn0 <= mx0) {
-                            if (!any) {
-                                vmin = mn0;
-                                vmax = mx0;
-                                any = true;
-                            } else {
-                                vmin = mn0 < vmin ? mn0 : vmin;
-                                vmax = mx0 > vmax ? mx0 : vmax;
-                            }
-                        }
-                    }
-                    guess = e - i;
-                    i = e;
-                }
-            }
-            if (col != INT32_MIN)
-                close();
-        };
-        auto with_y = [&](const auto* xs) {
-            switch (vy.type()) {
-            case 0: walk(xs, static_cast<const int32_t*>(vy.data())); break;
-            case 1: walk(xs, static_cast<const float*>(vy.data())); break;
-            default: walk(xs, static_cast<const double*>(vy.data())); break;
-            }
-        };
-        switch (vx.type()) {
-        case 0: with_y(static_cast<const int32_t*>(vx.data())); break;
-        case 1: with_y(static_cast<const float*>(vx.data())); break;
-        default: with_y(static_cast<const double*>(vx.data())); break;
-        }
-        flush();
+        dense_pixels(g, vx, vy, first, last, px, false);
         SetPixels(dc, px.data(), int(px.size()), s.colour);
     } else {
         POINT buf[101];

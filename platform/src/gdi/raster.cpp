@@ -255,8 +255,9 @@ void draw_polyline(Dc& dc, const POINT* pts, int count, bool closed)
             l >= s.clipBounds.left() && r <= s.clipBounds.right() && t >= s.clipBounds.top() &&
             b <= s.clipBounds.bottom()) {
             // Every point inside the clip's only rectangle, so every segment:
-            // DrawLine1's own quick case, without its tests per segment.
-            int64_t steps = 0;
+            // DrawLine1's own quick case, without its tests per segment. (A
+            // solid pen's steps matter to nothing: a styled pen selected
+            // starts its pattern afresh.)
             for (qsizetype i = 1; i < dev.size(); ++i) {
                 const QPoint a = dev[i - 1], c = dev[i];
                 if (a == c)
@@ -264,9 +265,7 @@ void draw_polyline(Dc& dc, const POINT* pts, int count, bool closed)
                 solid_line_inside(s, a.x(), a.y(), c.x(), c.y(), p, false);
                 add_box(touched, std::min(a.x(), c.x()), std::min(a.y(), c.y()), std::max(a.x(), c.x()),
                         std::max(a.y(), c.y()));
-                steps += std::max(std::abs(c.x() - a.x()), std::abs(c.y() - a.y()));
             }
-            dc.styleStep += static_cast<int>(steps);
         } else {
             for (qsizetype i = 1; i < dev.size(); ++i)
                 DrawLine1(s, dev[i - 1].x(), dev[i - 1].y(), dev[i].x(), dev[i].y(), p, style,
