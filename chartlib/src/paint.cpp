@@ -22,26 +22,82 @@ enum : int {
     L_TITLES = 0x040, L_SETS = 0x080, L_REFS = 0x100, L_LABELS = 0x200, L_BOOKMARKS = 0x400,
 };
 
-void fill(HDC dc, const RECT& r, COLORREF c)
+// Solid brushes by colour for one paint: a chart fills its few colours
+// dozens of times (backgrounds, ticks, axes, borders, bands), and a brush
+// made and deleted for each fill costs more than the fill.
+class Brushes {
+public:
+    Brushes() = default;
+    Brushes(const Brushes&) = delete;
+    Brushes& operator=(const Brushes&) = delete;
+    ~Brushes()
+    {
+        for (const auto& e : kept_)
+            DeleteObject(e.second);
+    }
+    HBRUSH of(COLORREF c)
+    {
+        for (const auto& e : kept_)
+            if (e.first == c)
+                return e.second;
+        HBRUSH b = CreateSolidBrush(c);
+        kept_.emplace_back(c, b);
+        return b;
+    }
+
+private:
+    std::vector<std::pair<COLORREF, HBRUSH>> kept_;
+};
+
+// The same for fonts: one made per font the paint draws in, not per text.
+class Fonts {
+public:
+    Fonts() = default;
+    Fonts(const Fonts&) = delete;
+    Fonts& operator=(const Fonts&) = delete;
+    ~Fonts()
+    {
+        for (const auto& e : kept_)
+            DeleteObject(e.second);
+    }
+    HFONT of(const FontSpec& f)
+    {
+        for (const auto& e : kept_)
+            if (std::memcmp(&e.first, &f, sizeof f) == 0)
+                return e.second;
+        HFONT h = make_font(f);
+        kept_.emplace_back(f, h);
+        return h;
+    }
+
+private:
+    std::vector<std::pair<FontSpec, HFONT>> kept_;
+};
+
+void fill(HDC dc, const RECT& r, COLORREF c, Brushes& brushes)
 {
     if (r.right <= r.left || r.bottom <= r.top)
         return;
-    HBRUSH b = CreateSolidBrush(c);
-    FillRect(dc, &r, b);
-    DeleteObject(b);
+    FillRect(dc, &r, brushes.of(c));
 }
 
-void hline(HDC dc, int x0, int x1, int y, COLORREF c) { fill(dc, RECT{std::min(x0, x1), y, std::max(x0, x1), y + 1}, c); }
-void vline(HDC dc, int x, int y0, int y1, COLORREF c) { fill(dc, RECT{x, std::min(y0, y1), x + 1, std::max(y0, y1)}, c); }
+void hline(HDC dc, int x0, int x1, int y, COLORREF c, Brushes& b)
+{
+    fill(dc, RECT{std::min(x0, x1), y, std::max(x0, x1), y + 1}, c, b);
+}
+void vline(HDC dc, int x, int y0, int y1, COLORREF c, Brushes& b)
+{
+    fill(dc, RECT{x, std::min(y0, y1), x + 1, std::max(y0, y1)}, c, b);
+}
 
 // A 3D frame of `width` rings inside r.
-void bevel(HDC dc, RECT r, int width, COLORREF top_left, COLORREF bottom_right)
+void bevel(HDC dc, RECT r, int width, COLORREF top_left, COLORREF bottom_right, Brushes& b)
 {
     for (int i = 0; i < width && r.right - r.left > 1 && r.bottom - r.top > 1; ++i) {
-        hline(dc, r.left, r.right, r.top, top_left);
-        vline(dc, r.left, r.top, r.bottom, top_left);
-        hline(dc, r.left, r.right, r.bottom - 1, bottom_right);
-        vline(dc, r.right - 1, r.top, r.bottom, bottom_right);
+        hline(dc, r.left, r.right, r.top, top_left, b);
+        vline(dc, r.left, r.top, r.bottom, top_left, b);
+        hline(dc, r.left, r.right, r.bottom - 1, bottom_right, b);
+        vline(dc, r.right - 1, r.top, r.bottom, bottom_right, b);
         r = RECT{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1};
     }
 }
@@ -69,23 +125,21 @@ public:
 
     void text(const char* s, RECT r, UINT format, const FontSpec& font, COLORREF colour)
     {
-        HFONT f = make_font(font);
-        HGDIOBJ old = SelectObject(dc_, f);
+        HGDIOBJ old = SelectObject(dc_, fonts_.of(font));
         SetBkMode(dc_, TRANSPARENT);
         SetTextColor(dc_, colour);
         DrawText(dc_, s, -1, &r, format | DT_SINGLELINE | DT_NOCLIP | DT_NOPREFIX);
         SelectObject(dc_, old);
-        DeleteObject(f);
     }
 
     void backgrounds(const RECT& client)
     {
         const RECT& a = g_.area;
-        fill(dc_, RECT{client.left, client.top, client.right, a.top}, g_.window_bg);
-        fill(dc_, RECT{client.left, a.bottom, client.right, client.bottom}, g_.window_bg);
-        fill(dc_, RECT{client.left, a.top, a.left, a.bottom}, g_.window_bg);
-        fill(dc_, RECT{a.right, a.top, client.right, a.bottom}, g_.window_bg);
-        fill(dc_, a, g_.area_bg);
+        fill(dc_, RECT{client.left, client.top, client.right, a.top}, g_.window_bg, brushes_);
+        fill(dc_, RECT{client.left, a.bottom, client.right, client.bottom}, g_.window_bg, brushes_);
+        fill(dc_, RECT{client.left, a.top, a.left, a.bottom}, g_.window_bg, brushes_);
+        fill(dc_, RECT{a.right, a.top, client.right, a.bottom}, g_.window_bg, brushes_);
+        fill(dc_, a, g_.area_bg, brushes_);
     }
 
     void titles()
@@ -147,7 +201,7 @@ public:
         HDC mem = CreateCompatibleDC(dc_);
         HBITMAP bm = CreateCompatibleBitmap(dc_, t.tw, t.th);
         HGDIOBJ oldbm = SelectObject(mem, bm);
-        fill(mem, RECT{0, 0, t.tw, t.th}, g_.window_bg);
+        fill(mem, RECT{0, 0, t.tw, t.th}, g_.window_bg, brushes_);
         HFONT f = make_font(y.title_font);
         HGDIOBJ oldf = SelectObject(mem, f);
         SetBkMode(mem, TRANSPARENT);
@@ -247,9 +301,9 @@ public:
             for (int i = 0; i < w; ++i) {
                 int q = p + i - w / 2;
                 if (vertical)
-                    vline(dc_, q, r.top, r.bottom, c);
+                    vline(dc_, q, r.top, r.bottom, c, brushes_);
                 else
-                    hline(dc_, r.left, r.right, q, c);
+                    hline(dc_, r.left, r.right, q, c, brushes_);
             }
             break;
         }
@@ -266,12 +320,12 @@ public:
         RECT r{a.left - 1, a.top - 1, a.right + 1, a.bottom + 1};
         int w = std::max(1, g_.border_width);
         switch (g_.border_style) {
-        case 1: bevel(dc_, r, 1, g_.border_colour, g_.border_colour); break;
-        case 2: bevel(dc_, outer(r, w), w, 0x808080, 0xFFFFFF); break;
-        case 3: bevel(dc_, outer(r, w), w, 0xFFFFFF, 0x808080); break;
+        case 1: bevel(dc_, r, 1, g_.border_colour, g_.border_colour, brushes_); break;
+        case 2: bevel(dc_, outer(r, w), w, 0x808080, 0xFFFFFF, brushes_); break;
+        case 3: bevel(dc_, outer(r, w), w, 0xFFFFFF, 0x808080, brushes_); break;
         case 4:
-            bevel(dc_, outer(r, w), (w + 1) / 2, 0x808080, 0xFFFFFF);
-            bevel(dc_, outer(r, w / 2), w / 2, 0x000000, 0xC0C0C0);
+            bevel(dc_, outer(r, w), (w + 1) / 2, 0x808080, 0xFFFFFF, brushes_);
+            bevel(dc_, outer(r, w / 2), w / 2, 0x000000, 0xC0C0C0, brushes_);
             break;
         default: break;
         }
@@ -294,14 +348,14 @@ public:
             int l = a.left - ((x.style == 1 || x.style == 3) ? 2 : 0);
             int r = a.right + ((x.style == 2 || x.style == 3) ? 2 : 0);
             for (int i = 0; i < w; ++i)
-                hline(dc_, l, r, row + i - w / 2, x.colour);
+                hline(dc_, l, r, row + i - w / 2, x.colour, brushes_);
             int n = w + 4;
             if (x.style == 1 || x.style == 3)
                 for (int i = 0; i < n; ++i)
-                    vline(dc_, a.left - n - 2 + i, row - i, row + i + 1, x.colour);
+                    vline(dc_, a.left - n - 2 + i, row - i, row + i + 1, x.colour, brushes_);
             if (x.style == 2 || x.style == 3)
                 for (int i = 0; i < n; ++i)
-                    vline(dc_, a.right + n + 1 - i, row - i, row + i + 1, x.colour);
+                    vline(dc_, a.right + n + 1 - i, row - i, row + i + 1, x.colour, brushes_);
         }
         if (!(x.view_max > x.view_min))
             return;
@@ -323,7 +377,7 @@ public:
         if (row.count >= 2 && px_x(g_, row.first + row.step) <= px_x(g_, row.first)) {
             int len = x.big_visible ? x.big_size : x.tick_size;
             int s = x_tick_start(g_, pos, len);
-            fill(dc_, RECT{a.left, s, a.right, s + len}, x.tick_colour);
+            fill(dc_, RECT{a.left, s, a.right, s + len}, x.tick_colour, brushes_);
             return;
         }
         double f, l;
@@ -335,7 +389,7 @@ public:
             bool big = x.big_visible && row.big_every > 0 && std::fmod(i, row.big_every) == 0;
             int len = big ? x.big_size : x.tick_size;
             int s = x_tick_start(g_, pos, len);
-            vline(dc_, p, s, s + len, x.tick_colour);
+            vline(dc_, p, s, s + len, x.tick_colour, brushes_);
         }
     }
 
@@ -390,7 +444,7 @@ public:
             if (!(row.count > 0))
                 continue;
             if (row.count >= 2 && px_x(g_, row.first + row.step) <= px_x(g_, row.first)) {
-                fill(dc_, RECT{a.left, top, a.right, top + g_.x_label_h}, x.val_colour);
+                fill(dc_, RECT{a.left, top, a.right, top + g_.x_label_h}, x.val_colour, brushes_);
                 continue;
             }
             double f, l;
@@ -449,14 +503,14 @@ public:
                 int t = a.top - ((y.style == 2 || y.style == 3) ? 2 : 0);
                 int b = a.bottom + ((y.style == 1 || y.style == 3) ? 2 : 0);
                 for (int i = 0; i < w; ++i)
-                    vline(dc_, col + i - w / 2, t, b, y.colour);
+                    vline(dc_, col + i - w / 2, t, b, y.colour, brushes_);
                 int n = w + 4;
                 if (y.style == 1 || y.style == 3)
                     for (int i = 0; i < n; ++i)
-                        hline(dc_, col - i, col + i + 1, a.bottom + n + 1 - i, y.colour);
+                        hline(dc_, col - i, col + i + 1, a.bottom + n + 1 - i, y.colour, brushes_);
                 if (y.style == 2 || y.style == 3)
                     for (int i = 0; i < n; ++i)
-                        hline(dc_, col - i, col + i + 1, a.top - n - 2 + i, y.colour);
+                        hline(dc_, col - i, col + i + 1, a.top - n - 2 + i, y.colour, brushes_);
             }
         }
         if (!(y.view_max > y.view_min))
@@ -472,7 +526,7 @@ public:
                 if (dense) {
                     int len = y.big_visible ? y.big_size : y.tick_size;
                     int s = y_tick_start(g_, pos, len);
-                    fill(dc_, RECT{s, a.top, s + len, a.bottom}, y.tick_colour);
+                    fill(dc_, RECT{s, a.top, s + len, a.bottom}, y.tick_colour, brushes_);
                     continue;
                 }
                 for (double i = f; i <= l; ++i) {
@@ -482,7 +536,7 @@ public:
                     bool big = y.big_visible && row.big_every > 0 && std::fmod(i, row.big_every) == 0;
                     int len = big ? y.big_size : y.tick_size;
                     int s = y_tick_start(g_, pos, len);
-                    hline(dc_, s, s + len, p, y.tick_colour);
+                    hline(dc_, s, s + len, p, y.tick_colour, brushes_);
                 }
             }
         if (y.val_visible)
@@ -526,7 +580,7 @@ public:
             if (!(row.count > 0))
                 continue;
             if (row.count >= 2 && px_y(g_, row.first + row.step) >= px_y(g_, row.first)) {
-                fill(dc_, RECT{right - g_.y_label_w, a.top, right, a.bottom}, y.val_colour);
+                fill(dc_, RECT{right - g_.y_label_w, a.top, right, a.bottom}, y.val_colour, brushes_);
                 continue;
             }
             double f, l;
@@ -595,7 +649,7 @@ public:
         if (w <= 0)
             return;
         switch (g_.frame_style) {
-        case 1: bevel(dc_, client, w, g_.frame_colour, g_.frame_colour); break;
+        case 1: bevel(dc_, client, w, g_.frame_colour, g_.frame_colour, brushes_); break;
         // The foundation's 3D borders: 0 sunken, 1 raised, 2 black.
         case 2:
         case 3:
@@ -610,6 +664,8 @@ public:
     HDC dc_;
     bool printer_;
     std::vector<POINT> dots_; // one dotted grid line's pixels
+    Brushes brushes_;
+    Fonts fonts_;
     double sx_ = 1, sy_ = 1;
 };
 

@@ -44,7 +44,8 @@ bool pattern_on(const LineStyle& style, int step)
 // only rectangle: none needs testing, the minor step is taken by pointer.
 // The same pixels as DrawLine1's clipped loop, which starts at i = 0 with
 // q = 0 and rem = major - 1 and steps alike.
-inline void solid_line_inside(Surface& s, int x0, int y0, int x1, int y1, const Paint& p, bool includeLast)
+[[gnu::always_inline]] inline void solid_line_inside(Surface& s, int x0, int y0, int x1, int y1, const Paint& p,
+                                                     bool includeLast)
 {
     const int64_t dx = std::llabs(int64_t(x1) - x0), dy = std::llabs(int64_t(y1) - y0);
     const bool xMajor = dx >= dy;
@@ -258,14 +259,19 @@ void draw_polyline(Dc& dc, const POINT* pts, int count, bool closed)
             // DrawLine1's own quick case, without its tests per segment. (A
             // solid pen's steps matter to nothing: a styled pen selected
             // starts its pattern afresh.)
+            // What was drawn on is the points' box, unless every point is
+            // the same one (then nothing was): each point ends a segment of
+            // some length.
+            bool moved = false;
             for (qsizetype i = 1; i < dev.size(); ++i) {
                 const QPoint a = dev[i - 1], c = dev[i];
                 if (a == c)
                     continue;
+                moved = true;
                 solid_line_inside(s, a.x(), a.y(), c.x(), c.y(), p, false);
-                add_box(touched, std::min(a.x(), c.x()), std::min(a.y(), c.y()), std::max(a.x(), c.x()),
-                        std::max(a.y(), c.y()));
             }
+            if (moved)
+                add_box(touched, l, t, r, b);
         } else {
             for (qsizetype i = 1; i < dev.size(); ++i)
                 DrawLine1(s, dev[i - 1].x(), dev[i - 1].y(), dev[i].x(), dev[i].y(), p, style,
