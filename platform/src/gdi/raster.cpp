@@ -256,12 +256,11 @@ void draw_polyline(Dc& dc, const POINT* pts, int count, bool closed)
             l >= s.clipBounds.left() && r <= s.clipBounds.right() && t >= s.clipBounds.top() &&
             b <= s.clipBounds.bottom()) {
             // Every point inside the clip's only rectangle, so every segment:
-            // DrawLine1's own quick case, without its tests per segment. (A
-            // solid pen's steps matter to nothing: a styled pen selected
-            // starts its pattern afresh.)
-            // What was drawn on is the points' box, unless every point is
-            // the same one (then nothing was): each point ends a segment of
-            // some length.
+            // DrawLine1's own quick case, without its tests per segment. What
+            // was drawn on is the points' box, unless every point is the same
+            // one (then nothing was), since each point ends a segment of some
+            // length. (A solid pen's steps matter to nothing: a styled pen,
+            // once selected, starts its pattern afresh.)
             bool moved = false;
             for (qsizetype i = 1; i < dev.size(); ++i) {
                 const QPoint a = dev[i - 1], c = dev[i];
