@@ -5,6 +5,7 @@
 #include "layout.h"
 #include "plat/crt.h"
 #include <cstdint>
+#include <vector>
 
 namespace qxi {
 
@@ -66,11 +67,19 @@ void repaint_now(GraphRecord& g, const RECT* r);
 // false when the caller's procedure must not see the message (WM_PAINT).
 bool graph_message(GraphRecord& g, plat::UINT msg, plat::WPARAM wp, plat::LPARAM lp);
 
+class VecLock;
+
 // ---- painting -----------------------------------------------------------------
 // Paints the layers of `mask` into `dc` over the client rectangle `client`.
 void paint_layers(GraphRecord& g, plat::HDC dc, const RECT& client, int mask, bool printer);
 // Draws points first..last (-1: to the last) of set index `set` straight into dc.
 void draw_set(GraphRecord& g, plat::HDC dc, int set, int first, int last, bool printer);
+// A dense set's pixels over the area, points first..last: each column from
+// its lowest to its highest point, joined to the column before. Its runs of
+// points are found by search; point_by_point takes each point's column in
+// turn, for tests that hold the two to the same pixels.
+void dense_pixels(const GraphRecord& g, const VecLock& vx, const VecLock& vy, int first, int last,
+                  std::vector<plat::POINT>& px, bool point_by_point = false);
 // The same on the window, within the set's slot and on its scale when the
 // graph has several.
 void draw_set_in_its_slot(GraphRecord& g, plat::HDC dc, int set, int first, int last);

@@ -22,26 +22,82 @@ enum : int {
     L_TITLES = 0x040, L_SETS = 0x080, L_REFS = 0x100, L_LABELS = 0x200, L_BOOKMARKS = 0x400,
 };
 
-void fill(HDC dc, const RECT& r, COLORREF c)
+// Solid brushes by colour for one paint: a chart fills its few colours
+// dozens of times (backgrounds, ticks, axes, borders, bands), and a brush
+// made and deleted for each fill costs more than the fill.
+class Brushes {
+public:
+    Brushes() = default;
+    Brushes(const Brushes&) = delete;
+    Brushes& operator=(const Brushes&) = delete;
+    ~Brushes()
+    {
+        for (const auto& e : kept_)
+            DeleteObject(e.second);
+    }
+    HBRUSH of(COLORREF c)
+    {
+        for (const auto& e : kept_)
+            if (e.first == c)
+                return e.second;
+        HBRUSH b = CreateSolidBrush(c);
+        kept_.emplace_back(c, b);
+        return b;
+    }
+
+private:
+    std::vector<std::pair<COLORREF, HBRUSH>> kept_;
+};
+
+// The same for fonts: one made per font the paint draws in, not per text.
+class Fonts {
+public:
+    Fonts() = default;
+    Fonts(const Fonts&) = delete;
+    Fonts& operator=(const Fonts&) = delete;
+    ~Fonts()
+    {
+        for (const auto& e : kept_)
+            DeleteObject(e.second);
+    }
+    HFONT of(const FontSpec& f)
+    {
+        for (const auto& e : kept_)
+            if (std::memcmp(&e.first, &f, sizeof f) == 0)
+                return e.second;
+        HFONT h = make_font(f);
+        kept_.emplace_back(f, h);
+        return h;
+    }
+
+private:
+    std::vector<std::pair<FontSpec, HFONT>> kept_;
+};
+
+void fill(HDC dc, const RECT& r, COLORREF c, Brushes& brushes)
 {
     if (r.right <= r.left || r.bottom <= r.top)
         return;
-    HBRUSH b = CreateSolidBrush(c);
-    FillRect(dc, &r, b);
-    DeleteObject(b);
+    FillRect(dc, &r, brushes.of(c));
 }
 
-void hline(HDC dc, int x0, int x1, int y, COLORREF c) { fill(dc, RECT{std::min(x0, x1), y, std::max(x0, x1), y + 1}, c); }
-void vline(HDC dc, int x, int y0, int y1, COLORREF c) { fill(dc, RECT{x, std::min(y0, y1), x + 1, std::max(y0, y1)}, c); }
+void hline(HDC dc, int x0, int x1, int y, COLORREF c, Brushes& b)
+{
+    fill(dc, RECT{std::min(x0, x1), y, std::max(x0, x1), y + 1}, c, b);
+}
+void vline(HDC dc, int x, int y0, int y1, COLORREF c, Brushes& b)
+{
+    fill(dc, RECT{x, std::min(y0, y1), x + 1, std::max(y0, y1)}, c, b);
+}
 
 // A 3D frame of `width` rings inside r.
-void bevel(HDC dc, RECT r, int width, COLORREF top_left, COLORREF bottom_right)
+void bevel(HDC dc, RECT r, int width, COLORREF top_left, COLORREF bottom_right, Brushes& b)
 {
     for (int i = 0; i < width && r.right - r.left > 1 && r.bottom - r.top > 1; ++i) {
-        hline(dc, r.left, r.right, r.top, top_left);
-        vline(dc, r.left, r.top, r.bottom, top_left);
-        hline(dc, r.left, r.right, r.bottom - 1, bottom_right);
-        vline(dc, r.right - 1, r.top, r.bottom, bottom_right);
+        hline(dc, r.left, r.right, r.top, top_left, b);
+        vline(dc, r.left, r.top, r.bottom, top_left, b);
+        hline(dc, r.left, r.right, r.bottom - 1, bottom_right, b);
+        vline(dc, r.right - 1, r.top, r.bottom, bottom_right, b);
         r = RECT{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1};
     }
 }
@@ -69,23 +125,21 @@ public:
 
     void text(const char* s, RECT r, UINT format, const FontSpec& font, COLORREF colour)
     {
-        HFONT f = make_font(font);
-        HGDIOBJ old = SelectObject(dc_, f);
+        HGDIOBJ old = SelectObject(dc_, fonts_.of(font));
         SetBkMode(dc_, TRANSPARENT);
         SetTextColor(dc_, colour);
         DrawText(dc_, s, -1, &r, format | DT_SINGLELINE | DT_NOCLIP | DT_NOPREFIX);
         SelectObject(dc_, old);
-        DeleteObject(f);
     }
 
     void backgrounds(const RECT& client)
     {
         const RECT& a = g_.area;
-        fill(dc_, RECT{client.left, client.top, client.right, a.top}, g_.window_bg);
-        fill(dc_, RECT{client.left, a.bottom, client.right, client.bottom}, g_.window_bg);
-        fill(dc_, RECT{client.left, a.top, a.left, a.bottom}, g_.window_bg);
-        fill(dc_, RECT{a.right, a.top, client.right, a.bottom}, g_.window_bg);
-        fill(dc_, a, g_.area_bg);
+        fill(dc_, RECT{client.left, client.top, client.right, a.top}, g_.window_bg, brushes_);
+        fill(dc_, RECT{client.left, a.bottom, client.right, client.bottom}, g_.window_bg, brushes_);
+        fill(dc_, RECT{client.left, a.top, a.left, a.bottom}, g_.window_bg, brushes_);
+        fill(dc_, RECT{a.right, a.top, client.right, a.bottom}, g_.window_bg, brushes_);
+        fill(dc_, a, g_.area_bg, brushes_);
     }
 
     void titles()
@@ -147,7 +201,7 @@ public:
         HDC mem = CreateCompatibleDC(dc_);
         HBITMAP bm = CreateCompatibleBitmap(dc_, t.tw, t.th);
         HGDIOBJ oldbm = SelectObject(mem, bm);
-        fill(mem, RECT{0, 0, t.tw, t.th}, g_.window_bg);
+        fill(mem, RECT{0, 0, t.tw, t.th}, g_.window_bg, brushes_);
         HFONT f = make_font(y.title_font);
         HGDIOBJ oldf = SelectObject(mem, f);
         SetBkMode(mem, TRANSPARENT);
@@ -247,9 +301,9 @@ public:
             for (int i = 0; i < w; ++i) {
                 int q = p + i - w / 2;
                 if (vertical)
-                    vline(dc_, q, r.top, r.bottom, c);
+                    vline(dc_, q, r.top, r.bottom, c, brushes_);
                 else
-                    hline(dc_, r.left, r.right, q, c);
+                    hline(dc_, r.left, r.right, q, c, brushes_);
             }
             break;
         }
@@ -266,12 +320,12 @@ public:
         RECT r{a.left - 1, a.top - 1, a.right + 1, a.bottom + 1};
         int w = std::max(1, g_.border_width);
         switch (g_.border_style) {
-        case 1: bevel(dc_, r, 1, g_.border_colour, g_.border_colour); break;
-        case 2: bevel(dc_, outer(r, w), w, 0x808080, 0xFFFFFF); break;
-        case 3: bevel(dc_, outer(r, w), w, 0xFFFFFF, 0x808080); break;
+        case 1: bevel(dc_, r, 1, g_.border_colour, g_.border_colour, brushes_); break;
+        case 2: bevel(dc_, outer(r, w), w, 0x808080, 0xFFFFFF, brushes_); break;
+        case 3: bevel(dc_, outer(r, w), w, 0xFFFFFF, 0x808080, brushes_); break;
         case 4:
-            bevel(dc_, outer(r, w), (w + 1) / 2, 0x808080, 0xFFFFFF);
-            bevel(dc_, outer(r, w / 2), w / 2, 0x000000, 0xC0C0C0);
+            bevel(dc_, outer(r, w), (w + 1) / 2, 0x808080, 0xFFFFFF, brushes_);
+            bevel(dc_, outer(r, w / 2), w / 2, 0x000000, 0xC0C0C0, brushes_);
             break;
         default: break;
         }
@@ -294,14 +348,14 @@ public:
             int l = a.left - ((x.style == 1 || x.style == 3) ? 2 : 0);
             int r = a.right + ((x.style == 2 || x.style == 3) ? 2 : 0);
             for (int i = 0; i < w; ++i)
-                hline(dc_, l, r, row + i - w / 2, x.colour);
+                hline(dc_, l, r, row + i - w / 2, x.colour, brushes_);
             int n = w + 4;
             if (x.style == 1 || x.style == 3)
                 for (int i = 0; i < n; ++i)
-                    vline(dc_, a.left - n - 2 + i, row - i, row + i + 1, x.colour);
+                    vline(dc_, a.left - n - 2 + i, row - i, row + i + 1, x.colour, brushes_);
             if (x.style == 2 || x.style == 3)
                 for (int i = 0; i < n; ++i)
-                    vline(dc_, a.right + n + 1 - i, row - i, row + i + 1, x.colour);
+                    vline(dc_, a.right + n + 1 - i, row - i, row + i + 1, x.colour, brushes_);
         }
         if (!(x.view_max > x.view_min))
             return;
@@ -323,7 +377,7 @@ public:
         if (row.count >= 2 && px_x(g_, row.first + row.step) <= px_x(g_, row.first)) {
             int len = x.big_visible ? x.big_size : x.tick_size;
             int s = x_tick_start(g_, pos, len);
-            fill(dc_, RECT{a.left, s, a.right, s + len}, x.tick_colour);
+            fill(dc_, RECT{a.left, s, a.right, s + len}, x.tick_colour, brushes_);
             return;
         }
         double f, l;
@@ -335,7 +389,7 @@ public:
             bool big = x.big_visible && row.big_every > 0 && std::fmod(i, row.big_every) == 0;
             int len = big ? x.big_size : x.tick_size;
             int s = x_tick_start(g_, pos, len);
-            vline(dc_, p, s, s + len, x.tick_colour);
+            vline(dc_, p, s, s + len, x.tick_colour, brushes_);
         }
     }
 
@@ -390,7 +444,7 @@ public:
             if (!(row.count > 0))
                 continue;
             if (row.count >= 2 && px_x(g_, row.first + row.step) <= px_x(g_, row.first)) {
-                fill(dc_, RECT{a.left, top, a.right, top + g_.x_label_h}, x.val_colour);
+                fill(dc_, RECT{a.left, top, a.right, top + g_.x_label_h}, x.val_colour, brushes_);
                 continue;
             }
             double f, l;
@@ -449,14 +503,14 @@ public:
                 int t = a.top - ((y.style == 2 || y.style == 3) ? 2 : 0);
                 int b = a.bottom + ((y.style == 1 || y.style == 3) ? 2 : 0);
                 for (int i = 0; i < w; ++i)
-                    vline(dc_, col + i - w / 2, t, b, y.colour);
+                    vline(dc_, col + i - w / 2, t, b, y.colour, brushes_);
                 int n = w + 4;
                 if (y.style == 1 || y.style == 3)
                     for (int i = 0; i < n; ++i)
-                        hline(dc_, col - i, col + i + 1, a.bottom + n + 1 - i, y.colour);
+                        hline(dc_, col - i, col + i + 1, a.bottom + n + 1 - i, y.colour, brushes_);
                 if (y.style == 2 || y.style == 3)
                     for (int i = 0; i < n; ++i)
-                        hline(dc_, col - i, col + i + 1, a.top - n - 2 + i, y.colour);
+                        hline(dc_, col - i, col + i + 1, a.top - n - 2 + i, y.colour, brushes_);
             }
         }
         if (!(y.view_max > y.view_min))
@@ -472,7 +526,7 @@ public:
                 if (dense) {
                     int len = y.big_visible ? y.big_size : y.tick_size;
                     int s = y_tick_start(g_, pos, len);
-                    fill(dc_, RECT{s, a.top, s + len, a.bottom}, y.tick_colour);
+                    fill(dc_, RECT{s, a.top, s + len, a.bottom}, y.tick_colour, brushes_);
                     continue;
                 }
                 for (double i = f; i <= l; ++i) {
@@ -482,7 +536,7 @@ public:
                     bool big = y.big_visible && row.big_every > 0 && std::fmod(i, row.big_every) == 0;
                     int len = big ? y.big_size : y.tick_size;
                     int s = y_tick_start(g_, pos, len);
-                    hline(dc_, s, s + len, p, y.tick_colour);
+                    hline(dc_, s, s + len, p, y.tick_colour, brushes_);
                 }
             }
         if (y.val_visible)
@@ -526,7 +580,7 @@ public:
             if (!(row.count > 0))
                 continue;
             if (row.count >= 2 && px_y(g_, row.first + row.step) >= px_y(g_, row.first)) {
-                fill(dc_, RECT{right - g_.y_label_w, a.top, right, a.bottom}, y.val_colour);
+                fill(dc_, RECT{right - g_.y_label_w, a.top, right, a.bottom}, y.val_colour, brushes_);
                 continue;
             }
             double f, l;
@@ -595,7 +649,7 @@ public:
         if (w <= 0)
             return;
         switch (g_.frame_style) {
-        case 1: bevel(dc_, client, w, g_.frame_colour, g_.frame_colour); break;
+        case 1: bevel(dc_, client, w, g_.frame_colour, g_.frame_colour, brushes_); break;
         // The foundation's 3D borders: 0 sunken, 1 raised, 2 black.
         case 2:
         case 3:
@@ -610,6 +664,8 @@ public:
     HDC dc_;
     bool printer_;
     std::vector<POINT> dots_; // one dotted grid line's pixels
+    Brushes brushes_;
+    Fonts fonts_;
     double sx_ = 1, sy_ = 1;
 };
 
@@ -792,6 +848,214 @@ void marker(HDC dc, int style, int size, int x, int y)
 
 } // namespace
 
+// Each column's pixels from the lowest to the highest point over it, joined
+// to the column before: a million points give at most a few hundred
+// thousand pixels.
+void dense_pixels(const GraphRecord& g, const VecLock& vx, const VecLock& vy, int first, int last,
+                  std::vector<POINT>& px, bool point_by_point)
+{
+    px.clear();
+    const RECT& a = g.area;
+    int col = INT32_MIN, lo = 0, hi = 0, prev_lo = 0, prev_hi = 0;
+    bool have_prev = false;
+    auto flush = [&]() {
+        if (col == INT32_MIN)
+            return;
+        int top = lo, bottom = hi;
+        if (have_prev) {
+            top = std::min(top, prev_hi);
+            bottom = std::max(bottom, prev_lo);
+        }
+        // Only what the area shows: a point far off the scale lies
+        // millions of pixels away.
+        if (col >= a.left && col < a.right)
+            for (int y = std::max(top, int(a.top)), end = std::min(bottom, int(a.bottom) - 1); y <= end; ++y)
+                px.push_back(POINT{col, y});
+        prev_lo = lo;
+        prev_hi = hi;
+        have_prev = true;
+    };
+    // One loop per pair of stored types, so that no point asks its type.
+    // A pixel row is a monotonic function of the value, so a column
+    // keeps its lowest and highest values and rounds just those two;
+    // a value that is not a number stands where round_px puts it.
+    auto walk = [&](const auto* xs, const auto* ys) {
+        const double xk = g.x_scale, xo = g.x_offset, yk = g.y_scale, yo = g.y_offset;
+        const int off = g.cur_off;
+        if (yk == 0) { // every value on one row, but infinities: as they come
+            for (int i = first; i <= last; ++i) {
+                int cx = round_px(double(xs[i]) * xk + xo) - off;
+                int cy = round_px(double(ys[i]) * yk + yo);
+                if (cx != col) {
+                    flush();
+                    col = cx;
+                    lo = hi = cy;
+                } else {
+                    lo = std::min(lo, cy);
+                    hi = std::max(hi, cy);
+                }
+            }
+            return;
+        }
+        double vmin = 0, vmax = 0;
+        bool any = false, nan = false;
+        auto close = [&]() {
+            int a1 = any ? round_px(vmin * yk + yo) : round_px(NAN);
+            int a2 = any ? round_px(vmax * yk + yo) : a1;
+            lo = std::min(a1, a2);
+            hi = std::max(a1, a2);
+            if (nan) {
+                lo = std::min(lo, round_px(NAN));
+                hi = std::max(hi, round_px(NAN));
+            }
+        };
+        auto column = [&](int i) { return round_px(double(xs[i]) * xk + xo) - off; };
+        auto enter = [&](int cx) {
+            if (cx != col) {
+                if (col != INT32_MIN) {
+                    close();
+                    flush();
+                }
+                col = cx;
+                any = nan = false;
+            }
+        };
+        auto one = [&](int i) {
+            enter(column(i));
+            double v = double(ys[i]);
+            if (v != v)
+                nan = true;
+            else if (!any) {
+                vmin = vmax = v;
+                any = true;
+            } else if (v < vmin)
+                vmin = v;
+            else if (v > vmax)
+                vmax = v;
+        };
+        if (point_by_point || !(xk > 0) || !std::isfinite(xk) || !std::isfinite(xo)) {
+            for (int i = first; i <= last; ++i)
+                one(i);
+        } else {
+            // Rounding x * xk + xo is monotonic in x, so while x does not
+            // fall, a column's points are one run: its end is searched
+            // for from the last run's length, then the run is taken
+            // whole when its x values are found not to fall (else point
+            // by point, as any data may come). A few roundings a column
+            // instead of one a point.
+            int guess = 1;
+            for (int i = first; i <= last;) {
+                const int c = column(i);
+                int lo = i, hi; // column(lo) == c; hi past the run (column(hi) != c or hi > last)
+                const int j = int(std::min<int64_t>(int64_t(i) + guess, int64_t(last) + 1));
+                if (j <= last && column(j) == c) {
+                    lo = j;
+                    for (int step = 1;; step *= 2) {
+                        const int64_t k = int64_t(lo) + step;
+                        if (k > last) {
+                            hi = last + 1;
+                            break;
+                        }
+                        if (column(int(k)) != c) {
+                            hi = int(k);
+                            break;
+                        }
+                        lo = int(k);
+                    }
+                } else {
+                    hi = j;
+                    for (int step = 1;; step *= 2) {
+                        const int k = hi - step;
+                        if (k <= i)
+                            break;
+                        if (column(k) == c) {
+                            lo = k;
+                            break;
+                        }
+                        hi = k;
+                    }
+                }
+                while (hi - lo > 1) {
+                    const int mid = lo + (hi - lo) / 2;
+                    (column(mid) == c ? lo : hi) = mid;
+                }
+                const int e = hi;
+                // The run's lowest and highest numbers (the same values
+                // as taking them one by one) and whether its x values
+                // never fall, in one pass over both: four of each, so
+                // that no comparison waits on the one before.
+                double mn0 = INFINITY, mn1 = INFINITY, mn2 = INFINITY, mn3 = INFINITY;
+                double mx0 = -INFINITY, mx1 = -INFINITY, mx2 = -INFINITY, mx3 = -INFINITY;
+                unsigned nn = 0, rising = 1;
+                int k = i;
+                for (; k + 5 <= e; k += 4) {
+                    const double v0 = double(ys[k]), v1 = double(ys[k + 1]);
+                    const double v2 = double(ys[k + 2]), v3 = double(ys[k + 3]);
+                    nn |= unsigned(v0 != v0) | unsigned(v1 != v1) | unsigned(v2 != v2) | unsigned(v3 != v3);
+                    mn0 = v0 < mn0 ? v0 : mn0;
+                    mn1 = v1 < mn1 ? v1 : mn1;
+                    mn2 = v2 < mn2 ? v2 : mn2;
+                    mn3 = v3 < mn3 ? v3 : mn3;
+                    mx0 = v0 > mx0 ? v0 : mx0;
+                    mx1 = v1 > mx1 ? v1 : mx1;
+                    mx2 = v2 > mx2 ? v2 : mx2;
+                    mx3 = v3 > mx3 ? v3 : mx3;
+                    rising &= unsigned(xs[k] <= xs[k + 1]) & unsigned(xs[k + 1] <= xs[k + 2]) &
+                              unsigned(xs[k + 2] <= xs[k + 3]) & unsigned(xs[k + 3] <= xs[k + 4]);
+                }
+                for (; k < e; ++k) {
+                    const double v = double(ys[k]);
+                    nn |= unsigned(v != v);
+                    mn0 = v < mn0 ? v : mn0;
+                    mx0 = v > mx0 ? v : mx0;
+                    if (k + 1 < e)
+                        rising &= unsigned(xs[k] <= xs[k + 1]);
+                }
+                if (!rising) {
+                    for (k = i; k < e; ++k)
+                        one(k);
+                } else {
+                    enter(c);
+                    mn0 = mn1 < mn0 ? mn1 : mn0;
+                    mn2 = mn3 < mn2 ? mn3 : mn2;
+                    mn0 = mn2 < mn0 ? mn2 : mn0;
+                    mx0 = mx1 > mx0 ? mx1 : mx0;
+                    mx2 = mx3 > mx2 ? mx3 : mx2;
+                    mx0 = mx2 > mx0 ? mx2 : mx0;
+                    nan |= nn != 0;
+                    if (mn0 <= mx0) {
+                        if (!any) {
+                            vmin = mn0;
+                            vmax = mx0;
+                            any = true;
+                        } else {
+                            vmin = mn0 < vmin ? mn0 : vmin;
+                            vmax = mx0 > vmax ? mx0 : vmax;
+                        }
+                    }
+                }
+                guess = e - i;
+                i = e;
+            }
+        }
+        if (col != INT32_MIN)
+            close();
+    };
+    auto with_y = [&](const auto* xs) {
+        switch (vy.type()) {
+        case 0: walk(xs, static_cast<const int32_t*>(vy.data())); break;
+        case 1: walk(xs, static_cast<const float*>(vy.data())); break;
+        default: walk(xs, static_cast<const double*>(vy.data())); break;
+        }
+    };
+    switch (vx.type()) {
+    case 0: with_y(static_cast<const int32_t*>(vx.data())); break;
+    case 1: with_y(static_cast<const float*>(vx.data())); break;
+    default: with_y(static_cast<const double*>(vx.data())); break;
+    }
+    flush();
+}
+
 void draw_set(GraphRecord& g, HDC dc, int index, int first, int last, bool printer)
 {
     if (index < 0 || index >= int(g.sets.size()))
@@ -831,101 +1095,9 @@ void draw_set(GraphRecord& g, HDC dc, int index, int first, int last, bool print
                  (s.point_style == 0 || s.point_style == 1) && s.point_size <= 1 &&
                  (a.right - a.left - 1) * (vx.get(1) - vx.get(0)) / span < 0.25;
     if (dense) {
-        // Each column's pixels from the lowest to the highest point over it,
-        // joined to the column before; set in one call, a million points
-        // giving at most a few hundred thousand pixels.
+        // Set in one call.
         std::vector<POINT>& px = g.dense_pixels;
-        px.clear();
-        int col = INT32_MIN, lo = 0, hi = 0, prev_lo = 0, prev_hi = 0;
-        bool have_prev = false;
-        auto flush = [&]() {
-            if (col == INT32_MIN)
-                return;
-            int top = lo, bottom = hi;
-            if (have_prev) {
-                top = std::min(top, prev_hi);
-                bottom = std::max(bottom, prev_lo);
-            }
-            // Only what the area shows: a point far off the scale lies
-            // millions of pixels away.
-            if (col >= a.left && col < a.right)
-                for (int y = std::max(top, int(a.top)), end = std::min(bottom, int(a.bottom) - 1); y <= end; ++y)
-                    px.push_back(POINT{col, y});
-            prev_lo = lo;
-            prev_hi = hi;
-            have_prev = true;
-        };
-        // One loop per pair of stored types, so that no point asks its type.
-        // A pixel row is a monotonic function of the value, so a column
-        // keeps its lowest and highest values and rounds just those two;
-        // a value that is not a number stands where round_px puts it.
-        auto walk = [&](const auto* xs, const auto* ys) {
-            const double xk = g.x_scale, xo = g.x_offset, yk = g.y_scale, yo = g.y_offset;
-            const int off = g.cur_off;
-            if (yk == 0) { // every value on one row, but infinities: as they come
-                for (int i = first; i <= last; ++i) {
-                    int cx = round_px(double(xs[i]) * xk + xo) - off;
-                    int cy = round_px(double(ys[i]) * yk + yo);
-                    if (cx != col) {
-                        flush();
-                        col = cx;
-                        lo = hi = cy;
-                    } else {
-                        lo = std::min(lo, cy);
-                        hi = std::max(hi, cy);
-                    }
-                }
-                return;
-            }
-            double vmin = 0, vmax = 0;
-            bool any = false, nan = false;
-            auto close = [&]() {
-                int a1 = any ? round_px(vmin * yk + yo) : round_px(NAN);
-                int a2 = any ? round_px(vmax * yk + yo) : a1;
-                lo = std::min(a1, a2);
-                hi = std::max(a1, a2);
-                if (nan) {
-                    lo = std::min(lo, round_px(NAN));
-                    hi = std::max(hi, round_px(NAN));
-                }
-            };
-            for (int i = first; i <= last; ++i) {
-                int cx = round_px(double(xs[i]) * xk + xo) - off;
-                double v = double(ys[i]);
-                if (cx != col) {
-                    if (col != INT32_MIN) {
-                        close();
-                        flush();
-                    }
-                    col = cx;
-                    any = nan = false;
-                }
-                if (v != v)
-                    nan = true;
-                else if (!any) {
-                    vmin = vmax = v;
-                    any = true;
-                } else if (v < vmin)
-                    vmin = v;
-                else if (v > vmax)
-                    vmax = v;
-            }
-            if (col != INT32_MIN)
-                close();
-        };
-        auto with_y = [&](const auto* xs) {
-            switch (vy.type()) {
-            case 0: walk(xs, static_cast<const int32_t*>(vy.data())); break;
-            case 1: walk(xs, static_cast<const float*>(vy.data())); break;
-            default: walk(xs, static_cast<const double*>(vy.data())); break;
-            }
-        };
-        switch (vx.type()) {
-        case 0: with_y(static_cast<const int32_t*>(vx.data())); break;
-        case 1: with_y(static_cast<const float*>(vx.data())); break;
-        default: with_y(static_cast<const double*>(vx.data())); break;
-        }
-        flush();
+        dense_pixels(g, vx, vy, first, last, px, false);
         SetPixels(dc, px.data(), int(px.size()), s.colour);
     } else {
         POINT buf[101];

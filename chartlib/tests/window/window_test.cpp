@@ -463,3 +463,62 @@ TEST_F(ChartWindow, XValuesStandUnderTheLastSlotOnly)
     EXPECT_EQ(rows(s.slot[0].bottom + 1, s.slot[1].top - 1), gap_without);
     EXPECT_NE(rows(s.slot[2].bottom + 1, height), under_without);
 }
+
+// The chart the drawing layer paints through its quick paths (kept text,
+// lines inside the clip, fills of a one-piece clip) is, pixel for pixel,
+// the chart its general paths paint: titles, turned Y title, value texts,
+// grid, border, a line of 1,500 points with its dots, a dense set, labels
+// and a bookmark, scrolled and not.
+TEST_F(ChartWindow, QuickDrawingPaintsTheGeneralPathsPicture)
+{
+    auto set_of = [](int n, double (*f)(int)) {
+        HGLOBAL x = qxi::vec_create(2, n), y = qxi::vec_create(2, n);
+        qxi::VecLock vx(x), vy(y);
+        for (int i = 0; i < n; ++i) {
+            vx.set(i, i);
+            vy.set(i, f(i));
+        }
+        return std::pair{x, y};
+    };
+    auto [x1, y1] = set_of(1500, [](int i) { return 50 + 40 * std::sin(i * 0.01); });
+    QXIAddGraphSet(graph, 1, x1, y1, 0);
+    auto [x2, y2] = set_of(200000, [](int i) { return 30 + 20 * std::sin(i * 0.37) * std::cos(i * 0.0007); });
+    QXIAddGraphSet(graph, 2, x2, y2, 0);
+    QXISetGraphSetColor(graph, 2, RGB(0, 128, 255), 0);
+    QXISetViewXMax(graph, 1499, 0);
+    QXISetViewYMax(graph, 100, 0);
+    QXISetMainTitle(graph, "Repaint", 0);
+    QXISetXTitle(graph, "Day", 0);
+    QXISetYTitle(graph, "Units per day", 0);
+    QXIAddLabel(graph, "L1", "Stock (units)", 0, 0, 640, 60, 0, 0, RGB(200, 0, 0), 0);
+    QXIAddBookmark(graph, 1, 700, "B", 0, 0);
+    auto picture = [&](bool general) {
+        UseGeneralDrawing(general);
+        paint_now();
+        std::vector<COLORREF> px;
+        px.reserve(size_t(width) * size_t(height));
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                px.push_back(GetSurfacePixel(window, x, y));
+        UseGeneralDrawing(false);
+        return px;
+    };
+    auto first_difference = [&](const std::vector<COLORREF>& a, const std::vector<COLORREF>& b) -> std::string {
+        for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+            if (a[i] != b[i])
+                return "pixel (" + std::to_string(int(i) % width) + ", " + std::to_string(int(i) / width) + ")";
+        return a.size() == b.size() ? "" : "sizes differ";
+    };
+    for (int scrolled : {0, 1}) {
+        SCOPED_TRACE(scrolled ? "scrolled" : "at the start");
+        if (scrolled)
+            SendMessage(window, WM_HSCROLL, SB_PAGERIGHT, 0);
+        // Quick twice: the texts drawn from what the first paint kept.
+        const auto quick = picture(false), again = picture(false), general = picture(true);
+        EXPECT_EQ(first_difference(quick, general), "");
+        EXPECT_EQ(first_difference(again, general), "");
+        // A picture with text, lines and both sets, not a blank one.
+        EXPECT_GT(std::count(general.begin(), general.end(), RGB(0, 128, 255)), 1000);
+        EXPECT_GT(std::count(general.begin(), general.end(), RGB(200, 0, 0)), 20);
+    }
+}

@@ -150,6 +150,12 @@ void FailGlobalAllocAfter(int n);
 // linked peer the hard way, without outside tools.
 int LockHolder(const std::string& path);
 
+// While on, drawing takes only its general paths: text drawn by the
+// toolkit's painter and measured afresh, fonts made anew, every line through
+// the clipped rasteriser, every fill span by span. For tests that hold the
+// quicker paths to the very same pixels.
+void UseGeneralDrawing(bool on);
+
 // This process's resident memory in kilobytes (0 when unknown), for the tests
 // and benches that watch it grow.
 long ResidentKilobytes();

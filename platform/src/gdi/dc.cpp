@@ -2,6 +2,7 @@
 // object selection, SaveDC/RestoreDC.
 #include "gdi/gdi_p.h"
 #include "plat/config.h"
+#include "plat/testing.h"
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -78,6 +79,8 @@ private:
 
 } // namespace
 
+bool GeneralDrawingOnly = false;
+
 void InitDcDefaults(Dc& dc)
 {
     dc.st = DcState{};
@@ -135,10 +138,8 @@ void Touched(const Surface& s, const QRect& r)
         s.dc->target->touched(c);
 }
 
-POINT ToDevice(const DcState& st, int x, int y)
+POINT ToDeviceMapped(const DcState& st, int x, int y)
 {
-    if (st.mapMode == MM_TEXT)
-        return POINT{clamp_coord(int64_t(x) - st.wOrg.x + st.vOrg.x), clamp_coord(int64_t(y) - st.wOrg.y + st.vOrg.y)};
     return POINT{clamp_coord(int64_t(mul_div(int64_t(x) - st.wOrg.x, st.vExt.cx, st.wExt.cx)) + st.vOrg.x),
                  clamp_coord(int64_t(mul_div(int64_t(y) - st.wOrg.y, st.vExt.cy, st.wExt.cy)) + st.vOrg.y)};
 }
@@ -535,4 +536,8 @@ int GetDeviceCaps(HDC hdc, int index)
     }
 }
 
+} // namespace plat
+
+namespace plat {
+void UseGeneralDrawing(bool on) { gdi::GeneralDrawingOnly = on; }
 } // namespace plat

@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QImage>
 #include <QRegion>
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -43,6 +44,14 @@ struct FontMetricsCache {
     int aveWidth = 0, maxWidth = 0;
 };
 
+// Everything the toolkit's font is made from: two fonts with equal keys draw
+// and measure every text alike.
+struct FontKey {
+    int face = 0, em = 0;
+    bool bold = false, italic = false, underline = false, strikeOut = false;
+    bool operator==(const FontKey&) const = default;
+};
+
 struct Font : Object {
     Font() : Object(Kind::Font) {}
     LOGFONT lf{};
@@ -51,6 +60,7 @@ struct Font : Object {
         int deviceHeight = 0; // the lfHeight after mapping, device units
         QFont font;
         FontMetricsCache m;
+        FontKey key;
     };
     std::vector<Resolved> resolved;
 };
@@ -113,6 +123,10 @@ struct Dc : Object {
     QRect clipBounds;
 };
 
+// Set by tests (UseGeneralDrawing): every primitive takes its general path,
+// so that its quicker paths can be held to the same pixels.
+extern bool GeneralDrawingOnly;
+
 // ---- handle table ---------------------------------------------------------
 
 HGDIOBJ AddObject(std::shared_ptr<Object> obj);
@@ -157,8 +171,18 @@ Surface Acquire(Dc& dc);
 void Touched(const Surface& s, const QRect& r);
 void InvalidateClip(Dc& dc);
 
-// Logical to device (not image) coordinates.
-POINT ToDevice(const DcState& st, int x, int y);
+// Logical to device (not image) coordinates, kept within 27 bits.
+POINT ToDeviceMapped(const DcState& st, int x, int y);
+inline POINT ToDevice(const DcState& st, int x, int y)
+{
+    // The plain mapping inline: a polyline maps every point.
+    if (st.mapMode != MM_TEXT)
+        return ToDeviceMapped(st, x, y);
+    constexpr int64_t limit = int64_t(1) << 27;
+    const int64_t dx = std::clamp(int64_t(x) - st.wOrg.x + st.vOrg.x, -limit, limit);
+    const int64_t dy = std::clamp(int64_t(y) - st.wOrg.y + st.vOrg.y, -limit, limit);
+    return POINT{static_cast<LONG>(dx), static_cast<LONG>(dy)};
+}
 // Scales a logical length along x or y to device units (always >= 0).
 int ScaleX(const DcState& st, int len);
 int ScaleY(const DcState& st, int len);

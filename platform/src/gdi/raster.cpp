@@ -4,6 +4,7 @@
 #include "gdi/gdi_p.h"
 #include <QPainterPath>
 #include <QPainterPathStroker>
+#include <QVarLengthArray>
 #include <algorithm>
 #include <cmath>
 #include <cwchar>
@@ -37,6 +38,56 @@ bool pattern_on(const LineStyle& style, int step)
         pos -= style.pattern[i];
     }
     return false;
+}
+
+// The pixels of a solid 1-pixel line that lies wholly inside the clip's
+// only rectangle: none needs testing, the minor step is taken by pointer.
+// The same pixels as DrawLine1's clipped loop, which starts at i = 0 with
+// q = 0 and rem = major - 1 and steps alike.
+[[gnu::always_inline]] inline void solid_line_inside(Surface& s, int x0, int y0, int x1, int y1, const Paint& p,
+                                                     bool includeLast)
+{
+    const int64_t dx = std::llabs(int64_t(x1) - x0), dy = std::llabs(int64_t(y1) - y0);
+    const bool xMajor = dx >= dy;
+    const int64_t major = xMajor ? dx : dy, minor = xMajor ? dy : dx;
+    const int64_t n = major + (includeLast ? 1 : 0);
+    const qsizetype sx = x1 >= x0 ? 1 : -1, sy = y1 >= y0 ? s.stride : -s.stride;
+    const qsizetype stepMaj = xMajor ? sx : sy, stepMin = xMajor ? sy : sx;
+    uint32_t* d = s.bits + static_cast<qsizetype>(y0) * s.stride + x0;
+    const int64_t twoMajor = 2 * std::max<int64_t>(major, 1), twoMinor = 2 * minor;
+    int64_t rem = std::max<int64_t>(major, 1) - 1;
+    if (p.rop2 == R2_COPYPEN) {
+        const uint32_t px = p.color | 0xFF000000u;
+        for (int64_t i = 0; i < n; ++i) {
+            *d = px;
+            d += stepMaj;
+            rem += twoMinor;
+            if (rem >= twoMajor) {
+                rem -= twoMajor;
+                d += stepMin;
+            }
+        }
+        return;
+    }
+    for (int64_t i = 0; i < n; ++i) {
+        *d = ApplyRop2(p.rop2, p.color, *d);
+        d += stepMaj;
+        rem += twoMinor;
+        if (rem >= twoMajor) {
+            rem -= twoMajor;
+            d += stepMin;
+        }
+    }
+}
+
+// touched |= the box [l, r] x [t, b] (inclusive), without the toolkit's calls.
+inline void add_box(QRect& touched, int l, int t, int r, int b)
+{
+    if (touched.isNull())
+        touched.setCoords(l, t, r, b);
+    else
+        touched.setCoords(std::min(touched.left(), l), std::min(touched.top(), t), std::max(touched.right(), r),
+                          std::max(touched.bottom(), b));
 }
 
 // Pixel spans [x0, x1] (inclusive) per row of a closed shape.
@@ -179,10 +230,17 @@ void draw_polyline(Dc& dc, const POINT* pts, int count, bool closed)
     const Pen& pen = *dc.st.pen;
     if (!s.ok() || pen.style == PS_NULL || count < 2)
         return;
-    std::vector<QPoint> dev(static_cast<size_t>(count));
+    // A chart draws its lines a hundred points a call: no allocation then.
+    QVarLengthArray<QPoint, 128> dev(count);
+    int l = INT32_MAX, t = INT32_MAX, r = INT32_MIN, b = INT32_MIN;
     for (int i = 0; i < count; ++i) {
         const POINT d = ToDevice(dc.st, pts[i].x, pts[i].y);
-        dev[static_cast<size_t>(i)] = QPoint(d.x + s.origin.x(), d.y + s.origin.y());
+        const int x = d.x + s.origin.x(), y = d.y + s.origin.y();
+        dev[i] = QPoint(x, y);
+        l = std::min(l, x);
+        r = std::max(r, x);
+        t = std::min(t, y);
+        b = std::max(b, y);
     }
     if (closed)
         dev.push_back(dev.front());
@@ -194,9 +252,30 @@ void draw_polyline(Dc& dc, const POINT* pts, int count, bool closed)
         stroke_wide(s, f, closed, w, p, touched);
     } else {
         const LineStyle style = StyleFor(s, dc.st, pen);
-        for (size_t i = 1; i < dev.size(); ++i)
-            DrawLine1(s, dev[i - 1].x(), dev[i - 1].y(), dev[i].x(), dev[i].y(), p, style,
-                      dc.styleStep, false, touched);
+        if (!GeneralDrawingOnly && !p.hatched && style.pattern == nullptr && s.clip->size() == 1 &&
+            l >= s.clipBounds.left() && r <= s.clipBounds.right() && t >= s.clipBounds.top() &&
+            b <= s.clipBounds.bottom()) {
+            // Every point inside the clip's only rectangle, so every segment:
+            // DrawLine1's own quick case, without its tests per segment. What
+            // was drawn on is the points' box, unless every point is the same
+            // one (then nothing was), since each point ends a segment of some
+            // length. (A solid pen's steps matter to nothing: a styled pen,
+            // once selected, starts its pattern afresh.)
+            bool moved = false;
+            for (qsizetype i = 1; i < dev.size(); ++i) {
+                const QPoint a = dev[i - 1], c = dev[i];
+                if (a == c)
+                    continue;
+                moved = true;
+                solid_line_inside(s, a.x(), a.y(), c.x(), c.y(), p, false);
+            }
+            if (moved)
+                add_box(touched, l, t, r, b);
+        } else {
+            for (qsizetype i = 1; i < dev.size(); ++i)
+                DrawLine1(s, dev[i - 1].x(), dev[i - 1].y(), dev[i].x(), dev[i].y(), p, style,
+                          dc.styleStep, false, touched);
+        }
     }
     Touched(s, touched);
 }
@@ -292,6 +371,23 @@ void FillSpan(Surface& s, int y, int x0, int x1, const Paint& p)
 void FillRectImage(Surface& s, const QRect& r, const Paint& p)
 {
     const QRect c = r.intersected(s.clipBounds);
+    if (c.isEmpty())
+        return;
+    if (!GeneralDrawingOnly && s.clip->size() == 1 && !p.hatched && p.rop2 == R2_COPYPEN) {
+        // The clip is its bounds: each row is the rectangle's, stored
+        // straight; a line of one or a few pixels costs no call per row.
+        const uint32_t px = p.color | 0xFF000000u;
+        const int w = c.width();
+        uint32_t* line = s.bits + static_cast<qsizetype>(c.top()) * s.stride + c.left();
+        for (int y = c.top(); y <= c.bottom(); ++y, line += s.stride) {
+            if (w < 16)
+                for (int x = 0; x < w; ++x)
+                    line[x] = px;
+            else
+                std::wmemset(reinterpret_cast<wchar_t*>(line), static_cast<wchar_t>(px), static_cast<size_t>(w));
+        }
+        return;
+    }
     for (int y = c.top(); y <= c.bottom(); ++y)
         FillSpan(s, y, c.left(), c.right() + 1, p);
 }
@@ -309,8 +405,18 @@ void DrawLine1(Surface& s, int x0, int y0, int x1, int y1, const Paint& p, const
     const int sMin = (xMajor ? y1 >= y0 : x1 >= x0) ? 1 : -1;
     const int m0 = xMajor ? x0 : y0, n0 = xMajor ? y0 : x0;
     const int64_t twoMajor = 2 * std::max<int64_t>(major, 1);
-    const QRect box = QRect(QPoint(std::min(x0, x1), std::min(y0, y1)),
-                            QPoint(std::max(x0, x1), std::max(y0, y1)));
+    const int bl = std::min(x0, x1), bt = std::min(y0, y1), br = std::max(x0, x1), bb = std::max(y0, y1);
+    // A solid line wholly inside the clip's one rectangle (a chart's line,
+    // segment after segment of a few pixels): no pixel to test.
+    if (!GeneralDrawingOnly && !p.hatched && style.pattern == nullptr && s.clip->size() == 1 &&
+        bl >= s.clipBounds.left() && br <= s.clipBounds.right() && bt >= s.clipBounds.top() &&
+        bb <= s.clipBounds.bottom()) {
+        solid_line_inside(s, x0, y0, x1, y1, p, includeLast);
+        add_box(touched, bl, bt, br, bb);
+        styleStep += static_cast<int>(major);
+        return;
+    }
+    const QRect box = QRect(QPoint(bl, bt), QPoint(br, bb));
     if (!box.intersects(s.clipBounds)) {
         styleStep += static_cast<int>(major);
         return;
@@ -617,9 +723,8 @@ int FillRect(HDC hdc, const RECT* rc, HBRUSH hbrush)
     Surface s = Acquire(*dc);
     if (!s.ok())
         return 1;
-    DcState st = dc->st;
-    st.rop2 = R2_COPYPEN; // FillRect is PATCOPY whatever the ROP2
-    if (const auto p = BrushPaint(s, st, brush.get())) {
+    if (auto p = BrushPaint(s, dc->st, brush.get())) {
+        p->rop2 = R2_COPYPEN; // FillRect is PATCOPY whatever the ROP2
         const QRect box = image_box(s, dc->st, rc->left, rc->top, rc->right, rc->bottom);
         FillRectImage(s, box, *p);
         Touched(s, box);
@@ -704,6 +809,19 @@ int SetPixels(HDC hdc, const POINT* pts, int count, COLORREF color)
     const int64_t top = s.clipBounds.top(), bottom = s.clipBounds.bottom();
     int set = 0;
     int x0 = INT32_MAX, y0 = INT32_MAX, x1 = INT32_MIN, y1 = INT32_MIN;
+    if (shift && plain && !(dc->dcKind == Dc::DcKind::Target && dc->target)) {
+        // A memory DC (a back buffer) reports nothing drawn: the pixels only.
+        uint32_t* bits = s.bits;
+        const qsizetype stride = s.stride;
+        for (int i = 0; i < count; ++i) {
+            const int64_t lx = pts[i].x + dx, ly = pts[i].y + dy;
+            if (lx < left || lx > right || ly < top || ly > bottom)
+                continue;
+            bits[static_cast<qsizetype>(ly) * stride + static_cast<qsizetype>(lx)] = px;
+            ++set;
+        }
+        return set;
+    }
     for (int i = 0; i < count; ++i) {
         int ix, iy;
         if (shift && plain) {

@@ -12,6 +12,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <unordered_map>
 
 namespace plat::gdi {
 namespace {
@@ -112,7 +114,151 @@ int to_logical_y(const DcState& st, int v)
     return static_cast<int>(std::lround(double(v) * std::abs(st.wExt.cy) / std::abs(st.vExt.cy)));
 }
 
-int text_width(const QFont& f, const QString& s) { return QFontMetrics(f).horizontalAdvance(s); }
+// ---- texts met before ---------------------------------------------------------
+// Programs make a font, draw a text or two in it and delete it, paint after
+// paint, and the same few texts (axis values, titles, labels) come back each
+// time; the toolkit's font, its measuring and its drawing of a text each
+// cost tens of thousands of instructions. So the layer keeps, by what the
+// toolkit's font is made from: the font itself, and per text its width and
+// the pixels it inks, learnt once from the toolkit and set again as spans.
+
+struct ResolveKey {
+    Face face = Face::Sans;
+    bool bold = false, italic = false, underline = false, strikeOut = false;
+    int deviceHeight = 0;
+    bool operator==(const ResolveKey&) const = default;
+};
+struct ResolveHash {
+    size_t operator()(const ResolveKey& k) const
+    {
+        return std::hash<int>()(k.deviceHeight * 64 + static_cast<int>(k.face) * 16 + k.bold * 8 + k.italic * 4 +
+                                k.underline * 2 + k.strikeOut);
+    }
+};
+
+// One row of ink: pixels [x0, x1) of row dy, from the pen's origin on the
+// baseline.
+struct InkRun {
+    int dy, x0, x1;
+};
+
+struct TextRecord {
+    int width = -1; // -1 = not measured yet
+    // Kept: `runs` are the text's pixels. Toolkit: the text is drawn by the
+    // toolkit each time (ink not only of one colour, or too large to keep).
+    enum class Ink { Unknown, Kept, Toolkit } ink = Ink::Unknown;
+    std::vector<InkRun> runs;
+};
+struct TextKey {
+    FontKey font;
+    QString text;
+    bool operator==(const TextKey&) const = default;
+};
+struct TextHash {
+    size_t operator()(const TextKey& k) const
+    {
+        const FontKey& f = k.font;
+        return qHash(k.text) ^ std::hash<int>()(f.em * 256 + f.face * 16 + f.bold * 8 + f.italic * 4 +
+                                                 f.underline * 2 + f.strikeOut);
+    }
+};
+
+// A bound on what is kept: a program that draws ever new texts (a clock, a
+// running total) starts again from empty now and then.
+constexpr size_t KEPT_TEXTS = 4096, KEPT_FONTS = 256;
+
+std::unordered_map<ResolveKey, Font::Resolved, ResolveHash>& kept_fonts()
+{
+    static std::unordered_map<ResolveKey, Font::Resolved, ResolveHash> m;
+    return m;
+}
+
+// The record of a text in a font; valid until the next call.
+TextRecord& text_record(const FontKey& font, const QString& text)
+{
+    static std::unordered_map<TextKey, TextRecord, TextHash> m;
+    if (m.size() >= KEPT_TEXTS)
+        m.clear();
+    return m[TextKey{font, text}];
+}
+
+int text_width(const Font::Resolved& rf, const QString& s)
+{
+    if (GeneralDrawingOnly)
+        return QFontMetrics(rf.font).horizontalAdvance(s);
+    TextRecord& r = text_record(rf.key, s);
+    if (r.width < 0)
+        r.width = QFontMetrics(rf.font).horizontalAdvance(s);
+    return r.width;
+}
+
+// Draws the text once in white on black with a margin of more than an em
+// round its cell, and keeps its pixels when they are all white and none
+// touches the margin's edge (so none was cut off). The toolkit draws a
+// font without antialiasing in whole pixels of the pen's colour, wherever
+// the text stands, so these are its pixels in any colour at any place.
+void learn_ink(const Font::Resolved& rf, const QString& text, int extent, TextRecord& rec)
+{
+    rec.ink = TextRecord::Ink::Toolkit;
+    rec.runs.clear();
+    const int pad = rf.m.em + 4;
+    const int w = extent + 2 * pad, h = rf.m.ascent + rf.m.descent + 2 * pad;
+    if (extent < 0 || w > 4096 || h > 1024)
+        return;
+    QImage mask(w, h, QImage::Format_RGB32);
+    constexpr uint32_t black = 0xFF000000u, white = 0xFFFFFFFFu;
+    mask.fill(black);
+    {
+        QPainter painter(&mask);
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        painter.setRenderHint(QPainter::TextAntialiasing, false);
+        painter.setFont(rf.font);
+        painter.setPen(QColor::fromRgb(white));
+        painter.drawText(QPoint(pad, pad + rf.m.ascent), text);
+    }
+    std::vector<InkRun> runs;
+    for (int y = 0; y < h; ++y) {
+        const auto* line = reinterpret_cast<const uint32_t*>(mask.constScanLine(y));
+        for (int x = 0; x < w;) {
+            if (line[x] == black) {
+                ++x;
+                continue;
+            }
+            const int x0 = x;
+            while (x < w && line[x] == white)
+                ++x;
+            if (x < w && line[x] != black)
+                return; // a shade: not one colour
+            if (y == 0 || y == h - 1 || x0 == 0 || x == w)
+                return; // at the edge: perhaps cut off
+            runs.push_back(InkRun{y - pad - rf.m.ascent, x0 - pad, x - pad});
+        }
+    }
+    rec.runs = std::move(runs);
+    rec.ink = TextRecord::Ink::Kept;
+}
+
+// Pixels [x0, x1) of row y in one colour, within the DC's clip and `box`.
+void ink_span(Surface& s, int y, int x0, int x1, uint32_t px, const QRect* box)
+{
+    if (box) {
+        if (y < box->top() || y > box->bottom())
+            return;
+        x0 = std::max(x0, box->left());
+        x1 = std::min(x1, box->right() + 1);
+    }
+    if (x0 >= x1 || y < s.clipBounds.top() || y > s.clipBounds.bottom())
+        return;
+    uint32_t* line = s.bits + static_cast<qsizetype>(y) * s.stride;
+    for (const QRect& r : *s.clip) {
+        if (r.top() > y)
+            break;
+        if (r.bottom() < y)
+            continue;
+        for (int x = std::max(x0, r.left()), b = std::min(x1, r.right() + 1); x < b; ++x)
+            line[x] = px;
+    }
+}
 
 QRegion clip_region(const Surface& s)
 {
@@ -168,6 +314,18 @@ void draw_run(Surface& s, const DcState& st, const Font::Resolved& rf, const LOG
         const QRect c = clipRect ? cell.translated(ref).intersected(*clipRect) : cell.translated(ref);
         FillRectImage(s, c, p);
     }
+    if (!GeneralDrawingOnly && esc == 0 && job.dx.empty()) {
+        TextRecord& rec = text_record(rf.key, job.text);
+        if (rec.ink == TextRecord::Ink::Unknown)
+            learn_ink(rf, job.text, job.extent, rec);
+        if (rec.ink == TextRecord::Ink::Kept) {
+            const QPoint pen = ref + QPoint(x0, top + rf.m.ascent);
+            for (const InkRun& r : rec.runs)
+                ink_span(s, pen.y() + r.dy, pen.x() + r.x0, pen.x() + r.x1, textPx, clipRect);
+            touched |= mapped;
+            return;
+        }
+    }
     QPainter painter(s.img);
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setRenderHint(QPainter::TextAntialiasing, false);
@@ -205,7 +363,7 @@ TextJob make_job(const DcState& st, const Font::Resolved& rf, const QString& tex
             job.extent += d;
         }
     } else {
-        job.extent = text_width(rf.font, text);
+        job.extent = text_width(rf, text);
     }
     return job;
 }
@@ -234,6 +392,14 @@ const Font::Resolved& ResolveFont(Font& f, const DcState& st)
     for (const auto& r : f.resolved)
         if (r.deviceHeight == dev)
             return r;
+    const ResolveKey key{face_for(f.lf), f.lf.lfWeight >= FW_SEMIBOLD, f.lf.lfItalic != 0, f.lf.lfUnderline != 0,
+                         f.lf.lfStrikeOut != 0, dev};
+    auto& kept = kept_fonts();
+    if (!GeneralDrawingOnly)
+        if (const auto it = kept.find(key); it != kept.end()) {
+            f.resolved.push_back(it->second);
+            return f.resolved.back();
+        }
     Font::Resolved r;
     r.deviceHeight = dev;
     int em = DEFAULT_EM;
@@ -254,6 +420,10 @@ const Font::Resolved& ResolveFont(Font& f, const DcState& st)
     }
     r.font = make_qfont(f.lf, em);
     r.m = measure(r.font, em);
+    r.key = FontKey{static_cast<int>(key.face), em, key.bold, key.italic, key.underline, key.strikeOut};
+    if (kept.size() >= KEPT_FONTS)
+        kept.clear();
+    kept[key] = r;
     f.resolved.push_back(std::move(r));
     return f.resolved.back();
 }
@@ -335,7 +505,7 @@ BOOL GetTextExtentPoint32(HDC hdc, const char* text, int length, SIZE* size)
     if (!dc || !size || length < 0 || (length > 0 && !text))
         return FALSE;
     const auto& rf = ResolveFont(*dc->st.font, dc->st);
-    const int w = length > 0 ? text_width(rf.font, FromAnsi(text, length)) : 0;
+    const int w = length > 0 ? text_width(rf, FromAnsi(text, length)) : 0;
     size->cx = to_logical_x(dc->st, w);
     size->cy = to_logical_y(dc->st, rf.m.ascent + rf.m.descent);
     return TRUE;
@@ -405,7 +575,7 @@ Line strip_prefix(const QString& in, bool noPrefix)
     return l;
 }
 
-std::vector<Line> layout_lines(const QString& all, UINT fmt, const QFont& font, int maxWidth)
+std::vector<Line> layout_lines(const QString& all, UINT fmt, const Font::Resolved& font, int maxWidth)
 {
     std::vector<QString> raw;
     if (fmt & DT_SINGLELINE) {
@@ -472,11 +642,11 @@ int DrawText(HDC hdc, const char* text, int length, RECT* rc, UINT format)
     POINT a = ToDevice(dc->st, rc->left, rc->top), b = ToDevice(dc->st, rc->right, rc->bottom);
     const QRect dev(QPoint(a.x, a.y), QPoint(b.x - 1, b.y - 1));
     const int lineH = rf.m.ascent + rf.m.descent;
-    const auto lines = layout_lines(FromAnsi(text, len), format, rf.font, dev.width());
+    const auto lines = layout_lines(FromAnsi(text, len), format, rf, dev.width());
     std::vector<int> widths;
     int maxW = 0;
     for (const Line& l : lines) {
-        widths.push_back(text_width(rf.font, l.text));
+        widths.push_back(text_width(rf, l.text));
         maxW = std::max(maxW, widths.back());
     }
     const int totalH = lineH * static_cast<int>(lines.size());
@@ -514,8 +684,8 @@ int DrawText(HDC hdc, const char* text, int length, RECT* rc, UINT format)
             draw_run(s, dc->st, rf, flat, ref, TA_LEFT | TA_TOP, job, dc->st.bkMode == OPAQUE,
                      clip ? &clipBox : nullptr, touched);
             if (lines[i].underline >= 0 && lines[i].underline < job.text.size()) {
-                const int u0 = text_width(rf.font, job.text.left(lines[i].underline));
-                const int uw = text_width(rf.font, job.text.mid(lines[i].underline, 1));
+                const int u0 = text_width(rf, job.text.left(lines[i].underline));
+                const int uw = text_width(rf, job.text.mid(lines[i].underline, 1));
                 Paint p;
                 p.color = s.mono ? SnapMono(Rgb(dc->st.text)) : Rgb(dc->st.text);
                 QRect u(ref.x() + u0, ref.y() + rf.m.ascent + 1, uw, 1);
