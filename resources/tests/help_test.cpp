@@ -178,8 +178,13 @@ TEST_F(Help, EveryNamedHelpIdOpensThePageOfItsTitle)
         listed.emplace(c.name, c.id);
     for (const Context& c : kNoPage)
         listed.emplace(c.name, c.id);
-    for (const auto& [name, value] : named)
-        EXPECT_EQ(listed.count(name), 1u) << name << " = " << value << " is named in the tree but not listed here";
+    for (const auto& [name, value] : named) {
+        const auto it = listed.find(name);
+        if (it == listed.end())
+            ADD_FAILURE() << name << " = " << value << " is named in the tree but not listed here";
+        else
+            EXPECT_EQ(it->second, value) << name << ": the program is built with another value than the tree names";
+    }
     for (const auto& [name, value] : listed)
         EXPECT_EQ(named.count(name), 1u) << name << " is listed here but named nowhere in the tree";
 
