@@ -58,7 +58,7 @@ ReportTable build_report(const CMarketingWnd& m, int report, int month)
     switch (report) {
     case REPORT_MONTHLY_SALES: {
         t.caption = "Monthly Sales";
-        t.help_context = 107;
+        t.help_context = HELP_MRK_MONTHLY_SALES;
         t.columns = {"Units", "Rev.", "Throughput", "Units", "Rev.", "Throughput"};
         t.labels = {month_text(month_back(month, 1)), month_text(month_back(month, 2))};
         product_rows(m, t, [&](const MarketProduct& pr, int, int) {
@@ -74,7 +74,7 @@ ReportTable build_report(const CMarketingWnd& m, int report, int month)
     }
     case REPORT_MONTHLY_ORDERED: {
         t.caption = "Monthly Ordered Units";
-        t.help_context = 108;
+        t.help_context = HELP_MRK_MONTHLY_ORDERED_UNITS;
         t.columns = {month_text(month_back(month, 1)), month_text(month_back(month, 2))};
         t.labels = t.columns;
         product_rows(m, t, [&](const MarketProduct& pr, int, int) {
@@ -85,7 +85,7 @@ ReportTable build_report(const CMarketingWnd& m, int report, int month)
     }
     case REPORT_UNITS_SALES_SUMMARY:
         t.caption = "Units Sales Summary";
-        t.help_context = 109;
+        t.help_context = HELP_MRK_UNITS_SALES_SUMMARY;
         t.columns = {"Average monthly sales for last year"};
         product_rows(m, t, [&](const MarketProduct& pr, int, int) {
             return std::vector<std::string>{format("%0.2f", static_cast<double>(sum12(pr.units_series) / 12.0f))};
@@ -93,7 +93,7 @@ ReportTable build_report(const CMarketingWnd& m, int report, int month)
         break;
     case REPORT_RED_LINE_STATISTICS: {
         t.caption = "Red Line Statistics";
-        t.help_context = 103;
+        t.help_context = HELP_MRK_RED_LINE_STATISTICS;
         for (int k = 6; k >= 1; --k)
             t.columns.push_back(month_text(month_back(month, k)));
         product_rows(m, t, [&](const MarketProduct& pr, int, int) {
@@ -106,7 +106,7 @@ ReportTable build_report(const CMarketingWnd& m, int report, int month)
     }
     case REPORT_UPDATED_SALES:
         t.caption = "Updated Sales";
-        t.help_context = 115;
+        t.help_context = HELP_MRK_UPDATED_SALES;
         t.columns = {"Current Year", "Current Month"};
         product_rows(m, t, [&](const MarketProduct& pr, int, int) {
             return std::vector<std::string>{format("%ld", static_cast<long>(pr.revenue_year)),

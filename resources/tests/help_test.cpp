@@ -2,12 +2,18 @@
 // every context id a Help button or a department's help opens, a contents
 // page that reaches every topic, and both shown by the help viewer.
 #include "vorn_test_paths.h"
+#include "finance/finance_ids.h"
+#include "marketing/market_reports.h"
+#include "marketing/marketing_ids.h"
 #include "plat/config.h"
 #include "plat/help.h"
+#include "production/production_ids.h"
+#include "purchasing/purchasing_ids.h"
 #include <gtest/gtest.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -21,47 +27,89 @@ namespace fs = std::filesystem;
 const fs::path kData = fs::path(VORN_BINARY_DIR) / "data";
 const fs::path kHelp = kData / "vorn.help";
 
-// Every context id the program opens, with the window or dialog it belongs to.
+// Every help page the program opens, by the name its department gives it
+// and the title of the page the name promises.
 struct Context {
     int id;
-    const char* what;
+    const char* name;
+    const char* title;
 };
+#define NAMED(id, title) Context{id, #id, title}
 const Context kContexts[] = {
-    // Department windows, by their check box.
-    {11, "Marketing window"}, {15, "Marketing window, View graph"},
-    {12, "Production window"}, {16, "Production window, View total load"},
-    {13, "Purchasing window"},
-    {14, "Finance window"}, {17, "Finance window, Summary graphs"},
-    // Marketing dialogs and reports.
-    {100, "Product Information"}, {101, "Contract List"}, {103, "Red Line Statistics"},
-    {104, "Sale Summary Table"}, {106, "Marketing Forecast"}, {107, "Monthly Sales"},
-    {108, "Monthly Ordered Units"}, {109, "Units Sales Summary"}, {111, "Shipment List"},
-    {112, "Order To Produce"}, {113, "Edit Product Parameters"}, {114, "Marketing-Production Links"},
-    {115, "Updated Sales"},
+    // Marketing: the window (its graph while "View graph" is checked), the
+    // dialogs, then the reports the engine builds.
+    NAMED(HELP_MRK_WINDOW, "Marketing window"),
+    NAMED(HELP_MRK_GRAPHS, "Marketing graphs"),
+    NAMED(HELP_MRK_PRODUCT_INFORMATION, "Product Information"),
+    NAMED(HELP_MRK_CONTRACT_LIST, "Contract List"),
+    NAMED(HELP_MRK_SALE_SUMMARY_TABLE, "Sale Summary Table"),
+    NAMED(HELP_MRK_FORECAST, "Marketing Forecast"),
+    NAMED(HELP_MRK_SHIPMENT_LIST, "Shipment List"),
+    NAMED(HELP_MRK_ORDER_TO_PRODUCE, "Order To Produce"),
+    NAMED(HELP_MRK_EDIT_PRODUCT_PARAMETERS, "Edit Product Parameters"),
+    NAMED(HELP_MRK_PRODUCTION_LINKS, "Marketing-Production Links"),
+    NAMED(HELP_MRK_RED_LINE_STATISTICS, "Red Line Statistics (Marketing)"),
+    NAMED(HELP_MRK_MONTHLY_SALES, "Monthly Sales"),
+    NAMED(HELP_MRK_MONTHLY_ORDERED_UNITS, "Monthly Ordered Units"),
+    NAMED(HELP_MRK_UNITS_SALES_SUMMARY, "Units Sales Summary"),
+    NAMED(HELP_MRK_UPDATED_SALES, "Updated Sales"),
     // Production.
-    {102, "Master Production Schedule"}, {401, "Machine Information"}, {402, "Machines Utilization"},
-    {403, "Machine Materials"}, {404, "Machine Total Load"}, {405, "Jobs Information"},
-    {406, "WO Diagram"}, {407, "Routing Diagram"}, {408, "Production Times"},
-    {409, "Rough Cut Capacity"}, {410, "WO Lead Time Statistics"}, {411, "All Products Routing"},
-    {413, "Manual Scheduling"}, {414, "Order"}, {415, "Raw Material Release"},
-    {416, "Set Machine Policy"}, {417, "Work Order Planning"}, {418, "Red line level policy"},
-    {419, "Planning For Contracts"}, {420, "Waiting WO's"}, {422, "Assemble to order"},
-    {423, "Make or Buy Decision"}, {424, "Raw Material Release List"},
-    // Purchasing: the graph's own id, then the reports (menu id - 100) and
-    // the action and policy dialogs.
-    {204, "Consumed Units Graph"},
-    {201, "Material Information"}, {202, "Red Line Statistics"}, {203, "Packages List"},
-    {205, "Suppliers Average Lead Time"}, {206, "Purchasing Forecast"}, {207, "Consumption Summary"},
-    {208, "Measurements Summary"}, {209, "Open Orders From Vendors"}, {210, "MRP List"},
-    {211, "Daily unsupplied material"}, {212, "Unsupplied Material History"},
-    {221, "Order"}, {222, "Packages"}, {223, "Suppliers"}, {224, "Change Supplier"},
-    {225, "Order Package"}, {231, "Edit Material Parameters"}, {232, "Purchasing Policy"},
-    {233, "Purchasing Contract End"},
-    // Finance analyses.
-    {301, "Product Analysis"}, {302, "Contract Cost Analysis"}, {306, "Marginal Profit Summary"},
-    {307, "Global Performance Measures"}, {308, "Product Throughput Summary"},
-    {309, "Contracts Throughput Summary"}, {310, "EVA Measurement"},
+    NAMED(HELP_PRD_WINDOW, "Production window"),
+    NAMED(HELP_PRD_TOTAL_LOAD_VIEW, "Machine total load"),
+    NAMED(HELP_PRD_MASTER_PRODUCTION_SCHEDULE, "Master Production Schedule"),
+    NAMED(HELP_PRD_MACHINE_INFORMATION, "Machine Information"),
+    NAMED(HELP_PRD_MACHINES_UTILIZATION, "Machines Utilization"),
+    NAMED(HELP_PRD_MACHINE_MATERIALS, "Machine Materials"),
+    NAMED(HELP_PRD_MACHINE_TOTAL_LOAD, "Machine Total Load"),
+    NAMED(HELP_PRD_JOBS_INFORMATION, "Jobs Information"),
+    NAMED(HELP_PRD_WO_DIAGRAM, "WO Diagram"),
+    NAMED(HELP_PRD_ROUTING_DIAGRAM, "Routing Diagram"),
+    NAMED(HELP_PRD_PRODUCTION_TIMES, "Production Times"),
+    NAMED(HELP_PRD_ROUGH_CUT_CAPACITY, "Rough Cut Capacity"),
+    NAMED(HELP_PRD_WO_LEAD_TIME_STATISTICS, "WO Lead Time Statistics"),
+    NAMED(HELP_PRD_ALL_PRODUCTS_ROUTING, "All Products Routing"),
+    NAMED(HELP_PRD_MANUAL_SCHEDULING, "Manual Scheduling"),
+    NAMED(HELP_PRD_PRODUCTION_ORDER, "Order"),
+    NAMED(HELP_PRD_RAW_MATERIAL_RELEASE, "Raw Material Release"),
+    NAMED(HELP_PRD_MACHINE_POLICY, "Set Machine Policy"),
+    NAMED(HELP_PRD_WORK_ORDER_PLANNING, "Work Order Planning"),
+    NAMED(HELP_PRD_RED_LINE_POLICY, "Red line level policy"),
+    NAMED(HELP_PRD_PLANNING_FOR_CONTRACTS, "Planning For Contracts"),
+    NAMED(HELP_PRD_WAITING_WOS, "Waiting WO's"),
+    NAMED(HELP_PRD_ASSEMBLE_TO_ORDER, "Assemble to order"),
+    NAMED(HELP_PRD_MAKE_OR_BUY, "Make or Buy Decision"),
+    NAMED(HELP_PRD_RAW_MATERIAL_RELEASE_LIST, "Raw Material Release List"),
+    // Purchasing: the window, the one report with a page (its graph), the
+    // action and policy dialogs. The other reports' pages are reached from
+    // the contents.
+    NAMED(HELP_PRC_WINDOW, "Purchasing window"),
+    NAMED(HELP_PRC_CONSUMED_UNITS_GRAPH, "Consumed Units Graph"),
+    NAMED(HELP_PRC_ORDER, "Order (Purchasing)"),
+    NAMED(HELP_PRC_PACKAGES, "Packages"),
+    NAMED(HELP_PRC_SUPPLIERS, "Suppliers"),
+    NAMED(HELP_PRC_CHANGE_SUPPLIER, "Change Supplier"),
+    NAMED(HELP_PRC_ORDER_PACKAGE, "Order Package"),
+    NAMED(HELP_PRC_EDIT_MATERIAL_PARAMETERS, "Edit Material Parameters"),
+    NAMED(HELP_PRC_POLICY, "Purchasing Policy"),
+    NAMED(HELP_PRC_CONTRACT_END, "Purchasing Contract End"),
+    // Finance: the window (its summary graphs while they are checked), the
+    // analyses.
+    NAMED(HELP_FIN_FINANCE_STATEMENT, "Finance window"),
+    NAMED(HELP_FIN_FINANCE_GRAPHS, "Finance summary graphs"),
+    NAMED(HELP_FIN_PRODUCT_ANALYSIS, "Product Analysis"),
+    NAMED(HELP_FIN_CONTRACT_ANALYSIS, "Contract Cost Analysis"),
+    NAMED(HELP_FIN_MARGINAL_PROFIT, "Marginal Profit Summary"),
+    NAMED(HELP_FIN_GLOBAL_MEASURES, "Global Performance Measures"),
+    NAMED(HELP_FIN_PRODUCT_THROUGHPUT, "Product Throughput Summary"),
+    NAMED(HELP_FIN_CONTRACT_THROUGHPUT, "Contracts Throughput Summary"),
+    NAMED(HELP_FIN_EVA_MEASUREMENT, "EVA Measurement"),
 };
+// The names a dialog without a page passes: its Help opens nothing.
+const Context kNoPage[] = {
+    NAMED(HELP_PRD_NONE, ""),
+    NAMED(HELP_PRC_NONE, ""),
+};
+#undef NAMED
 
 std::string read(const fs::path& p)
 {
@@ -85,21 +133,82 @@ protected:
     const std::string hlp = (kData / "vorn.hlp").string();
 };
 
-TEST_F(Help, EveryContextIdOpensItsOwnTopic)
+// Every help id a department names in the source tree, with its value as
+// written: from each header and source of the product (tests, benches and
+// build folders aside), "constexpr int HELP_XXX_NAME = number;".
+std::map<std::string, int> help_ids_named_in_the_tree()
+{
+    const fs::path root = VORN_SOURCE_DIR;
+    const std::regex named(R"(constexpr\s+int\s+(HELP_[A-Z]{3}_[A-Z0-9_]+)\s*=\s*(-?[0-9]+)\s*;)");
+    const std::set<std::string> skipped = {"tests", "testing", "bench", "fuzz"};
+    std::map<std::string, int> out;
+    for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
+        const std::string name = it->path().filename().string();
+        if (it->is_directory()) {
+            if (name.starts_with(".") || name.starts_with("build") || skipped.count(name) != 0)
+                it.disable_recursion_pending();
+            continue;
+        }
+        const std::string ext = it->path().extension().string();
+        if (ext != ".h" && ext != ".cpp")
+            continue;
+        const std::string text = read(it->path());
+        for (auto m = std::sregex_iterator(text.begin(), text.end(), named); m != std::sregex_iterator(); ++m) {
+            const std::string id = (*m)[1].str();
+            const int value = std::stoi((*m)[2].str());
+            EXPECT_TRUE(out.emplace(id, value).second) << id << " is named twice, again in " << it->path();
+        }
+    }
+    return out;
+}
+
+// Each named help id of every department opens the page its name promises:
+// the page is there, its title is the one the name was given for, the
+// viewer shows it. A value typed wrong opens another page or none.
+TEST_F(Help, EveryNamedHelpIdOpensThePageOfItsTitle)
 {
     ASSERT_TRUE(fs::is_directory(kHelp)) << "the build puts the help into the data folder";
+
+    // Every name the tree gives a help id is listed here, with the value
+    // the program is built with.
+    const std::map<std::string, int> named = help_ids_named_in_the_tree();
+    ASSERT_GE(named.size(), std::size(kContexts) + std::size(kNoPage)) << "the ids headers were not found";
+    std::map<std::string, int> listed;
+    for (const Context& c : kContexts)
+        listed.emplace(c.name, c.id);
+    for (const Context& c : kNoPage)
+        listed.emplace(c.name, c.id);
+    for (const auto& [name, value] : named) {
+        const auto it = listed.find(name);
+        if (it == listed.end())
+            ADD_FAILURE() << name << " = " << value << " is named in the tree but not listed here";
+        else
+            EXPECT_EQ(it->second, value) << name << ": the program is built with another value than the tree names";
+    }
+    for (const auto& [name, value] : listed)
+        EXPECT_EQ(named.count(name), 1u) << name << " is listed here but named nowhere in the tree";
+
     std::set<int> ids;
     for (const Context& c : kContexts) {
-        SCOPED_TRACE(std::to_string(c.id) + " " + c.what);
-        EXPECT_TRUE(ids.insert(c.id).second) << "listed twice";
+        SCOPED_TRACE(std::string(c.name) + " = " + std::to_string(c.id) + ", \"" + c.title + "\"");
+        EXPECT_TRUE(ids.insert(c.id).second) << "two names for one page";
         const fs::path page = kHelp / (std::to_string(c.id) + ".html");
-        ASSERT_TRUE(fs::is_regular_file(page));
+        if (!fs::is_regular_file(page)) {
+            ADD_FAILURE() << "no such page";
+            continue;
+        }
         const std::string text = read(page);
-        EXPECT_FALSE(title_of(text).empty());
+        EXPECT_EQ(title_of(text), c.title) << "the name opens another page";
         EXPECT_NE(text.find("<p>"), std::string::npos) << "a topic says something";
         EXPECT_NE(text.find("href=\"contents.html\""), std::string::npos) << "and leads back to the contents";
         ASSERT_TRUE(WinHelp(0, hlp.c_str(), HELP_CONTEXT, static_cast<uintptr_t>(c.id)));
         EXPECT_EQ(fs::path(HelpViewerPage()).filename(), page.filename());
+    }
+    // A dialog without a page passes 0, which no page has.
+    for (const Context& c : kNoPage) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.id, 0);
+        EXPECT_FALSE(fs::exists(kHelp / (std::to_string(c.id) + ".html")));
     }
 }
 
@@ -118,12 +227,18 @@ size_t words_in(const std::string& text)
 }
 
 // Every topic explains its window in a minute's reading: what it shows, what
-// its figures mean and what the manager weighs, not a sentence.
+// its figures mean and what the manager weighs, not a sentence. That holds
+// for the pages reached from the contents only too (Purchasing's reports).
 TEST_F(Help, EveryTopicExplainsItsWindow)
 {
-    for (const Context& c : kContexts) {
-        SCOPED_TRACE(std::to_string(c.id) + " " + c.what);
-        const std::string page = read(kHelp / (std::to_string(c.id) + ".html"));
+    std::set<fs::path> topics;
+    for (const auto& e : fs::directory_iterator(kHelp))
+        if (e.path().filename() != "contents.html")
+            topics.insert(e.path());
+    ASSERT_GE(topics.size(), std::size(kContexts)) << "the build puts the help into the data folder";
+    for (const fs::path& topic : topics) {
+        SCOPED_TRACE(topic.filename().string());
+        const std::string page = read(topic);
         const std::string text = text_of(page);
         size_t paragraphs = 0;
         for (size_t at = page.find("<p>"); at != std::string::npos; at = page.find("<p>", at + 1))

@@ -316,7 +316,7 @@ BOOL COrderToProduceDlg::OnCommand(WPARAM wParam, LPARAM lParam)
         return TRUE;
     }
     if (LOWORD(wParam) == IDC_MRK_HELP) {
-        help(m_hWnd, 112);
+        help(m_hWnd, HELP_MRK_ORDER_TO_PRODUCE);
         return TRUE;
     }
     return CSimDialog::OnCommand(wParam, lParam);
@@ -468,7 +468,7 @@ BOOL CProductParametersDlg::OnInitDialog()
 BOOL CProductParametersDlg::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     if (LOWORD(wParam) == IDC_MRK_HELP) {
-        help(m_hWnd, 113);
+        help(m_hWnd, HELP_MRK_EDIT_PRODUCT_PARAMETERS);
         return TRUE;
     }
     return CSimDialog::OnCommand(wParam, lParam);

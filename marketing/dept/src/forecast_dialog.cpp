@@ -147,7 +147,7 @@ BOOL CMarketingForecastDlg::OnCommand(WPARAM wParam, LPARAM lParam)
         return TRUE;
     }
     if (id == IDC_MRK_HELP) {
-        WinHelp(m_hWnd, "vorn.hlp", HELP_CONTEXT, 106);
+        WinHelp(m_hWnd, "vorn.hlp", HELP_CONTEXT, HELP_MRK_FORECAST);
         return TRUE;
     }
     return CSimDialog::OnCommand(wParam, lParam);

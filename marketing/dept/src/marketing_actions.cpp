@@ -108,7 +108,7 @@ void MarketingDepartment::run_contract_list()
 {
     register_action_dialog_templates();
     CMarketListDlg dlg(IDD_MRK_CONTRACT_LIST, owner_of(window_handle()), contract_list_rows(*engine_, date_order()),
-                       101);
+                       HELP_MRK_CONTRACT_LIST);
     dlg.DoModal();
 }
 
@@ -135,7 +135,7 @@ void MarketingDepartment::run_shipment_list()
 {
     register_action_dialog_templates();
     CMarketListDlg dlg(IDD_MRK_SHIPMENT_LIST, owner_of(window_handle()),
-                       shipment_rows(*engine_, host_port(), date_order()), 111);
+                       shipment_rows(*engine_, host_port(), date_order()), HELP_MRK_SHIPMENT_LIST);
     dlg.DoModal();
 }
 

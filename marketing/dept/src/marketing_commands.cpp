@@ -85,7 +85,7 @@ void MarketingDepartment::show_help()
 {
     // The help of what the window shows: the graph or the product boxes.
     const bool graph = graph_box_ != 0 && plat::SendMessage(graph_box_, BM_GETCHECK, 0, 0) == BST_CHECKED;
-    plat::WinHelp(window_handle(), "vorn.hlp", plat::HELP_CONTEXT, graph ? 15 : 11);
+    plat::WinHelp(window_handle(), "vorn.hlp", plat::HELP_CONTEXT, graph ? HELP_MRK_GRAPHS : HELP_MRK_WINDOW);
 }
 
 void MarketingDepartment::edit_policy(int which)

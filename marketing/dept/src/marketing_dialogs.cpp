@@ -247,7 +247,7 @@ BOOL CSaleSummaryDlg::OnInitDialog()
 BOOL CSaleSummaryDlg::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     if (LOWORD(wParam) == IDC_MRK_HELP) {
-        help(m_hWnd, 104);
+        help(m_hWnd, HELP_MRK_SALE_SUMMARY_TABLE);
         return TRUE;
     }
     return CSimDialog::OnCommand(wParam, lParam);
@@ -288,7 +288,7 @@ void CLinksDlg::OnOK()
 BOOL CLinksDlg::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     if (LOWORD(wParam) == IDC_MRK_HELP) {
-        help(m_hWnd, 114);
+        help(m_hWnd, HELP_MRK_PRODUCTION_LINKS);
         return TRUE;
     }
     return CSimDialog::OnCommand(wParam, lParam);
@@ -340,7 +340,7 @@ BOOL CProductInfoDlg::OnCommand(WPARAM wParam, LPARAM lParam)
         return TRUE;
     }
     if (LOWORD(wParam) == IDC_MRK_HELP) {
-        help(m_hWnd, 100);
+        help(m_hWnd, HELP_MRK_PRODUCT_INFORMATION);
         return TRUE;
     }
     return CSimDialog::OnCommand(wParam, lParam);

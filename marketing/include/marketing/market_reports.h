@@ -35,6 +35,15 @@ enum MarketReport : int {
     REPORT_LOST_ORDERS = 244,
 };
 
+// The help pages the reports open, named after the pages' titles; the other
+// reports have none (help_context 0). The department's own pages are named
+// beside its ids (marketing/marketing_ids.h).
+inline constexpr int HELP_MRK_RED_LINE_STATISTICS = 103;
+inline constexpr int HELP_MRK_MONTHLY_SALES = 107;
+inline constexpr int HELP_MRK_MONTHLY_ORDERED_UNITS = 108;
+inline constexpr int HELP_MRK_UNITS_SALES_SUMMARY = 109;
+inline constexpr int HELP_MRK_UPDATED_SALES = 115;
+
 // `month` is the clock's current month (1..12). An id that is no report
 // gives an empty table.
 ReportTable build_report(const CMarketingWnd& m, int report, int month);

@@ -1,6 +1,5 @@
 // What Purchasing's dialog sources share: template rows laid out by a
-// cursor that moves down the dialog, strict number reading, the boxes and
-// the help pages.
+// cursor that moves down the dialog, strict number reading and the boxes.
 #pragma once
 #include "foundation/lang.h"
 #include "foundation/msgbox.h"
@@ -21,11 +20,6 @@
 #include <vector>
 
 namespace prc_dlg {
-
-// The dialogs' help pages.
-inline constexpr int HELP_ORDER = 221, HELP_PACKAGES = 222, HELP_SUPPLIERS = 223, HELP_CHANGE_SUPPLIER = 224,
-                     HELP_ORDER_PACKAGE = 225, HELP_MATERIAL_PARAMETERS = 231, HELP_POLICY = 232,
-                     HELP_CONTRACT_END = 233;
 
 inline constexpr plat::DWORD CHILD = plat::WS_CHILD | plat::WS_VISIBLE;
 inline constexpr plat::DWORD TAB = CHILD | plat::WS_TABSTOP;

@@ -36,7 +36,7 @@ std::string item_code(const CPurchasingWnd& p, const PackageItem& it)
 // ---- Packages ------------------------------------------------------------------
 
 CPackagesDlg::CPackagesDlg(CPurchasingWnd& p, CWnd* parent)
-    : CPrcDialog(IDD_PRC_PACKAGES, HELP_PACKAGES, parent), m_p(p)
+    : CPrcDialog(IDD_PRC_PACKAGES, HELP_PRC_PACKAGES, parent), m_p(p)
 {
     for (int s = 0; s < p.supplier_count; ++s)
         for (int k = 0; k < p.suppliers[static_cast<size_t>(s)].package_count; ++k)
@@ -107,7 +107,7 @@ void CPackagesDlg::order()
 // ---- Order Package -------------------------------------------------------------
 
 COrderPackageDlg::COrderPackageDlg(CPurchasingWnd& p, int supplier, int package, bool overwrite, CWnd* parent)
-    : CPrcDialog(IDD_PRC_ORDER_PACKAGE, HELP_ORDER_PACKAGE, parent),
+    : CPrcDialog(IDD_PRC_ORDER_PACKAGE, HELP_PRC_ORDER_PACKAGE, parent),
       m_p(p),
       m_supplier(supplier),
       m_package(package),
@@ -167,7 +167,7 @@ void COrderPackageDlg::OnOK()
 
 CPrcContractEndDlg::CPrcContractEndDlg(const CPurchasingWnd& p, const PurchaseContract& contract, int date_order,
                                        CWnd* parent)
-    : CPrcDialog(IDD_PRC_CONTRACT_END, HELP_CONTRACT_END, parent), m_p(p), m_contract(contract), m_date_order(date_order)
+    : CPrcDialog(IDD_PRC_CONTRACT_END, HELP_PRC_CONTRACT_END, parent), m_p(p), m_contract(contract), m_date_order(date_order)
 {
 }
 

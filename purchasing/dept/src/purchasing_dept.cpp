@@ -134,7 +134,7 @@ void PurchasingDepartment::on_menu_command(int command_id)
 // The Legend opens the window's own page, as every department's does.
 void PurchasingDepartment::show_help()
 {
-    plat::WinHelp(window_handle(), "vorn.hlp", plat::HELP_CONTEXT, 13);
+    plat::WinHelp(window_handle(), "vorn.hlp", plat::HELP_CONTEXT, HELP_PRC_WINDOW);
 }
 
 void PurchasingDepartment::edit_policy(int which)

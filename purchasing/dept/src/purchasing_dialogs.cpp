@@ -207,7 +207,7 @@ BOOL CPrcDialog::OnCommand(WPARAM wParam, LPARAM lParam)
 // ---- Order --------------------------------------------------------------------
 
 CPrcOrderDlg::CPrcOrderDlg(CPurchasingWnd& p, CWnd* parent)
-    : CPrcDialog(IDD_PRC_ORDER, HELP_ORDER, parent), m_p(p)
+    : CPrcDialog(IDD_PRC_ORDER, HELP_PRC_ORDER, parent), m_p(p)
 {
 }
 
@@ -264,7 +264,7 @@ void CPrcOrderDlg::place_order(bool confirm)
 // ---- Suppliers ----------------------------------------------------------------
 
 CSuppliersDlg::CSuppliersDlg(CPurchasingWnd& p, CWnd* parent)
-    : CPrcDialog(IDD_PRC_SUPPLIERS, HELP_SUPPLIERS, parent),
+    : CPrcDialog(IDD_PRC_SUPPLIERS, HELP_PRC_SUPPLIERS, parent),
       m_p(p),
       m_materials(all_materials(p)),
       m_grid(std::make_unique<CGrid>())
@@ -369,7 +369,7 @@ void CSuppliersDlg::OnOK()
 // ---- Change Supplier ----------------------------------------------------------
 
 CChangeSupplierDlg::CChangeSupplierDlg(CPurchasingWnd& p, CWnd* parent)
-    : CPrcDialog(IDD_PRC_CHANGE_SUPPLIER, HELP_CHANGE_SUPPLIER, parent), m_p(p)
+    : CPrcDialog(IDD_PRC_CHANGE_SUPPLIER, HELP_PRC_CHANGE_SUPPLIER, parent), m_p(p)
 {
 }
 

@@ -54,7 +54,7 @@ const std::array<ParameterColumn, 3>& columns_of(const CPurchasingWnd& p)
 // ---- Edit Material Parameters ------------------------------------------------
 
 CMaterialParametersDlg::CMaterialParametersDlg(CPurchasingWnd& p, bool management_feature, CWnd* parent)
-    : CPrcDialog(IDD_PRC_MATERIAL_PARAMETERS, HELP_MATERIAL_PARAMETERS, parent),
+    : CPrcDialog(IDD_PRC_MATERIAL_PARAMETERS, HELP_PRC_EDIT_MATERIAL_PARAMETERS, parent),
       m_p(p),
       m_management(management_feature),
       m_grid(std::make_unique<CGrid>())
@@ -133,7 +133,7 @@ void CMaterialParametersDlg::OnOK()
 // ---- Purchasing Policy ---------------------------------------------------------
 
 CPurchasingPolicyDlg::CPurchasingPolicyDlg(CPurchasingWnd& p, int release_policy, CWnd* parent)
-    : CPrcDialog(IDD_PRC_POLICY, HELP_POLICY, parent), m_p(p), m_release(release_policy)
+    : CPrcDialog(IDD_PRC_POLICY, HELP_PRC_POLICY, parent), m_p(p), m_release(release_policy)
 {
 }
 

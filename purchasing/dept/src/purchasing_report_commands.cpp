@@ -41,7 +41,7 @@ bool PurchasingDepartment::run_information_command(int id)
     const int order = view_ != nullptr ? view_->clock.date_order : 0;
     // These reports have no help context of their own: their Help does nothing
     // (only the consumed-units graph has its page).
-    const int help = NO_HELP_CONTEXT;
+    const int help = HELP_PRC_NONE;
     auto grid = [&](int template_id, PrcGridFigures figures) {
         CPrcGridReportDlg dlg(template_id, help, {{"", std::move(figures)}}, owner);
         dlg.DoModal();
@@ -96,7 +96,7 @@ void PurchasingDepartment::show_consumed_units_graph()
     dlg.SetTitle(lang_translate("Consumed Units Graph"));
     dlg.SetYCaption("[Units]");
     dlg.SetSelectorLabel("Material:");
-    dlg.SetHelpTopic(204);
+    dlg.SetHelpTopic(HELP_PRC_CONSUMED_UNITS_GRAPH);
     const std::array<int, 12> months = last_months<12>(view_);
     int32_t numbers[12];
     for (size_t i = 0; i < 12; ++i)
@@ -126,6 +126,6 @@ void PurchasingDepartment::show_purchasing_forecast()
     const PurchasingForecastFigures figures =
         purchasing_forecast(e, e.forecast_products(static_cast<int>(days)),
                             [&e](int f, int p, int mf, int m) { return e.units_in_product(f, p, mf, m); });
-    CPrcGridReportDlg dlg(IDD_PRC_FORECAST, NO_HELP_CONTEXT, {{"", figures.products}, {"", figures.materials}}, owner);
+    CPrcGridReportDlg dlg(IDD_PRC_FORECAST, HELP_PRC_NONE, {{"", figures.products}, {"", figures.materials}}, owner);
     dlg.DoModal();
 }

@@ -405,7 +405,7 @@ BOOL CMaterialInfoDlg::OnCommand(WPARAM wParam, LPARAM lParam)
         return TRUE;
     }
     if (LOWORD(wParam) == IDC_PRC_HELP) {
-        help(m_hWnd, NO_HELP_CONTEXT);
+        help(m_hWnd, HELP_PRC_NONE);
         return TRUE;
     }
     return CSimDialog::OnCommand(wParam, lParam);

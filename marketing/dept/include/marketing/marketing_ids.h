@@ -1,7 +1,8 @@
-// The Marketing department's menu commands, dialogs and dialog controls by
-// name. The numbers stay as they are: the tutorial files, the decision menu
-// and saved logs name the commands by them. The report dialogs' ids are the
-// engine's report numbers (marketing/market_reports.h).
+// The Marketing department's menu commands, dialogs, dialog controls and
+// help pages by name. The numbers stay as they are: the tutorial files, the
+// decision menu and saved logs name the commands by them. The report
+// dialogs' ids, and the help pages the reports open, are the engine's
+// (marketing/market_reports.h).
 #pragma once
 
 // ---- Menu commands ------------------------------------------------------------
@@ -59,6 +60,20 @@ inline constexpr int IDD_MRK_ADD_EXPORT_LINE = 219;
 inline constexpr int IDD_MRK_ADVERTISING = 221;
 inline constexpr int IDD_MRK_PROMOTION = 223;
 inline constexpr int IDD_MRK_DUE_SHIPMENTS = 240;
+
+// ---- Help pages ---------------------------------------------------------------
+
+// Named after the pages' titles, the department's own name left out.
+inline constexpr int HELP_MRK_WINDOW = 11;
+inline constexpr int HELP_MRK_GRAPHS = 15;   // the window with "View graph" checked
+inline constexpr int HELP_MRK_PRODUCT_INFORMATION = 100;
+inline constexpr int HELP_MRK_CONTRACT_LIST = 101;
+inline constexpr int HELP_MRK_SALE_SUMMARY_TABLE = 104;
+inline constexpr int HELP_MRK_FORECAST = 106;
+inline constexpr int HELP_MRK_SHIPMENT_LIST = 111;
+inline constexpr int HELP_MRK_ORDER_TO_PRODUCE = 112;
+inline constexpr int HELP_MRK_EDIT_PRODUCT_PARAMETERS = 113;
+inline constexpr int HELP_MRK_PRODUCTION_LINKS = 114;
 
 // ---- Controls -----------------------------------------------------------------
 

@@ -1,4 +1,5 @@
-// Purchasing's menu command ids and its dialogs' template and control ids.
+// Purchasing's menu command ids, its dialogs' template and control ids and
+// the help pages it opens.
 // The numbers stay as they are: the decision menu, saved logs and tutorial
 // command files name them. Tutorial files name the controls by these names
 // too, so purchasing/CMakeLists.txt reads this table (one line per id,
@@ -113,3 +114,20 @@ inline constexpr int IDC_PRC_INFO_CONSUMED = 1455;
 inline constexpr int IDC_PRC_INFO_CONSUMED_LAST = 1456;
 inline constexpr int IDC_PRC_INFO_MRP_LABEL = 1457;
 inline constexpr int IDC_PRC_INFO_MRP = 1458;
+
+// ---- Help pages --------------------------------------------------------------------
+
+// Named after the pages' titles, the department's own name left out. The
+// reports other than the graph open none (HELP_PRC_NONE): their Help does
+// nothing, and their pages are reached from the help's contents.
+inline constexpr int HELP_PRC_NONE = 0;
+inline constexpr int HELP_PRC_WINDOW = 13;
+inline constexpr int HELP_PRC_CONSUMED_UNITS_GRAPH = 204;
+inline constexpr int HELP_PRC_ORDER = 221;
+inline constexpr int HELP_PRC_PACKAGES = 222;
+inline constexpr int HELP_PRC_SUPPLIERS = 223;
+inline constexpr int HELP_PRC_CHANGE_SUPPLIER = 224;
+inline constexpr int HELP_PRC_ORDER_PACKAGE = 225;
+inline constexpr int HELP_PRC_EDIT_MATERIAL_PARAMETERS = 231;
+inline constexpr int HELP_PRC_POLICY = 232;
+inline constexpr int HELP_PRC_CONTRACT_END = 233;

@@ -12,9 +12,6 @@
 #include <string>
 #include <vector>
 
-// A report given no help context: its Help button does nothing.
-inline constexpr int NO_HELP_CONTEXT = 0;
-
 // Registers the report templates with the module once.
 void register_purchasing_report_templates(plat::HINSTANCE module);
 
