@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <map>
 
 namespace plat::gdi {
 namespace {
@@ -234,6 +235,28 @@ const Font::Resolved& ResolveFont(Font& f, const DcState& st)
     for (const auto& r : f.resolved)
         if (r.deviceHeight == dev)
             return r;
+    // A font made again with the same description (each dialog makes its
+    // own) is the one resolved before: its Qt font keeps the glyphs it has
+    // rasterised and the font files it has opened, which a fresh one would
+    // look up and load again.
+    struct Key {
+        LOGFONT lf;
+        int dev;
+        bool operator<(const Key& o) const
+        {
+            if (dev != o.dev)
+                return dev < o.dev;
+            return std::memcmp(&lf, &o.lf, sizeof lf) < 0;
+        }
+    };
+    static std::map<Key, Font::Resolved> known;
+    Key key{};
+    std::memcpy(&key.lf, &f.lf, sizeof key.lf);
+    key.dev = dev;
+    if (auto it = known.find(key); it != known.end()) {
+        f.resolved.push_back(it->second);
+        return f.resolved.back();
+    }
     Font::Resolved r;
     r.deviceHeight = dev;
     int em = DEFAULT_EM;
@@ -254,6 +277,11 @@ const Font::Resolved& ResolveFont(Font& f, const DcState& st)
     }
     r.font = make_qfont(f.lf, em);
     r.m = measure(r.font, em);
+    // The programs use a few dozen fonts; a program that kept making new
+    // ones would not grow this without end.
+    if (known.size() >= 256)
+        known.clear();
+    known.emplace(key, r);
     f.resolved.push_back(std::move(r));
     return f.resolved.back();
 }
