@@ -76,6 +76,10 @@ void PumpEvents(int ms = 0);
 // window went). For benches timing a window from its opening to its showing.
 BOOL WaitWindowShownForTest(HWND hwnd, int ms);
 
+// How many times the window system has had the window's client area put on
+// the screen (a window with a surface; 0 for others and unknown windows).
+int GetScreenPaintsForTest(HWND hwnd);
+
 // Sets the next fresh local window id and forgets the freed ones (none is
 // handed out again); returns the previous value. Lets a test reach the
 // point where freed ids come back.

@@ -269,6 +269,12 @@ void PumpEvents(int ms)
     core::RethrowPending();
 }
 
+int GetScreenPaintsForTest(HWND hwnd)
+{
+    const core::WindowRec* r = core::Find(hwnd);
+    return r ? r->blits : 0;
+}
+
 BOOL WaitWindowShownForTest(HWND hwnd, int ms)
 {
     core::EnsureCoreInit();
