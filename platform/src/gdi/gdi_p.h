@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace plat::gdi {
@@ -51,6 +53,10 @@ struct Font : Object {
         int deviceHeight = 0; // the lfHeight after mapping, device units
         QFont font;
         FontMetricsCache m;
+        // Widths measured in this font, by text: a dialog measures the same
+        // labels at each opening. Shared by the copies of a resolution.
+        std::shared_ptr<std::unordered_map<std::string, int>> widths =
+            std::make_shared<std::unordered_map<std::string, int>>();
     };
     std::vector<Resolved> resolved;
 };

@@ -363,7 +363,19 @@ BOOL GetTextExtentPoint32(HDC hdc, const char* text, int length, SIZE* size)
     if (!dc || !size || length < 0 || (length > 0 && !text))
         return FALSE;
     const auto& rf = ResolveFont(*dc->st.font, dc->st);
-    const int w = length > 0 ? text_width(rf.font, FromAnsi(text, length)) : 0;
+    int w = 0;
+    if (length > 0) {
+        std::string key(text, static_cast<size_t>(length));
+        if (auto it = rf.widths->find(key); it != rf.widths->end()) {
+            w = it->second;
+        } else {
+            w = text_width(rf.font, FromAnsi(text, length));
+            // Figures change all the time: the texts kept stay few.
+            if (rf.widths->size() >= 4096)
+                rf.widths->clear();
+            rf.widths->emplace(std::move(key), w);
+        }
+    }
     size->cx = to_logical_x(dc->st, w);
     size->cy = to_logical_y(dc->st, rf.m.ascent + rf.m.descent);
     return TRUE;
