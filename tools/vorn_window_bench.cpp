@@ -293,8 +293,8 @@ void print_spread(const char* name, size_t n, const std::vector<double>& wall, c
 
 // The simulator's start in a process of its own, as vorn's main goes, with
 // the About box at the start: prints the wall and processor milliseconds
-// from the process's start to the About box shown, and from About's OK to
-// the Open Session box shown, then ends the process.
+// from the process's start to the frame and the About box over it shown, and
+// from About's OK to the Open Session box shown, then ends the process.
 int startup_child(int argc, char** argv, int64_t started_ns)
 {
     static int64_t started = started_ns;
@@ -306,8 +306,12 @@ int startup_child(int argc, char** argv, int64_t started_ns)
     register_vorn_resources();
     static ScriptedHost host;
     host.Answer(IDOK, "");
+    static CVornApp* program = nullptr;
     host.OnDialog(IDD_ABOUT, [](HWND d) {
-        if (!WaitWindowShownForTest(d, 20000)) {
+        // The first window usable: the frame and the About box over it, each
+        // on the screen whole.
+        CMainFrame* frame = program != nullptr ? program->frame() : nullptr;
+        if (!WaitWindowShownForTest(d, 20000) || frame == nullptr || !WaitWindowShownForTest(frame->m_hWnd, 20000)) {
             std::printf("startup NOT SHOWN about\n");
             std::fflush(stdout);
             std::_Exit(1);
@@ -332,6 +336,7 @@ int startup_child(int argc, char** argv, int64_t started_ns)
     });
     CVornApp app;
     app.assembly = assemble_departments;
+    program = &app;
     app.WinMain(argc, argv);
     std::printf("startup NOT SHOWN (the program ended)\n");
     return 1;
