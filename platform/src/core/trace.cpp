@@ -284,8 +284,11 @@ BOOL WaitWindowShownForTest(HWND hwnd, int ms)
     auto shown = [hwnd] {
         core::WindowRec* r = core::Find(hwnd);
         if (!r || !r->frame || !r->frame->isVisible() || !r->frame->windowHandle() ||
-            !r->frame->windowHandle()->isExposed() || (r->hasSurface && r->blits == 0))
+            !r->frame->windowHandle()->isExposed())
             return false;
+        // Something of it put on the screen (a window wholly covered by its
+        // children is never itself), and nothing left to paint or show.
+        bool put = false;
         std::vector<HWND> todo{hwnd};
         while (!todo.empty()) {
             const core::WindowRec* k = core::Find(todo.back());
@@ -294,9 +297,10 @@ BOOL WaitWindowShownForTest(HWND hwnd, int ms)
                 continue;
             if (IsWindowVisible(k->hwnd) && !core::NothingPending(*k))
                 return false;
+            put = put || k->blits > 0;
             todo.insert(todo.end(), k->children.begin(), k->children.end());
         }
-        return true;
+        return put;
     };
     // Waits for events rather than spinning, so the processor time a bench
     // reads beside the wall time is the window's own; a timer ends the wait.
