@@ -10,6 +10,14 @@
 // machine disturbs less). Then the CPU share of a stopped session over two
 // seconds of the program's loop.
 //
+// Then the times a person waits for a window: each decision box of a
+// Marketing run from its opening (the department's question, before the box
+// is built) to its showing whole on the screen; and, in fresh processes of
+// this program started as the simulator starts, the time from the start to
+// the About box shown over the first window, and from About's OK to the Open
+// Session box shown. Each figure is a median with its spread (least and
+// greatest), on the wall clock and in processor time.
+//
 // Every line covers the working days it names from the sample's first day: a
 // run that stopped before them (the session ended, a box held it, the time
 // was up) says so on its line and the bench ends non-zero, and so does a run
@@ -18,9 +26,11 @@
 // The windows a run raises (the background story, Marketing's decisions,
 // notices) are answered through the layer's scripted host, as the tests of
 // the windowed program answer them.
+#include "appgui/tutor.h"
 #include "appgui/vorn_gui.h"
 #include "app/sessions.h"
 #include "marketing/contract_dialogs.h"
+#include "marketing/marketing_dept.h"
 #include "plat/loop.h"
 #include "plat/config.h"
 #include "plat/testing.h"
@@ -30,12 +40,17 @@
 #include "production/production_wnd.h"
 #include "vorn/assembly.h"
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <algorithm>
+#include <spawn.h>
+#include <vector>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -58,6 +73,25 @@ void click(HWND d, int id)
     SendMessage(d, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), static_cast<LPARAM>(GetDlgItem(d, id)));
 }
 
+// While set, a decision box is answered only once it is shown whole, and
+// the time from its opening to then is kept.
+bool g_timeBoxes = false;
+Clock::time_point g_boxOpened;
+double g_boxOpenedCpu = 0;
+std::vector<double> g_boxWallMs, g_boxCpuMs;
+
+void box_shown(HWND d)
+{
+    if (!g_timeBoxes)
+        return;
+    if (!WaitWindowShownForTest(d, 5000)) {
+        std::fprintf(stderr, "vorn_window_bench: a decision box did not show within 5 s\n");
+        return;
+    }
+    g_boxWallMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - g_boxOpened).count());
+    g_boxCpuMs.push_back((cpu_seconds() - g_boxOpenedCpu) * 1e3);
+}
+
 // The decisions answered as the headless session answers them.
 void script_answers(ScriptedHost& host)
 {
@@ -66,10 +100,12 @@ void script_answers(ScriptedHost& host)
     host.Answer(IDNO, "", "has run since it was last saved");
     host.OnDialog(IDD_BACKGROUND, [](HWND d) { click(d, IDOK); });
     host.OnDialog(IDD_MRK_NEW_CONTRACTS, [](HWND d) {
+        box_shown(d);
         click(d, IDC_MRK_YES_ALL);
         click(d, IDOK);
     });
     host.OnDialog(IDD_MRK_CONTRACT_END, [](HWND d) {
+        box_shown(d);
         SendMessage(GetDlgItem(d, IDC_MRK_RENEW_YES), BM_CLICK, 0, 0);
         click(d, IDC_MRK_CONTINUE);
     });
@@ -234,6 +270,121 @@ Headless headless_ns_per_tick(const std::string& scenario, int days)
 
 long rss_kb() { return plat::ResidentKilobytes(); }
 
+struct Spread {
+    double median = 0, least = 0, most = 0;
+};
+Spread spread_of(std::vector<double> v)
+{
+    if (v.empty())
+        return {};
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    const double median = n % 2 == 1 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+    return {median, v.front(), v.back()};
+}
+
+void print_spread(const char* name, size_t n, const std::vector<double>& wall, const std::vector<double>& cpu)
+{
+    const Spread w = spread_of(wall), c = spread_of(cpu);
+    std::printf("%-38s median %7.2f ms (%.2f-%.2f) cpu %7.2f ms (%.2f-%.2f), %zu times\n", name, w.median, w.least,
+                w.most, c.median, c.least, c.most, n);
+    std::fflush(stdout);
+}
+
+// The simulator's start in a process of its own, as vorn's main goes, with
+// the About box at the start: prints the wall and processor milliseconds
+// from the process's start to the frame and the About box over it shown, and
+// from About's OK to the Open Session box shown, then ends the process.
+int startup_child(int argc, char** argv, int64_t started_ns)
+{
+    static int64_t started = started_ns;
+    static double about_wall = 0, about_cpu = 0;
+    static Clock::time_point ok_at;
+    static double ok_cpu = 0;
+    InitGui(argc, argv);
+    JoinTutorLink();
+    register_vorn_resources();
+    static ScriptedHost host;
+    host.Answer(IDOK, "");
+    static CVornApp* program = nullptr;
+    host.OnDialog(IDD_ABOUT, [](HWND d) {
+        // The first window usable: the frame and the About box over it, each
+        // on the screen whole.
+        CMainFrame* frame = program != nullptr ? program->frame() : nullptr;
+        if (!WaitWindowShownForTest(d, 20000) || frame == nullptr || !WaitWindowShownForTest(frame->m_hWnd, 20000)) {
+            std::printf("startup NOT SHOWN about\n");
+            std::fflush(stdout);
+            std::_Exit(1);
+        }
+        about_wall = static_cast<double>(Clock::now().time_since_epoch().count() - started) / 1e6;
+        about_cpu = cpu_seconds() * 1e3;
+        ok_at = Clock::now();
+        ok_cpu = cpu_seconds();
+        click(d, IDOK);
+    });
+    host.OnDialog(IDD_OPEN_SESSION, [](HWND d) {
+        if (!WaitWindowShownForTest(d, 20000)) {
+            std::printf("startup NOT SHOWN open\n");
+            std::fflush(stdout);
+            std::_Exit(1);
+        }
+        const double open_wall = std::chrono::duration<double, std::milli>(Clock::now() - ok_at).count();
+        const double open_cpu = (cpu_seconds() - ok_cpu) * 1e3;
+        std::printf("startup %.3f %.3f %.3f %.3f\n", about_wall, about_cpu, open_wall, open_cpu);
+        std::fflush(stdout);
+        std::_Exit(0);
+    });
+    CVornApp app;
+    app.assembly = assemble_departments;
+    program = &app;
+    app.WinMain(argc, argv);
+    std::printf("startup NOT SHOWN (the program ended)\n");
+    return 1;
+}
+
+// Starts this program as the simulator n times, one after the other.
+bool time_startups(const char* self, const std::string& data, int n, std::vector<double> out[4])
+{
+    for (int i = 0; i < n; ++i) {
+        int fds[2];
+        if (::pipe(fds) != 0)
+            return false;
+        posix_spawn_file_actions_t acts;
+        posix_spawn_file_actions_init(&acts);
+        posix_spawn_file_actions_adddup2(&acts, fds[1], 1);
+        posix_spawn_file_actions_addclose(&acts, fds[0]);
+        setenv("VORN_DATA_DIR", data.c_str(), 1);
+        std::string a0 = self, a1 = "--startup";
+        std::string a2 = std::to_string(Clock::now().time_since_epoch().count());
+        char* args[] = {a0.data(), a1.data(), a2.data(), nullptr};
+        pid_t pid = 0;
+        const int err = posix_spawn(&pid, self, &acts, nullptr, args, environ);
+        posix_spawn_file_actions_destroy(&acts);
+        ::close(fds[1]);
+        if (err != 0) {
+            ::close(fds[0]);
+            return false;
+        }
+        std::string text;
+        char buf[256];
+        for (ssize_t got; (got = ::read(fds[0], buf, sizeof buf)) > 0;)
+            text.append(buf, static_cast<size_t>(got));
+        ::close(fds[0]);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        double v[4] = {};
+        const size_t at_line = text.find("startup ");
+        if (at_line == std::string::npos ||
+            std::sscanf(text.c_str() + at_line, "startup %lf %lf %lf %lf", &v[0], &v[1], &v[2], &v[3]) != 4) {
+            std::fprintf(stderr, "vorn_window_bench: a start did not show its boxes: %s\n", text.c_str());
+            return false;
+        }
+        for (int k = 0; k < 4; ++k)
+            out[k].push_back(v[k]);
+    }
+    return true;
+}
+
 const char* state_name(int state)
 {
     switch (state) {
@@ -249,7 +400,11 @@ const char* state_name(int state)
 
 int main(int argc, char** argv)
 {
-    int days = 120, plant_days = 30;
+    if (argc == 3 && std::strcmp(argv[1], "--startup") == 0) {
+        int fake_argc = 1;
+        return startup_child(fake_argc, argv, std::atoll(argv[2]));
+    }
+    int days = 120, plant_days = 30, starts = 7;
     double max_s = 20.0; // a run's time at most
     std::string data, only;
     for (int i = 1; i + 1 < argc; i += 2) {
@@ -264,17 +419,21 @@ int main(int argc, char** argv)
             only = v;
         else if (k == "--max-seconds")
             max_s = std::atof(v.c_str());
+        else if (k == "--starts")
+            starts = std::atoi(v.c_str());
         else {
             std::fprintf(stderr, "vorn_window_bench: unknown option %s\n", k.c_str());
             data.clear();
             break;
         }
     }
-    if (data.empty() || days < 1 || plant_days < 1 || !(max_s > 0) || argc % 2 == 0) {
+    if (data.empty() || days < 1 || plant_days < 1 || !(max_s > 0) || starts < 0 || argc % 2 == 0) {
         std::fprintf(stderr, "usage: vorn_window_bench --data DATA_DIR [--days 120] [--plant-days 30] [--only NAME]"
-                             " [--max-seconds 20]\n");
+                             " [--max-seconds 20] [--starts 7]\n");
         return 2;
     }
+    // The program works in its data folder: the one given is found from anywhere.
+    data = fs::absolute(data).string();
     // A working folder of the sample alone: Open asks for the file.
     char pattern[] = "/tmp/vorn-window-bench-XXXXXX";
     if (::mkdtemp(pattern) == nullptr)
@@ -356,19 +515,63 @@ int main(int argc, char** argv)
         std::fflush(stdout);
     }
 
-    // A stopped session: the program waits for messages.
-    CVornView* v = app.window()->session();
-    if (v == nullptr)
+    // Each decision box of a Marketing run, from the department's question
+    // to the box shown whole; answered as above once shown.
+    if (only.empty() || only == "boxes") {
+        CVornView* bv = open_sample(host, scenario);
+        auto* marketing = bv != nullptr ? dynamic_cast<MarketingDepartment*>(bv->marketing) : nullptr;
+        if (marketing == nullptr) {
+            std::printf("%-38s NOT RUN: the sample did not open afresh\n", "decision boxes");
+            return 1;
+        }
+        // As the department raises them in a window; only the moment of
+        // the question is taken first.
+        marketing->new_contracts_hook = [marketing, bv](const std::vector<ContractRef>& list,
+                                                        std::vector<bool>& accepted) {
+            g_boxOpened = Clock::now();
+            g_boxOpenedCpu = cpu_seconds();
+            register_contract_dialog_templates();
+            CNewContractsDlg dlg(marketing->engine(), g_app->frame(), list, bv->clock.date_order);
+            if (dlg.DoModal() == 5)
+                return 5;
+            accepted = dlg.accepted;
+            return 1;
+        };
+        marketing->contract_end_hook = [marketing, bv](const ContractRef& ref) {
+            g_boxOpened = Clock::now();
+            g_boxOpenedCpu = cpu_seconds();
+            register_contract_dialog_templates();
+            CContractEndDlg dlg(marketing->engine(), g_app->frame(), ref, bv->clock.date_order);
+            const intptr_t answer = dlg.DoModal();
+            return answer >= 1 && answer <= 3 ? static_cast<int>(answer) : 3;
+        };
+        g_timeBoxes = true;
+        const Timed t = run_shown(ID_MARKETING, days, max_s);
+        g_timeBoxes = false;
+        marketing->new_contracts_hook = nullptr;
+        marketing->contract_end_hook = nullptr;
+        if (t.days != days) {
+            std::printf("%-38s SHORT RUN: %d of %d working days\n", "decision boxes", t.days, days);
+            short_run = true;
+        }
+        print_spread("decision box, opened to shown", g_boxWallMs.size(), g_boxWallMs, g_boxCpuMs);
+    }
+
+    // A stopped session: the program waits for messages (after the runs;
+    // a bench of the start alone has none).
+    if (CVornView* v = app.window()->session(); v != nullptr) {
+        v->SetRunState(RUN_STOPPED);
+        PumpEvents(200);
+        SetTimer(0, 0, 2000, quit_now);
+        const double cpu0 = cpu_seconds();
+        const auto t0 = Clock::now();
+        app.Run();
+        const double wall = std::chrono::duration<double>(Clock::now() - t0).count();
+        const double cpu = cpu_seconds() - cpu0;
+        std::printf("stopped session cpu_share %.2f %% of a core over %.2f s\n", 100.0 * cpu / wall, wall);
+    } else if (only.empty()) {
         return 1;
-    v->SetRunState(RUN_STOPPED);
-    PumpEvents(200);
-    SetTimer(0, 0, 2000, quit_now);
-    const double cpu0 = cpu_seconds();
-    const auto t0 = Clock::now();
-    app.Run();
-    const double wall = std::chrono::duration<double>(Clock::now() - t0).count();
-    const double cpu = cpu_seconds() - cpu0;
-    std::printf("stopped session cpu_share %.2f %% of a core over %.2f s\n", 100.0 * cpu / wall, wall);
+    }
     if (short_run)
         std::printf("SHORT RUNS: some lines cover fewer working days than asked (above)\n");
     std::fflush(stdout);
@@ -377,6 +580,24 @@ int main(int argc, char** argv)
     host.Answer(IDYES, "", "Are you sure you want to exit?");
     if (CMainFrame* f = app.frame(); f != nullptr && IsWindow(f->m_hWnd))
         f->SendMessage(WM_CLOSE, 0, 0);
+
+    // The simulator's start, in fresh processes with a link folder of their own.
+    if (starts > 0 && (only.empty() || only == "start")) {
+        const fs::path link = work / "link";
+        fs::create_directory(link, ec);
+        ::chmod(link.c_str(), 0700);
+        setenv("PLAT_LINK_DIR", link.c_str(), 1);
+        std::vector<double> st[4];
+        const bool ok = time_startups("/proc/self/exe", data, starts, st);
+        setenv("VORN_DATA_DIR", work.c_str(), 1);
+        if (!ok) {
+            std::printf("%-38s NOT RUN: the simulator did not show its boxes\n", "start");
+            fs::remove_all(work, ec);
+            return 1;
+        }
+        print_spread("start to About shown", st[0].size(), st[0], st[1]);
+        print_spread("About OK to Open Session shown", st[2].size(), st[2], st[3]);
+    }
     fs::remove_all(work, ec);
     return short_run ? 3 : 0;
 }

@@ -70,6 +70,16 @@ BOOL GetWindowCursorPicture(HWND hwnd, SIZE* size, POINT* hotSpot, std::vector<u
 // was left for deletion. Rethrows an exception a handler raised meanwhile.
 void PumpEvents(int ms = 0);
 
+// Processes events until the top-level window is on the screen whole: the
+// window system has had it painted, and nothing in it is left to paint or
+// drawn but not shown. At most ms; FALSE when it did not get there (or the
+// window went). For benches timing a window from its opening to its showing.
+BOOL WaitWindowShownForTest(HWND hwnd, int ms);
+
+// How many times the window system has had the window's client area put on
+// the screen (a window with a surface; 0 for others and unknown windows).
+int GetScreenPaintsForTest(HWND hwnd);
+
 // Sets the next fresh local window id and forgets the freed ones (none is
 // handed out again); returns the previous value. Lets a test reach the
 // point where freed ids come back.

@@ -97,6 +97,7 @@ struct WindowRec {
     QRect dirty;            // drawn since the last blit
     int paintDepth = 0;     // WM_PAINT of this window on the stack
     bool beganPaint = false;
+    int blits = 0;          // times the window system had the client painted
 
     bool destroying = false;
 
@@ -168,6 +169,8 @@ void NoteDrawn(HWND hwnd, const QRect& rect);
 // by the drawing comes within the frame.
 void FlushSurfacesPaced();
 bool IsShowing(const WindowRec& r);
+// Nothing of the window is left to paint or to show (its drawing blitted).
+bool NothingPending(const WindowRec& r);
 
 // ---- queue, timers, loops --------------------------------------------------
 // Every call from Qt into the layer goes through here: an exception (a test

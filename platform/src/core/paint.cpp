@@ -100,6 +100,11 @@ void invalidate(WindowRec& r, const QRegion& rgn, bool erase)
 
 bool IsShowing(const WindowRec& r) { return IsWindowVisible(r.hwnd) != FALSE; }
 
+bool NothingPending(const WindowRec& r)
+{
+    return r.invalid.isEmpty() && r.dirty.isEmpty();
+}
+
 void InvalidateAll(WindowRec& r, bool erase, bool children)
 {
     invalidate(r, QRegion(r.clientRect()), erase);
@@ -266,6 +271,7 @@ void PaintClient(HWND hwnd, QWidget* w, QPaintEvent* e)
         p.fillRect(e->rect(), Qt::white);
         return;
     }
+    ++r->blits;
     detail::EndPainting(&r->surface);
     if (e->rect().contains(r->dirty))
         r->dirty = QRect();

@@ -16,6 +16,8 @@
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QScreen>
+#include <QTimer>
+#include <QWindow>
 #include <map>
 #include <strings.h>
 
@@ -265,6 +267,53 @@ void PumpEvents(int ms)
     } while (t.elapsed() < ms);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     core::RethrowPending();
+}
+
+int GetScreenPaintsForTest(HWND hwnd)
+{
+    const core::WindowRec* r = core::Find(hwnd);
+    return r ? r->blits : 0;
+}
+
+BOOL WaitWindowShownForTest(HWND hwnd, int ms)
+{
+    core::EnsureCoreInit();
+    core::RethrowPending();
+    QElapsedTimer t;
+    t.start();
+    auto shown = [hwnd] {
+        core::WindowRec* r = core::Find(hwnd);
+        if (!r || !r->frame || !r->frame->isVisible() || !r->frame->windowHandle() ||
+            !r->frame->windowHandle()->isExposed())
+            return false;
+        // Something of it put on the screen (a window wholly covered by its
+        // children is never itself), and nothing left to paint or show.
+        bool put = false;
+        std::vector<HWND> todo{hwnd};
+        while (!todo.empty()) {
+            const core::WindowRec* k = core::Find(todo.back());
+            todo.pop_back();
+            if (!k)
+                continue;
+            if (IsWindowVisible(k->hwnd) && !core::NothingPending(*k))
+                return false;
+            put = put || k->blits > 0;
+            todo.insert(todo.end(), k->children.begin(), k->children.end());
+        }
+        return put;
+    };
+    // Waits for events rather than spinning, so the processor time a bench
+    // reads beside the wall time is the window's own; a timer ends the wait.
+    QTimer wake;
+    wake.setSingleShot(true);
+    wake.start(std::max(1, ms));
+    while (!shown()) {
+        if (t.elapsed() >= ms || !IsWindow(hwnd))
+            return FALSE;
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        core::RethrowPending();
+    }
+    return TRUE;
 }
 
 WORD SetNextWindowIdForTest(WORD next) { return core::SetNextFreshId(next); }

@@ -70,6 +70,11 @@ void FrameWidget::closeEvent(QCloseEvent* e)
 
 void FrameWidget::changeEvent(QEvent* e)
 {
+    // What the layer draws looks the same enabled or not: a modal box that
+    // disables its owner must not have the whole owner drawn again (Qt's
+    // own controls inside still redraw themselves).
+    if (e->type() == QEvent::EnabledChange)
+        return;
     QWidget::changeEvent(e);
     if (e->type() == QEvent::ActivationChange && isWindow() && rec())
         ActivationChanged(hwnd_, isActiveWindow());
@@ -156,6 +161,14 @@ void ClientWidget::keyReleaseEvent(QKeyEvent* e)
 {
     e->accept();
     KeyEvent(hwnd_, e, false);
+}
+
+void ClientWidget::changeEvent(QEvent* e)
+{
+    // The surface shows what the program drew, enabled or not.
+    if (e->type() == QEvent::EnabledChange)
+        return;
+    QWidget::changeEvent(e);
 }
 
 void ClientWidget::focusInEvent(QFocusEvent* e) { FocusEvent(hwnd_, e, true); }

@@ -206,6 +206,30 @@ TEST_F(Paint, DirectDrawReachesTheScreenAtFlushPoints)
     }
 }
 
+// A modal box disables its owner while it is up. The owner's windows look
+// the same disabled, so none of them is put on the screen again for it (a
+// whole main window drawn again at each box's opening and closing).
+TEST_F(Paint, DisablingAWindowPutsNothingOnTheScreenAgain)
+{
+    const HWND p = top(0, 0, 80, 60);
+    const HWND c = child(p, 1, 5, 5, 30, 20);
+    PumpEvents(30);
+    const int parentPaints = GetScreenPaintsForTest(p), childPaints = GetScreenPaintsForTest(c);
+    ASSERT_GT(parentPaints, 0);
+    ASSERT_GT(childPaints, 0);
+    for (BOOL enable : {FALSE, TRUE}) {
+        SCOPED_TRACE(enable);
+        EnableWindow(p, enable);
+        PumpEvents(30);
+        EXPECT_EQ(GetScreenPaintsForTest(p), parentPaints);
+        EXPECT_EQ(GetScreenPaintsForTest(c), childPaints);
+    }
+    // What is drawn still reaches the screen.
+    InvalidateRect(c, nullptr, TRUE);
+    PumpEvents(30);
+    EXPECT_GT(GetScreenPaintsForTest(c), childPaints);
+}
+
 // Drawn outside any paint and left alone, a window's drawing still reaches
 // the screen within a frame: nothing a program draws stays unseen.
 TEST_F(Paint, DrawingReachesTheScreenWithinAFrameWithoutAFlushPoint)
