@@ -327,6 +327,7 @@ void CIndicatorPane::OnPaint()
     draw_pane_frame(dc, inner);
     SetBkMode(dc, OPAQUE);
     SetBkColor(dc, RGB(255, 255, 255));
+    m_painted = value_text();
     CVornView* v = m_owner.session();
     if (v != nullptr) {
         if (m_kind == IDC_PANE_CLOCK) {
@@ -752,6 +753,10 @@ void CVornWindow::panes_changed(unsigned panes)
     for (const auto& [bit, kind] : kinds) {
         CIndicatorPane* p = (panes & bit) != 0 ? pane(kind) : nullptr;
         if (p == nullptr || p->m_hWnd == 0)
+            continue;
+        // A notice that leaves the pane's text as it was last drawn (a
+        // reputation moved within its shown figure) has nothing to redraw.
+        if (p->painted_text() == p->value_text())
             continue;
         // At once, as the figure changes, not when the message loop comes
         // round to the pane.

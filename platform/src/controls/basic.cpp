@@ -11,10 +11,13 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 #include "core/widgets_p.h"
 #include <QTextBlock>
 #include <climits>
 #include <cstring>
+#include <vector>
 
 namespace plat::controls {
 
@@ -120,6 +123,23 @@ void set_button_text(QAbstractButton* b, const QString& text)
     b->setShortcut(QKeySequence());
 }
 
+// One palette object for each set of colours the buttons use. The style
+// keeps a drawn button face under a name that includes the palette's
+// identity, and every control's palette is an object of its own: with the
+// same colours drawn under the same object, a box's buttons of one size
+// and state share one face, drawn once for the whole run.
+const QPalette& shared_palette(const QPalette& pal)
+{
+    static std::vector<QPalette> kept;
+    for (const QPalette& k : kept)
+        if (k == pal)
+            return k;
+    if (kept.size() >= 32)
+        kept.clear();
+    kept.push_back(pal);
+    return kept.back();
+}
+
 class PushButton : public QPushButton {
 public:
     PushButton(HWND h, QWidget* p) : QPushButton(p), hwnd_(h) {}
@@ -127,7 +147,15 @@ protected:
     void paintEvent(QPaintEvent* e) override
     {
         if (button_type(hwnd_) != BS_OWNERDRAW) {
-            QPushButton::paintEvent(e);
+            // As QPushButton paints itself, under the shared palette.
+            (void)e;
+            QStylePainter p(this);
+            QStyleOptionButton option;
+            initStyleOption(&option);
+            const QPalette::ColorGroup group = option.palette.currentColorGroup();
+            option.palette = shared_palette(option.palette);
+            option.palette.setCurrentColorGroup(group);
+            p.drawControl(QStyle::CE_PushButton, option);
             return;
         }
         UINT state = 0;

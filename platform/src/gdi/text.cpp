@@ -146,7 +146,10 @@ struct TextRecord {
     int width = -1; // -1 = not measured yet
     // Kept: `runs` are the text's pixels. Toolkit: the text is drawn by the
     // toolkit each time (ink not only of one colour, or too large to keep).
-    enum class Ink { Unknown, Kept, Toolkit } ink = Ink::Unknown;
+    // Seen: drawn once by the toolkit; learnt when it is drawn again (a
+    // figure drawn once, as a running total's, would cost its learning and
+    // never repay it).
+    enum class Ink { Unknown, Seen, Kept, Toolkit } ink = Ink::Unknown;
     std::vector<InkRun> runs;
 };
 struct TextKey {
@@ -316,8 +319,10 @@ void draw_run(Surface& s, const DcState& st, const Font::Resolved& rf, const LOG
     }
     if (!GeneralDrawingOnly && esc == 0 && job.dx.empty()) {
         TextRecord& rec = text_record(rf.key, job.text);
-        if (rec.ink == TextRecord::Ink::Unknown)
+        if (rec.ink == TextRecord::Ink::Seen)
             learn_ink(rf, job.text, job.extent, rec);
+        else if (rec.ink == TextRecord::Ink::Unknown)
+            rec.ink = TextRecord::Ink::Seen;
         if (rec.ink == TextRecord::Ink::Kept) {
             const QPoint pen = ref + QPoint(x0, top + rf.m.ascent);
             for (const InkRun& r : rec.runs)

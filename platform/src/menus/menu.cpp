@@ -172,8 +172,56 @@ void fill_actions(QWidget* w, HMENU menu)
     }
 }
 
+// When the widget's items still stand for the menu's items one for one
+// (the same popups, separators, command ids), brings their titles and
+// states up to date and answers true; else false, changing nothing. The
+// toolkit measures a shown bar's titles again for every item taken off or
+// put on, and a menu filled item by item would be rebuilt once per item.
+bool update_in_place(QWidget* w, const MenuRec& m)
+{
+    const QList<QAction*> now = w->actions();
+    if (now.size() != static_cast<qsizetype>(m.items.size()))
+        return false;
+    for (size_t i = 0; i < m.items.size(); ++i) {
+        const MenuItem& it = m.items[i];
+        const QAction* a = now[static_cast<qsizetype>(i)];
+        if (it.flags & MF_SEPARATOR) {
+            if (!a->isSeparator() || a->parent() != w)
+                return false;
+        } else if (it.sub) {
+            const MenuRec* sub = find_menu(it.sub);
+            if (!sub || !sub->qmenu || sub->qmenu->menuAction() != a)
+                return false;
+        } else if (a->isSeparator() || a->parent() != w || a->menu() != nullptr || !a->data().isValid() ||
+                   a->data().toUInt() != it.id) {
+            return false;
+        }
+    }
+    for (size_t i = 0; i < m.items.size(); ++i) {
+        const MenuItem& it = m.items[i];
+        if (it.flags & MF_SEPARATOR)
+            continue;
+        const bool enabled = !(it.flags & (MF_GRAYED | MF_DISABLED));
+        if (it.sub) {
+            QMenu* q = find_menu(it.sub)->qmenu;
+            q->setTitle(qstr_from_ansi(it.text));
+            q->menuAction()->setEnabled(enabled);
+            continue;
+        }
+        QAction* a = now[static_cast<qsizetype>(i)];
+        const bool checked = (it.flags & MF_CHECKED) != 0;
+        a->setText(qstr_from_ansi(it.text));
+        a->setEnabled(enabled);
+        a->setCheckable(checked);
+        a->setChecked(checked);
+    }
+    return true;
+}
+
 void rebuild(QMenu* q, HMENU menu)
 {
+    if (MenuRec* m = find_menu(menu); m && update_in_place(q, *m))
+        return;
     for (QAction* a : q->actions()) {
         q->removeAction(a);
         if (a->parent() == q)
@@ -227,6 +275,8 @@ void refresh_bar(HWND hwnd)
     if (it == bars().end() || !it->second.widget)
         return;
     QMenuBar* w = it->second.widget;
+    if (MenuRec* m = find_menu(it->second.menu); m && update_in_place(w, *m))
+        return;
     for (QAction* a : w->actions()) {
         w->removeAction(a);
         if (a->parent() == w)

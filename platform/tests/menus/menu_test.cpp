@@ -329,6 +329,49 @@ TEST_F(MenuTest, APopupShowsItsItemsAfterTheyChange)
     DestroyWindow(frame);
 }
 
+// Items changed after their popup was made show what the menu holds now,
+// and choosing one sends the command it holds now: a text changed under
+// the same command, a command changed under the same text, a check mark.
+TEST_F(MenuTest, ChangedItemsShowAndSendWhatTheyHoldNow)
+{
+    HWND frame = CreateWindowEx(0, "MenuTestFrame", "Frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 400, 300, 0,
+                                0, 0, nullptr);
+    HMENU bar = CreateMenu();
+    HMENU info = CreatePopupMenu();
+    AppendMenu(info, MF_STRING, 301, "Machine information");
+    AppendMenu(info, MF_SEPARATOR, 0, nullptr);
+    AppendMenu(info, MF_STRING, 302, "Machines utilization");
+    AppendMenu(bar, MF_POPUP, info, "&Information");
+    ASSERT_TRUE(SetMenu(frame, bar));
+    PumpEvents();
+    std::vector<std::string> shown;
+    ASSERT_TRUE(OpenMenuBarPopupForTest(frame, 0, &shown));
+
+    ModifyMenu(info, 301, MF_BYCOMMAND | MF_STRING, 301, "Raw material release");
+    ModifyMenu(info, 2, MF_BYPOSITION | MF_STRING, 305, "Machines utilization");
+    CheckMenuItem(info, 305, MF_BYCOMMAND | MF_CHECKED);
+    ModifyMenu(bar, 0, MF_BYPOSITION | MF_POPUP, static_cast<UINT_PTR>(info), "&Reports");
+    EXPECT_TRUE(OpenMenuBarPopupForTest(frame, 0, &shown));
+    EXPECT_EQ(shown, (std::vector<std::string>{"Raw material release", "-", "Machines utilization"}));
+
+    const struct {
+        int downs;
+        UINT sent;
+    } cases[] = {{1, 301}, {2, 305}};
+    for (const auto& c : cases) {
+        g_seen.commands.clear();
+        ASSERT_TRUE(PostMenuBarClickForTest(frame, 0));
+        for (int i = 0; i < c.downs; ++i)
+            PostPopupKeyForTest(VK_DOWN, 40 + 20 * i);
+        PostPopupKeyForTest(VK_RETURN, 40 + 20 * c.downs);
+        for (int i = 0; i < 50 && g_seen.commands.empty(); ++i)
+            PumpEvents(10);
+        EXPECT_EQ(g_seen.commands, (std::vector<UINT>{c.sent})) << c.downs << " down";
+    }
+    EXPECT_EQ(ModalDepth(), 0);
+    DestroyWindow(frame);
+}
+
 } // namespace
 
 namespace {

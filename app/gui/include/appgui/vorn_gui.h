@@ -14,6 +14,7 @@
 #include "uikit/status_line.h"
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 
 // Registers the module "VORN.EXE" with its menus, dialogs and pictures, and
@@ -43,10 +44,13 @@ public:
     int kind() const { return m_kind; }
     // The value text the pane shows now (what paint draws).
     std::string value_text() const;
+    // The value text of the last paint; none before the first.
+    const std::optional<std::string>& painted_text() const { return m_painted; }
 
 private:
     CVornWindow& m_owner;
     int m_kind;
+    std::optional<std::string> m_painted;
 };
 
 // The panel behind a department: right of the indicator panes, with the

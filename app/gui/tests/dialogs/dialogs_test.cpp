@@ -16,6 +16,7 @@
 #include "plat/window.h"
 #include "uikit/uikit.h"
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -816,6 +817,50 @@ TEST_F(VornDialogs, CashReputationAndProfitPanesRepaintOnTheViewsNotice)
         EXPECT_EQ(lines, 2) << "the amount and the month's date";
     }
     SaveWindowPng(frame->m_hWnd, png("pane_notices.png").c_str());
+}
+
+// A notice whose figure leaves a pane's text as it was drawn repaints
+// nothing; a changed text repaints its own pane once, at once.
+TEST_F(VornDialogs, PaneNoticeLeavingItsTextAsDrawnRepaintsNothing)
+{
+    start_session("pane-unchanged");
+    RecordingDepartment finance;
+    SlotSwap f(session->finance, &finance);
+    finance.cash_value = 98765;
+    finance.profit_value = 4321;
+    for (int kind : {IDC_PANE_REPUTATION, IDC_PANE_CASH, IDC_PANE_PROFIT})
+        view->pane(kind)->InvalidateRect(nullptr, FALSE);
+    PumpEvents(50);
+    HWND cash = view->pane(IDC_PANE_CASH)->m_hWnd;
+    HWND reputation = view->pane(IDC_PANE_REPUTATION)->m_hWnd;
+    HWND profit = view->pane(IDC_PANE_PROFIT)->m_hWnd;
+    MessageTracer tracer;
+    for (HWND h : {cash, reputation, profit})
+        tracer.Watch(h);
+    auto paints = [&tracer](HWND h) {
+        const std::vector<UINT> m = tracer.messages(h);
+        return std::count(m.begin(), m.end(), static_cast<UINT>(WM_PAINT));
+    };
+    const unsigned all = PANE_CASH | PANE_REPUTATION | PANE_PROFIT;
+
+    session->notify_panes(all);
+    EXPECT_EQ(paints(cash), 0);
+    EXPECT_EQ(paints(reputation), 0);
+    EXPECT_EQ(paints(profit), 0);
+
+    const std::vector<int> before = value_ink(cash);
+    finance.cash_value = 98766;
+    session->notify_panes(all);
+    EXPECT_EQ(paints(cash), 1) << "the new figure drawn at once";
+    EXPECT_NE(value_ink(cash), before);
+    EXPECT_EQ(view->pane(IDC_PANE_CASH)->painted_text(), std::optional<std::string>("$98,766  "));
+    EXPECT_EQ(paints(reputation), 0);
+    EXPECT_EQ(paints(profit), 0);
+
+    finance.profit_value = -4321;
+    session->notify_panes(PANE_PROFIT);
+    EXPECT_EQ(paints(profit), 1);
+    EXPECT_EQ(paints(cash), 1);
 }
 
 // Compare is offered exactly when it finds the program it starts: a comparer
