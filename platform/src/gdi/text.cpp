@@ -167,8 +167,10 @@ struct TextHash {
 };
 
 // A bound on what is kept: a program that draws ever new texts (a clock, a
-// running total) starts again from empty now and then.
-constexpr size_t KEPT_TEXTS = 4096, KEPT_FONTS = 256;
+// running total) starts again from empty now and then. A chart's or a box's
+// texts are a few dozen: 4,096 kept the simulator's ever-new figures and held
+// 3 MB more for no speed; 256 hold what is drawn again and again.
+constexpr size_t KEPT_TEXTS = 256, KEPT_FONTS = 256;
 
 std::unordered_map<ResolveKey, Font::Resolved, ResolveHash>& kept_fonts()
 {
