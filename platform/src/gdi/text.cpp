@@ -243,7 +243,7 @@ void learn_ink(const Font::Resolved& rf, const QString& text, int extent, TextRe
     rec.ink = TextRecord::Ink::Kept;
 }
 
-// Pixels [x0, x1) of row y in one colour, within the DC's clip and `box`.
+// Pixels [x0, x1) of row y in one colour, within `box` and the DC's clip.
 void ink_span(Surface& s, int y, int x0, int x1, uint32_t px, const QRect* box)
 {
     if (box) {
@@ -252,17 +252,9 @@ void ink_span(Surface& s, int y, int x0, int x1, uint32_t px, const QRect* box)
         x0 = std::max(x0, box->left());
         x1 = std::min(x1, box->right() + 1);
     }
-    if (x0 >= x1 || y < s.clipBounds.top() || y > s.clipBounds.bottom())
-        return;
-    uint32_t* line = s.bits + static_cast<qsizetype>(y) * s.stride;
-    for (const QRect& r : *s.clip) {
-        if (r.top() > y)
-            break;
-        if (r.bottom() < y)
-            continue;
-        for (int x = std::max(x0, r.left()), b = std::min(x1, r.right() + 1); x < b; ++x)
-            line[x] = px;
-    }
+    Paint ink;
+    ink.color = px;
+    FillSpan(s, y, x0, x1, ink);
 }
 
 QRegion clip_region(const Surface& s)
