@@ -85,4 +85,25 @@ inline std::string by_folder_and_file(const testing::TestParamInfo<Input>& info)
     return case_name(info.param.folder + "_" + info.param.name);
 }
 
+// Holds a reader that answers taken or not to the name of the file it was
+// given: a "loads-" file is taken, a "refused-" one is not, and any other
+// name fails, saying what the reader did so the file can be named. Gives the
+// outcome the name says, for the checks a case adds to it.
+inline Outcome expect_read_as_named(const Input& input, bool taken, const char* reader)
+{
+    const Outcome named = input.outcome();
+    switch (named) {
+    case Outcome::Loads:
+        EXPECT_TRUE(taken) << input.name;
+        break;
+    case Outcome::Refused:
+        EXPECT_FALSE(taken) << input.name;
+        break;
+    default:
+        ADD_FAILURE() << "a kept input is named by what " << reader << " does with it: "
+                      << (taken ? "loads-" : "refused-") << "...";
+    }
+    return named;
+}
+
 } // namespace kept_inputs

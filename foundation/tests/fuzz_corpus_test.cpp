@@ -46,17 +46,7 @@ TEST_P(KeptInput, IsReadAsNamed)
     ASSERT_NE(reader, nullptr) << input.folder;
     const std::vector<uint8_t> bytes = input.bytes();
     const bool read = reader(bytes.data(), bytes.size());
-    switch (input.outcome()) {
-    case kept_inputs::Outcome::Loads:
-        EXPECT_TRUE(read);
-        break;
-    case kept_inputs::Outcome::Refused:
-        EXPECT_FALSE(read);
-        break;
-    default:
-        ADD_FAILURE() << "a kept input is named by what the reader does with it: " << (read ? "loads-" : "refused-")
-                      << "...";
-    }
+    kept_inputs::expect_read_as_named(input, read, "the reader");
 }
 
 INSTANTIATE_TEST_SUITE_P(Kept, KeptInput, testing::ValuesIn(kept()), kept_inputs::by_folder_and_file);

@@ -222,17 +222,7 @@ TEST_P(KeptChartFile, IsReadAsNamed)
     std::vector<uint8_t> bytes;
     ASSERT_TRUE(read_whole_file(input.path.c_str(), bytes));
     const ReadError read = read_chart_file(reader, bytes.data(), bytes.size());
-    switch (input.outcome()) {
-    case kept_inputs::Outcome::Loads:
-        EXPECT_EQ(read, READ_OK);
-        break;
-    case kept_inputs::Outcome::Refused:
-        EXPECT_NE(read, READ_OK);
-        break;
-    default:
-        ADD_FAILURE() << "a kept input is named by what the reader does with it: "
-                      << (read == READ_OK ? "loads-" : "refused-") << "...";
-    }
+    kept_inputs::expect_read_as_named(input, read == READ_OK, "the reader");
     Series x, y;
     std::vector<double> v;
     parse_vec(bytes, x, y);

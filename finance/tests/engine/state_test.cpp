@@ -334,22 +334,12 @@ TEST_P(KeptFinanceFile, IsReadAsNamed)
     const kept_inputs::Input& input = GetParam();
     const std::vector<uint8_t> bytes = input.bytes();
     const bool loaded = fuzz_finance_state(bytes.data(), bytes.size());
-    switch (input.outcome()) {
-    case kept_inputs::Outcome::Loads:
-        EXPECT_TRUE(loaded);
-        break;
-    case kept_inputs::Outcome::Refused: {
-        EXPECT_FALSE(loaded);
+    if (kept_inputs::expect_read_as_named(input, loaded, "the engine") == kept_inputs::Outcome::Refused) {
         // And on books of their own, which stay as they were.
         Books b;
         const std::vector<uint8_t> before = b.engine.save_state();
         EXPECT_FALSE(b.engine.load_state(bytes));
         EXPECT_EQ(b.engine.save_state(), before);
-        break;
-    }
-    default:
-        ADD_FAILURE() << "a kept input is named by what the engine does with it: " << (loaded ? "loads-" : "refused-")
-                      << "...";
     }
 }
 

@@ -173,17 +173,7 @@ TEST_P(KeptLinkFrames, AreDecodedAsNamed)
     const kept_inputs::Input& input = GetParam();
     const std::vector<uint8_t> bytes = input.bytes();
     const bool taken = fuzz_link_frames(bytes.data(), bytes.size());
-    switch (input.outcome()) {
-    case kept_inputs::Outcome::Loads:
-        EXPECT_TRUE(taken);
-        break;
-    case kept_inputs::Outcome::Refused:
-        EXPECT_FALSE(taken);
-        break;
-    default:
-        ADD_FAILURE() << "a kept input is named by what the decoder does with it: " << (taken ? "loads-" : "refused-")
-                      << "...";
-    }
+    kept_inputs::expect_read_as_named(input, taken, "the decoder");
 }
 
 INSTANTIATE_TEST_SUITE_P(Kept, KeptLinkFrames,

@@ -140,17 +140,9 @@ TEST_P(KeptPlantFile, IsReadAsNamed)
     const std::vector<uint8_t> bytes = input.bytes();
     std::string error;
     const bool loaded = fuzz_plant_file(bytes.data(), bytes.size(), &error);
-    switch (input.outcome()) {
-    case kept_inputs::Outcome::Loads:
-        EXPECT_TRUE(loaded) << error;
-        break;
-    case kept_inputs::Outcome::Refused:
-        EXPECT_FALSE(loaded);
+    SCOPED_TRACE(error);
+    if (kept_inputs::expect_read_as_named(input, loaded, "the engine") == kept_inputs::Outcome::Refused) {
         EXPECT_FALSE(error.empty());
-        break;
-    default:
-        ADD_FAILURE() << "a kept input is named by what the engine does with it: " << (loaded ? "loads-" : "refused-")
-                      << "...";
     }
 }
 

@@ -300,17 +300,7 @@ TEST_P(KeptPurchasingFile, IsReadAsNamed)
     const kept_inputs::Input& input = GetParam();
     const std::vector<uint8_t> bytes = input.bytes();
     const bool loaded = fuzz_prc_state(bytes.data(), bytes.size());
-    switch (input.outcome()) {
-    case kept_inputs::Outcome::Loads:
-        EXPECT_TRUE(loaded) << "a kept state file is refused";
-        break;
-    case kept_inputs::Outcome::Refused:
-        EXPECT_FALSE(loaded);
-        break;
-    default:
-        ADD_FAILURE() << "a kept input is named by what the department does with it: "
-                      << (loaded ? "loads-" : "refused-") << "...";
-    }
+    kept_inputs::expect_read_as_named(input, loaded, "the department");
 }
 
 INSTANTIATE_TEST_SUITE_P(Kept, KeptPurchasingFile,
