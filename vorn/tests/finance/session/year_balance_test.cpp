@@ -13,6 +13,7 @@
 #include "purchasing/purchasing_dept.h"
 #include "support/bundled_data.h"
 #include "support/driver.h"
+#include "support/program_session.h"
 #include "vorn/assembly.h"
 #include <algorithm>
 #include <cmath>
@@ -23,19 +24,8 @@
 
 namespace {
 
-const std::string data_dir = bundled_data_copy();
-const std::string sample = data_dir + "/SAMPLE.VNB";
-
-DriverOptions options()
-{
-    DriverOptions o;
-    o.seed = 5;
-    o.workdir = data_dir;
-    o.config.timer_enabled = false;
-    o.factory = department_assembly();
-    o.script = [](plat::ScriptedHost& h) { h.Answer(plat::IDOK, ""); };
-    return o;
-}
+using program_session::program_options;
+using program_session::sample;
 
 // Marketing as Production reaches it: every call passed on, the finished
 // units Production delivers counted per product on the way.
@@ -216,9 +206,9 @@ TEST_P(YearBalance, EveryUnitAndDollarOfTheYearIsAccountedFor)
 {
     const int16_t policy = GetParam().policy;
     SessionDriver d;
-    ASSERT_TRUE(d.start(sample, options())) << ::testing::PrintToString(d.prompts());
+    ASSERT_TRUE(d.start(sample, program_options(5))) << ::testing::PrintToString(d.prompts());
     CVornView& v = d.view();
-    CProductionWnd& plant = dynamic_cast<ProductionDepartment&>(*v.production).engine();
+    CProductionWnd& plant = program_session::plant_of(d);
     CMarketingWnd& market = dynamic_cast<MarketingDepartment&>(*v.marketing).engine();
     CPurchasingWnd& stores = dynamic_cast<PurchasingDepartment&>(*v.purchasing).engine();
     CFinanceWnd& books = dynamic_cast<FinanceDepartment&>(*v.finance).engine();
