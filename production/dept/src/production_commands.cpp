@@ -7,6 +7,7 @@
 #include "foundation/lang.h"
 #include "foundation/msgbox.h"
 #include "foundation/simdate.h"
+#include "foundation/text_format.h"
 #include "plat/fw/app.h"
 #include "plat/help.h"
 #include "plat/msg.h"
@@ -22,17 +23,8 @@
 #include "production/work_order_lists.h"
 #include "production/production_wnd.h"
 #include "session_ui.h"
-#include <cstdio>
 
 namespace {
-
-std::string formatted(const char* format, const char* name)
-{
-    const std::string translated = lang_translate(format);
-    char text[256];
-    std::snprintf(text, sizeof text, translated.c_str(), name);
-    return text;
-}
 
 bool any_transport_job(const CProductionWnd& plant)
 {
@@ -469,7 +461,7 @@ void ProductionDepartment::machine_information()
         return;
     const RMachine& m = *engine_->Machines[static_cast<size_t>(machine)];
     CReportListDlg dlg(IDD_MACHINE_INFORMATION, HELP_PRD_MACHINE_INFORMATION,
-                       formatted("Machine Information - %s", m.name), machine_information_lines(*engine_, machine),
+                       format(lang_translate("Machine Information - %s"), m.name), machine_information_lines(*engine_, machine),
                        {2, 40, 65, 100}, nullptr);
     dlg.statics = {{IDC_PRD_MACHINE_RULE, machine_rule_name(m.rule)},
                    {IDC_PRD_MACHINE_ACCEPTANCE, lang_translate(m.acceptance == 0 ? "Complete WO" : "Partial WO")}};
@@ -483,7 +475,7 @@ void ProductionDepartment::set_unit_manually()
         return;
     const RMachine& m = *engine_->Machines[static_cast<size_t>(machine)];
     if (m.Waiting_WOs_Data.empty()) {
-        box(formatted("There are no waiting jobs for machine: %s", m.name), "Set Unit Manually",
+        box(format(lang_translate("There are no waiting jobs for machine: %s"), m.name), "Set Unit Manually",
             plat::MB_ICONINFORMATION);
         return;
     }
@@ -769,7 +761,7 @@ void ProductionDepartment::manual_scheduling(int machine)
         return;
     RMachine& m = *engine_->Machines[static_cast<size_t>(machine)];
     if (m.Waiting_WOs_Data.empty()) {
-        box(formatted("No waiting WO's for machine: %s", m.name), "Manual Scheduling", plat::MB_ICONINFORMATION);
+        box(format(lang_translate("No waiting WO's for machine: %s"), m.name), "Manual Scheduling", plat::MB_ICONINFORMATION);
         return;
     }
     CManualSchedulingDlg dlg(*engine_, machine, decision_log(), nullptr);
@@ -890,6 +882,6 @@ void ProductionDepartment::remove_work_order()
     // The name is taken before the work order goes.
     const std::string name = engine_->Work_Orders[static_cast<size_t>(dlg.result)]->name;
     engine_->remove_work_order(engine_->Work_Orders[static_cast<size_t>(dlg.result)].get());
-    box(formatted("Remove Work Order %s", name.c_str()), "Done", 0);
+    box(format(lang_translate("Remove Work Order %s"), name.c_str()), "Done", 0);
     Repaint();
 }
