@@ -527,6 +527,13 @@ void MarketingDepartment::repaint_changed_boxes()
 {
     if (window_handle() == 0)
         return;
+    // A hidden window is painted whole when it is shown again: what its
+    // boxes show now is learnt then, not on every change while another
+    // department is on the screen.
+    if (visible() == 0 || !plat::IsWindowVisible(window_handle())) {
+        box_looks_.clear();
+        return;
+    }
     size_t boxes = 0;
     for (int f = 0; f < engine_->family_count(); ++f)
         boxes += static_cast<size_t>(std::max(0, engine_->product_count(f)));

@@ -739,3 +739,41 @@ TEST(MarketingWindow, ARedrawRepaintsOnlyTheBoxesWhoseFiguresChanged)
     UpdateWindow(p.panel);
     EXPECT_FALSE(GetUpdateRect(p.panel, &dirty, FALSE));
 }
+
+// While another department is on the screen the Marketing window looks at
+// none of its boxes (a unit reaching stock invalidates nothing); shown
+// again, it shows every box's figures as they are then.
+TEST(MarketingWindow, AHiddenWindowShowsTheFiguresOfTheMomentItIsShownAgain)
+{
+    Program p;
+    CMarketingWnd& m = p.engine();
+    ASSERT_GE(m.product_count(0), 2) << "the sample's two products";
+    m.draw_on_order_units(0, 0);
+    UpdateWindow(p.panel);
+    const std::vector<COLORREF> before = testkit::surface_of(p.panel);
+
+    p.view->ExecuteCommand(ID_PRODUCTION);
+    ASSERT_FALSE(IsWindowVisible(p.panel));
+    RECT dirty{};
+    const int stock = m.product(0, 1).stock;
+    for (int i = 0; i < 3; ++i)
+        m.update_product_stock(0, 1, 5, 0, 0);
+    ASSERT_EQ(m.product(0, 1).stock, stock + 15);
+    EXPECT_FALSE(GetUpdateRect(p.panel, &dirty, FALSE))
+        << "hidden, yet invalid " << dirty.left << "," << dirty.top << " - " << dirty.right << "," << dirty.bottom;
+
+    p.view->ExecuteCommand(ID_MARKETING);
+    ASSERT_TRUE(IsWindowVisible(p.panel));
+    PumpEvents(50);
+    UpdateWindow(p.panel);
+    const std::vector<COLORREF> shown = testkit::surface_of(p.panel);
+    EXPECT_TRUE(shown != before) << "A2's stock went up by 15 while hidden";
+    InvalidateRect(p.panel, nullptr, TRUE);
+    UpdateWindow(p.panel);
+    EXPECT_TRUE(shown == testkit::surface_of(p.panel)) << "shown again with the figures of before";
+    EXPECT_TRUE(SaveWindowPng(p.panel, png("shown_again.png").c_str()));
+
+    // Shown, a change repaints its box again.
+    m.update_product_stock(0, 1, 5, 0, 0);
+    EXPECT_TRUE(GetUpdateRect(p.panel, &dirty, FALSE));
+}
