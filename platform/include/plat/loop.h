@@ -16,6 +16,12 @@ void SetIdleHandler(std::function<BOOL(LONG count)> handler);
 int RunMessageLoop();
 BOOL IsMessageLoopRunning();
 
+// TRUE inside an idle call that follows others back to back, with no modal
+// loop open: what is drawn now reaches the screen with the display's next
+// frame, when the windows invalidated meanwhile are painted anyway, so a
+// repaint asked for at once may wait for it.
+BOOL IdleCallsRunOn();
+
 // A nested loop that runs until `done` is set (by a handler it dispatches) or
 // WM_QUIT arrives, with the modal depth raised meanwhile: timers, posted
 // messages, input and painting go on, idle calls do not. Returns FALSE if it

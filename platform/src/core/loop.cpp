@@ -59,6 +59,8 @@ bool g_idleHeld = false;
 // at most this long behind a running session.
 constexpr qint64 kIdleSliceNs = 1000000;
 bool g_idleRunning = false;
+// The idle call on the stack follows another without a wait.
+bool g_callRunsOn = false;
 
 std::map<std::pair<HWND, UINT_PTR>, TimerRec> g_timers;
 UINT_PTR g_nextThreadTimer = 1;
@@ -163,8 +165,9 @@ void idle_pass()
             QElapsedTimer slice;
             slice.start();
             BOOL more = FALSE;
-            for (;;) {
+            for (bool first = true;; first = false) {
                 g_inIdle = true;
+                g_callRunsOn = g_idleRunning || !first;
                 try {
                     more = g_idle(g_idleCount);
                 } catch (...) {
@@ -335,6 +338,12 @@ void KillTimers(HWND hwnd)
 } // namespace core
 
 using namespace core;
+
+BOOL IdleCallsRunOn()
+{
+    const bool on = g_inIdle && g_callRunsOn && ModalDepth() == 0 && g_modal.empty();
+    return on ? TRUE : FALSE;
+}
 
 // ---- posted messages -------------------------------------------------------
 

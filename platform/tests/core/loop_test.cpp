@@ -1,9 +1,12 @@
 // The outermost loop, its idle pump, modal loops and exceptions leaving them.
 #include "core_fixture.h"
+#include "plat/loop.h"
 #include "plat/modal.h"
 #include "plat/testing.h"
 #include "plat/uihost.h"
+#include <algorithm>
 #include <stdexcept>
+#include <vector>
 
 using namespace coretest;
 
@@ -166,6 +169,55 @@ TEST_F(Loop, WhileIdleWorkRunsWindowsArePaintedAtTheDisplaysPace)
     EXPECT_GE(paints, 3) << calls << " idle calls";
     EXPECT_LE(paints, 45) << calls << " idle calls";
     EXPECT_GT(calls, 10 * paints);
+}
+
+// Inside idle calls that follow each other back to back, and there alone,
+// the layer says a repaint may wait for the display's next frame: not in
+// the first call after a wait, not in a box a call opens, not in a
+// message's handler, not outside the loop. A message between two calls
+// does not end the run of them; a call that asks for no more does.
+TEST_F(Loop, IdleCallsRunOnOnlyInsideBackToBackIdleCalls)
+{
+    const HWND h = top(0, 0, 50, 50, WS_OVERLAPPED);
+    EXPECT_FALSE(IdleCallsRunOn()) << "no loop";
+    std::vector<BOOL> in_calls;
+    BOOL in_box = -1, in_handler = -1;
+    g_handler = [&](HWND, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
+        if (m == WM_USER)
+            in_handler = IdleCallsRunOn();
+        return std::nullopt;
+    };
+    SetIdleHandler([&](LONG) -> BOOL {
+        in_calls.push_back(IdleCallsRunOn());
+        switch (in_calls.size()) {
+        case 200: {
+            ModalScope box;
+            in_box = IdleCallsRunOn();
+            PostMessage(h, WM_USER, 0, 0);
+            return TRUE;
+        }
+        case 300:
+            // No more for now: the loop waits, and a message wakes it.
+            PostMessage(h, WM_USER + 1, 0, 0);
+            return FALSE;
+        case 400:
+            PostQuitMessage(0);
+            return FALSE;
+        default:
+            return TRUE;
+        }
+    });
+    RunMessageLoop();
+    SetIdleHandler(nullptr);
+    ASSERT_EQ(in_calls.size(), 400u);
+    EXPECT_FALSE(in_calls[0]) << "the first call after a wait";
+    EXPECT_EQ(std::count(in_calls.begin() + 1, in_calls.begin() + 200, TRUE), 199) << "the calls going on";
+    EXPECT_EQ(in_box, FALSE) << "a box opened by a call";
+    EXPECT_EQ(in_handler, FALSE) << "a message's handler between calls";
+    EXPECT_TRUE(in_calls[200]) << "the run goes on after a message";
+    EXPECT_FALSE(in_calls[300]) << "the first call after the loop waited";
+    EXPECT_EQ(std::count(in_calls.begin() + 301, in_calls.end(), TRUE), 99);
+    EXPECT_FALSE(IdleCallsRunOn()) << "the loop ended";
 }
 
 bool g_rescued = false;

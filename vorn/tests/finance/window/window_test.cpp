@@ -14,10 +14,16 @@
 #include "plat/testing.h"
 #include "plat/trace.h"
 #include "plat/window.h"
+#include "app/view.h"
+#include "plat/testing_controls.h"
+#include "plat/loop.h"
 #include "support/sample_program.h"
 #include "vorn/assembly.h"
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <optional>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -486,6 +492,62 @@ TEST(FinanceWindow, TheRunDrawsTheSummaryGraphsAsARepaintWould)
     }
     EXPECT_GE(compared, 5) << "too few days drawn without a whole repaint to compare";
     finance->hooks = {};
+}
+
+// A month run in the program's own loop: the shipments change the cash
+// many times a second, and the Cash pane is painted at the display's pace
+// (about 60 times a second at most), not once a posting; paused, it shows
+// the month's last figure, as a repaint of its own would.
+TEST(FinanceWindow, WhileTheSessionRunsTheCashPaneIsPaintedAtTheDisplaysPace)
+{
+    Program p;
+    CIndicatorPane* cash = p.view->pane(IDC_PANE_CASH);
+    ASSERT_NE(cash, nullptr);
+    UpdateWindow(p.frame->m_hWnd);
+    MessageTracer tracer;
+    tracer.Watch(cash->m_hWnd);
+    RunChoice month;
+    month.month = true;
+    ASSERT_TRUE(p.session->Run(month));
+    auto* finance = dynamic_cast<FinanceDepartment*>(p.session->finance);
+    ASSERT_NE(finance, nullptr);
+    // Each posting that leaves the pane another figure than it shows.
+    int changes = 0;
+    std::string last = cash->value_text();
+    finance->hooks.cash_changed = [&] {
+        changes += cash->value_text() != last;
+        last = cash->value_text();
+    };
+    int idles = 0;
+    SetIdleHandler([&](LONG count) {
+        const BOOL more = p.app->OnIdle(count);
+        if (p.session->run_state != RUN_RUNNING || ++idles > 200000)
+            PostQuitMessage(0);
+        return more;
+    });
+    const auto start = std::chrono::steady_clock::now();
+    RunMessageLoop();
+    const auto ran = std::chrono::steady_clock::now() - start;
+    const std::vector<UINT> during = tracer.messages(cash->m_hWnd);
+    SetIdleHandler([](LONG) {
+        PostQuitMessage(0);
+        return FALSE;
+    });
+    RunMessageLoop();
+    SetIdleHandler(nullptr);
+    finance->hooks = {};
+    ASSERT_EQ(p.session->run_state, RUN_STOPPED) << "the month ran to its end";
+    const long paints = std::count(during.begin(), during.end(), static_cast<UINT>(WM_PAINT));
+    const long frames = static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(ran).count() / 16);
+    EXPECT_GT(changes, 200) << "the sample's first month ships orders every day, each paid for";
+    EXPECT_LE(paints, frames + 5) << changes << " changes of the figure in " << frames << " frames";
+
+    EXPECT_EQ(cash->painted_text(), std::optional<std::string>(cash->value_text()));
+    const std::vector<COLORREF> shown = testkit::surface_of(cash->m_hWnd);
+    cash->InvalidateRect(nullptr, TRUE);
+    UpdateWindow(cash->m_hWnd);
+    EXPECT_TRUE(shown == testkit::surface_of(cash->m_hWnd)) << "the pane showed another figure than "
+                                                             << cash->value_text();
 }
 
 // Set Machine Work Percent over the real books, on the sample's first day
