@@ -89,11 +89,15 @@ WORD SetNextWindowIdForTest(WORD next);
 // handler: a clean table for the next test.
 void ResetWindowsForTest();
 
-// What the layer holds alive: windows, the windows' surfaces (pixels held)
+// What the layer holds alive: windows, the windows' surfaces (custom
+// windows with a client area, whether their pixels are made yet or not), the
+// bytes of the surface pixels made (all, and those of windows not showing),
 // and GDI objects (bitmaps, DCs, pens, brushes, fonts, regions).
 struct LayerCounts {
     int windows = 0;
     int surfaces = 0;
+    long long surfaceBytes = 0;
+    long long hiddenSurfaceBytes = 0;
     int gdiObjects = 0;
 };
 LayerCounts GetLayerCountsForTest();

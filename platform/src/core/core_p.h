@@ -89,7 +89,10 @@ struct WindowRec {
     QRect askedOuter;
     bool askedBeforeDecor = false;
 
-    // Surface of a custom window (null for Qt-backed controls).
+    // Surface of a custom window (none for Qt-backed controls). Its pixels
+    // are made when first needed (SurfaceImage): until then it is white all
+    // over at the client size, and a window never drawn on (a tooltip's, one
+    // hidden since its creation) holds none.
     bool hasSurface = true;
     QImage surface;
     QRegion invalid;
@@ -155,6 +158,12 @@ void NativeGeometryChanged(HWND hwnd, const QRect& rect);
 // ---- paint -----------------------------------------------------------------
 void InvalidateAll(WindowRec& r, bool erase, bool children);
 void ResizeSurface(WindowRec& r, const QSize& oldSize);
+// The window's surface pixels, made white at the client size if there were
+// none yet; null for a window without a surface or with an empty client.
+QImage* SurfaceImage(WindowRec& r);
+// A window hidden gives back its pixels and its children's: showing it again
+// has it and them erased and painted whole, so none of them is seen again.
+void ReleaseSurfaces(WindowRec& r);
 void SchedulePaint();
 // Sends WM_PAINT to every visible window with something invalid.
 void ProcessPaints();

@@ -27,9 +27,7 @@ public:
     QImage* image() override
     {
         WindowRec* r = rec();
-        if (!r || !r->hasSurface || r->surface.isNull())
-            return nullptr;
-        return &r->surface;
+        return r ? SurfaceImage(*r) : nullptr;
     }
     void touched(const QRect& rect) override
     {
@@ -124,14 +122,16 @@ void ResizeSurface(WindowRec& r, const QSize& oldSize)
         r.invalid = QRegion();
         return;
     }
-    QImage next(size, QImage::Format_RGB32);
-    next.fill(Qt::white);
+    // Pixels not made yet stay so: white at any size.
     if (!r.surface.isNull()) {
+        QImage next(size, QImage::Format_RGB32);
+        next.fill(Qt::white);
         QPainter p(&next);
         p.setCompositionMode(QPainter::CompositionMode_Source);
         p.drawImage(0, 0, r.surface);
+        p.end();
+        r.surface = std::move(next);
     }
-    r.surface = std::move(next);
     r.invalid &= QRegion(r.clientRect());
     const bool redrawAll = ((r.classStyle & CS_HREDRAW) && size.width() != oldSize.width()) ||
                            ((r.classStyle & CS_VREDRAW) && size.height() != oldSize.height());
@@ -139,6 +139,35 @@ void ResizeSurface(WindowRec& r, const QSize& oldSize)
         invalidate(r, QRegion(r.clientRect()), true);
     else
         invalidate(r, QRegion(r.clientRect()).subtracted(QRegion(QRect(QPoint(0, 0), oldSize))), true);
+}
+
+QImage* SurfaceImage(WindowRec& r)
+{
+    if (!r.hasSurface)
+        return nullptr;
+    if (r.surface.isNull()) {
+        const QSize size = r.clientSize();
+        if (size.isEmpty())
+            return nullptr;
+        QImage made(size, QImage::Format_RGB32);
+        if (made.isNull())
+            return nullptr;
+        made.fill(Qt::white);
+        r.surface = std::move(made);
+    }
+    return &r.surface;
+}
+
+void ReleaseSurfaces(WindowRec& r)
+{
+    if (!r.surface.isNull()) {
+        detail::EndPainting(&r.surface);
+        r.surface = QImage();
+    }
+    r.dirty = QRect();
+    for (HWND c : r.children)
+        if (WindowRec* k = Find(c))
+            ReleaseSurfaces(*k);
 }
 
 void SchedulePaint()
@@ -268,6 +297,9 @@ void PaintClient(HWND hwnd, QWidget* w, QPaintEvent* e)
     WindowRec* r = Find(hwnd);
     QPainter p(w);
     if (!r || r->surface.isNull()) {
+        // Nothing drawn on it yet: white.
+        if (r && r->hasSurface && !r->clientSize().isEmpty())
+            ++r->blits;
         p.fillRect(e->rect(), Qt::white);
         return;
     }
@@ -474,7 +506,7 @@ BOOL ScrollWindow(HWND hwnd, int dx, int dy, const RECT* rect, const RECT* clip)
     WindowRec* r = Find(hwnd);
     if (!r)
         return FALSE;
-    if (!r->hasSurface || r->surface.isNull())
+    if (!SurfaceImage(*r))
         return TRUE;
     detail::EndPainting(&r->surface);
     const QRect client = r->clientRect();

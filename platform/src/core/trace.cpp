@@ -180,8 +180,11 @@ std::vector<UINT> MessageTracer::messages(HWND hwnd) const
 COLORREF GetSurfacePixel(HWND hwnd, int x, int y)
 {
     core::WindowRec* r = core::Find(hwnd);
-    if (!r || r->surface.isNull() || !r->surface.rect().contains(x, y))
+    if (!r || !r->hasSurface || !r->clientRect().contains(x, y))
         return CLR_INVALID;
+    // Pixels not made yet: white (read without making them).
+    if (r->surface.isNull())
+        return RGB(255, 255, 255);
     detail::EndPainting(&r->surface);
     return detail::FromQRgb(r->surface.pixel(x, y));
 }
@@ -206,8 +209,14 @@ COLORREF GetShownPixel(HWND hwnd, int x, int y)
 BOOL SaveSurfacePng(HWND hwnd, const char* path)
 {
     core::WindowRec* r = core::Find(hwnd);
-    if (!r || r->surface.isNull() || !path)
+    if (!r || !r->hasSurface || r->clientSize().isEmpty() || !path)
         return FALSE;
+    if (r->surface.isNull()) {
+        // Pixels not made yet: a white picture of the client's size.
+        QImage white(r->clientSize(), QImage::Format_RGB32);
+        white.fill(Qt::white);
+        return white.save(QString::fromLocal8Bit(path), "PNG") ? TRUE : FALSE;
+    }
     detail::EndPainting(&r->surface);
     return r->surface.save(QString::fromLocal8Bit(path), "PNG") ? TRUE : FALSE;
 }
@@ -217,8 +226,13 @@ LayerCounts GetLayerCountsForTest()
     LayerCounts c;
     for (HWND h : core::AllWindows()) {
         ++c.windows;
-        if (const core::WindowRec* r = core::Find(h); r && !r->surface.isNull())
-            ++c.surfaces;
+        const core::WindowRec* r = core::Find(h);
+        if (!r || !r->hasSurface || r->clientSize().isEmpty())
+            continue;
+        ++c.surfaces;
+        c.surfaceBytes += r->surface.sizeInBytes();
+        if (!IsWindowVisible(h))
+            c.hiddenSurfaceBytes += r->surface.sizeInBytes();
     }
     c.gdiObjects = static_cast<int>(gdi::ObjectCount());
     return c;

@@ -749,6 +749,7 @@ BOOL ShowWindow(HWND hwnd, int cmd)
         r->style &= ~WS_VISIBLE;
         ForgetInputState(hwnd); // focus or capture inside a hidden window is dropped
         r->frame->hide();
+        ReleaseSurfaces(*r);
     }
     return was;
 }

@@ -1,7 +1,11 @@
 // Surfaces: the paint cycle, drawing outside it, resizing, scrolling.
 #include "core_fixture.h"
+#include "vorn_test_paths.h"
 #include "plat/clock.h"
+#include "plat/commctl.h"
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include "plat/uihost.h"
 
 using namespace coretest;
@@ -326,6 +330,116 @@ TEST_F(Paint, ScrollWindowMovesPixelsAndInvalidatesTheUncovered)
     EXPECT_TRUE(PtInRegion(rgn, 39, 2));
     EXPECT_FALSE(PtInRegion(rgn, 5, 3));
     DeleteObject(rgn);
+}
+
+long long pixels_held() { return GetLayerCountsForTest().surfaceBytes; }
+
+std::string file_bytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A window holds pixels only once something is drawn on it: a tooltip's
+// window (tips are shown by the window system) and a window hidden since its
+// creation hold none, whatever their size, and read white until drawn on.
+TEST_F(Paint, PixelsAreMadeOnlyWhenSomethingIsDrawn)
+{
+    const long long before = pixels_held();
+    const HWND h = top(0, 0, 300, 200, WS_OVERLAPPED);
+    InitCommonControls();
+    const HWND tip = CreateWindowEx(0, TOOLTIPS_CLASS, nullptr, WS_POPUP | TTS_ALWAYSTIP, CW_USEDEFAULT,
+                                    CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, h, 0, 0, nullptr);
+    ASSERT_NE(tip, 0u);
+    RECT tipRc{};
+    GetClientRect(tip, &tipRc);
+    EXPECT_GT(tipRc.right * tipRc.bottom, 0) << "the tip's window has a client area of its own";
+    MoveWindow(h, 0, 0, 320, 240, FALSE);
+    PumpEvents(10);
+    EXPECT_EQ(pixels_held(), before);
+    RECT rc{};
+    GetClientRect(h, &rc);
+    ASSERT_GT(rc.right, 10);
+    ASSERT_GT(rc.bottom, 10);
+    for (const POINT p : {POINT{0, 0}, POINT{rc.right - 1, rc.bottom - 1}, POINT{tipRc.right - 1, 0}})
+        EXPECT_EQ(GetSurfacePixel(p.x == tipRc.right - 1 ? tip : h, p.x, p.y), kWhite) << p.x << "," << p.y;
+    EXPECT_EQ(GetSurfacePixel(h, rc.right, 0), CLR_INVALID);
+    const std::string path = (test_output_dir("platform") / "never_drawn.png").string();
+    EXPECT_TRUE(SaveSurfacePng(h, path.c_str()));
+    EXPECT_EQ(pixels_held(), before) << "reading makes no pixels";
+
+    HDC dc = GetDC(h);
+    fill(dc, 5, 5, 6, 6, kRed);
+    ReleaseDC(h, dc);
+    EXPECT_EQ(pixels_held(), before + 4LL * rc.right * rc.bottom) << "the whole client, once";
+    EXPECT_EQ(GetSurfacePixel(h, 5, 5), kRed);
+    EXPECT_EQ(GetSurfacePixel(h, 6, 6), kWhite);
+    EXPECT_EQ(GetSurfacePixel(h, rc.right - 1, rc.bottom - 1), kWhite);
+}
+
+// A window hidden gives its pixels back, its children's with them; shown
+// again (at its size or another) it is erased and painted whole, and the
+// screen shows the same picture as before.
+TEST_F(Paint, HiddenWindowGivesBackItsPixelsAndShowsTheSameAgain)
+{
+    const long long before = pixels_held();
+    const HWND h = top(0, 0, 120, 80);
+    const HWND c = child(h, 1, 10, 10, 50, 40);
+    g_handler = [&](HWND w, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
+        if (m != WM_PAINT)
+            return std::nullopt;
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(w, &ps);
+        RECT rc;
+        GetClientRect(w, &rc);
+        if (w == h)
+            fill(dc, rc.right / 2, 0, rc.right, rc.bottom, kBlue);
+        else
+            fill(dc, 0, 0, rc.right / 2, rc.bottom, kRed);
+        EndPaint(w, &ps);
+        return 0;
+    };
+    PumpEvents(10);
+    const std::string dir = test_output_dir("platform").string();
+    const std::string first = dir + "/shown_first.png", again = dir + "/shown_again.png";
+    ASSERT_TRUE(SaveWindowPng(h, first.c_str()));
+    const long long shown = pixels_held();
+    EXPECT_EQ(shown - before, 4LL * (120 * 80 + 50 * 40));
+
+    struct Step {
+        const char* what;
+        HWND hide;
+        long long heldWhileHidden;
+    } steps[] = {{"the child alone", c, 4LL * 120 * 80}, {"the window with its child", h, 0}};
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        ShowWindow(s.hide, SW_HIDE);
+        EXPECT_EQ(pixels_held() - before, s.heldWhileHidden);
+        EXPECT_EQ(GetLayerCountsForTest().hiddenSurfaceBytes, 0);
+        ShowWindow(s.hide, SW_SHOW);
+        PumpEvents(10);
+        EXPECT_EQ(pixels_held(), shown);
+        EXPECT_EQ(GetSurfacePixel(h, 100, 5), kBlue);
+        EXPECT_EQ(GetSurfacePixel(h, 5, 5), kWhite);
+        EXPECT_EQ(GetSurfacePixel(c, 24, 39), kRed);
+        EXPECT_EQ(GetSurfacePixel(c, 25, 0), kWhite);
+        ASSERT_TRUE(SaveWindowPng(h, again.c_str()));
+        EXPECT_EQ(file_bytes(again), file_bytes(first)) << "the screen shows the same picture";
+    }
+
+    // Resized while hidden: shown at the new size, painted whole.
+    ShowWindow(h, SW_HIDE);
+    MoveWindow(h, 0, 0, 160, 100, FALSE);
+    ShowWindow(h, SW_SHOW);
+    PumpEvents(10);
+    RECT rc;
+    GetClientRect(h, &rc);
+    EXPECT_EQ(rc.right, 160);
+    EXPECT_EQ(GetSurfacePixel(h, 159, 99), kBlue);
+    EXPECT_EQ(GetSurfacePixel(h, 79, 99), kWhite);
+    EXPECT_EQ(GetSurfacePixel(h, 80, 99), kBlue);
+    EXPECT_EQ(GetSurfacePixel(c, 24, 39), kRed);
+    EXPECT_EQ(pixels_held() - before, 4LL * (160 * 100 + 50 * 40));
 }
 
 } // namespace

@@ -103,6 +103,8 @@ TEST(ProgramSessions, OpenRunCloseAgainAndAgainLeavesNothingBehind)
         const Held last{GetLayerCountsForTest(), charts.live};
         EXPECT_EQ(last.layer.windows, start.layer.windows) << "after the first cycle " << first.layer.windows;
         EXPECT_EQ(last.layer.surfaces, start.layer.surfaces) << "after the first cycle " << first.layer.surfaces;
+        EXPECT_EQ(last.layer.surfaceBytes, first.layer.surfaceBytes)
+            << "pixels held at the start " << start.layer.surfaceBytes;
         EXPECT_EQ(last.layer.gdiObjects, first.layer.gdiObjects) << "at the start " << start.layer.gdiObjects;
         EXPECT_EQ(last.graphs, start.graphs) << "after the first cycle " << first.graphs;
         if (kRssTellsLeaks) {
