@@ -74,6 +74,10 @@ void redraw_graph(GraphRecord& g, int mode, int id)
     case 3:
     case 4:
     case 5: {
+        // A window not showing has nothing to draw on (its pixels would only
+        // be held): showing it has it painted whole.
+        if (!window_visible(g))
+            return;
         HDC dc = GetDC(g.window);
         if (!dc)
             return;

@@ -330,6 +330,36 @@ TEST_F(ChartWindow, DirectDrawsOfOnePointOrUnknownSetsAreHarmless)
     EXPECT_EQ(QXIRedrawGraph(graph, 77, 0), 0);
 }
 
+// A graph not showing is not drawn on: the direct draws of points that
+// arrive while it is hidden make no pixels, and showing it paints it whole,
+// those points with the rest.
+TEST_F(ChartWindow, DirectDrawsWhileHiddenWaitForTheShowing)
+{
+    const RECT a = unit_view(graph);
+    const COLORREF red = RGB(255, 0, 0);
+    const double y = 50;
+    add_line(graph, 1, 100, y, red);
+    paint_now();
+    const int row = a.bottom - 1 - 50;
+    ASSERT_EQ(GetSurfacePixel(window, a.left + 50, row), red);
+    ASSERT_NE(GetSurfacePixel(window, a.left + 150, row), red);
+    ShowWindow(window, SW_HIDE);
+    EXPECT_EQ(GetLayerCountsForTest().hiddenSurfaceBytes, 0);
+    for (int i = 100; i <= 200; ++i) {
+        double x = i;
+        QXIAddPoint(graph, 1, &x, &y);
+        EXPECT_EQ(QXIRedrawGraph(graph, 5, 1), 0);
+        EXPECT_EQ(QXIRedrawGraph(graph, 3, 1), 0);
+        EXPECT_EQ(QXIRedrawGraph(graph, 4, 0), 0);
+    }
+    EXPECT_EQ(GetLayerCountsForTest().hiddenSurfaceBytes, 0);
+    ShowWindow(window, SW_SHOW);
+    UpdateWindow(window);
+    EXPECT_EQ(GetSurfacePixel(window, a.left + 50, row), red);
+    EXPECT_EQ(GetSurfacePixel(window, a.left + 150, row), red);
+    EXPECT_EQ(GetSurfacePixel(window, a.left + 199, row), red);
+}
+
 TEST_F(ChartWindow, WindowsWithoutAGraphGetTheDefaultProcedure)
 {
     HWND other = CreateWindowEx(0, kCallerClass, "plain", WS_POPUP, 0, 0, 50, 50, 0, 0, 0, nullptr);

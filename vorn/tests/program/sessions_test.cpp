@@ -114,4 +114,28 @@ TEST(ProgramSessions, OpenRunCloseAgainAndAgainLeavesNothingBehind)
     CChartWnd::SetChartCalls(nullptr);
 }
 
+// The program holds the pixels of what shows: the tips' windows (the window
+// system shows the tips) hold none, and a department left gives its view's
+// back, visited once or again.
+TEST(ProgramSessions, WindowsNotShowingHoldNoPixels)
+{
+    vorn_test::SampleProgram p("vorn-work", "pixels-");
+    CVornView* s = p.session;
+    ASSERT_NE(s, nullptr);
+    for (const int department : {ID_MARKETING, ID_PURCHASING, ID_PRODUCTION, ID_FINANCE, ID_MARKETING, ID_FINANCE,
+                                 ID_PRODUCTION}) {
+        SCOPED_TRACE(department);
+        p.view->ExecuteCommand(department);
+        s->run_until = s->clock.AddWorkDays(s->clock.current, 1);
+        s->SetRunState(RUN_RUNNING);
+        for (LONG i = 0; s->run_state == RUN_RUNNING && i < 100000; ++i)
+            p.app->OnIdle(i);
+        ASSERT_EQ(s->run_state, RUN_STOPPED);
+        PumpEvents();
+        const LayerCounts held = GetLayerCountsForTest();
+        EXPECT_GT(held.surfaceBytes, 0);
+        EXPECT_EQ(held.hiddenSurfaceBytes, 0) << "of " << held.surfaceBytes << " bytes of pixels";
+    }
+}
+
 } // namespace
