@@ -14,6 +14,7 @@
 #include "plat/clock.h"
 #include "plat/controls.h"
 #include "plat/gdi.h"
+#include "plat/loop.h"
 #include "plat/msg.h"
 #include "plat/uihost.h"
 #include "plat/window.h"
@@ -463,6 +464,7 @@ void MarketingDepartment::left_down(int x, int y, UINT)
 
 void MarketingDepartment::paint(HDC dc, float, float)
 {
+    boxes_invalid_ = false;
     if (graph_shown_)
         return;
     SetBkMode(dc, TRANSPARENT);
@@ -532,6 +534,21 @@ void MarketingDepartment::repaint_changed_boxes()
     // department is on the screen.
     if (visible() == 0 || !plat::IsWindowVisible(window_handle())) {
         box_looks_.clear();
+        return;
+    }
+    // While the session runs tick after tick the screen shows the window no
+    // sooner than the display's next frame: the boxes are drawn then, all of
+    // them with the figures of that moment, instead of each box's figures
+    // being compared at every change.
+    if (plat::IdleCallsRunOn()) {
+        box_looks_.clear();
+        if (!boxes_invalid_)
+            for (int f = 0; f < engine_->family_count(); ++f)
+                for (int p = 0; p < engine_->product_count(f); ++p) {
+                    const RECT area = box_area(f, p);
+                    invalidate(&area, true);
+                }
+        boxes_invalid_ = true;
         return;
     }
     size_t boxes = 0;

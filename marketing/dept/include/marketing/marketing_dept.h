@@ -253,6 +253,8 @@ private:
         plat::RECT area{};
     };
     std::vector<BoxLook> box_looks_;
+    // Every box is already waiting for the next paint.
+    bool boxes_invalid_ = false;
 
     class SessionHost;
     class SessionUi;

@@ -15,6 +15,7 @@
 #include "plat/controls.h"
 #include "plat/gdi.h"
 #include "plat/help.h"
+#include "plat/loop.h"
 #include "plat/menu.h"
 #include "plat/testing.h"
 #include "plat/testing_controls.h"
@@ -738,6 +739,47 @@ TEST(MarketingWindow, ARedrawRepaintsOnlyTheBoxesWhoseFiguresChanged)
     EXPECT_FALSE(overlaps(dirty, a1));
     UpdateWindow(p.panel);
     EXPECT_FALSE(GetUpdateRect(p.panel, &dirty, FALSE));
+}
+
+// A month run in the program's own loop with Marketing on view: once it
+// pauses, the window shows what a repaint of its own would, every box with
+// the month's last figures, and nothing is left for a later repaint to mend.
+TEST(MarketingWindow, AfterAMonthsRunTheWindowShowsWhatARepaintWould)
+{
+    Program p;
+    CMarketingWnd& m = p.engine();
+    UpdateWindow(p.frame->m_hWnd);
+    const int stock = m.product(0, 0).stock, firm = m.product(0, 0).firm_orders;
+    RunChoice month;
+    month.month = true;
+    ASSERT_TRUE(p.session->Run(month));
+    int idles = 0;
+    SetIdleHandler([&](LONG count) {
+        const BOOL more = p.app->OnIdle(count);
+        if (p.session->run_state != RUN_RUNNING || ++idles > 200000)
+            PostQuitMessage(0);
+        return more;
+    });
+    RunMessageLoop();
+    // What is still waiting to be painted is painted: a lost paint is not.
+    SetIdleHandler([](LONG) {
+        PostQuitMessage(0);
+        return FALSE;
+    });
+    RunMessageLoop();
+    SetIdleHandler(nullptr);
+    ASSERT_EQ(p.session->run_state, RUN_STOPPED) << "the month ran to its end (shown as Pause)";
+    ASSERT_EQ(p.session->clock.current.month, 2);
+    ASSERT_TRUE(m.product(0, 0).stock != stock || m.product(0, 0).firm_orders != firm)
+        << "A1's figures moved over the month";
+    EXPECT_TRUE(SaveWindowPng(p.frame->m_hWnd, png("after_month.png").c_str()));
+    RECT dirty{};
+    EXPECT_FALSE(GetUpdateRect(p.panel, &dirty, FALSE));
+
+    const std::vector<COLORREF> shown = testkit::surface_of(p.panel);
+    p.marketing->Repaint();
+    UpdateWindow(p.panel);
+    EXPECT_TRUE(shown == testkit::surface_of(p.panel)) << "the window differed from its own repaint";
 }
 
 // While another department is on the screen the Marketing window looks at
