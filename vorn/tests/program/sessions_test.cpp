@@ -54,6 +54,21 @@ struct Held {
     int graphs = 0;
 };
 
+// Shows the department, then runs the session's next working day through
+// the program's idle calls; true when the run stopped at its end.
+bool run_a_day_shown(vorn_test::SampleProgram& p, int department)
+{
+    CVornView* s = p.view->session();
+    if (s == nullptr)
+        return false;
+    p.view->ExecuteCommand(department);
+    s->run_until = s->clock.AddWorkDays(s->clock.current, 1);
+    s->SetRunState(RUN_RUNNING);
+    for (LONG i = 0; s->run_state == RUN_RUNNING && i < 100000; ++i)
+        p.app->OnIdle(i);
+    return s->run_state == RUN_STOPPED;
+}
+
 // Opens the sample through Open, shows each department in turn while it runs
 // a few days, then closes the session through its command.
 void open_run_close(vorn_test::SampleProgram& p, const std::string& scenario)
@@ -63,12 +78,7 @@ void open_run_close(vorn_test::SampleProgram& p, const std::string& scenario)
     CVornView* s = p.view->session();
     ASSERT_NE(s, nullptr);
     for (const int department : {ID_MARKETING, ID_PURCHASING, ID_PRODUCTION, ID_FINANCE}) {
-        p.view->ExecuteCommand(department);
-        s->run_until = s->clock.AddWorkDays(s->clock.current, 1);
-        s->SetRunState(RUN_RUNNING);
-        for (LONG i = 0; s->run_state == RUN_RUNNING && i < 100000; ++i)
-            p.app->OnIdle(i);
-        ASSERT_EQ(s->run_state, RUN_STOPPED);
+        ASSERT_TRUE(run_a_day_shown(p, department));
     }
     PumpEvents();
     // Four days played and not saved: Close asks first; the play is let go.
@@ -125,12 +135,7 @@ TEST(ProgramSessions, WindowsNotShowingHoldNoPixels)
     for (const int department : {ID_MARKETING, ID_PURCHASING, ID_PRODUCTION, ID_FINANCE, ID_MARKETING, ID_FINANCE,
                                  ID_PRODUCTION}) {
         SCOPED_TRACE(department);
-        p.view->ExecuteCommand(department);
-        s->run_until = s->clock.AddWorkDays(s->clock.current, 1);
-        s->SetRunState(RUN_RUNNING);
-        for (LONG i = 0; s->run_state == RUN_RUNNING && i < 100000; ++i)
-            p.app->OnIdle(i);
-        ASSERT_EQ(s->run_state, RUN_STOPPED);
+        ASSERT_TRUE(run_a_day_shown(p, department));
         PumpEvents();
         const LayerCounts held = GetLayerCountsForTest();
         EXPECT_GT(held.surfaceBytes, 0);

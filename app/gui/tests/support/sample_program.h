@@ -6,6 +6,7 @@
 #include "marketing/contract_dialogs.h"
 #include "plat/config.h"
 #include "plat/controls.h"
+#include "plat/loop.h"
 #include "program_ending.h"
 #include "plat/testing.h"
 #include "plat/window.h"
@@ -78,6 +79,31 @@ struct SampleProgram {
     ~SampleProgram() { end_program(host, app); }
     SampleProgram(const SampleProgram&) = delete;
     SampleProgram& operator=(const SampleProgram&) = delete;
+
+    // Runs the session as the student's Run does, in the program's own
+    // loop, until the run stops (or the guard of idle calls is spent); then
+    // lets the loop wait once, so what is still to be painted is painted.
+    // `each_call` runs after every idle call.
+    void run_in_program_loop(const std::function<void()>& each_call = {})
+    {
+        using namespace plat;
+        int idles = 0;
+        SetIdleHandler([&](LONG count) {
+            const BOOL more = app->OnIdle(count);
+            if (each_call)
+                each_call();
+            if (session->run_state != RUN_RUNNING || ++idles > 200000)
+                PostQuitMessage(0);
+            return more;
+        });
+        RunMessageLoop();
+        SetIdleHandler([](LONG) {
+            PostQuitMessage(0);
+            return FALSE;
+        });
+        RunMessageLoop();
+        SetIdleHandler(nullptr);
+    }
 };
 
 } // namespace vorn_test

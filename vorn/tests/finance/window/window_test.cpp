@@ -16,7 +16,6 @@
 #include "plat/window.h"
 #include "app/view.h"
 #include "plat/testing_controls.h"
-#include "plat/loop.h"
 #include "support/sample_program.h"
 #include "vorn/assembly.h"
 #include <gtest/gtest.h>
@@ -518,23 +517,10 @@ TEST(FinanceWindow, WhileTheSessionRunsTheCashPaneIsPaintedAtTheDisplaysPace)
         changes += cash->value_text() != last;
         last = cash->value_text();
     };
-    int idles = 0;
-    SetIdleHandler([&](LONG count) {
-        const BOOL more = p.app->OnIdle(count);
-        if (p.session->run_state != RUN_RUNNING || ++idles > 200000)
-            PostQuitMessage(0);
-        return more;
-    });
     const auto start = std::chrono::steady_clock::now();
-    RunMessageLoop();
+    p.run_in_program_loop();
     const auto ran = std::chrono::steady_clock::now() - start;
     const std::vector<UINT> during = tracer.messages(cash->m_hWnd);
-    SetIdleHandler([](LONG) {
-        PostQuitMessage(0);
-        return FALSE;
-    });
-    RunMessageLoop();
-    SetIdleHandler(nullptr);
     finance->hooks = {};
     ASSERT_EQ(p.session->run_state, RUN_STOPPED) << "the month ran to its end";
     const long paints = std::count(during.begin(), during.end(), static_cast<UINT>(WM_PAINT));

@@ -539,21 +539,9 @@ TEST(PurchasingWindow, AfterAMonthsRunTheWindowShowsWhatARepaintWould)
     RunChoice month;
     month.month = true;
     ASSERT_TRUE(p.session->Run(month));
-    int idles = 0;
-    SetIdleHandler([&](LONG count) {
-        const BOOL more = p.app->OnIdle(count);
-        if (p.session->run_state != RUN_RUNNING || ++idles > 200000)
-            PostQuitMessage(0);
-        return more;
-    });
-    RunMessageLoop();
-    // What is still waiting to be painted is painted: a lost paint is not.
-    SetIdleHandler([](LONG) {
-        PostQuitMessage(0);
-        return FALSE;
-    });
-    RunMessageLoop();
-    SetIdleHandler(nullptr);
+    // What is still waiting to be painted at the pause is painted: a lost
+    // paint is not.
+    p.run_in_program_loop();
     ASSERT_EQ(p.session->run_state, RUN_STOPPED) << "the month ran to its end (shown as Pause)";
     ASSERT_EQ(p.session->clock.current.month, 2);
     EXPECT_TRUE(SaveWindowPng(p.frame->m_hWnd, png("after_month.png").c_str()));
