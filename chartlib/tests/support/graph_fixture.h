@@ -92,7 +92,12 @@ struct LeWriter {
     std::vector<uint8_t> bytes;
     LeWriter& raw(const char* s, size_t n)
     {
-        bytes.insert(bytes.end(), s, s + n);
+        // Grown, then copied: the compiler's overflow check misreads an
+        // insert at the end of an empty vector as a write past it.
+        const size_t at = bytes.size();
+        bytes.resize(at + n);
+        if (n != 0)
+            std::memcpy(bytes.data() + at, s, n);
         return *this;
     }
     LeWriter& u8(uint8_t v)
