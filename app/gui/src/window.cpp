@@ -13,7 +13,6 @@
 #include "plat/fw/app.h"
 #include "plat/gdi.h"
 #include "plat/help.h"
-#include "plat/loop.h"
 #include "plat/menu.h"
 #include "plat/module.h"
 #include "plat/window.h"
@@ -760,12 +759,9 @@ void CVornWindow::panes_changed(unsigned panes)
         if (p->painted_text() == p->value_text())
             continue;
         // At once, as the figure changes, not when the message loop comes
-        // round to the pane; but while the session runs tick after tick the
-        // screen shows it no sooner than the display's next frame, which
-        // paints it with whatever figure the pane holds by then.
+        // round to the pane.
         p->InvalidateRect(nullptr, FALSE);
-        if (!plat::IdleCallsRunOn())
-            plat::UpdateWindow(p->m_hWnd);
+        plat::UpdateWindow(p->m_hWnd);
     }
 }
 

@@ -133,6 +133,8 @@ BOOL GetCursorPos(POINT* pt);
 // ---- invalidation and painting ---------------------------------------------
 BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase);   // rect 0: all
 BOOL ValidateRect(HWND hwnd, const RECT* rect);
+// Paints the window's invalid part now, then its descendants'; inside idle
+// calls that run on (IdleCallsRunOn), with the display's next frame.
 BOOL UpdateWindow(HWND hwnd);
 BOOL GetUpdateRect(HWND hwnd, RECT* rect, BOOL erase);
 int GetUpdateRgn(HWND hwnd, HRGN rgn, BOOL erase);

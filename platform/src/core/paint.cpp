@@ -397,6 +397,14 @@ BOOL UpdateWindow(HWND hwnd)
 {
     if (!Find(hwnd))
         return FALSE;
+    // Inside idle calls that follow each other (a session running tick after
+    // tick) what is painted now reaches the screen only with the display's
+    // next frame, which paints whatever is invalid by then: the paint waits
+    // for it, once, with the figures of that moment.
+    if (IdleCallsRunOn()) {
+        SchedulePaint();
+        return TRUE;
+    }
     // The window, then its descendants in creation order: the classic
     // update reaches them all. What they drew reaches the screen at the
     // display's pace.

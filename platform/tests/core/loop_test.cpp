@@ -140,7 +140,8 @@ TEST_F(Loop, NoIdleInsideAHandlerThatPumpsEvents)
 
 // A running session redraws its windows many times a second; while idle
 // work goes on they are painted at the display's pace (about 60 a second),
-// neither at every idle call nor never.
+// neither at every idle call nor never, whether a call only invalidates or
+// also asks for the paint at once.
 TEST_F(Loop, WhileIdleWorkRunsWindowsArePaintedAtTheDisplaysPace)
 {
     const HWND h = top(0, 0, 50, 50, WS_OVERLAPPED | WS_VISIBLE);
@@ -155,20 +156,31 @@ TEST_F(Loop, WhileIdleWorkRunsWindowsArePaintedAtTheDisplaysPace)
         EndPaint(w, &ps);
         return 0;
     };
-    int calls = 0;
-    SetIdleHandler([&](LONG) -> BOOL {
-        ++calls;
-        InvalidateRect(h, nullptr, FALSE);
-        return TRUE;
-    });
-    const UINT_PTR quit = SetTimer(0, 0, 500, [](HWND, UINT, UINT_PTR, DWORD) { PostQuitMessage(0); });
-    RunMessageLoop();
-    SetIdleHandler(nullptr);
-    KillTimer(0, quit);
-    // Half a second: about 30 frames; a busy machine may give fewer.
-    EXPECT_GE(paints, 3) << calls << " idle calls";
-    EXPECT_LE(paints, 45) << calls << " idle calls";
-    EXPECT_GT(calls, 10 * paints);
+    for (const bool at_once : {false, true}) {
+        SCOPED_TRACE(at_once ? "invalidated and updated" : "invalidated");
+        paints = 0;
+        int calls = 0;
+        SetIdleHandler([&](LONG) -> BOOL {
+            ++calls;
+            InvalidateRect(h, nullptr, FALSE);
+            if (at_once)
+                UpdateWindow(h);
+            return TRUE;
+        });
+        const UINT_PTR quit = SetTimer(0, 0, 500, [](HWND, UINT, UINT_PTR, DWORD) { PostQuitMessage(0); });
+        RunMessageLoop();
+        SetIdleHandler(nullptr);
+        KillTimer(0, quit);
+        // Half a second: about 30 frames; a busy machine may give fewer.
+        EXPECT_GE(paints, 3) << calls << " idle calls";
+        EXPECT_LE(paints, 45) << calls << " idle calls";
+        EXPECT_GT(calls, 10 * paints);
+    }
+    // Outside the idle calls the update paints at once.
+    paints = 0;
+    InvalidateRect(h, nullptr, FALSE);
+    UpdateWindow(h);
+    EXPECT_EQ(paints, 1);
 }
 
 // Inside idle calls that follow each other back to back, and there alone,
