@@ -66,7 +66,8 @@ TEST(LearnFile, PlainAndCodedFilesRoundTrip)
     ASSERT_EQ(r.results.size(), 1u);
     EXPECT_EQ(r.results[0].profit, 60000);
     EXPECT_EQ(r.coded, 0);
-    ASSERT_TRUE(save_learn_file(r));
+    const auto unchanged = [](LearnRecord&) { return true; };
+    ASSERT_TRUE(update_learn_file(dir.path().string(), unchanged));
     EXPECT_EQ(slurp(dir / "VORN.LRN"), kLearn);
 
     ASSERT_TRUE(code_file_quiet((dir / "VORN.LRN").c_str(), true));
@@ -76,7 +77,7 @@ TEST(LearnFile, PlainAndCodedFilesRoundTrip)
     ASSERT_EQ(load_learn_file(c, dir.path().string()), 1);
     EXPECT_EQ(c.coded, 1);
     EXPECT_EQ(c.levels[0].title, "Level one");
-    ASSERT_TRUE(save_learn_file(c));
+    ASSERT_TRUE(update_learn_file(dir.path().string(), unchanged));
     EXPECT_EQ(slurp(dir / "VORN.LRN"), coded) << "a coded file stays coded";
     EXPECT_EQ(host.boxes().size(), 0u);
 }
@@ -137,9 +138,12 @@ TEST(LearnFile, TheLastSessionsLevelIsKeptWithItsSet)
     LearnRecord r;
     ASSERT_EQ(load_learn_file(r, dir.path().string()), 1);
     EXPECT_EQ(r.last_level, -1) << "an older file notes no save";
-    r.last_level = 1;
-    r.last_serial = 0xF0000001u;  // all 32 bits: above the largest signed figure
-    ASSERT_TRUE(save_learn_file(r));
+    const std::string folder = dir.path().string();
+    ASSERT_TRUE(update_learn_file(folder, [](LearnRecord& now) {
+        now.last_level = 1;
+        now.last_serial = 0xF0000001u;  // all 32 bits: above the largest signed figure
+        return true;
+    }));
     std::string noted = kLearn;
     noted.insert(noted.find("[END OF FILE]"), "[LAST_SESSION]\n^1^-268435455^@\n$\n");
     EXPECT_EQ(slurp(dir / "VORN.LRN"), noted);
@@ -147,10 +151,12 @@ TEST(LearnFile, TheLastSessionsLevelIsKeptWithItsSet)
     ASSERT_EQ(load_learn_file(back, dir.path().string()), 1);
     EXPECT_EQ(back.last_level, 1);
     EXPECT_EQ(back.last_serial, 0xF0000001u);
-    ASSERT_TRUE(save_learn_file(back));
+    ASSERT_TRUE(update_learn_file(folder, [](LearnRecord&) { return true; }));
     EXPECT_EQ(slurp(dir / "VORN.LRN"), noted) << "read and written again, the same bytes";
-    back.last_level = -1;
-    ASSERT_TRUE(save_learn_file(back));
+    ASSERT_TRUE(update_learn_file(folder, [](LearnRecord& now) {
+        now.last_level = -1;
+        return true;
+    }));
     EXPECT_EQ(slurp(dir / "VORN.LRN"), kLearn) << "no save noted, no section";
     EXPECT_TRUE(host.boxes().empty());
 
@@ -235,14 +241,18 @@ TEST(LearnFile, ResultPicksTheCommentAndWritesTheFile)
         r.chosen_level = c.level;
         LearnOutcome o = record_learn_result(r, c.profit, c.percent).value();
         EXPECT_EQ(o.comment, c.comment) << c.profit;
-        EXPECT_EQ(r.results[static_cast<size_t>(c.level)].passed, c.passed);
+        LearnRecord now;
+        ASSERT_EQ(load_learn_file(now, dir.path().string()), 1);
+        ASSERT_GT(now.results.size(), static_cast<size_t>(c.level));
+        EXPECT_EQ(now.results[static_cast<size_t>(c.level)].profit, c.profit);
+        EXPECT_EQ(now.results[static_cast<size_t>(c.level)].passed, c.passed);
     }
-    EXPECT_EQ(r.results.size(), 2u);
     LearnOutcome o = record_learn_result(r, 1234, 87.6f).value();
     EXPECT_EQ(o.profit_text, "1234$");
     EXPECT_EQ(o.grade_text, "88");
     LearnRecord back;
     ASSERT_EQ(load_learn_file(back, dir.path().string()), 1);
+    EXPECT_EQ(back.results.size(), 2u);
     EXPECT_EQ(back.results[1].grade, 88);
     EXPECT_EQ(back.results[1].profit, 1234);
     EXPECT_EQ(back.results[1].passed, 1);
@@ -252,14 +262,12 @@ TEST(LearnFile, CarriageReturnsNeverReachTheFile)
 {
     plat::ScriptedHost host;
     TempDir dir;
-    LearnRecord r;
-    r.learn_path = dir / "VORN.LRN";
-    r.threshold = 80;
-    r.rows_per_level = 1;
-    r.levels = {{"A.VNB", "a", 10, {{0, "up\r\nhere", "down\r"}}}};
-    ASSERT_TRUE(save_learn_file(r));
-    EXPECT_THAT(slurp(r.learn_path), HasSubstr("^0^up\nhere^down^@\n"));
-    EXPECT_EQ(slurp(r.learn_path).find('\r'), std::string::npos);
+    // A file edited where lines end in CR LF, a comment across two lines.
+    put(dir / "VORN.LRN", "[FILE_LIST]\r\n^1^@\r\n^A.VNB^10^a^@\r\n$\r\n[DDP_PROFIT_TABLE]\r\n^80^1^@\r\n$\r\n"
+                          "^0^up\r\nhere^down\r^@\r\n$\r\n[RESULTS]\r\n^0^@\r\n$\r\n[END OF FILE]\r\n");
+    ASSERT_TRUE(update_learn_file(dir.path().string(), [](LearnRecord&) { return true; }));
+    EXPECT_THAT(slurp(dir / "VORN.LRN"), HasSubstr("^0^up\nhere^down^@\n"));
+    EXPECT_EQ(slurp(dir / "VORN.LRN").find('\r'), std::string::npos);
 }
 
 TEST(LearnFile, FailedSaveKeepsTheOldFile)
@@ -267,12 +275,12 @@ TEST(LearnFile, FailedSaveKeepsTheOldFile)
     plat::ScriptedHost host;
     TempDir dir;
     put(dir / "VORN.LRN", kLearn);
-    LearnRecord r;
-    ASSERT_EQ(load_learn_file(r, dir.path().string()), 1);
     fs::create_directory(dir / "VORN.LRN.tmp");
     host.Answer(plat::IDOK, "Debug", "errno=");
-    r.threshold = 1;
-    EXPECT_FALSE(save_learn_file(r));
+    EXPECT_FALSE(update_learn_file(dir.path().string(), [](LearnRecord& now) {
+        now.threshold = 1;
+        return true;
+    }));
     EXPECT_EQ(slurp(dir / "VORN.LRN"), kLearn);
     EXPECT_EQ(host.boxes().size(), 1u);
 }

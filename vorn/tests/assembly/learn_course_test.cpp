@@ -519,10 +519,10 @@ TEST(LearnCourse, SaveInACourseKeepsToTheLastSession)
     EXPECT_EQ(resumed->learn_record->chosen_level, 0);
 
     // The learn file noting another set: the game resumes as no level.
-    LearnRecord noted;
-    ASSERT_EQ(load_learn_file(noted, folder.dir.string()), 1);
-    noted.last_serial += 1;
-    ASSERT_TRUE(save_learn_file(noted));
+    ASSERT_TRUE(update_learn_file(folder.dir.string(), [](LearnRecord& now) {
+        now.last_serial += 1;
+        return true;
+    }));
     EXPECT_EQ(open_choice(host, *app, 2), (std::vector<bool>{true, false, true}));
     CVornView* unknown = app->window()->session();
     ASSERT_NE(unknown, resumed);
