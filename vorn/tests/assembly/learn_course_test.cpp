@@ -3,7 +3,7 @@
 // books, and the next level opened by it.
 #include "app/commands.h"
 #include "app/learn_file.h"
-#include "../../../app/gui/tests/support/sample_program.h"
+#include "assembly/course_program.h"
 #include "app/sessions.h"
 #include "assembly/run_year.h"
 #include "appgui/vorn_gui.h"
@@ -29,10 +29,9 @@
 #include <unistd.h>
 
 namespace fs = std::filesystem;
+using namespace course_program;
 
 namespace {
-
-const fs::path kData = fs::path(VORN_BINARY_DIR) / "data";
 
 // Two levels; a result of at least 1$ with any grade passes the first.
 const char* const kLearn =
@@ -41,30 +40,15 @@ const char* const kLearn =
     "^0^a^b^@\n^1^c^d^@\n$\n"
     "[RESULTS]\n^0^@\n$\n[END OF FILE]\n";
 
-// A copy of the data folder whose first level is the sample ending on the
-// first working day of its second year (Monday 1 January 1996).
+// A course of two levels in a folder of its own, as write_course makes it.
 struct CourseFolder {
     fs::path dir;
     std::string previous = fs::current_path().string();
-    CourseFolder()
+    explicit CourseFolder(const std::string& learn = kLearn, int levels = 2)
     {
         dir = fs::temp_directory_path() / ("vorn-course-" + std::to_string(::getpid()));
         fs::remove_all(dir);
-        fs::create_directories(dir);
-        for (const char* f : {"story.txt", "bgtables.tbl"})
-            if (fs::exists(kData / f))
-                fs::copy_file(kData / f, dir / f);
-        std::ifstream in(kData / "SAMPLE.VNB", std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        std::string sample = text.str();
-        const std::string section = "[NEW_FEATURES]\n^-1^";
-        const size_t at = sample.find(section);
-        if (at != std::string::npos)
-            sample.replace(at, section.size(), "[NEW_FEATURES]\n^010196^");
-        std::ofstream(dir / "LEVEL1.VNB", std::ios::binary) << sample;
-        fs::copy_file(kData / "SAMPLE.VNB", dir / "LEVEL2.VNB");
-        std::ofstream(dir / "VORN.LRN", std::ios::binary) << kLearn;
+        write_course(dir, learn, levels);
     }
     ~CourseFolder()
     {
@@ -184,22 +168,6 @@ TEST(LearnCourse, TheLevelsResultIsLastYearsNetProfit)
     EXPECT_EQ(levels_offered(folder.dir), (std::vector<bool>{true, true})) << "the second level opens";
 }
 
-namespace {
-
-std::vector<uint8_t> file_bytes(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void click(plat::HWND d, int id)
-{
-    plat::SendMessage(d, plat::WM_COMMAND, plat::MAKEWPARAM(id, plat::BN_CLICKED),
-                      static_cast<plat::LPARAM>(plat::GetDlgItem(d, id)));
-}
-
-} // namespace
-
 // In a learn session Save proposes the last session's file in the learn
 // folder; saved under it, the game is found again: Open offers "Last
 // session" after the levels (none before the save), and it resumes at the
@@ -298,80 +266,6 @@ TEST(LearnCourse, ASavedLearnSessionResumesThroughLastSession)
     EXPECT_EQ(file_bytes(back), played) << "policies and rules as they were saved";
     vorn_test::end_program(host, app);
 }
-
-namespace {
-
-// The program started over the course's folder, as a student starts it
-// (no About box): decisions and the story answered in their windows.
-std::unique_ptr<CVornApp> start_program(plat::ScriptedHost& host, const fs::path& dir)
-{
-    plat::InitGui();
-    register_vorn_resources();
-    setenv("VORN_DATA_DIR", dir.c_str(), 1);
-    host.OnDialog(IDD_BACKGROUND, [](plat::HWND d) { click(d, plat::IDOK); });
-    vorn_test::answer_decision_windows(host);
-    auto app = std::make_unique<CVornApp>();
-    app->about_at_start = false;
-    app->assembly = assemble_departments;
-    if (!app->InitInstance())
-        return nullptr;
-    return app;
-}
-
-void command(CVornApp& app, int id)
-{
-    plat::SendMessage(app.frame()->m_hWnd, plat::WM_COMMAND, plat::MAKEWPARAM(id, 0), 0);
-}
-
-// Open through the Open Session dialog with its button `choice` (a level,
-// or the last session after them): whether each button could be chosen.
-std::vector<bool> open_choice(plat::ScriptedHost& host, CVornApp& app, int choice)
-{
-    std::vector<bool> offered;
-    host.OnDialog(IDD_OPEN_SESSION, [&offered, choice](plat::HWND d) {
-        for (int id = 100; plat::GetDlgItem(d, id) != 0; ++id)
-            offered.push_back(plat::IsWindowEnabled(plat::GetDlgItem(d, id)) != plat::FALSE);
-        if (choice < static_cast<int>(offered.size()) && offered[static_cast<size_t>(choice)]) {
-            plat::SendMessage(plat::GetDlgItem(d, 100 + choice), plat::BM_CLICK, 0, 0);
-            click(d, plat::IDOK);
-        } else {
-            click(d, plat::IDCANCEL);
-        }
-    });
-    command(app, ID_OPEN);
-    return offered;
-}
-
-// Run through the Run dialog with its choice `button` (IDC_RUN_MONTH,
-// IDC_RUN_NEXT_YEAR), in idle time as the loop runs it, each HOLD restored, until
-// the run stops or the session is over.
-void run_through_dialog(plat::ScriptedHost& host, CVornApp& app, int button)
-{
-    host.OnDialog(IDD_RUN, [button](plat::HWND d) {
-        plat::CheckDlgButton(d, IDC_RUN_DAY, plat::BST_UNCHECKED);
-        plat::CheckDlgButton(d, button, plat::BST_CHECKED);
-        click(d, plat::IDOK);
-    });
-    command(app, ID_RUN);
-    CVornView* v = app.window()->session();
-    for (long i = 0; i < 5000000 && v->run_state != RUN_STOPPED && v->run_state != RUN_OVER; ++i) {
-        if (v->run_state == RUN_HOLD)
-            command(app, ID_RESTORE_HOLD);
-        app.OnIdle(i);
-    }
-}
-
-// The serial a saved set ends with (the last four bytes of each file).
-uint32_t set_serial_of(const fs::path& file)
-{
-    const std::vector<uint8_t> bytes = file_bytes(file);
-    uint32_t serial = 0;
-    if (bytes.size() >= 4)
-        std::memcpy(&serial, bytes.data() + bytes.size() - 4, 4);
-    return serial;
-}
-
-} // namespace
 
 // A level saved in the middle and resumed in a later run of the program
 // counts as the level it was saved from: Level 1 opened, a month run, saved
@@ -531,3 +425,139 @@ TEST(LearnCourse, SaveInACourseKeepsToTheLastSession)
     EXPECT_EQ(unknown->learn_record->chosen_level, 2) << "the last session, no level";
     vorn_test::end_program(host, app);
 }
+
+namespace {
+
+// Three levels; Level 1 was passed before (7$). Any grade and any result
+// pass Level 2, so that its credit shows whatever the year made.
+const char* const kThreeLevels =
+    "[FILE_LIST]\n^3^@\n^LEVEL1.VNB^1^Level one^@\n^LEVEL2.VNB^-999999999^Level two^@\n"
+    "^LEVEL3.VNB^1^Level three^@\n$\n"
+    "[DDP_PROFIT_TABLE]\n^0^1^@\n$\n^-999999999^a^b^@\n$\n^-999999999^c^d^@\n$\n^-999999999^e^f^@\n$\n"
+    "[RESULTS]\n^1^@\n^50^7^1^@\n$\n[END OF FILE]\n";
+
+// Each way a student comes to save a course's game: Session > Save, or Yes
+// to the question that Open, Close, Exit and the tutorial ask about play
+// not saved.
+enum class SavedBy { Save, OpenQuestion, CloseQuestion, ExitQuestion, TutorialQuestion };
+
+std::string saved_by_name(const ::testing::TestParamInfo<SavedBy>& info)
+{
+    switch (info.param) {
+    case SavedBy::Save: return "SessionSave";
+    case SavedBy::OpenQuestion: return "OpensQuestion";
+    case SavedBy::CloseQuestion: return "ClosesQuestion";
+    case SavedBy::ExitQuestion: return "ExitsQuestion";
+    case SavedBy::TutorialQuestion: return "TutorialsQuestion";
+    }
+    return "unknown";
+}
+
+class ACourseGameSaved : public ::testing::TestWithParam<SavedBy> {};
+
+std::string over_text(int64_t profit)
+{
+    return "Net profit of the level: " + std::to_string(profit) + "$";
+}
+
+} // namespace
+
+// Level 2 played a month and saved; Level 1 then played to its end; "Last
+// session" resumed and played to its end: the end counts for Level 2 (its
+// Simulation Over dialog, its result beside Level 1's new one) and Level 3
+// opens in Open, whichever way the game was saved.
+TEST_P(ACourseGameSaved, CountsForItsLevelAfterAnotherLevelWasPlayed)
+{
+    const SavedBy by = GetParam();
+    CourseFolder course(kThreeLevels, 3);
+    const char* const question = "has run since it was last saved";
+    plat::ScriptedHost host;
+    if (by != SavedBy::Save)
+        host.Answer(plat::IDYES, "", question, plat::ScriptedHost::Match::Substring, 1);
+    host.Answer(plat::IDNO, "", question);
+    host.Answer(plat::IDYES, "", "Are you sure you want to exit?");
+    // With no tutorial player linked to this test, the tutorial does not
+    // start once the game is saved.
+    host.Answer(plat::IDOK, "VORNS Tutorial", "Unable to load VORNS Tutrial");
+    // The notices of a year's trade are read and closed.
+    host.Answer(plat::IDOK, "");
+    std::unique_ptr<CVornApp> app = start_program(host, course.dir);
+    ASSERT_NE(app, nullptr);
+    EXPECT_EQ(open_choice(host, *app, 1), (std::vector<bool>{true, true, false}));
+    CVornView* level2 = app->window()->session();
+    ASSERT_NE(level2, nullptr);
+    ASSERT_EQ(fs::path(level2->session_path).filename(), "LEVEL2.VNB");
+    run_through_dialog(host, *app, IDC_RUN_MONTH);
+    ASSERT_EQ(level2->run_state, RUN_STOPPED);
+    const int32_t ticks = level2->tick_count;
+
+    host.ChoosePath((course.dir / LAST_LEARN_SESSION).string());
+    switch (by) {
+    case SavedBy::Save:
+        command(*app, ID_SAVE);
+        open_choice(host, *app, 0);
+        break;
+    case SavedBy::OpenQuestion:
+        open_choice(host, *app, 0);
+        break;
+    case SavedBy::CloseQuestion:
+        command(*app, ID_CLOSE_SESSION);
+        EXPECT_EQ(app->window()->session(), nullptr) << "closed once saved";
+        open_choice(host, *app, 0);
+        break;
+    case SavedBy::ExitQuestion:
+    {
+        const plat::HWND frame = app->frame()->m_hWnd;
+        plat::SendMessage(frame, plat::WM_CLOSE, 0, 0);
+        ASSERT_FALSE(plat::IsWindow(frame)) << "the program ended once saved";
+        app.reset();
+        plat::ResetWindowsForTest();
+    }
+        app = start_program(host, course.dir);
+        ASSERT_NE(app, nullptr);
+        open_choice(host, *app, 0);
+        break;
+    case SavedBy::TutorialQuestion:
+        command(*app, ID_RUN_TUTORIAL);
+        open_choice(host, *app, 0);
+        break;
+    }
+    ASSERT_TRUE(host.prompts().size() == 1 && host.prompts()[0].save) << "the game went through Save's prompt";
+    ASSERT_TRUE(fs::exists(course.dir / "LASTLRN.MGR"));
+    LearnRecord noted;
+    ASSERT_EQ(load_learn_file(noted, course.dir.string()), 1);
+    EXPECT_EQ(noted.last_level, 1) << "the learn file knows the game is Level 2's";
+
+    // Level 1 played to its end in between.
+    CVornView* level1 = app->window()->session();
+    ASSERT_NE(level1, nullptr);
+    ASSERT_EQ(fs::path(level1->session_path).filename(), "LEVEL1.VNB");
+    const std::string first_over = play_to_the_end(host, *app);
+    ASSERT_EQ(level1->run_state, RUN_OVER);
+
+    // The saved game resumed and played to its end.
+    EXPECT_EQ(open_choice(host, *app, 3), (std::vector<bool>{true, true, false, true}));
+    CVornView* resumed = app->window()->session();
+    ASSERT_NE(resumed, nullptr);
+    ASSERT_EQ(fs::path(resumed->session_path).filename(), "LASTLRN.VNB");
+    ASSERT_TRUE(resumed->resumed());
+    EXPECT_EQ(resumed->tick_count, ticks);
+    const std::string second_over = play_to_the_end(host, *app);
+    ASSERT_EQ(resumed->run_state, RUN_OVER);
+
+    LearnRecord after;
+    ASSERT_EQ(load_learn_file(after, course.dir.string()), 1);
+    ASSERT_EQ(after.results.size(), 2u) << "Level 2 credited";
+    EXPECT_EQ(first_over, over_text(after.results[0].profit)) << "Level 1's new result";
+    EXPECT_EQ(second_over, over_text(after.results[1].profit)) << "the resumed game's end, as Level 2's";
+    EXPECT_EQ(after.results[1].passed, 1);
+    EXPECT_EQ(open_choice(host, *app, 4), (std::vector<bool>{true, true, true, true})) << "Level 3 opens";
+    for (const plat::BoxRecord& b : host.boxes())
+        EXPECT_NE(b.caption, "Debug") << "the learn file was written each time: " << b.text;
+    vorn_test::end_program(host, app);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryWayToSave, ACourseGameSaved,
+                         ::testing::Values(SavedBy::Save, SavedBy::OpenQuestion, SavedBy::CloseQuestion,
+                                           SavedBy::ExitQuestion, SavedBy::TutorialQuestion),
+                         saved_by_name);
