@@ -561,3 +561,88 @@ INSTANTIATE_TEST_SUITE_P(EveryWayToSave, ACourseGameSaved,
                          ::testing::Values(SavedBy::Save, SavedBy::OpenQuestion, SavedBy::CloseQuestion,
                                            SavedBy::ExitQuestion, SavedBy::TutorialQuestion),
                          saved_by_name);
+
+// With the option that protects scenarios (configuration bit 8), the course
+// keeps its game all the same: each Save replaces its last session, and the
+// game resumed is the one saved last. Outside a course the option holds: an
+// existing scenario, or any existing file, is not overwritten, and says so.
+TEST(LearnCourse, TheProtectOptionKeepsScenariosNotTheCoursesOwnSave)
+{
+    const char* const protect = "[CONFIGURATION]\n^VORNS^0^256^0^@\n$\n[END OF FILE]\n";
+    CourseFolder course;
+    std::ofstream(course.dir / "VORN.CFG", std::ios::binary) << protect;
+    plat::ScriptedHost host;
+    host.Answer(plat::IDNO, "", "has run since it was last saved");
+    host.Answer(plat::IDOK, "");
+    std::unique_ptr<CVornApp> app = start_program(host, course.dir);
+    ASSERT_NE(app, nullptr);
+    ASSERT_NE(app->configuration.option_bits & OPTION_PROTECT_SCENARIOS, 0u) << "the option is read";
+    open_choice(host, *app, 0);
+    CVornView* level = app->window()->session();
+    ASSERT_NE(level, nullptr);
+    const auto run_a_day = [&] {
+        command(*app, ID_RUN_ON_DAY);
+        for (int i = 0; i < 200000 && level->run_state == RUN_RUNNING; ++i)
+            app->OnIdle(i);
+        ASSERT_EQ(level->run_state, RUN_STOPPED);
+    };
+    run_a_day();
+    save_last_session(host, *app, course.dir);
+    const uint32_t first = set_serial_of(course.dir / "LASTLRN.MGR");
+    ASSERT_FALSE(level->RunSinceKept()) << "the first save";
+    run_a_day();
+    host.clear_records();
+    save_last_session(host, *app, course.dir);
+    EXPECT_TRUE(host.boxes().empty()) << host.boxes().front().text;
+    EXPECT_FALSE(level->RunSinceKept()) << "the second save kept the game";
+    const uint32_t second = set_serial_of(course.dir / "LASTLRN.MGR");
+    EXPECT_NE(second, first) << "LASTLRN replaced";
+    LearnRecord noted;
+    ASSERT_EQ(load_learn_file(noted, course.dir.string()), 1);
+    EXPECT_EQ(noted.last_level, 0);
+    EXPECT_EQ(noted.last_serial, second);
+    const int32_t ticks = level->tick_count;
+    open_choice(host, *app, 2);
+    CVornView* resumed = app->window()->session();
+    ASSERT_NE(resumed, nullptr);
+    ASSERT_TRUE(resumed->resumed());
+    EXPECT_EQ(resumed->tick_count, ticks) << "the game saved last";
+    EXPECT_EQ(resumed->learn_record->chosen_level, 0) << "as Level 1's";
+    vorn_test::end_program(host, app);
+
+    // No course: the sample opened through Open's file prompt.
+    const fs::path plain = course.dir / "plain";
+    fs::create_directories(plain);
+    for (const char* f : {"SAMPLE.VNB", "story.txt", "bgtables.tbl"})
+        fs::copy_file(kData / f, plain / f);
+    fs::copy_file(course.dir / "LASTLRN.VNB", plain / "LASTLRN.VNB");
+    std::ofstream(plain / "VORN.CFG", std::ios::binary) << protect;
+    const std::vector<uint8_t> sample = file_bytes(plain / "SAMPLE.VNB");
+    const std::vector<uint8_t> last = file_bytes(plain / "LASTLRN.VNB");
+    plat::ScriptedHost outside;
+    outside.Answer(plat::IDNO, "", "has run since it was last saved");
+    app = start_program(outside, plain);
+    ASSERT_NE(app, nullptr);
+    outside.ChoosePath((plain / "SAMPLE.VNB").string());
+    command(*app, ID_OPEN);
+    level = app->window()->session();
+    ASSERT_NE(level, nullptr);
+    ASSERT_EQ(level->learn_session, 0);
+    run_a_day();
+    const std::string refusal = "Can not overwrite the existing scenario: '" + (plain / "SAMPLE.VNB").string() +
+                                "'.\nPlease choose another name to save your session.";
+    outside.Answer(plat::IDOK, "Save Session", refusal, plat::ScriptedHost::Match::Exact, 2);
+    for (const char* name : {"SAMPLE.VNB", "LASTLRN.VNB"}) {
+        outside.clear_records();
+        outside.ChoosePath((plain / name).string());
+        command(*app, ID_SAVE);
+        ASSERT_EQ(outside.boxes().size(), 1u) << name;
+        EXPECT_EQ(outside.boxes()[0].text, refusal) << name;
+        EXPECT_TRUE(level->RunSinceKept()) << name;
+    }
+    EXPECT_EQ(file_bytes(plain / "SAMPLE.VNB"), sample);
+    EXPECT_EQ(file_bytes(plain / "LASTLRN.VNB"), last);
+    EXPECT_FALSE(fs::exists(plain / "SAMPLE.MGR"));
+    EXPECT_FALSE(fs::exists(plain / "LASTLRN.MGR"));
+    vorn_test::end_program(outside, app);
+}
