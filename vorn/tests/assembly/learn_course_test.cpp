@@ -16,6 +16,13 @@
 #include "plat/window.h"
 #include "vorn/assembly.h"
 #include <gtest/gtest.h>
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -645,4 +652,144 @@ TEST(LearnCourse, TheProtectOptionKeepsScenariosNotTheCoursesOwnSave)
     EXPECT_FALSE(fs::exists(plain / "SAMPLE.MGR"));
     EXPECT_FALSE(fs::exists(plain / "LASTLRN.MGR"));
     vorn_test::end_program(outside, app);
+}
+
+namespace {
+
+// The second simulator (vorn_course_simulator) over a folder, its standard
+// input and output on pipes of ours.
+struct SecondSimulator {
+    pid_t pid = -1;
+    int in = -1;
+    int out = -1;
+    std::string buffered;
+
+    bool start(const fs::path& folder)
+    {
+        int to_it[2], from_it[2];
+        if (::pipe2(to_it, O_CLOEXEC) != 0 || ::pipe2(from_it, O_CLOEXEC) != 0)
+            return false;
+        posix_spawn_file_actions_t fa;
+        posix_spawn_file_actions_init(&fa);
+        posix_spawn_file_actions_adddup2(&fa, to_it[0], 0);
+        posix_spawn_file_actions_adddup2(&fa, from_it[1], 1);
+        const std::string path = plat::ExecutableDir() + "/vorn_course_simulator";
+        char* argv[] = {const_cast<char*>(path.c_str()), const_cast<char*>(folder.c_str()), nullptr};
+        const bool started = posix_spawn(&pid, path.c_str(), &fa, nullptr, argv, environ) == 0;
+        posix_spawn_file_actions_destroy(&fa);
+        ::close(to_it[0]);
+        ::close(from_it[1]);
+        in = to_it[1];
+        out = from_it[0];
+        return started;
+    }
+
+    // Its next line of its own ("course: " taken off); "" at its end or
+    // after two minutes.
+    std::string line()
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+        while (std::chrono::steady_clock::now() < end) {
+            for (size_t nl; (nl = buffered.find('\n')) != std::string::npos;) {
+                const std::string l = buffered.substr(0, nl);
+                buffered.erase(0, nl + 1);
+                if (l.rfind("course: ", 0) == 0)
+                    return l.substr(8);
+            }
+            pollfd p{out, POLLIN, 0};
+            if (::poll(&p, 1, 100) > 0) {
+                char buf[256];
+                const ssize_t n = ::read(out, buf, sizeof buf);
+                if (n <= 0)
+                    return {};
+                buffered.append(buf, static_cast<size_t>(n));
+            }
+        }
+        return {};
+    }
+
+    std::string ask(const std::string& what)
+    {
+        const std::string l = what + "\n";
+        if (::write(in, l.data(), l.size()) != static_cast<ssize_t>(l.size()))
+            return {};
+        return line();
+    }
+
+    // Its exit status once it ended; -1 when it had to be killed.
+    int end()
+    {
+        if (pid < 0)
+            return -1;
+        ask("quit");
+        ::close(in);
+        for (int i = 0; i < 3000; ++i) {
+            int status = 0;
+            if (::waitpid(pid, &status, WNOHANG) == pid) {
+                ::close(out);
+                pid = -1;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+        ::close(out);
+        pid = -1;
+        return -1;
+    }
+    ~SecondSimulator() { end(); }
+};
+
+} // namespace
+
+// Two simulators of one user in one course folder, each with the learn file
+// as it read it at its Open: this test process opens Level 1; the second
+// opens Level 2, plays a month and saves it; this one plays Level 1 to its
+// end; the second plays Level 2 to its end. Every entry stays: Level 1's
+// new result, Level 2's, the second's saved game noted, and Level 3 opens.
+TEST(LearnCourse, TwoSimulatorsOfOneUserKeepEachOthersEntries)
+{
+    CourseFolder course(kThreeLevels, 3);
+    std::signal(SIGPIPE, SIG_IGN);  // a second simulator gone early is a failure, not our end
+    plat::ScriptedHost host;
+    host.Answer(plat::IDNO, "", "has run since it was last saved");
+    host.Answer(plat::IDYES, "", "Are you sure you want to exit?");
+    host.Answer(plat::IDOK, "");
+    std::unique_ptr<CVornApp> app = start_program(host, course.dir);
+    ASSERT_NE(app, nullptr);
+    open_choice(host, *app, 0);
+    CVornView* mine = app->window()->session();
+    ASSERT_NE(mine, nullptr);
+    ASSERT_EQ(fs::path(mine->session_path).filename(), "LEVEL1.VNB");
+
+    SecondSimulator second;
+    ASSERT_TRUE(second.start(course.dir));
+    ASSERT_EQ(second.line(), "ready");
+    ASSERT_EQ(second.ask("open 1"), "opened LEVEL2.VNB");
+    ASSERT_EQ(second.ask("month"), "stopped");
+    ASSERT_EQ(second.ask("save"), "saved");
+
+    const std::string my_over = play_to_the_end(host, *app);
+    ASSERT_EQ(mine->run_state, RUN_OVER);
+    LearnRecord between;
+    ASSERT_EQ(load_learn_file(between, course.dir.string()), 1);
+    EXPECT_EQ(between.last_level, 1) << "the second simulator's save, noted after this one opened";
+
+    const std::string their_over = second.ask("end");
+    ASSERT_EQ(their_over.rfind("over ", 0), 0u) << their_over;
+    EXPECT_EQ(second.end(), 0) << "the second simulator ended without a fault";
+
+    LearnRecord after;
+    ASSERT_EQ(load_learn_file(after, course.dir.string()), 1);
+    ASSERT_EQ(after.results.size(), 2u);
+    EXPECT_EQ(my_over, over_text(after.results[0].profit)) << "this simulator's Level 1";
+    EXPECT_EQ(their_over, "over " + over_text(after.results[1].profit)) << "the second's Level 2";
+    EXPECT_EQ(after.results[1].passed, 1);
+    EXPECT_EQ(after.last_level, 1) << "the second's saved game still noted";
+    EXPECT_EQ(after.last_serial, set_serial_of(course.dir / "LASTLRN.MGR"));
+    EXPECT_EQ(open_choice(host, *app, 4), (std::vector<bool>{true, true, true, true})) << "Level 3 opens here";
+    for (const plat::BoxRecord& b : host.boxes())
+        EXPECT_NE(b.caption, "Debug") << b.text;
+    vorn_test::end_program(host, app);
 }
