@@ -159,11 +159,16 @@ static void read_learn_file(LearnRecord& r, DataFile& file)
     }
 }
 
+static std::string learn_file_path(const std::string& folder)
+{
+    return folder.empty() ? std::string("VORN.LRN") : folder + "/VORN.LRN";
+}
+
 int load_learn_file(LearnRecord& record, const std::string& folder)
 {
     record = LearnRecord{};
     record.folder = folder;
-    record.learn_path = folder.empty() ? std::string("VORN.LRN") : folder + "/VORN.LRN";
+    record.learn_path = learn_file_path(folder);
     if (!exists(record.learn_path))
         return 0;
     // A damaged index is refused like a damaged section: the guard is up
@@ -367,8 +372,7 @@ static bool write_learn_file(const LearnRecord& r)
 
 bool update_learn_file(const std::string& folder, const std::function<bool(LearnRecord&)>& change)
 {
-    const std::string learn_path = folder.empty() ? std::string("VORN.LRN") : folder + "/VORN.LRN";
-    plat::FileLock lock((learn_path + ".lock").c_str(), LEARN_LOCK_WAIT_MS);
+    plat::FileLock lock((learn_file_path(folder) + ".lock").c_str(), LEARN_LOCK_WAIT_MS);
     if (!lock.held()) {
         learn_write_failed(lock.error());
         return false;
