@@ -448,9 +448,9 @@ const char* const kThreeLevels =
 // not saved.
 enum class SavedBy { Save, OpenQuestion, CloseQuestion, ExitQuestion, TutorialQuestion };
 
-std::string saved_by_name(const ::testing::TestParamInfo<SavedBy>& info)
+const char* saved_by_text(SavedBy by)
 {
-    switch (info.param) {
+    switch (by) {
     case SavedBy::Save: return "SessionSave";
     case SavedBy::OpenQuestion: return "OpensQuestion";
     case SavedBy::CloseQuestion: return "ClosesQuestion";
@@ -459,6 +459,11 @@ std::string saved_by_name(const ::testing::TestParamInfo<SavedBy>& info)
     }
     return "unknown";
 }
+
+// CTest names each case by the way it saves, the same in every build.
+void PrintTo(SavedBy by, std::ostream* os) { *os << saved_by_text(by); }
+
+std::string saved_by_name(const ::testing::TestParamInfo<SavedBy>& info) { return saved_by_text(info.param); }
 
 class ACourseGameSaved : public ::testing::TestWithParam<SavedBy> {};
 
