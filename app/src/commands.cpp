@@ -86,8 +86,9 @@ bool OnOpenSession(SessionManager& sessions, OpenUi* ui, const std::string& data
         // The last session goes on as the level it was saved from, when the
         // files resumed are the very set that save wrote: its end is then
         // that level's result, as a run straight through would be.
-        if (last && started_view->resumed() && now.last_level >= 0 && now.last_level < static_cast<int>(now.levels.size()) &&
-            started_view->kept_set_serial && *started_view->kept_set_serial == now.last_serial)
+        const bool noted = now.last_level >= 0 && now.last_level < static_cast<int>(now.levels.size());
+        if (last && noted && started_view->resumed() && started_view->kept_set_serial &&
+            *started_view->kept_set_serial == now.last_serial)
             now.chosen_level = now.last_level;
         else if (last)
             now.chosen_level = static_cast<int16_t>(now.levels.size());
