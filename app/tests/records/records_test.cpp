@@ -4,6 +4,7 @@
 #include "app/run_log.h"
 #include "app/view.h"
 #include "foundation/coder.h"
+#include "foundation/file_steps.h"
 #include "support/driver.h"
 #include "support/scenario.h"
 #include <cstring>
@@ -286,6 +287,38 @@ TEST(LearnFile, FailedSaveKeepsTheOldFile)
     }));
     EXPECT_EQ(slurp(dir / "VORN.LRN"), kLearn);
     EXPECT_EQ(host.boxes().size(), 1u);
+}
+
+namespace {
+FileStep g_failing = FileStep::Write;
+bool fail_learn_step(FileStep step, const std::string& path)
+{
+    return step == g_failing && path.find("VORN.LRN") != std::string::npos;
+}
+} // namespace
+
+// A change whose write fails at any step on the way to the disk (a write, the
+// flush, the sync, the close, the rename) is reported and leaves the file
+// as it was, with no half-written file beside it.
+TEST(LearnFile, AChangeThatCannotReachTheDiskLeavesTheFile)
+{
+    TempDir dir;
+    for (FileStep step : {FileStep::Write, FileStep::Flush, FileStep::Sync, FileStep::Close, FileStep::Rename}) {
+        put(dir / "VORN.LRN", kLearn);
+        plat::ScriptedHost host;
+        host.Answer(plat::IDOK, "Debug", "errno=");
+        g_failing = step;
+        const FileStepFault before = set_file_step_fault(fail_learn_step);
+        const bool changed = update_learn_file(dir.path().string(), [](LearnRecord& now) {
+            now.results.at(0).profit = 1;
+            return true;
+        });
+        set_file_step_fault(before);
+        EXPECT_FALSE(changed) << static_cast<int>(step);
+        EXPECT_EQ(host.boxes().size(), 1u) << static_cast<int>(step);
+        EXPECT_EQ(slurp(dir / "VORN.LRN"), kLearn) << static_cast<int>(step);
+        EXPECT_FALSE(fs::exists(dir / "VORN.LRN.tmp")) << static_cast<int>(step);
+    }
 }
 
 // A level's result keeps the whole figure Finance keeps (money is 64-bit
