@@ -1,0 +1,167 @@
+// What the course's texts say a figure is, read against the figure the
+// program computes: the level stories and Simulation Over name the DDP
+// grade, which is the Reputation pane's figure at the end; Purchasing's
+// unsupplied counts add a waiting request's whole shortfall each working
+// day, which their help pages must say.
+#include "app/commands.h"
+#include "app/learn_file.h"
+#include "app/sessions.h"
+#include "assembly/run_year.h"
+#include "plat/testing.h"
+#include "purchasing/purchasing_dept.h"
+#include "vorn/assembly.h"
+#include <gtest/gtest.h>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <regex>
+#include <string>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kData = fs::path(VORN_BINARY_DIR) / "data";
+
+std::string read(const fs::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A page's words without its tags, one blank between words.
+std::string text_of(const std::string& page)
+{
+    std::string t = std::regex_replace(page, std::regex("<[^>]*>"), " ");
+    return std::regex_replace(t, std::regex("\\s+"), " ");
+}
+
+struct FirstChoice : OpenUi {
+    int level;
+    explicit FirstChoice(int l) : level(l) {}
+    std::optional<int> choose_learn_level(LearnRecord&) override { return level; }
+};
+
+struct SeenResult : ViewUi {
+    std::optional<LearnOutcome> outcome;
+    void show_learn_result(const LearnOutcome& o) override { outcome = o; }
+};
+
+struct CourseCopy {
+    fs::path dir;
+    CourseCopy()
+    {
+        dir = fs::temp_directory_path() / ("vorn-labels-" + std::to_string(::getpid()));
+        fs::remove_all(dir);
+        fs::copy(kData, dir, fs::copy_options::recursive);
+    }
+    ~CourseCopy()
+    {
+        std::error_code ec;
+        fs::current_path(fs::temp_directory_path(), ec);
+        fs::remove_all(dir, ec);
+    }
+};
+
+} // namespace
+
+// Each level's story defines the grade by the figure the level is judged
+// by: the Reputation pane's, and never as a share of orders on time.
+TEST(Labels, EachStoryDefinesTheGradeAsTheReputation)
+{
+    for (const char* story : {"level1.txt", "level2.txt", "level3.txt"}) {
+        SCOPED_TRACE(story);
+        const std::string text = read(kData / story);
+        ASSERT_FALSE(text.empty());
+        std::smatch m;
+        ASSERT_TRUE(std::regex_search(text, m, std::regex("The DDP grade is ([^.]*)\\.")))
+            << "the story says what the DDP grade is";
+        EXPECT_NE(m[1].str().find("Reputation pane"), std::string::npos) << m[1].str();
+        EXPECT_EQ(m[1].str().find("share"), std::string::npos) << m[1].str();
+        EXPECT_EQ(text.find("grade (the share of orders"), std::string::npos);
+    }
+}
+
+// The grade Simulation Over shows at a level's end is the Reputation pane's
+// figure as the pane draws it, in a year whose late deliveries bring it far
+// below 100 (Level 3 with nothing done).
+TEST(Labels, SimulationOverShowsTheReputationAsTheGrade)
+{
+    CourseCopy copy;
+    plat::ScriptedHost host;
+    host.Answer(plat::IDOK, "");
+    SeenResult ui;
+    SessionManager sessions(Configuration{.timer_enabled = false}, department_assembly());
+    sessions.set_ui(&ui);
+    FirstChoice open(2);
+    ASSERT_TRUE(OnOpenSession(sessions, &open, copy.dir.string()));
+    CVornView& v = *sessions.view();
+    ASSERT_TRUE(run_year_to_its_end(sessions));
+    ASSERT_TRUE(ui.outcome.has_value());
+    char pane[32];
+    std::snprintf(pane, sizeof pane, "%0.0f",
+                  static_cast<double>(CReputationPane::ReputationPercent(v.reputation.displayed)));
+    EXPECT_EQ(ui.outcome->grade_text, pane);
+    EXPECT_LT(std::stoi(pane), 80) << "a year whose grade tells the reputation from a share of on-time orders";
+}
+
+// The unsupplied counts are shortfalls counted again each working day a
+// request waits: in Level 1 with nothing done January's count of XA is many
+// times the XA the plant consumed that month, so "units left unsupplied"
+// would be false. The help pages of the daily report, the history and the
+// Measurements Summary must say what the count adds.
+TEST(Labels, UnsuppliedHelpDescribesTheDailyShortfallCount)
+{
+    CourseCopy copy;
+    plat::ScriptedHost host;
+    host.Answer(plat::IDOK, "");
+    SeenResult ui;
+    SessionManager sessions(Configuration{.timer_enabled = false}, department_assembly());
+    sessions.set_ui(&ui);
+    FirstChoice open(0);
+    ASSERT_TRUE(OnOpenSession(sessions, &open, copy.dir.string()));
+    CVornView& v = *sessions.view();
+    RunChoice month;
+    month.next_month = true;
+    ASSERT_TRUE(v.Run(month));
+    for (long i = 0; i < 2000000 && v.run_state == RUN_RUNNING; ++i) {
+        if (v.run_state == RUN_HOLD)
+            v.RestoreHold();
+        sessions.IdleStep();
+    }
+    ASSERT_EQ(v.clock.current.month, 2) << "stopped at February";
+    CPurchasingWnd& buyer = dynamic_cast<PurchasingDepartment&>(*v.purchasing).engine();
+    int fam = -1, mat = -1;
+    for (int f = 0; f < buyer.family_count(); ++f)
+        for (int i = 0; i < buyer.material_count(f); ++i)
+            if (buyer.family_letter(f) == 'X' && buyer.material_letter(f, i) == 'A')
+                fam = f, mat = i;
+    ASSERT_GE(fam, 0);
+    const uint32_t counted = buyer.unsupplied_last_month[static_cast<size_t>(fam)][static_cast<size_t>(mat)];
+    const int consumed = buyer.material(fam, mat).issued_last_month;
+    EXPECT_EQ(buyer.unsupplied_history[5][static_cast<size_t>(fam)][static_cast<size_t>(mat)], counted);
+    EXPECT_GT(counted, 3u * static_cast<uint32_t>(std::max(consumed, 1)))
+        << "January's count " << counted << " against " << consumed << " units consumed";
+
+    const struct {
+        const char* page;
+    } kPages[] = {{"211.html"}, {"212.html"}, {"208.html"}};
+    for (const auto& p : kPages) {
+        SCOPED_TRACE(p.page);
+        const std::string text = text_of(read(kData / "vorn.help" / p.page));
+        ASSERT_FALSE(text.empty());
+        EXPECT_NE(text.find("whole shortfall"), std::string::npos) << "says a request's whole shortfall is counted";
+        EXPECT_TRUE(text.find("counted again") != std::string::npos ||
+                    text.find("every following day") != std::string::npos)
+            << "says the count repeats each day the request waits";
+        EXPECT_NE(text.find("not "), std::string::npos) << "says what the count is not";
+        for (const char* false_claim : {"units of each material left unsupplied", "units of each material the store could not supply",
+                                        "one unsupplied unit", "units of material left unsupplied"})
+            EXPECT_EQ(text.find(false_claim), std::string::npos) << false_claim;
+    }
+    const std::string course = read(kData / "VORN.LRN");
+    EXPECT_EQ(course.find("Each unit in Purchasing's Unsupplied units history"), std::string::npos);
+}
