@@ -8,6 +8,9 @@
 #include "app/sessions.h"
 #include "assembly/run_year.h"
 #include "plat/testing.h"
+#include "marketing/marketing_dept.h"
+#include "production/production_dept.h"
+#include "production/production_wnd.h"
 #include "purchasing/purchasing_dept.h"
 #include "vorn/assembly.h"
 #include <gtest/gtest.h>
@@ -87,7 +90,7 @@ TEST(Labels, EachStoryDefinesTheGradeAsTheReputation)
 
 // The grade Simulation Over shows at a level's end is the Reputation pane's
 // figure as the pane draws it, in a year whose late deliveries bring it far
-// below 100 (Level 3 with nothing done).
+// below 100 (Level 3 with its materials raised but released at once).
 TEST(Labels, SimulationOverShowsTheReputationAsTheGrade)
 {
     CourseCopy copy;
@@ -99,6 +102,18 @@ TEST(Labels, SimulationOverShowsTheReputationAsTheGrade)
     FirstChoice open(2);
     ASSERT_TRUE(OnOpenSession(sessions, &open, copy.dir.string()));
     CVornView& v = *sessions.view();
+    CPurchasingWnd& buyer = dynamic_cast<PurchasingDepartment&>(*v.purchasing).engine();
+    const struct {
+        char family, material;
+        int16_t order, max;
+    } kLevels[] = {{'X', 'A', 700, 1500}, {'X', 'B', 500, 1100}, {'Y', 'A', 450, 1100}};
+    for (const auto& m : kLevels)
+        for (int f = 0; f < buyer.family_count(); ++f)
+            for (int i = 0; i < buyer.material_count(f); ++i)
+                if (buyer.family_letter(f) == m.family && buyer.material_letter(f, i) == m.material) {
+                    buyer.material(f, i).order_level = m.order;
+                    buyer.material(f, i).max_level = m.max;
+                }
     ASSERT_TRUE(run_year_to_its_end(sessions));
     ASSERT_TRUE(ui.outcome.has_value());
     char pane[32];
@@ -164,4 +179,81 @@ TEST(Labels, UnsuppliedHelpDescribesTheDailyShortfallCount)
     }
     const std::string course = read(kData / "VORN.LRN");
     EXPECT_EQ(course.find("Each unit in Purchasing's Unsupplied units history"), std::string::npos);
+}
+
+namespace {
+
+struct Opened {
+    CourseCopy copy;
+    plat::ScriptedHost host;
+    SeenResult ui;
+    SessionManager sessions{Configuration{.timer_enabled = false}, department_assembly()};
+    explicit Opened(int level)
+    {
+        host.Answer(plat::IDOK, "");
+        sessions.set_ui(&ui);
+        FirstChoice open(level);
+        EXPECT_TRUE(OnOpenSession(sessions, &open, copy.dir.string())) << "level " << level + 1;
+    }
+    CMarketingWnd& market() { return dynamic_cast<MarketingDepartment&>(*sessions.view()->marketing).engine(); }
+    CProductionWnd& plant() { return dynamic_cast<ProductionDepartment&>(*sessions.view()->production).engine(); }
+};
+
+} // namespace
+
+// What the stories of Levels 2 and 3 say of their year, read against the
+// sessions they open: Alpha's orders of Level 2 are as many a year as Level
+// 1's (the figure above the box) and larger, Level 3 has Level 2's customers
+// and makes to order with a quoted lead time of 12 working days, and the
+// drum is chosen where the controls are live.
+TEST(Labels, TheStoriesSayWhatTheirYearDoes)
+{
+    const std::string story2 = read(kData / "level2.txt");
+    const std::string story3 = read(kData / "level3.txt");
+    ASSERT_NE(story2.find("as many orders as last year, but each for 3 units on average where last year's took 2"),
+              std::string::npos);
+    ASSERT_NE(story2.find("The first offer comes on the first morning"), std::string::npos);
+    ASSERT_NE(story3.find("the customers and contracts of Level 2"), std::string::npos);
+    ASSERT_NE(story3.find("quoted 12 working days"), std::string::npos);
+
+    struct Alpha {
+        double orders;
+        int size;
+        int lead_time;
+    };
+    Alpha alpha[3] = {};
+    for (int level = 0; level < 3; ++level) {
+        Opened o(level);
+        ASSERT_NE(o.sessions.view(), nullptr);
+        const MarketProduct& a = o.market().product(0, 0);
+        alpha[level] = {a.annual_orders, static_cast<int>(a.order_size), static_cast<int>(a.qlt)};
+    }
+    EXPECT_DOUBLE_EQ(alpha[1].orders, alpha[0].orders) << "the box above Alpha counts as many orders a year";
+    EXPECT_EQ(alpha[0].size, 2);
+    EXPECT_EQ(alpha[1].size, 3);
+    EXPECT_DOUBLE_EQ(alpha[2].orders, alpha[1].orders);
+    EXPECT_EQ(alpha[2].size, alpha[1].size);
+    EXPECT_EQ(alpha[2].lead_time, 12);
+
+    // The drum: named with the command whose dialog holds it; the release
+    // dialog's drum-buffer-rope choices stay greyed (its own test shows
+    // them), so the story must not send the student there for it.
+    EXPECT_NE(story3.find("choose it in Production, Policies, DBR Constraint"), std::string::npos);
+    EXPECT_EQ(story3.find("which the Raw material release dialog lets you choose"), std::string::npos);
+}
+
+// Level 2's first contract is offered on its first morning, as its story
+// says: the first tick of the session asks it.
+TEST(Labels, LevelTwoOffersItsFirstContractOnItsFirstMorning)
+{
+    Opened o(1);
+    ASSERT_NE(o.sessions.view(), nullptr);
+    const SimDateTime start = o.sessions.view()->clock.session_start;
+    bool offered_on_day_one = false;
+    for (const Customer& customer : o.market().customers)
+        for (const CustomerContract& c : customer.contracts)
+            offered_on_day_one = offered_on_day_one || (c.offer_date.day == start.day &&
+                                                        c.offer_date.month == start.month &&
+                                                        c.offer_date.year == start.year);
+    EXPECT_TRUE(offered_on_day_one);
 }
