@@ -263,16 +263,19 @@ Played play(int level, const Play& p)
 
 // Each level's lesson, as its story leads a student to it: the materials
 // raised for the level's demand, and in Level 3 the release by MRP.
+// Level 3 keeps Level 2's materials: its question is the release alone.
 const std::vector<MaterialLevel> kLessonMaterials[] = {
     {{"XA", 350, 800}, {"XB", 200, 500}, {"YA", 300, 800}},
     {{"XA", 500, 1100}, {"XB", 300, 700}, {"YA", 450, 1100}},
-    {{"XA", 700, 1500}, {"XB", 500, 1100}, {"YA", 450, 1100}},
+    {{"XA", 500, 1100}, {"XB", 300, 700}, {"YA", 450, 1100}},
 };
 const int16_t kLessonRelease[] = {RELEASE_IMMEDIATE, RELEASE_IMMEDIATE, RELEASE_MRP};
+// More of every material than the level's lesson holds.
+const std::vector<MaterialLevel> kMoreMaterials = {{"XA", 700, 1500}, {"XB", 500, 1100}, {"YA", 450, 1100}};
 
 // A level played three ways: nothing done, the levers the level is not
-// about (each release policy alone, the last level's lesson, the lesson's
-// materials without its release), and the lesson. Only the lesson passes.
+// about (each release policy alone, the last level's lesson, more material
+// without the lesson's release), and the lesson. Only the lesson passes.
 std::vector<Play> three_ways(int level)
 {
     std::vector<Play> plays = {
@@ -285,8 +288,8 @@ std::vector<Play> three_ways(int level)
         plays.push_back({"with the last level's lesson", kLessonRelease[level - 1], kLessonMaterials[level - 1], false,
                          false});
     if (kLessonRelease[level] != RELEASE_IMMEDIATE)
-        plays.push_back({"with the lesson's materials under Immediate release", RELEASE_IMMEDIATE,
-                         kLessonMaterials[level], false, false});
+        plays.push_back({"with more materials under Immediate release", RELEASE_IMMEDIATE, kMoreMaterials, false,
+                         false});
     plays.push_back({"with the lesson", kLessonRelease[level], kLessonMaterials[level], true, true});
     return plays;
 }

@@ -7,6 +7,7 @@
 #include "app/learn_file.h"
 #include "app/sessions.h"
 #include "assembly/run_year.h"
+#include "foundation/randtables.h"
 #include "plat/testing.h"
 #include "marketing/marketing_dept.h"
 #include "production/production_dept.h"
@@ -90,7 +91,7 @@ TEST(Labels, EachStoryDefinesTheGradeAsTheReputation)
 
 // The grade Simulation Over shows at a level's end is the Reputation pane's
 // figure as the pane draws it, in a year whose late deliveries bring it far
-// below 100 (Level 3 with its materials raised but released at once).
+// below 100 (Level 3 with nothing done).
 TEST(Labels, SimulationOverShowsTheReputationAsTheGrade)
 {
     CourseCopy copy;
@@ -102,18 +103,6 @@ TEST(Labels, SimulationOverShowsTheReputationAsTheGrade)
     FirstChoice open(2);
     ASSERT_TRUE(OnOpenSession(sessions, &open, copy.dir.string()));
     CVornView& v = *sessions.view();
-    CPurchasingWnd& buyer = dynamic_cast<PurchasingDepartment&>(*v.purchasing).engine();
-    const struct {
-        char family, material;
-        int16_t order, max;
-    } kLevels[] = {{'X', 'A', 700, 1500}, {'X', 'B', 500, 1100}, {'Y', 'A', 450, 1100}};
-    for (const auto& m : kLevels)
-        for (int f = 0; f < buyer.family_count(); ++f)
-            for (int i = 0; i < buyer.material_count(f); ++i)
-                if (buyer.family_letter(f) == m.family && buyer.material_letter(f, i) == m.material) {
-                    buyer.material(f, i).order_level = m.order;
-                    buyer.material(f, i).max_level = m.max;
-                }
     ASSERT_TRUE(run_year_to_its_end(sessions));
     ASSERT_TRUE(ui.outcome.has_value());
     char pane[32];
@@ -202,38 +191,53 @@ struct Opened {
 } // namespace
 
 // What the stories of Levels 2 and 3 say of their year, read against the
-// sessions they open: Alpha's orders of Level 2 are as many a year as Level
-// 1's (the figure above the box) and larger, Level 3 has Level 2's customers
-// and makes to order with a quoted lead time of 12 working days, and the
-// drum is chosen where the controls are live.
+// sessions they open: Level 2's customers order as often as Level 1's (the
+// figure above a box) but half as many units again an order, Level 3's
+// orders are Level 1's size again and made to order with a quoted lead time
+// of 12 working days, and the drum is chosen where the controls are live.
 TEST(Labels, TheStoriesSayWhatTheirYearDoes)
 {
     const std::string story2 = read(kData / "level2.txt");
     const std::string story3 = read(kData / "level3.txt");
-    ASSERT_NE(story2.find("as many orders as last year, but each for 3 units on average where last year's took 2"),
+    ASSERT_NE(story2.find("as many orders as last year, but each order for half as many units again"), std::string::npos);
+    ASSERT_NE(story2.find("The number above a product's box counts orders a year, so it stays as it was"),
               std::string::npos);
     ASSERT_NE(story2.find("The first offer comes on the first morning"), std::string::npos);
-    ASSERT_NE(story3.find("the customers and contracts of Level 2"), std::string::npos);
+    ASSERT_NE(story3.find("customers whose orders are again the size of Level 1's"), std::string::npos);
     ASSERT_NE(story3.find("quoted 12 working days"), std::string::npos);
 
-    struct Alpha {
-        double orders;
-        int size;
-        int lead_time;
+    struct Year {
+        double alpha_orders = 0, beta_orders = 0;
+        double units_an_order = 0;  // the mean of the order-size table, tenths of an order size
+        int alpha_lead_time = 0;
     };
-    Alpha alpha[3] = {};
+    Year year[3];
     for (int level = 0; level < 3; ++level) {
         Opened o(level);
         ASSERT_NE(o.sessions.view(), nullptr);
-        const MarketProduct& a = o.market().product(0, 0);
-        alpha[level] = {a.annual_orders, static_cast<int>(a.order_size), static_cast<int>(a.qlt)};
+        year[level].alpha_orders = o.market().product(0, 0).annual_orders;
+        year[level].beta_orders = o.market().product(0, 1).annual_orders;
+        year[level].alpha_lead_time = o.market().product(0, 0).qlt;
+        for (int16_t i = 0; i < rand_tables_count(); ++i) {
+            const RandTable* table = rand_table_at(i);
+            if (table == nullptr || std::string(table->name) != "OPEN_ORDER_UNITS" || table->count < 1)
+                continue;
+            double sum = 0;
+            int below = 0;
+            for (int16_t k = 0; k < table->count; ++k) {
+                sum += static_cast<double>(table->value[k]) * (table->threshold[k] - below);
+                below = table->threshold[k];
+            }
+            year[level].units_an_order = sum / below;
+        }
     }
-    EXPECT_DOUBLE_EQ(alpha[1].orders, alpha[0].orders) << "the box above Alpha counts as many orders a year";
-    EXPECT_EQ(alpha[0].size, 2);
-    EXPECT_EQ(alpha[1].size, 3);
-    EXPECT_DOUBLE_EQ(alpha[2].orders, alpha[1].orders);
-    EXPECT_EQ(alpha[2].size, alpha[1].size);
-    EXPECT_EQ(alpha[2].lead_time, 12);
+    EXPECT_DOUBLE_EQ(year[1].alpha_orders, year[0].alpha_orders) << "as many orders a year";
+    EXPECT_DOUBLE_EQ(year[1].beta_orders, year[0].beta_orders);
+    ASSERT_GT(year[0].units_an_order, 0.0);
+    EXPECT_NEAR(year[1].units_an_order / year[0].units_an_order, 1.5, 0.05) << "half as many units again an order";
+    EXPECT_NEAR(year[2].units_an_order, year[0].units_an_order, 1e-9) << "Level 3's orders are Level 1's size";
+    EXPECT_DOUBLE_EQ(year[2].alpha_orders, year[1].alpha_orders);
+    EXPECT_EQ(year[2].alpha_lead_time, 12);
 
     // The drum: named with the command whose dialog holds it; the release
     // dialog's drum-buffer-rope choices stay greyed (its own test shows
