@@ -126,6 +126,7 @@ void CFinanceWnd::select_report(char letter)
     else
         return;
     report_letter = letter;
+    displayed_changed();
     ui_.repaint_profit_pane();
 }
 
@@ -175,10 +176,19 @@ void CFinanceWnd::get_report_period(char letter, SimDateTime& from, SimDateTime&
     }
 }
 
-std::vector<StatementLine> CFinanceWnd::statement_lines()
+void CFinanceWnd::displayed_changed() { displayed_taxes = statement_figures(displayed, with_added_value != 0).taxes; }
+
+void CFinanceWnd::set_with_added_value(bool on)
+{
+    with_added_value = on ? 1 : 0;
+    displayed_changed();
+}
+
+// Painting reads the books and writes nothing: a run with the statement on
+// the screen keeps the same books as one without.
+std::vector<StatementLine> CFinanceWnd::statement_lines() const
 {
     const StatementFigures s = statement_figures(displayed, with_added_value != 0);
-    displayed_taxes = s.taxes;
     char depreciation[64];
     std::snprintf(depreciation, sizeof depreciation, "%0.0f", static_cast<double>(s.depreciation));
     // Rounded as before, grouped in thousands like every other line.

@@ -393,8 +393,10 @@ void CFinanceWnd::on_minute()
         month_start_values();
         // The report on show runs to the last closed month: without a daily
         // refresh it would still show the day it was chosen (zeros at first).
-        if (report_letter == 'A' || report_letter == 'C')
+        if (report_letter == 'A' || report_letter == 'C') {
             compute_report(report_letter, displayed);
+            displayed_changed();
+        }
         ui_.repaint_statement();
         ui_.month_points(get_net_profit(new_year ? 'L' : 'C', 1), host_.reputation_percent());
         host_.log_part_sum();
@@ -404,6 +406,7 @@ void CFinanceWnd::on_minute()
             compute_report('C', current);
             compute_report('A', accumulated);
             compute_report(report_letter, displayed);
+            displayed_changed();
             ui_.repaint_statement();
         }
         double values[7];
@@ -495,6 +498,7 @@ void CFinanceWnd::init_accounts()
     period_start = last_period_start = host_.today();
     compute_report('C', current);
     displayed = current_before_roll = current;
+    displayed_changed();
     compute_report('A', accumulated);
     compute_report('L', last);
 }
