@@ -29,6 +29,14 @@ template <class Hook> void CVornView::for_each_department(Hook&& hook)
             hook(d);
 }
 
+template <class Hook> void CVornView::for_each_department_books_first(Hook&& hook)
+{
+    CDepartmentWnd* const order[] = {finance, marketing, purchasing, production, management};
+    for (CDepartmentWnd* d : order)
+        if (d != nullptr)
+            hook(d);
+}
+
 void CVornView::IdleStep()
 {
     if (!session_open)
@@ -75,13 +83,18 @@ void CVornView::SimulationTick(int16_t c)
         }
         ++tick_count;
         clock.Advance(tick_count);
+        // A period's books close first, as the period left them: Finance's
+        // year and month reports, and the taxes, are made before any
+        // department starts its new period (a unit delivered, a product
+        // retired, a machine's year statistics rolled) and before the new
+        // period's first morning.
         if (clock.IsNewYear()) {
             clock.ResetYearCounters();
-            for_each_department([](CDepartmentWnd* d) { d->on_new_year(); });
+            for_each_department_books_first([](CDepartmentWnd* d) { d->on_new_year(); });
         }
         if (clock.IsNewMonth()) {
             clock.CloseMonthCounters();
-            for_each_department([](CDepartmentWnd* d) { d->on_new_month(); });
+            for_each_department_books_first([](CDepartmentWnd* d) { d->on_new_month(); });
             ++clock.months_elapsed;
         }
         if (clock.IsNewWeek())

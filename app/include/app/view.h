@@ -301,6 +301,8 @@ private:
     bool refuse_run_in_state(bool beep_when_over);
     // Every tick calls it: a plain loop the hook inlines into, no type-erased call.
     template <class Hook> void for_each_department(Hook&& hook);
+    // The same, Finance first: the period hooks, so the books close before any department starts its new period.
+    template <class Hook> void for_each_department_books_first(Hook&& hook);
 
     Configuration config_;
     DepartmentFactory factory_;

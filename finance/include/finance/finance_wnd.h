@@ -178,7 +178,7 @@ public:
     void init_accounts();
 
     // The clock's hooks.
-    void on_new_year();   // the taxes of the year just ended
+    void on_new_year();   // the year's report, its taxes and the yearly rolls
     void on_new_month();
     void daily_step();
     void on_minute();
@@ -258,12 +258,13 @@ public:
 private:
     bool read_state(const std::vector<uint8_t>& bytes, FinanceBooks& t) const;
     void recompute_depreciation();
+    // The depreciation of the year's first `days_before` working days.
+    void recompute_depreciation(int32_t days_before);
     // The displayed report's taxes follow the report, whether painted or not.
     void displayed_changed();
     void restart_shutdowns();
     void start_machines();
     void year_roll();
-    void month_start_values();
     bool new_year_minute();
     ProductFigures figures(int f, int p) const;
     // Without the unit costs: sales, stock and retirement only.
