@@ -408,11 +408,13 @@ void CFinanceWnd::on_minute()
     }
     if (new_year) {
         ui_.beep(1000, 30);
+        // The year just closed is in front while the run stands at the new
+        // year, the figure the Profit pane shows then.
         if (!ui_.shown()) {
-            select_report('C');
+            select_report('L');
             ui_.show_finance();
         } else {
-            show_report('C');
+            show_report('L');
         }
         last_net_profit = get_net_profit('L', 1);
         previous_eva = eva;

@@ -15,6 +15,7 @@
 #include "support/sample_program.h"
 #include "support/scenario.h"
 #include "vorn/assembly.h"
+#include "year_program.h"
 #include <gtest/gtest.h>
 #include <filesystem>
 #include <functional>
@@ -50,16 +51,6 @@ struct Case {
 };
 
 void PrintTo(const Case& c, std::ostream* out) { *out << c.scenario << "Shift" << c.shown.name; }
-
-// The scenario of the case, written into the folder.
-std::string write_scenario(const std::string& folder, const std::string& which)
-{
-    const std::vector<uint8_t> bytes = read_bytes(folder + "/SAMPLE.VNB");
-    ScenarioBuilder b = ScenarioBuilder::from_text(std::string(bytes.begin(), bytes.end()));
-    if (which == "two")
-        b.set("TIME", "^020195^3^1^0^@\n$\n");
-    return b.write(fs::path(folder) / (which == "two" ? "TWOSHIFT.VNB" : "ONESHIFT.VNB"));
-}
 
 void plant_every_minute(CVornView& s)
 {
@@ -121,54 +112,12 @@ std::string differences(const std::string& a, const std::string& b)
     return out;
 }
 
-// The windowed program as it starts, over a working copy of the sample's
-// folder with the program's configuration (no timer: the Timer pane would
-// count the wall clock's seconds into the files), the case's scenario open.
-struct Program {
-    ScriptedHost host;
-    std::unique_ptr<CVornApp> app;
-    CVornWindow* view = nullptr;
-    CVornView* session = nullptr;
-    std::string folder;
-
-    explicit Program(const std::string& scenario)
-    {
-        InitGui();
-        register_vorn_resources();
-        host.OnDialog(IDD_BACKGROUND, [](HWND d) {
-            SendMessage(d, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), static_cast<LPARAM>(GetDlgItem(d, IDOK)));
-        });
-        vorn_test::answer_decision_windows(host);
-        host.Answer(IDOK, "Save Session", "saved successfully");
-        // The sample's blanket job has no route the plant runs: said, and the run goes on.
-        host.Answer(IDOK, "", "Not implemented yet");
-        // Two shifts ship faster than the sample's contracts allow for: one runs past its period.
-        host.Answer(IDOK, "Contract Canceled");
-        folder = vorn_test::sample_work_folder("vorn-work", "screen-");
-        fs::copy_file(fs::path(VORN_BINARY_DIR) / "data" / "VORN.CFG", fs::path(folder) / "VORN.CFG");
-        setenv("VORN_DATA_DIR", folder.c_str(), 1);
-        app = std::make_unique<CVornApp>();
-        app->about_at_start = false;
-        app->assembly = assemble_departments;
-        if (!app->InitInstance())
-            throw std::runtime_error("the program did not start");
-        view = app->window();
-        host.ChoosePath(write_scenario(folder, scenario));
-        view->ExecuteCommand(ID_OPEN);
-        session = view->session();
-        PumpEvents();
-    }
-    ~Program() { vorn_test::end_program(host, app); }
-    Program(const Program&) = delete;
-    Program& operator=(const Program&) = delete;
-};
-
 class ScreenFree : public ::testing::TestWithParam<Case> {};
 
 TEST_P(ScreenFree, EveryMonthsSavedSetIsTheHeadlessRuns)
 {
     const Case& c = GetParam();
-    Program p(c.scenario);
+    year_program::Program p(c.scenario, "screen-");
     ASSERT_NE(p.session, nullptr);
     ASSERT_FALSE(p.session->config().timer_enabled);
     const std::string scenario = p.folder + (std::string(c.scenario) == "two" ? "/TWOSHIFT.VNB" : "/ONESHIFT.VNB");
