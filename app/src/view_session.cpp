@@ -303,7 +303,10 @@ bool CVornView::ResumeLastSession(const StartOptions& options)
 
 void CVornView::BeginSession()
 {
-    SetRunState(RUN_STOPPED);
+    // A session saved at or after its end resumes finished, as it was left:
+    // it shows its result and never runs on.
+    const bool finished = resumed_ && clock.IsDayStart() && past_session_end();
+    SetRunState(finished ? RUN_OVER : RUN_STOPPED);
     saved_run_state = RUN_STOPPED;
     timer.last_count = wall_now();
     if (!resumed_)

@@ -65,6 +65,8 @@ void CVornView::IdleStep()
     }
 }
 
+bool CVornView::past_session_end() const { return compare_dates(clock.session_end, clock.current) != 2; }
+
 bool CVornView::timer_counts() const
 {
     return session_open != 0 && config_.timer_enabled && timer_paused == 0 && timer.remaining >= 1;
@@ -118,13 +120,15 @@ void CVornView::SimulationTick(int16_t c)
 
     for_each_department([](CDepartmentWnd* d) { d->on_minute(); });
 
-    if (clock.IsDayStart() && compare_dates(clock.session_end, clock.current) != 2 &&
-        run_state != RUN_OVER)
+    if (clock.IsDayStart() && past_session_end() && run_state != RUN_OVER)
         SimulationOver();
 }
 
 void CVornView::SetRunState(int16_t state)
 {
+    // Nothing runs a finished session on: it stays at its end.
+    if (run_state == RUN_OVER && state == RUN_RUNNING)
+        return;
     run_state = state;
     if (ui_ != nullptr)
         ui_->run_state_changed(state);
@@ -284,6 +288,10 @@ bool CVornView::Run(const RunChoice& choice)
 
 void CVornView::Stop()
 {
+    // A finished session stays finished: a dialog's or the toolbar's Stop
+    // never makes it a paused one that Run could take past its end.
+    if (run_state == RUN_OVER)
+        return;
     if (run_state == RUN_HOLD) {
         lang_message_box(0, "Can not stop in HOLD State", config_.title.c_str(), plat::MB_OK);
         return;

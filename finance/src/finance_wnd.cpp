@@ -350,6 +350,11 @@ void CFinanceWnd::on_new_year()
     if (purchasing_ != nullptr)
         purchasing_->roll_yearly_stats();
     year_roll();
+    // January's first minute is also a month's: its reports are the new
+    // year's, made here with the year's, before any other department's start.
+    current_before_roll = current;
+    compute_report('C', current);
+    compute_report('A', accumulated);
 }
 
 // A month's report is made once, at the new month's first minute before any
@@ -360,11 +365,12 @@ void CFinanceWnd::on_new_year()
 // first morning's work.
 void CFinanceWnd::on_new_month()
 {
-    if (!new_year_minute())
+    if (!new_year_minute()) {
         recompute_depreciation(host_.work_days_this_year());
-    current_before_roll = current;
-    compute_report('C', current);
-    compute_report('A', accumulated);
+        current_before_roll = current;
+        compute_report('C', current);
+        compute_report('A', accumulated);
+    }
     // The month's units started after its report: they cost from the new month on.
     start_machines();
 }

@@ -116,6 +116,8 @@ public:
     // Steps after a successful load: run state, first tick, first department.
     void BeginSession();
     bool resumed() const { return resumed_; }
+    // The clock stands at or after the session's end (the run is over at its day start).
+    bool past_session_end() const;
     void CloseSession();
 
     // The tick and the idle work.

@@ -28,7 +28,10 @@ inline std::string write_scenario(const std::string& folder, const std::string& 
     ScenarioBuilder b = ScenarioBuilder::from_text(std::string(bytes.begin(), bytes.end()));
     if (which == "two")
         b.set("TIME", "^020195^3^1^0^@\n$\n");
-    return b.write(fs::path(folder) / (which == "two" ? "TWOSHIFT.VNB" : "ONESHIFT.VNB"));
+    // The sample with its session's end at the new year.
+    if (which == "end")
+        b.set("NEW_FEATURES", "^010196^0^story.txt^12345^-1^-1^@\n$\n");
+    return b.write(fs::path(folder) / (which == "two" ? "TWOSHIFT.VNB" : which == "end" ? "ENDING.VNB" : "ONESHIFT.VNB"));
 }
 
 // The windowed program as it starts, over a working copy of the sample's

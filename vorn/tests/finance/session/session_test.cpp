@@ -243,12 +243,12 @@ TEST(FinanceSession, TheSampleRunsAYearSolventToTheNewYearStop)
     }
     d.sessions().set_ui(nullptr);
     // The run stopped at the first working minute of 1996, Finance in front
-    // with its current-year report.
+    // with the year just closed, the figure the Profit pane shows then.
     EXPECT_EQ(d.clock().current.year, 96);
     EXPECT_EQ(d.clock().current.month, 1);
     EXPECT_EQ(d.clock().current.hour, 8);
     EXPECT_EQ(d.view().current_department, d.view().finance);
-    EXPECT_EQ(e.report_letter, 'C');
+    EXPECT_EQ(e.report_letter, 'L');
     EXPECT_GT(days, 250);
     EXPECT_EQ(closings, 12);
     EXPECT_GT(e.cash, e.limit);   // solvent through the year
@@ -419,7 +419,7 @@ TEST(FinanceSession, RaisingTheMaterialLevelsMakesTheSampleYearBetter)
                 static_cast<long long>(raised.profit), static_cast<long long>(raised.cash));
 }
 
-TEST(FinanceSession, TheBankruptTwinEndsAtTheFirstDailyStepAndAgainAfterStopAndRun)
+TEST(FinanceSession, TheBankruptTwinEndsAtTheFirstDailyStepAndStaysOver)
 {
     TempDir dir;
     const std::string path = twin(dir, "BANKRUPT.VNB", record1, "^300000^300000^0^10^0.01^0.05^0.10^0.85^@");
@@ -433,21 +433,18 @@ TEST(FinanceSession, TheBankruptTwinEndsAtTheFirstDailyStepAndAgainAfterStopAndR
     EXPECT_EQ(compare_dates(first, d.clock().start_date), 1);
     const auto boxes = d.prompts();
     ASSERT_EQ(std::count(boxes.begin(), boxes.end(), "Simulation Over|You have bankrupted"), 1);
+    // A bankrupt company's run stays over: Stop and Run do not take it on.
     d.view().Stop();
-    ASSERT_EQ(d.state(), RUN_STOPPED);
-    CFinanceWnd& e = finance_of(d).engine();
-    e.post_cash(50000, 0);   // cash lifted above the limit: still bankrupt
-    ASSERT_GT(e.cash, e.limit);
+    ASSERT_EQ(d.state(), RUN_OVER);
+    d.host().Answer(plat::IDOK, "Run", "Simulation over");
+    RunChoice week;
+    week.week = true;
+    EXPECT_FALSE(d.view().Run(week));
+    const int32_t ticks = d.tickCount();
     d.runTicks(3 * 480);
-    // Over again at the next daily step, the next working day's 08:00.
     EXPECT_EQ(d.state(), RUN_OVER);
-    const auto again = d.prompts();
-    EXPECT_EQ(std::count(again.begin(), again.end(), "Simulation Over|You have bankrupted"), 2);
-    EXPECT_EQ(again.back(), "Simulation Over|You have bankrupted");
-    EXPECT_EQ(d.clock().current.hour, 8);
-    EXPECT_EQ(d.clock().current.minute, 0);
-    EXPECT_EQ(compare_dates(d.clock().current, first), 2);   // a later day
-    EXPECT_LE(d.clock().current.day, 4);
+    EXPECT_EQ(d.tickCount(), ticks);
+    EXPECT_EQ(compare_dates(d.clock().current, first), 1);
 }
 
 // A purchase while ten machine starts are pending: Finance refuses it with
