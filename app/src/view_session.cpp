@@ -368,7 +368,10 @@ void CVornView::CloseSession()
 {
     if (!session_open)
         return;
-    SetRunState(RUN_STOPPED);
+    // Closing leaves even a finished session's state.
+    run_state = RUN_STOPPED;
+    if (ui_ != nullptr)
+        ui_->run_state_changed(RUN_STOPPED);
     log_summary();
     current_department = nullptr;
     marketing = production = purchasing = finance = management = nullptr;

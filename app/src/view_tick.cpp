@@ -126,8 +126,10 @@ void CVornView::SimulationTick(int16_t c)
 
 void CVornView::SetRunState(int16_t state)
 {
-    // Nothing runs a finished session on: it stays at its end.
-    if (run_state == RUN_OVER && state == RUN_RUNNING)
+    // Nothing takes a finished session back: not a run, not a department's
+    // halt or stop in the same tick, not a dialog's Stop. Only a session's
+    // start or close leaves the state.
+    if (run_state == RUN_OVER && state != RUN_OVER)
         return;
     run_state = state;
     if (ui_ != nullptr)
