@@ -382,4 +382,17 @@ static_assert(file_size(clock_fields) == 28);
 
 void CClockPane::SaveState(BinFile& file) const { write_record(file, *this, clock_fields); }
 
-bool CClockPane::LoadState(BinFile& file) { return read_record(file, *this, clock_fields); }
+bool CClockPane::LoadState(BinFile& file)
+{
+    if (!read_record(file, *this, clock_fields))
+        return false;
+    // A session saved at a year's or a month's first minute is still in that
+    // minute: what the program shows then (the year just closed, the Profit
+    // pane's last-year figure) is what it showed before the save.
+    const bool first_minute = current.hour == 8 && current.minute == 0;
+    new_year_moment = first_minute && years_elapsed >= 1 && current.month == 1 && work_days_this_year == 1
+                          ? current
+                          : SimDateTime{};
+    new_month_moment = first_minute && months_elapsed >= 1 && work_days_this_month == 1 ? current : SimDateTime{};
+    return true;
+}

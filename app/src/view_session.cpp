@@ -303,7 +303,10 @@ bool CVornView::ResumeLastSession(const StartOptions& options)
 
 void CVornView::BeginSession()
 {
-    SetRunState(RUN_STOPPED);
+    // A session saved at or after its end resumes finished, as it was left:
+    // it shows its result and never runs on.
+    const bool finished = resumed_ && clock.IsDayStart() && past_session_end();
+    SetRunState(finished ? RUN_OVER : RUN_STOPPED);
     saved_run_state = RUN_STOPPED;
     timer.last_count = wall_now();
     // The student sees the new session, its first department and its story
@@ -371,7 +374,10 @@ void CVornView::CloseSession()
 {
     if (!session_open)
         return;
-    SetRunState(RUN_STOPPED);
+    // Closing leaves even a finished session's state.
+    run_state = RUN_STOPPED;
+    if (ui_ != nullptr)
+        ui_->run_state_changed(RUN_STOPPED);
     log_summary();
     current_department = nullptr;
     marketing = production = purchasing = finance = management = nullptr;

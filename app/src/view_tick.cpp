@@ -29,6 +29,14 @@ template <class Hook> void CVornView::for_each_department(Hook&& hook)
             hook(d);
 }
 
+template <class Hook> void CVornView::for_each_department_books_first(Hook&& hook)
+{
+    CDepartmentWnd* const order[] = {finance, marketing, purchasing, production, management};
+    for (CDepartmentWnd* d : order)
+        if (d != nullptr)
+            hook(d);
+}
+
 void CVornView::IdleStep()
 {
     if (!session_open)
@@ -57,6 +65,8 @@ void CVornView::IdleStep()
     }
 }
 
+bool CVornView::past_session_end() const { return compare_dates(clock.session_end, clock.current) != 2; }
+
 bool CVornView::timer_counts() const
 {
     return session_open != 0 && config_.timer_enabled && timer_paused == 0 && timer.remaining >= 1;
@@ -75,13 +85,18 @@ void CVornView::SimulationTick(int16_t c)
         }
         ++tick_count;
         clock.Advance(tick_count);
+        // A period's books close first, as the period left them: Finance's
+        // year and month reports, and the taxes, are made before any
+        // department starts its new period (a unit delivered, a product
+        // retired, a machine's year statistics rolled) and before the new
+        // period's first morning.
         if (clock.IsNewYear()) {
             clock.ResetYearCounters();
-            for_each_department([](CDepartmentWnd* d) { d->on_new_year(); });
+            for_each_department_books_first([](CDepartmentWnd* d) { d->on_new_year(); });
         }
         if (clock.IsNewMonth()) {
             clock.CloseMonthCounters();
-            for_each_department([](CDepartmentWnd* d) { d->on_new_month(); });
+            for_each_department_books_first([](CDepartmentWnd* d) { d->on_new_month(); });
             ++clock.months_elapsed;
         }
         if (clock.IsNewWeek())
@@ -105,13 +120,17 @@ void CVornView::SimulationTick(int16_t c)
 
     for_each_department([](CDepartmentWnd* d) { d->on_minute(); });
 
-    if (clock.IsDayStart() && compare_dates(clock.session_end, clock.current) != 2 &&
-        run_state != RUN_OVER)
+    if (clock.IsDayStart() && past_session_end() && run_state != RUN_OVER)
         SimulationOver();
 }
 
 void CVornView::SetRunState(int16_t state)
 {
+    // Nothing takes a finished session back: not a run, not a department's
+    // halt or stop in the same tick, not a dialog's Stop. Only a session's
+    // start or close leaves the state.
+    if (run_state == RUN_OVER && state != RUN_OVER)
+        return;
     run_state = state;
     if (ui_ != nullptr)
         ui_->run_state_changed(state);
@@ -271,6 +290,10 @@ bool CVornView::Run(const RunChoice& choice)
 
 void CVornView::Stop()
 {
+    // A finished session stays finished: a dialog's or the toolbar's Stop
+    // never makes it a paused one that Run could take past its end.
+    if (run_state == RUN_OVER)
+        return;
     if (run_state == RUN_HOLD) {
         lang_message_box(0, "Can not stop in HOLD State", config_.title.c_str(), plat::MB_OK);
         return;

@@ -93,10 +93,12 @@ StatementFigures statement_figures(const FinanceReport& r, bool with_added_value
 Money CFinanceWnd::net_profit_of(const FinanceReport& r, bool with_added, int mode) const
 {
     // The report itself stays as stored: the figures are taken from a copy.
-    const Money before_taxes = statement_figures(r, with_added).before_taxes;
-    if (mode == 0)
-        return before_taxes > 0 ? static_cast<Money>(before_taxes * 0.35) : 0;
-    return before_taxes > 0 ? static_cast<Money>(before_taxes * 0.65) : before_taxes;
+    // The net profit is the statement's: profit before taxes less the taxes
+    // paid on it, each whole dollar of the taxes cut once. Taking 65 % of the
+    // profit before taxes and cutting that would leave the pane and the
+    // results a dollar under the statement whenever 35 % has cents.
+    const StatementFigures s = statement_figures(r, with_added);
+    return mode == 0 ? s.taxes : s.net_profit;
 }
 
 const FinanceReport* CFinanceWnd::stored_report(char letter) const
@@ -117,15 +119,17 @@ Money CFinanceWnd::get_net_profit(char letter, int mode) const
     return net_profit_of(*stored_report(letter), with_added_value != 0, mode);
 }
 
+// Each report is the one made at its period's end (a month's start, the
+// year's close): the statement shows the figure the Profit pane and the
+// results read, whenever it is chosen.
 void CFinanceWnd::select_report(char letter)
 {
-    if (letter == 'A' || letter == 'C')
-        compute_report(letter, displayed);
-    else if (letter == 'L' || letter == 'P')
+    if (letter == 'A' || letter == 'C' || letter == 'L' || letter == 'P')
         displayed = *stored_report(letter);
     else
         return;
     report_letter = letter;
+    displayed_changed();
     ui_.repaint_profit_pane();
 }
 
@@ -175,10 +179,19 @@ void CFinanceWnd::get_report_period(char letter, SimDateTime& from, SimDateTime&
     }
 }
 
-std::vector<StatementLine> CFinanceWnd::statement_lines()
+void CFinanceWnd::displayed_changed() { displayed_taxes = statement_figures(displayed, with_added_value != 0).taxes; }
+
+void CFinanceWnd::set_with_added_value(bool on)
+{
+    with_added_value = on ? 1 : 0;
+    displayed_changed();
+}
+
+// Painting reads the books and writes nothing: a run with the statement on
+// the screen keeps the same books as one without.
+std::vector<StatementLine> CFinanceWnd::statement_lines() const
 {
     const StatementFigures s = statement_figures(displayed, with_added_value != 0);
-    displayed_taxes = s.taxes;
     char depreciation[64];
     std::snprintf(depreciation, sizeof depreciation, "%0.0f", static_cast<double>(s.depreciation));
     // Rounded as before, grouped in thousands like every other line.

@@ -170,9 +170,11 @@ Money CFinanceWnd::with_overtime(Money amount) const
     return amount + whole_dollars(static_cast<double>(amount) * 1.5 * extra / days);
 }
 
-void CFinanceWnd::recompute_depreciation()
+void CFinanceWnd::recompute_depreciation() { recompute_depreciation(host_.work_days_this_year() - 1); }
+
+void CFinanceWnd::recompute_depreciation(int32_t days_before)
 {
-    const int32_t days = std::max(host_.work_days_this_year() - 1, 0);
+    const int32_t days = std::max(days_before, 0);
     const Money machine = std::max<Money>(whole_dollars(days * (machine_investment * 0.2) / 260.0), 0);
     const Money asset = std::max<Money>(whole_dollars(days * (other_assets * 0.04) / 260.0), 0);
     const Money total =
@@ -223,14 +225,7 @@ void CFinanceWnd::daily_step()
     }
     fg_today = fg_value_with_added_value();
     if (new_year) {
-        year_rolled = 1;
-        if (marketing_ != nullptr)
-            marketing_->roll_year_counters();
-        if (purchasing_ != nullptr)
-            purchasing_->roll_yearly_stats();
-        year_roll();
-        current_before_roll = current;
-        compute_report('C', current);
+        // The year was closed before the morning's work (on_new_year).
         ui_.beep(500, 100);
         // Each new year halts the run; a bankrupt company's run stays over.
         if (!host_.run_over())
@@ -318,12 +313,6 @@ void CFinanceWnd::close_month()
     total_expenses.add(marketing + labour + production + management_amount);
     ui_.update_cash();
     book_interest();
-    // The year's reports roll at December's closing, with the per-day
-    // refresh on or off.
-    if (now.month == 12) {
-        before_last = last;
-        compute_report('C', last);
-    }
 }
 
 void CFinanceWnd::start_machines()
@@ -344,35 +333,46 @@ void CFinanceWnd::start_machines()
     }
 }
 
-void CFinanceWnd::on_new_year() { pay_taxes(); }
-
-void CFinanceWnd::on_new_month()
+// The year closes at one moment, the new year's first minute before any
+// department's daily step: the year's last posting (December's closing, the
+// last day's sales and issues) is in, the new year's first morning is not.
+// The year's report, the taxes worked from it and every department's yearly
+// roll all belong to that moment, so the first morning's sales, costs and
+// taxes fall in the new year for every book and report.
+void CFinanceWnd::on_new_year()
 {
-    start_machines();
+    before_last = last;
+    compute_report('C', last);
+    pay_taxes();
+    year_rolled = 1;
+    if (marketing_ != nullptr)
+        marketing_->roll_year_counters();
+    if (purchasing_ != nullptr)
+        purchasing_->roll_yearly_stats();
+    year_roll();
+    // January's first minute is also a month's: its reports are the new
+    // year's, made here with the year's, before any other department's start.
     current_before_roll = current;
     compute_report('C', current);
     compute_report('A', accumulated);
 }
 
-void CFinanceWnd::month_start_values()
+// A month's report is made once, at the new month's first minute before any
+// department's daily step: after the month's last posting and before the new
+// month's first. The Profit pane, the statement and every figure taken from
+// them read this report until the next month's start. The last working day's
+// depreciation is counted here: the daily step would count it only after the
+// first morning's work.
+void CFinanceWnd::on_new_month()
 {
-    const bool january = host_.today().month == 1;
-    current.v[0] = sales_cur;
-    accumulated.v[0] = marketing_ != nullptr ? marketing_->accumulated_sales() : 0;
-    if (january)
-        last.v[0] = sales_last;
-    if (new_year_minute())
-        return;
-    const Money fg_with = fg_value_with_added_value();
-    const Money fg_material = fg_value_at_material_cost();
-    current.v[6] = fg_with - current.v[5];
-    current.v[7] = fg_material - fg_year_start.material;
-    accumulated.v[6] = fg_with - accumulated.v[5];
-    accumulated.v[7] = fg_material - fg_run_start.material;
-    if (january) {
-        last.v[6] = fg_with - last.v[5];
-        last.v[7] = fg_material - fg_last_year_start.material;
+    if (!new_year_minute()) {
+        recompute_depreciation(host_.work_days_this_year());
+        current_before_roll = current;
+        compute_report('C', current);
+        compute_report('A', accumulated);
     }
+    // The month's units started after its report: they cost from the new month on.
+    start_machines();
 }
 
 void CFinanceWnd::on_minute()
@@ -390,11 +390,12 @@ void CFinanceWnd::on_minute()
     const bool new_month = day_start && host_.is_new_month();
     const bool new_year = day_start && new_year_minute();
     if (new_month) {
-        month_start_values();
-        // The report on show runs to the last closed month: without a daily
-        // refresh it would still show the day it was chosen (zeros at first).
-        if (report_letter == 'A' || report_letter == 'C')
-            compute_report(report_letter, displayed);
+        // The report on show runs to the last closed month: the month's one
+        // report, made at its start.
+        if (report_letter == 'A' || report_letter == 'C') {
+            displayed = *stored_report(report_letter);
+            displayed_changed();
+        }
         ui_.repaint_statement();
         ui_.month_points(get_net_profit(new_year ? 'L' : 'C', 1), host_.reputation_percent());
         host_.log_part_sum();
@@ -404,6 +405,7 @@ void CFinanceWnd::on_minute()
             compute_report('C', current);
             compute_report('A', accumulated);
             compute_report(report_letter, displayed);
+            displayed_changed();
             ui_.repaint_statement();
         }
         double values[7];
@@ -412,11 +414,13 @@ void CFinanceWnd::on_minute()
     }
     if (new_year) {
         ui_.beep(1000, 30);
+        // The year just closed is in front while the run stands at the new
+        // year, the figure the Profit pane shows then.
         if (!ui_.shown()) {
-            select_report('C');
+            select_report('L');
             ui_.show_finance();
         } else {
-            show_report('C');
+            show_report('L');
         }
         last_net_profit = get_net_profit('L', 1);
         previous_eva = eva;
@@ -495,6 +499,7 @@ void CFinanceWnd::init_accounts()
     period_start = last_period_start = host_.today();
     compute_report('C', current);
     displayed = current_before_roll = current;
+    displayed_changed();
     compute_report('A', accumulated);
     compute_report('L', last);
 }

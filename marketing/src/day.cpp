@@ -13,6 +13,11 @@ bool CMarketingWnd::daily_step(int16_t r)
         revenue_today = {};
         units_today = {};
         if (host_.tick_count() > 0) {
+            // The year's revenue closes before the new year's first shipment,
+            // at the moment Finance closes its year: the first morning's sales
+            // are the new year's in every book.
+            if (host_.is_new_year())
+                roll_product_year();
             supply_contracts();
             supply_open_orders();
             report_lost_orders();
@@ -21,8 +26,6 @@ bool CMarketingWnd::daily_step(int16_t r)
             receive_transport_orders();
             supply_export_orders();
             check_export_levels();
-            if (host_.is_new_year())
-                roll_product_year();
             if (host_.is_new_month()) {
                 monthly_rollover();
                 update_service_percentages();

@@ -300,11 +300,15 @@ void held_on(const Plant& p, const RMachine* m, int64_t& in_buffers, int64_t& at
 // The last-drawn values are what the window showed of the unit when it last
 // drew the row, not the unit's state: they depend on when the window painted
 // and on whether there is one. The file keeps them as a unit not yet drawn,
-// which is what the window of a reopened session has shown of it.
+// which is what the window of a reopened session has shown of it. The
+// hidden-window flag likewise only says whether the plant was on the screen
+// at the last minute: the file keeps it as a run with no window sets it, so
+// what the student looked at never shows in the saved session.
 void RMachineUnit::save_state(ByteWriter& w) const
 {
     RMachineUnit undrawn = *this;
     std::fill(std::begin(undrawn.drawn), std::end(undrawn.drawn), static_cast<int16_t>(-1));
+    undrawn.hidden = 1;
     write_fields(w, undrawn, unit_fields);
 }
 

@@ -119,6 +119,8 @@ public:
     // Steps after a successful load: run state, first tick, first department.
     void BeginSession();
     bool resumed() const { return resumed_; }
+    // The clock stands at or after the session's end (the run is over at its day start).
+    bool past_session_end() const;
     void CloseSession();
 
     // The tick and the idle work.
@@ -304,6 +306,8 @@ private:
     bool refuse_run_in_state(bool beep_when_over);
     // Every tick calls it: a plain loop the hook inlines into, no type-erased call.
     template <class Hook> void for_each_department(Hook&& hook);
+    // The same, Finance first: the period hooks, so the books close before any department starts its new period.
+    template <class Hook> void for_each_department_books_first(Hook&& hook);
 
     Configuration config_;
     DepartmentFactory factory_;

@@ -859,41 +859,44 @@ TEST_F(StateFixture, AClockTheRunCannotGoOnFromIsRefused)
     }
 }
 
-// Stop and Run go on past the session's end one working day at a time (each next day start
-// ends the session again): such a clock saves and opens again.
-TEST_F(StateFixture, ASessionRunOnPastItsEndReopens)
+// A finished session stays at its end: Stop and Run do not take it on, and
+// saved there it opens again finished, where it ended.
+TEST_F(StateFixture, AFinishedSessionReopensFinishedAtItsEnd)
 {
-    // Ends on Monday 9 January 1995; eight more runs end on Thursday 19 January (the working
-    // days 10-13, 16-19), ten calendar days past the end.
+    // Ends on Monday 9 January 1995.
     const std::string path = ScenarioBuilder()
                                  .set("STATUS", "^0^0^0^0^0^21^@\n$\n")
                                  .set("NEW_FEATURES", "^090195^0^-1^12345^-1^-1^@\n$\n")
                                  .write(dir.path() / "short.vnb");
     driver.host().Answer(plat::IDOK, "VORNS", "Simulation over!");
+    driver.host().Answer(plat::IDOK, "Run", "Simulation over");
     ASSERT_TRUE(driver.start(path, options()));
     driver.runTicks(1000000);
     ASSERT_EQ(driver.state(), RUN_OVER);
     EXPECT_EQ(driver.clock().current.day, 9);
-    for (int i = 0; i < 8; ++i) {
-        driver.view().Stop();
-        ASSERT_EQ(driver.state(), RUN_STOPPED);
-        RunChoice year;
-        year.year = true;
-        ASSERT_TRUE(driver.view().Run(year));
-        driver.runTicks(1000000);
-        ASSERT_EQ(driver.state(), RUN_OVER) << "run " << i + 1;
-    }
+    const int32_t ticks = driver.tickCount();
+    driver.view().Stop();
+    ASSERT_EQ(driver.state(), RUN_OVER);
+    RunChoice year;
+    year.year = true;
+    EXPECT_FALSE(driver.view().Run(year));
+    driver.runTicks(1000000);
+    EXPECT_EQ(driver.tickCount(), ticks);
     const SimDateTime at = driver.clock().current;
-    EXPECT_EQ(at.month, 1);
-    EXPECT_EQ(at.day, 19);
-    const std::string saved_path = dir / "past.vnb";
+    EXPECT_EQ(at.day, 9);
+    const std::string saved_path = dir / "ended.vnb";
     ASSERT_TRUE(driver.save(saved_path));
 
     SessionDriver reopened;
     reopened.host().Answer(plat::IDOK, "Open Session", "Damaged session state file");
+    reopened.host().Answer(plat::IDOK, "Run", "Simulation over");
     ASSERT_TRUE(reopened.start(saved_path, options()));
     for (const std::string& p : reopened.prompts())
         EXPECT_EQ(p.find("Damaged"), std::string::npos) << p;
     EXPECT_EQ(compare_dates(reopened.clock().current, at), 1) << "resumed where it was saved";
-    EXPECT_EQ(reopened.tickCount(), driver.tickCount());
+    EXPECT_EQ(reopened.tickCount(), ticks);
+    EXPECT_EQ(reopened.state(), RUN_OVER) << "resumed finished";
+    EXPECT_FALSE(reopened.view().Run(year));
+    reopened.runTicks(1000);
+    EXPECT_EQ(reopened.tickCount(), ticks);
 }

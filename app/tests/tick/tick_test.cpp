@@ -57,8 +57,9 @@ TEST_F(TickFixture, HooksRunInOrderOverDaysMonthAndYear)
 
     const std::vector<std::string> golden = {
         "0 Mkt daily_step 0",      "0 Prc daily_step 0",      "0 Prd daily_step 0",      "0 Fin daily_step 0",
-        "480 Mkt on_new_year 0",   "480 Prc on_new_year 0",   "480 Prd on_new_year 0",   "480 Fin on_new_year 0",
-        "480 Mkt on_new_month 0",  "480 Prc on_new_month 0",  "480 Prd on_new_month 0",  "480 Fin on_new_month 0",
+        // A new period's books close first: Finance's year and month hooks before the others'.
+        "480 Fin on_new_year 0",   "480 Mkt on_new_year 0",   "480 Prc on_new_year 0",   "480 Prd on_new_year 0",
+        "480 Fin on_new_month 0",  "480 Mkt on_new_month 0",  "480 Prc on_new_month 0",  "480 Prd on_new_month 0",
         "480 Mkt on_new_week 0",   "480 Prc on_new_week 0",   "480 Prd on_new_week 0",   "480 Fin on_new_week 0",
         "480 Mkt daily_step 0",    "480 Prc daily_step 0",    "480 Prd daily_step 0",    "480 Fin daily_step 0",
         "960 Mkt daily_step 0",    "960 Prc daily_step 0",    "960 Prd daily_step 0",    "960 Fin daily_step 0",
@@ -343,7 +344,7 @@ TEST_F(TickFixture, RunCommandsRefusedInHoldAndWhenPoliciesDisagree)
     EXPECT_EQ(driver.prompts().size(), 7u);
 }
 
-TEST_F(TickFixture, SessionEndsAtEightAndAgainAfterStop)
+TEST_F(TickFixture, SessionEndsAtEightAndStaysOverAfterStopAndRun)
 {
     // End date Tuesday 3 January 1995.
     ASSERT_TRUE(driver.start(scenario(ScenarioBuilder().set("NEW_FEATURES", "^030195^0^-1^7^@\n$\n")), [&] {
@@ -360,12 +361,17 @@ TEST_F(TickFixture, SessionEndsAtEightAndAgainAfterStop)
     driver.host().Answer(plat::IDOK, "Run", "Simulation over");
     v.Continue();
     EXPECT_EQ(v.run_state, RUN_OVER);
+    // Stop leaves a finished session finished: no Run takes it past its end.
     v.Stop();
-    EXPECT_EQ(v.run_state, RUN_STOPPED);
+    EXPECT_EQ(v.run_state, RUN_OVER);
+    RunChoice week;
+    week.week = true;
+    EXPECT_FALSE(v.Run(week));
+    v.RunOnDay();
     driver.runTicks(2000);
     EXPECT_EQ(driver.state(), RUN_OVER);
-    EXPECT_EQ(driver.tickCount(), 960) << "over again at the next 08:00";
-    EXPECT_EQ(driver.prompts().size(), 3u);
+    EXPECT_EQ(driver.tickCount(), 480) << "never past its end";
+    EXPECT_EQ(driver.prompts().size(), 4u);
 }
 
 namespace {

@@ -142,7 +142,7 @@ bool FinanceDepartment::command(int id, int code, HWND)
         return false;
     switch (id) {
     case FIN_ADDED_VALUE_BOX:
-        engine_->with_added_value = checked(added_value_box_) ? 1 : 0;
+        engine_->set_with_added_value(checked(added_value_box_));
         Repaint();
         return true;
     case FIN_SUMMARY_BOX: on_summary_graphs(checked(summary_box_)); return true;

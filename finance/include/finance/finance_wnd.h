@@ -178,7 +178,7 @@ public:
     void init_accounts();
 
     // The clock's hooks.
-    void on_new_year();   // the taxes of the year just ended
+    void on_new_year();   // the year's report, its taxes and the yearly rolls
     void on_new_month();
     void daily_step();
     void on_minute();
@@ -220,13 +220,15 @@ public:
     Money net_profit_of(const FinanceReport& r, bool with_added_value, int mode) const;
     void select_report(char letter);
     void show_report(char letter);
+    // The statement's variant: with the added value on FG and WIP, or at material cost.
+    void set_with_added_value(bool on);
     // A session that ends at the new-year minute is judged by the year just
     // closed: its statement is shown, not the empty new year's.
     void show_result_year();
     const FinanceReport* stored_report(char letter) const;
     void get_report_period(char letter, SimDateTime& from, SimDateTime& to);
     // The statement of the displayed report, line by line (labels and values).
-    std::vector<StatementLine> statement_lines();
+    std::vector<StatementLine> statement_lines() const;
 
     // Inventory values and the unit added value.
     float unit_added_value(int family, int product) const;
@@ -256,10 +258,13 @@ public:
 private:
     bool read_state(const std::vector<uint8_t>& bytes, FinanceBooks& t) const;
     void recompute_depreciation();
+    // The depreciation of the year's first `days_before` working days.
+    void recompute_depreciation(int32_t days_before);
+    // The displayed report's taxes follow the report, whether painted or not.
+    void displayed_changed();
     void restart_shutdowns();
     void start_machines();
     void year_roll();
-    void month_start_values();
     bool new_year_minute();
     ProductFigures figures(int f, int p) const;
     // Without the unit costs: sales, stock and retirement only.

@@ -166,20 +166,20 @@ TEST(EvaMeasurement, NotAvailableBeforeAMonthThenTheCurrentYear)
     EXPECT_EQ(e.from.day, 2);
     EXPECT_EQ(e.to.month, 2);
     EXPECT_EQ(e.to.day, 28);
-    // 'C' as March's first morning computed it, before that day's depreciation: two closings
-    // booked labour 2 x 5,000, production 2 x 2,500, marketing 2 x 1,500 and management
-    // 2 x 2,000; depreciation after 42 working days (22 in January, 20 in February):
-    // trunc(41 x 46,000 / 260) = trunc(7253.85) = 7,253. No sales, no stock change:
-    // profit before taxes -(10,000 + 5,000 + 7,253) - 3,000 - 4,000 = -29,253, a loss kept whole.
-    EXPECT_EQ(e.profit, -29253);
+    // 'C' as March's first minute made it: two closings booked labour 2 x 5,000, production
+    // 2 x 2,500, marketing 2 x 1,500 and management 2 x 2,000; depreciation of all 42 working
+    // days of January (22) and February (20): trunc(42 x 46,000 / 260) = trunc(7430.77) =
+    // 7,430. No sales, no stock change: profit before taxes -(10,000 + 5,000 + 7,430) - 3,000 -
+    // 4,000 = -29,430, a loss kept whole.
+    EXPECT_EQ(e.profit, -29430);
     // Capital: assets 100,000 + machines 210,000 - depreciation after 43 days
     // trunc(42 x 46,000 / 260) = 7,430 + materials 100 x $3 + cash 300,000 - 2 x 11,000.
     EXPECT_EQ(e.capital, 100000 + 210000 - 7430 + 300 + 278000);
     EXPECT_DOUBLE_EQ(e.interest, 2 * static_cast<double>(0.10f) / 12.0);   // January and February
     // 580,870 x 2 x 10 % / 12 = 9,681.17.
     EXPECT_EQ(e.capital_interest, 9681);
-    // -29,253 - 9,681.17 = -38,934.17, truncated.
-    EXPECT_EQ(e.eva, -38934);
+    // -29,430 - 9,681.17 = -39,111.17, truncated.
+    EXPECT_EQ(e.eva, -39111);
     EXPECT_EQ(e.last_year_eva, 0);
 }
 

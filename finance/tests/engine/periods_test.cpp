@@ -167,14 +167,21 @@ TEST(Taxes, CashDropIsTheTaxOnLastYearsReport)
     Books b(quiet, {95, 12, 20, 8, 0}, 0);
     b.run_until({95, 12, 22, 8, 0});
     b.engine.sales_cur = 400000;   // a profitable year
-    // December's closing (Friday 29th, the 31st is a Sunday) computes 'L'.
+    // December's closing (Friday 29th, the 31st is a Sunday) books the month's expenses.
     b.run_until({95, 12, 29, 8, 0});
     b.run_ticks(8 * 60 - 1);
-    // 'L' as December's closing left it: sales 400,000; no materials; labour 5,000 and
-    // production 2,500 booked at the closing; depreciation of the 8 working days counted
-    // since the 20th: trunc((8 - 1) x (210,000 x 0.2 + 100,000 x 0.04) / 260) = trunc(1238.46)
-    // = 1,238; no stock, so no inventory change; marketing 1,500, management 2,000; no interest.
-    // Profit before taxes 400,000 - 8,738 - 1,500 - 2,000 = 387,762; taxes 35 % = 135,716.7.
+    const int32_t cash = b.engine.cash;
+    EXPECT_EQ(cash, 300000 - 1500 - 5000 - 2500 - 2000);
+    const int32_t taxes = b.engine.taxes_acc;
+    b.tick();
+    ASSERT_TRUE(b.host.clock_pane.IsDayStart());
+    ASSERT_EQ(b.host.clock_pane.current.year, 96);
+    // 'L' as the year's close at the new year's first minute made it: sales 400,000; no
+    // materials; labour 5,000 and production 2,500 booked at the closing; depreciation of
+    // the 8 working days counted since the 20th: trunc((8 - 1) x (210,000 x 0.2 + 100,000 x
+    // 0.04) / 260) = trunc(1238.46) = 1,238; no stock, so no inventory change; marketing
+    // 1,500, management 2,000; no interest. Profit before taxes 400,000 - 8,738 - 1,500 -
+    // 2,000 = 387,762; taxes 35 % = 135,716.7, cut to 135,716.
     const int32_t expected = 135716;
     EXPECT_EQ(b.engine.last.v[0], 400000);
     EXPECT_EQ(b.engine.last.v[2], 5000);
@@ -183,12 +190,7 @@ TEST(Taxes, CashDropIsTheTaxOnLastYearsReport)
     EXPECT_EQ(b.engine.last.v[12], 1500);
     EXPECT_EQ(b.engine.last.v[14], 2000);
     EXPECT_EQ(b.engine.get_net_profit('L', 0), expected);
-    const int32_t cash = b.engine.cash;
-    EXPECT_EQ(cash, 300000 - 1500 - 5000 - 2500 - 2000);
-    const int32_t taxes = b.engine.taxes_acc;
-    b.tick();
-    ASSERT_TRUE(b.host.clock_pane.IsDayStart());
-    ASSERT_EQ(b.host.clock_pane.current.year, 96);
+    EXPECT_EQ(b.engine.get_net_profit('L', 1), 387762 - expected);
     EXPECT_EQ(cash - b.engine.cash, expected);
     EXPECT_EQ(b.engine.taxes_acc - taxes, expected);
     EXPECT_EQ(b.engine.taxes_last_year_end, expected);
@@ -215,8 +217,10 @@ TEST(Reports, TheStatementAddsUpFromItsReport)
         EXPECT_EQ(s.before_taxes, before_taxes);
         EXPECT_EQ(s.taxes, static_cast<int32_t>(before_taxes * 0.35));
         EXPECT_EQ(s.net_profit, before_taxes - s.taxes);
-        b.engine.with_added_value = with ? 1 : 0;
         b.engine.displayed = r;
+        b.engine.set_with_added_value(with);
+        // The displayed report's taxes follow the report and its variant, painted or not.
+        EXPECT_EQ(b.engine.displayed_taxes, s.taxes);
         const std::vector<StatementLine> lines = b.engine.statement_lines();
         ASSERT_EQ(lines.size(), 20u);
         EXPECT_EQ(lines[0].label, "Sales");
@@ -228,7 +232,7 @@ TEST(Reports, TheStatementAddsUpFromItsReport)
         std::string net = std::to_string(s.net_profit);
         insert_thousands_separators(net);
         EXPECT_EQ(lines[19].value, net);
-        EXPECT_EQ(b.engine.displayed_taxes, s.taxes);
+        EXPECT_EQ(b.engine.net_profit_of(r, with, 1), s.net_profit) << "the statement's net profit";
     }
 }
 

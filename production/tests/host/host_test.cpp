@@ -33,7 +33,12 @@ TEST(ViewSimHost, AnswersFromTheSession)
     EXPECT_EQ(host.work_days_per_month(), 22);
     EXPECT_EQ(host.work_day_start().hour, 8);
     EXPECT_EQ(driver.clock().work_hours[3], 16);
+    driver.runTicks(59);
+    EXPECT_EQ(host.tick(), 59u);
     host.set_run_state(RUN_OVER);
+    EXPECT_EQ(driver.state(), RUN_OVER);
+    // A finished session stays finished: a later halt does not revive it, nor a run.
+    host.set_run_state(RUN_STOPPED);
     EXPECT_EQ(driver.state(), RUN_OVER);
     driver.runTicks(59);
     EXPECT_EQ(host.tick(), 59u);

@@ -168,10 +168,9 @@ void expect_statement_of(CFinanceWnd& e, const FinanceReport& r)
     ASSERT_EQ(lines.size(), 20u);
     for (const auto& [at, value] : expected)
         EXPECT_EQ(lines[at].value, value) << lines[at].label;
-    EXPECT_EQ(e.displayed_taxes, before_taxes - net);
-    // The profit the core and the taxes read is 65 percent of it, truncated
-    // on its own (it may differ by a dollar from the statement's line).
-    EXPECT_EQ(e.net_profit_of(r, with, 1), before_taxes > 0 ? static_cast<int32_t>(before_taxes * 0.65) : before_taxes);
+    // The profit the core, the pane and the results read is the statement's.
+    EXPECT_EQ(e.net_profit_of(r, with, 1), net);
+    EXPECT_EQ(e.net_profit_of(r, with, 0), before_taxes - net);
 }
 
 } // namespace
@@ -211,7 +210,8 @@ TEST(FinanceSession, TheSampleRunsAYearSolventToTheNewYearStop)
     const int32_t opening = 300000;
     int days = 0, closings = 0, work_days_1995 = 0;
     int32_t cash_before_new_year = 0;
-    FinanceReport december{};
+    FinanceReport year_end{};
+    Money sales_1995 = 0;
     while (d.state() != RUN_STOPPED || d.clock().current.year == 95) {
         const float earned = e.interest_earned_month, paid = e.interest_paid_month;
         const int32_t cash = e.cash;
@@ -220,11 +220,12 @@ TEST(FinanceSession, TheSampleRunsAYearSolventToTheNewYearStop)
         if (c.IsMonthClosing()) {
             interest += static_cast<int32_t>(earned) - static_cast<int32_t>(paid);
             ++closings;
-            if (c.current.month == 12) {
-                FinanceReport now;
-                e.compute_report('C', now);
-                december = now;
-            }
+        }
+        // The year as its last working minute leaves it: nothing is posted
+        // after that minute before the new year's first.
+        if (c.current.year == 95 && c.current.hour == 15 && c.current.minute == 59) {
+            e.compute_report('C', year_end);
+            sales_1995 = e.sales_cur;
         }
         if (c.current.year == 95 && c.IsDayStart())
             work_days_1995 = c.work_days_this_year;
@@ -242,12 +243,12 @@ TEST(FinanceSession, TheSampleRunsAYearSolventToTheNewYearStop)
     }
     d.sessions().set_ui(nullptr);
     // The run stopped at the first working minute of 1996, Finance in front
-    // with its current-year report.
+    // with the year just closed, the figure the Profit pane shows then.
     EXPECT_EQ(d.clock().current.year, 96);
     EXPECT_EQ(d.clock().current.month, 1);
     EXPECT_EQ(d.clock().current.hour, 8);
     EXPECT_EQ(d.view().current_department, d.view().finance);
-    EXPECT_EQ(e.report_letter, 'C');
+    EXPECT_EQ(e.report_letter, 'L');
     EXPECT_GT(days, 250);
     EXPECT_EQ(closings, 12);
     EXPECT_GT(e.cash, e.limit);   // solvent through the year
@@ -269,11 +270,13 @@ TEST(FinanceSession, TheSampleRunsAYearSolventToTheNewYearStop)
     EXPECT_EQ(e.machine_investment, 290000);
     expect_years_add_up(e);
 
-    // The reports rolled at December's closing: 'L' is the year as 'C' stood
-    // then, its sales the whole year's; 'P' is still empty.
-    ASSERT_NE(december, FinanceReport{});
-    for (size_t i : {1u, 2u, 3u, 4u, 12u, 13u, 14u, 15u})
-        EXPECT_EQ(e.last.v[i], december.v[i]) << i;
+    // The year closed once, at the new year's first minute before the
+    // morning's work: 'L' is the year as its last working minute left it, its
+    // sales the year's and none of the first morning's, which are the new
+    // year's; 'P' is still empty.
+    ASSERT_NE(year_end, FinanceReport{});
+    EXPECT_EQ(e.last, year_end);
+    EXPECT_EQ(e.sales_last, sales_1995);
     EXPECT_EQ(e.last.v[0], e.sales_last);
     EXPECT_EQ(e.last.v[2], e.direct_labour.last);
     EXPECT_EQ(e.last.v[3], e.production_expenses.last);
@@ -286,11 +289,9 @@ TEST(FinanceSession, TheSampleRunsAYearSolventToTheNewYearStop)
     e.displayed = shown;
 
     // The taxes of the year just ended: one immediate posting at the
-    // new-year minute, the cash drop it made, on the year as December's
-    // closing left it. The new year's first daily step ships before Finance
-    // rolls its year, so that day's sales join last year's sales line after
-    // the taxes were taken.
-    const StatementFigures s = statement_figures(december, true);
+    // new-year minute, the cash drop it made, 35 % of the profit before
+    // taxes of the Last year report, cut to the dollar.
+    const StatementFigures s = statement_figures(e.last, true);
     EXPECT_EQ(s.net_profit, s.before_taxes - s.taxes);
     EXPECT_EQ(e.taxes_acc, s.taxes);
     EXPECT_EQ(e.taxes_acc, s.before_taxes > 0 ? static_cast<int32_t>(0.35 * s.before_taxes) : 0);
@@ -418,7 +419,7 @@ TEST(FinanceSession, RaisingTheMaterialLevelsMakesTheSampleYearBetter)
                 static_cast<long long>(raised.profit), static_cast<long long>(raised.cash));
 }
 
-TEST(FinanceSession, TheBankruptTwinEndsAtTheFirstDailyStepAndAgainAfterStopAndRun)
+TEST(FinanceSession, TheBankruptTwinEndsAtTheFirstDailyStepAndStaysOver)
 {
     TempDir dir;
     const std::string path = twin(dir, "BANKRUPT.VNB", record1, "^300000^300000^0^10^0.01^0.05^0.10^0.85^@");
@@ -432,21 +433,18 @@ TEST(FinanceSession, TheBankruptTwinEndsAtTheFirstDailyStepAndAgainAfterStopAndR
     EXPECT_EQ(compare_dates(first, d.clock().start_date), 1);
     const auto boxes = d.prompts();
     ASSERT_EQ(std::count(boxes.begin(), boxes.end(), "Simulation Over|You have bankrupted"), 1);
+    // A bankrupt company's run stays over: Stop and Run do not take it on.
     d.view().Stop();
-    ASSERT_EQ(d.state(), RUN_STOPPED);
-    CFinanceWnd& e = finance_of(d).engine();
-    e.post_cash(50000, 0);   // cash lifted above the limit: still bankrupt
-    ASSERT_GT(e.cash, e.limit);
+    ASSERT_EQ(d.state(), RUN_OVER);
+    d.host().Answer(plat::IDOK, "Run", "Simulation over");
+    RunChoice week;
+    week.week = true;
+    EXPECT_FALSE(d.view().Run(week));
+    const int32_t ticks = d.tickCount();
     d.runTicks(3 * 480);
-    // Over again at the next daily step, the next working day's 08:00.
     EXPECT_EQ(d.state(), RUN_OVER);
-    const auto again = d.prompts();
-    EXPECT_EQ(std::count(again.begin(), again.end(), "Simulation Over|You have bankrupted"), 2);
-    EXPECT_EQ(again.back(), "Simulation Over|You have bankrupted");
-    EXPECT_EQ(d.clock().current.hour, 8);
-    EXPECT_EQ(d.clock().current.minute, 0);
-    EXPECT_EQ(compare_dates(d.clock().current, first), 2);   // a later day
-    EXPECT_LE(d.clock().current.day, 4);
+    EXPECT_EQ(d.tickCount(), ticks);
+    EXPECT_EQ(compare_dates(d.clock().current, first), 1);
 }
 
 // A purchase while ten machine starts are pending: Finance refuses it with
@@ -479,7 +477,8 @@ TEST(FinanceSession, AMachineBoughtWithTenStartsPendingIsRefusedAndTheRunGoesOn)
     finance_of(d).hooks = {};
 }
 
-// Holding the run shows the current-year report: on the statement when
+// Holding the run shows the current-year report (the one the month's start
+// made, which the Profit pane reads): on the statement when
 // Finance is in front, selected only (the Profit pane told) when not.
 TEST(FinanceSession, EnteringHoldBringsTheCurrentYearReportBack)
 {
@@ -501,9 +500,8 @@ TEST(FinanceSession, EnteringHoldBringsTheCurrentYearReportBack)
         const int statements_before = statements, profit_before = panes.profit;
         d.view().EnterHold(HELD_MARKETING);
         EXPECT_EQ(e.report_letter, 'C');
-        FinanceReport current;
-        e.compute_report('C', current);
-        EXPECT_EQ(e.displayed, current);
+        // The month's one report, as its start made it.
+        EXPECT_EQ(e.displayed, e.current);
         EXPECT_EQ(statements - statements_before, shown ? 1 : 0);
         EXPECT_EQ(panes.profit - profit_before, 1);
         d.view().RestoreHold();
@@ -671,7 +669,7 @@ TEST(FinanceSession, AYearAtTheLargestPricesKeepsEveryDollar)
         return sum;
     };
     SimDateTime past_bound{};
-    Money december_taxes = 0;
+    Money sold_1995 = 0;
     int checks = 0;
     while (d.clock().current.year == 95) {
         ASSERT_NE(d.state(), RUN_OVER);
@@ -686,15 +684,17 @@ TEST(FinanceSession, AYearAtTheLargestPricesKeepsEveryDollar)
             << d.clock().current.month << "/" << d.clock().current.day;
         if (past_bound.year == 0 && sold > (Money{1} << 27))
             past_bound = d.clock().current;
-        // The taxes of the new year's first morning are on the report December's closing made.
-        december_taxes = e.get_net_profit('L', 0);
+        sold_1995 = sold;
         ++checks;
     }
     ASSERT_EQ(d.clock().current.year, 96);
     ASSERT_GT(checks, 100000);
     // The year sold past the old ceiling, late in August.
     EXPECT_EQ(past_bound.month, 8) << past_bound.day;
-    const Money year = market.sales_value_run;
+    // The year's sales are what was sold up to its last minute; the new
+    // year's first morning ships into the new year.
+    const Money year = sold_1995;
+    EXPECT_EQ(e.sales_cur, market.sales_value_run - year);
     EXPECT_GT(year, 150000000);
     EXPECT_EQ(e.sales_last, year);
     EXPECT_EQ(e.last.v[0], year);
@@ -702,7 +702,9 @@ TEST(FinanceSession, AYearAtTheLargestPricesKeepsEveryDollar)
     EXPECT_EQ(s.sales, year);
     // The profit is most of the sales: the taxes are charged on the whole year.
     EXPECT_GT(s.before_taxes, year / 2);
-    EXPECT_EQ(e.taxes_last_year_end, december_taxes);
+    // The taxes are 35 % of the year's report, cut to the dollar.
+    EXPECT_EQ(e.taxes_last_year_end, s.taxes);
+    EXPECT_EQ(e.taxes_last_year_end, static_cast<Money>(0.35 * s.before_taxes));
     EXPECT_GT(e.taxes_last_year_end, static_cast<Money>(0.35 * (year / 2)));
     EXPECT_EQ(e.cash, e.opening_cash + posted - pending_where(true) - pending_where(false));
 

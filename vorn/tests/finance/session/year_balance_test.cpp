@@ -371,12 +371,11 @@ TEST_P(YearBalance, EveryUnitAndDollarOfTheYearIsAccountedFor)
         sold_checked = market.sales_value_run;
     }
     ASSERT_EQ(v.clock.current.year, first_year + 1);
-    // The new year's first minute closed the year in Finance's daily step, after Marketing's
-    // had shipped the morning's orders: those sales are the old year's last; its sales and
-    // materials are last year's now, the taxes on its profit went out through a posting, and
-    // cash still ties.
-    EXPECT_EQ(books.sales_last, year_sales + (market.sales_value_run - sold_checked));
-    EXPECT_EQ(books.sales_cur, 0);
+    // The new year's first minute closed the year before any department's morning: the
+    // morning's shipments are the new year's first sales; the year's sales and materials are
+    // last year's now, the taxes on its profit went out through a posting, and cash still ties.
+    EXPECT_EQ(books.sales_last, year_sales);
+    EXPECT_EQ(books.sales_cur, market.sales_value_run - sold_checked);
     EXPECT_EQ(books.materials.last, year_materials);
     EXPECT_EQ(books.cash, cash0 + posted - (pending_of_sign(books, true) + pending_of_sign(books, false) - pending0) + interest);
     EXPECT_GT(minutes, 250 * 480);

@@ -278,8 +278,10 @@ TEST(MarketingYear, EveryLineOfTheSampleIsOrderedMadeAndSoldAndTheBooksAgree)
     EXPECT_EQ(fin.marketing_expenses.acc - opening_marketing,
               12 * fin.marketing_amount + advertising + m.new_products[0].cost + line.initial_expenses + transfer_costs);
 
-    // The year's books at its end agree with the market's.
-    EXPECT_EQ(fin.sales_last, static_cast<int32_t>(m.sales_value_run));
+    // The year's books at its end agree with the market's: the year's sales
+    // are the market's last year, the new year's first morning is the new
+    // year's in both.
+    EXPECT_EQ(fin.sales_last + fin.sales_cur, static_cast<int32_t>(m.sales_value_run));
     EXPECT_GT(fin.last_net_profit, 0);
     std::printf("export: sent %d, shipped %d; deliveries: C1 %d/%d/%d, C2 %d; closing cash %lld, net profit %lld\n",
                 year[0].transferred, line.shipped, deliveries[{0, 0}], deliveries[{0, 1}], deliveries[{0, 2}],
