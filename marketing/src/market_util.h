@@ -50,12 +50,11 @@ T clamp_to(double v)
 // them: a day of every product (at most 16, each with its 100 drawn orders besides)
 // must fit there, 32767 / 16 = 2047 a product, 2047 - 100 = 1947 of them fixed, so
 // at most 1947 x 260 = 506,220 a year. The scenario's figure is bounded to it, and a
-// price or lead-time change that would carry it further holds it there. Orders that
-// wait pile up over days, so the run keeps the list within the state's count too
-// (book_or_reject).
+// price, lead-time or DDP change that would carry it further holds it there, with a
+// box (CMarketingWnd::hold_fixed_demand). Orders that wait pile up over days, so the
+// run keeps the list within the state's count too (book_or_reject).
 inline constexpr int32_t MAX_FIXED_DEMAND_ORDERS = (MAX_OPEN_ORDERS / (MAX_FAMILYS * MAX_PRODUCTS) - 100) * 260;
 inline constexpr float MAX_FIXED_DEMAND = static_cast<float>(MAX_FIXED_DEMAND_ORDERS);
-inline void hold_fixed_demand(float& v) { v = std::min(v, MAX_FIXED_DEMAND); }
 
 inline int16_t add16(int16_t a, int b) { return clamp_to<int16_t>(static_cast<double>(a) + b); }
 inline uint16_t addu16(uint16_t a, int b) { return clamp_to<uint16_t>(static_cast<double>(a) + b); }

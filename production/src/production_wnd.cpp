@@ -160,9 +160,9 @@ void CProductionWnd::add_order(int16_t family_id, int16_t product_index, int16_t
     const int mode = host->shift_mode();
     o->due_minute = host->tick() + static_cast<uint32_t>(lead_days * hours[(mode >= 0 && mode <= 2) ? mode : 0] * 60);
     if (item_kind == KIND_PRODUCT && p) {
-        p->on_order = static_cast<int16_t>(p->on_order + quantity);
+        p->on_order += quantity;
         if (order_type == ORDER_CUSTOMER)
-            p->on_customer_orders = static_cast<int16_t>(p->on_customer_orders + quantity);
+            p->on_customer_orders += quantity;
         if (order_type != ORDER_CONTRACT && p->stock_policy == 0) {
             uint16_t f = NONE16, q = NONE16;
             marketing->find_product_by_code(p->code, f, q);
@@ -189,13 +189,13 @@ int16_t CProductionWnd::take_from_open_orders(uint16_t position, int16_t quantit
         if (remaining < o.quantity) {
             o.quantity = static_cast<int16_t>(o.quantity - remaining);
             if (customer && p)
-                p->on_customer_orders = static_cast<int16_t>(p->on_customer_orders - remaining);
+                p->on_customer_orders -= remaining;
             return static_cast<int16_t>(taken + remaining);
         }
         taken += o.quantity;
         remaining -= o.quantity;
         if (customer && p)
-            p->on_customer_orders = static_cast<int16_t>(p->on_customer_orders - o.quantity);
+            p->on_customer_orders -= o.quantity;
         remove_order(static_cast<int>(i));
     }
     return static_cast<int16_t>(taken);
@@ -208,7 +208,7 @@ void CProductionWnd::reduce_production_orders(int16_t family_id, int16_t product
     const int16_t taken = take_from_open_orders(pos, quantity);
     RProduct* p = product(pos);
     if (taken > 0 && p)
-        p->on_order = static_cast<int16_t>(p->on_order - taken);
+        p->on_order -= taken;
     marketing->draw_on_order_units(family_id, product_index);
 }
 
@@ -220,7 +220,7 @@ void CProductionWnd::remove_order(int index)
     prd_orders.erase(prd_orders.begin() + index);
 }
 
-int16_t CProductionWnd::get_on_order_units(int16_t family_id, int16_t product_index) const
+int32_t CProductionWnd::get_on_order_units(int16_t family_id, int16_t product_index) const
 {
     const RProduct* p = product(find_product(family_id, product_index));
     return p ? p->on_order : 0;

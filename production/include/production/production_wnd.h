@@ -59,7 +59,7 @@ public:
     void reduce_production_orders(int16_t family_id, int16_t product_index, int16_t quantity);
     int16_t take_from_open_orders(uint16_t position, int16_t quantity);
     void remove_order(int index);
-    int16_t get_on_order_units(int16_t family_id, int16_t product_index) const;
+    int32_t get_on_order_units(int16_t family_id, int16_t product_index) const;
     // Puts the given orders into one new work order and into the shop.
     RWork_Order* release_orders(const std::vector<ProductionOrder*>& orders);
     // Groups free orders into work orders: 0 periodic, 1 immediate, 2 contract orders only;
