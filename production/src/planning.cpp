@@ -225,6 +225,8 @@ void CProductionWnd::plan_work_orders(int mode)
         ProductionOrder* leader = prd_orders[i].get();
         if (leader->in_work_order || (mode == 2 && leader->order_type != ORDER_CONTRACT))
             continue;
+        if (work_orders_full())
+            break;
         if (std::any_of(held_back.begin(), held_back.end(),
                         [&](const ProductionOrder& h) { return joins(h, *leader); }))
             continue;

@@ -226,10 +226,28 @@ int32_t CProductionWnd::get_on_order_units(int16_t family_id, int16_t product_in
     return p ? p->on_order : 0;
 }
 
+bool CProductionWnd::work_orders_full()
+{
+    // The work orders' numbers run 1 to MAX_WO_NUMBER and the plant file keeps no more: with
+    // the table full a further work order is not made, its orders stay free for a later
+    // planning, and the day says so once.
+    if (Work_Orders.size() < static_cast<size_t>(MAX_WO_NUMBER))
+        return false;
+    const SimDateTime today = host->now();
+    if (!(today.year == work_orders_full_day.year && today.month == work_orders_full_day.month &&
+          today.day == work_orders_full_day.day)) {
+        work_orders_full_day = today;
+        ui->message("Index Overflow MAX_WO_NUMBER", "Error", 0);
+    }
+    return true;
+}
+
 RWork_Order* CProductionWnd::release_orders(const std::vector<ProductionOrder*>& orders)
 {
     plan_changed();
     if (orders.empty())
+        return nullptr;
+    if (work_orders_full())
         return nullptr;
     auto owned = std::make_unique<RWork_Order>(*this);
     RWork_Order* wo = owned.get();
