@@ -284,6 +284,9 @@ void CProductionWnd::plan_work_orders(int mode)
             if (!joins(lead, o))
                 continue;
             if (quantity + o.quantity > limit) {
+                // A full list has no place for the split's rest: the order waits for a later work order.
+                if (prd_orders.size() >= static_cast<size_t>(MAX_PRODUCTION_ORDERS))
+                    break;
                 auto rest = std::make_unique<ProductionOrder>(o);
                 rest->quantity = static_cast<int16_t>(quantity + o.quantity - limit);
                 o.quantity = static_cast<int16_t>(o.quantity - rest->quantity);

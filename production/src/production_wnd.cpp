@@ -144,6 +144,17 @@ void CProductionWnd::add_order(int16_t family_id, int16_t product_index, int16_t
     plan_changed();
     if (quantity <= 0)
         return;
+    // A full list takes no further order: what it would have put on order stays short, so the
+    // next day's ordering asks for it again; the day says so once.
+    if (prd_orders.size() >= static_cast<size_t>(MAX_PRODUCTION_ORDERS)) {
+        const SimDateTime today = host->now();
+        if (!(today.year == production_orders_full_day.year && today.month == production_orders_full_day.month &&
+              today.day == production_orders_full_day.day)) {
+            production_orders_full_day = today;
+            ui->message("Index Overflow MAX_PRODUCTION_ORDERS", "Error", 0);
+        }
+        return;
+    }
     const uint16_t pos = family_id >= 0 ? find_product(family_id, product_index) : static_cast<uint16_t>(product_index);
     RProduct* p = product(pos);
     if (item_kind == KIND_PRODUCT && p && p->lead_days != 0 && order_type != ORDER_CONTRACT && marketing->link_mode() != LINK_MAKE_TO_ORDER)

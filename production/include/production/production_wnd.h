@@ -210,6 +210,7 @@ private:
     int minute_depth = 0;
     // The day the full work-order table was last told (not saved: a resumed day may tell again).
     SimDateTime work_orders_full_day{};
+    SimDateTime production_orders_full_day{};
     // The New_Products slot each activated product came from, in activation order (not saved:
     // a load activates again).
     std::vector<std::pair<uint16_t, int>> activated_;
