@@ -186,7 +186,7 @@ void CMarketingWnd::load_contracts()
                                 "sypply days index overflow on 'load_contracts'");
                     if (product_exists(line.family, line.product)) {
                         MarketProduct& pr = product(line.family, line.product);
-                        pr.firm_orders = add16(pr.firm_orders, line.quantity);
+                        pr.firm_orders += line.quantity;
                     }
                 }
                 loaded.push_back(l);
@@ -273,7 +273,7 @@ void CMarketingWnd::cancel_contract(uint16_t customer, uint16_t contract)
             if (!product_exists(line.family, line.product))
                 continue;
             MarketProduct& pr = product(line.family, line.product);
-            pr.firm_orders = add16(pr.firm_orders, -line.quantity);
+            pr.firm_orders -= line.quantity;
             take_from_slot(line.family, line.product, slot, line.quantity, nullptr);
             if (production_ != nullptr)
                 production_->reduce_production_orders(static_cast<int16_t>(line.family), static_cast<int16_t>(line.product),

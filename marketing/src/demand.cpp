@@ -3,6 +3,7 @@
 #include "market_util.h"
 #include "marketing/marketing_wnd.h"
 #include <cmath>
+#include <cstdio>
 
 using namespace mkt;
 
@@ -74,7 +75,24 @@ void CMarketingWnd::apply_demand_change(int f, int p, const char* table, double 
         return;
     const float k = static_cast<float>(fn / fo);
     product(f, p).annual_orders *= k;
+    const float before = fixed_demand[static_cast<size_t>(f)][static_cast<size_t>(p)];
     fixed_demand[static_cast<size_t>(f)][static_cast<size_t>(p)] *= k;
-    hold_fixed_demand(fixed_demand[static_cast<size_t>(f)][static_cast<size_t>(p)]);
+    hold_fixed_demand(f, p, before);
     apply_campaign_factor(f, p, k);
+}
+
+void CMarketingWnd::hold_fixed_demand(int f, int p, float before)
+{
+    float& v = fixed_demand[static_cast<size_t>(f)][static_cast<size_t>(p)];
+    if (!(v > MAX_FIXED_DEMAND))
+        return;
+    v = MAX_FIXED_DEMAND;
+    if (before >= MAX_FIXED_DEMAND)
+        return;
+    static_assert(MAX_FIXED_DEMAND_ORDERS == 506220, "the box names the bound");
+    char text[160];
+    std::snprintf(text, sizeof text,
+                  "The fixed demand of %c%c is held at 506,220 orders a year: a day's open orders keep no more.",
+                  family_letter(f), product_letter(f, p));
+    ui_.message(text, "Warning");
 }

@@ -19,6 +19,15 @@ float finite_float(MarketData& d, int16_t n)
     return static_cast<float>(v);
 }
 
+// A share or probability: 0 to 1.
+float unit_float(MarketData& d, int16_t n)
+{
+    const float v = finite_float(d, n);
+    if (!(v >= 0.0f && v <= 1.0f))
+        d.load_error(2);
+    return v;
+}
+
 float positive_float(MarketData& d, int16_t n)
 {
     const float v = finite_float(d, n);
@@ -79,7 +88,7 @@ void read_product_demand(MarketData& d, MarketProduct& pr, int16_t first)
 {
     pr.base_price = pr.price = static_cast<uint16_t>(bounded(d, first, 0, 32000));
     pr.base_annual_orders = pr.annual_orders = finite_float(d, static_cast<int16_t>(first + 1));
-    if (pr.annual_orders < 0)
+    if (!(pr.annual_orders >= 0 && pr.annual_orders <= MAX_YEARLY_ORDERS))
         d.load_error(2);
     pr.order_size = i16_item(d, static_cast<int16_t>(first + 2));
 }
@@ -164,7 +173,7 @@ void CMarketingWnd::load_market(MarketData& d)
 {
     const int32_t count = section_count(d, "MARKET", MAX_FAMILYS, "MAX_FAMILYS");
     family_count_ = static_cast<uint16_t>(count);
-    smoothing = finite_float(d, 2);
+    smoothing = unit_float(d, 2);
     max_wait = static_cast<int16_t>(bounded(d, 3, 0, 32767));
 
     const int16_t items = d.get_record(1, 2);
@@ -309,7 +318,7 @@ void CMarketingWnd::load_customers(MarketData& d)
         d.get_record(topic, 1);
         cu.name = d.item_text(1).substr(0, 29);
         const int32_t contracts = count_item(d, 2, 0, MAX_CONTRACTS_PER_CUSTOMER, "MAX_CONTRACTS_PER_CUSTOMER");
-        cu.probability = finite_float(d, 3);
+        cu.probability = unit_float(d, 3);
         cu.max_wait = i16_item(d, 4);
         d.get_record(topic, 2);
         for (int16_t i = 0; i < 6; ++i)

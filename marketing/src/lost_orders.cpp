@@ -14,8 +14,8 @@ bool CMarketingWnd::check_open_order_max_period(size_t pos)
     if (o.days_late <= max_wait)
         return false;
     MarketProduct& pr = product(o.family, o.product);
-    pr.firm_orders = add16(pr.firm_orders, -o.units);
-    pr.backlog = add16(pr.backlog, -o.units);
+    pr.firm_orders -= o.units;
+    pr.backlog -= o.units;
     pr.lost_orders_today = addu16(pr.lost_orders_today, 1);
     pr.lost_units_today = addu16(pr.lost_units_today, o.units);
     int slot = 0;

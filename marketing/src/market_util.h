@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
+#include <string>
 
 namespace mkt {
 
@@ -25,12 +27,19 @@ inline int day_order(const SimDateTime& a, const SimDateTime& b)
 inline bool same_day(const SimDateTime& a, const SimDateTime& b) { return day_order(a, b) == 0; }
 
 // Scenario item n as an integer within lo..hi; outside: the Data Loading
-// Error naming it.
+// Error naming it. The reader holds a number past 32 bits at its end, so a
+// value read there is taken only when its text says so.
 inline int32_t bounded(MarketData& d, int16_t n, int32_t lo, int32_t hi)
 {
     const int32_t v = d.item_int(n);
     if (v < lo || v > hi)
         d.load_error(2);
+    if (v == INT32_MAX || v == INT32_MIN) {
+        const std::string text = d.item_text(n);
+        const long long exact = std::strtoll(text.c_str(), nullptr, 10);
+        if (exact != v)
+            d.load_error(2);
+    }
     return v;
 }
 
@@ -50,12 +59,16 @@ T clamp_to(double v)
 // them: a day of every product (at most 16, each with its 100 drawn orders besides)
 // must fit there, 32767 / 16 = 2047 a product, 2047 - 100 = 1947 of them fixed, so
 // at most 1947 x 260 = 506,220 a year. The scenario's figure is bounded to it, and a
-// price or lead-time change that would carry it further holds it there. Orders that
-// wait pile up over days, so the run keeps the list within the state's count too
-// (book_or_reject).
+// price, lead-time or DDP change that would carry it further holds it there, with a
+// box (CMarketingWnd::hold_fixed_demand). Orders that wait pile up over days, so the
+// run keeps the list within the state's count too (book_or_reject).
 inline constexpr int32_t MAX_FIXED_DEMAND_ORDERS = (MAX_OPEN_ORDERS / (MAX_FAMILYS * MAX_PRODUCTS) - 100) * 260;
 inline constexpr float MAX_FIXED_DEMAND = static_cast<float>(MAX_FIXED_DEMAND_ORDERS);
-inline void hold_fixed_demand(float& v) { v = std::min(v, MAX_FIXED_DEMAND); }
+
+// A product's yearly orders in the scenario. The day's 100 draws take every order from
+// 26,000 a year on; the bound keeps the run's figures made of it (its growth, the monthly
+// demand estimates, a year's sums by a price) far inside the saved state's floats.
+inline constexpr float MAX_YEARLY_ORDERS = 1000000.0f;
 
 inline int16_t add16(int16_t a, int b) { return clamp_to<int16_t>(static_cast<double>(a) + b); }
 inline uint16_t addu16(uint16_t a, int b) { return clamp_to<uint16_t>(static_cast<double>(a) + b); }

@@ -73,10 +73,11 @@ void CMarketingWnd::enter_open_order(const OpenOrder& o)
     add_to_slot(o.family, o.product, pr.qlt > 0 ? pr.qlt - 1 : 0, o.units,
                 "supply table index over flow in load open orders");
     // Firm and backlog both, so shipping never drives firm orders below 0.
-    pr.firm_orders = add16(pr.firm_orders, o.units);
-    pr.backlog = add16(pr.backlog, o.units);
-    pr.ordered_today = addu16(pr.ordered_today, o.units);
-    pr.ordered_month = addu16(pr.ordered_month, o.units);
+    // Within their 32 bits: the bounds beside the fields.
+    pr.firm_orders += o.units;
+    pr.backlog += o.units;
+    pr.ordered_today += static_cast<uint32_t>(o.units);
+    pr.ordered_month += static_cast<uint32_t>(o.units);
 }
 
 void CMarketingWnd::load_open_orders()

@@ -130,11 +130,11 @@ constexpr RecordField<MarketProduct> product_head[] = {
     field<&MarketProduct::retired>(U16).within(0, 1),
     field<&MarketProduct::red_status>(U16).within(0, 2),
     field<&MarketProduct::mto_red>(U16).within(0, 1),
-    field<&MarketProduct::firm_orders>(I16),
-    field<&MarketProduct::backlog>(I16),
-    field<&MarketProduct::ordered_today>(U16),
-    field<&MarketProduct::ordered_month>(U16),
-    field<&MarketProduct::ordered_last_month>(U16),
+    field<&MarketProduct::firm_orders>(I32).narrower_before(WIDE_UNITS_VERSION, I16),
+    field<&MarketProduct::backlog>(I32).narrower_before(WIDE_UNITS_VERSION, I16),
+    field<&MarketProduct::ordered_today>(U32).narrower_before(WIDE_UNITS_VERSION, U16),
+    field<&MarketProduct::ordered_month>(U32).narrower_before(WIDE_UNITS_VERSION, U16),
+    field<&MarketProduct::ordered_last_month>(U32).narrower_before(WIDE_UNITS_VERSION, U16),
 };
 
 // From the stock (which is the lots' sum) to whether the product has an export line.
@@ -477,8 +477,10 @@ void product_block(A& a, MarketProduct& p)
     }
     a.fields(p, product_plan);
     // Never empty: slot 0 holds what is due today.
-    values(a, p.supply_days, 32767, U16);
+    values(a, p.supply_days, 32767, a.carries(WIDE_UNITS_VERSION) ? I32 : U16);
     a.check(!p.supply_days.empty());
+    for (int32_t units : p.supply_days)
+        a.check(units >= 0);
     a.check(p.promotion_state == 0 || p.promotion_level >= 1);
 }
 

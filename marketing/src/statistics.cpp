@@ -90,8 +90,9 @@ void CMarketingWnd::monthly_rollover()
             apply_ddp_adjustment("DDP", pr.weighted_penalty, pr.annual_orders);
             if (old_orders > 0)
                 apply_campaign_factor(f, p, pr.annual_orders / old_orders);
+            const float fixed_before = fixed_demand[static_cast<size_t>(f)][static_cast<size_t>(p)];
             apply_ddp_adjustment("DDP", pr.weighted_penalty, fixed_demand[static_cast<size_t>(f)][static_cast<size_t>(p)]);
-            hold_fixed_demand(fixed_demand[static_cast<size_t>(f)][static_cast<size_t>(p)]);
+            hold_fixed_demand(f, p, fixed_before);
         }
     for (size_t c = 0; c < customers.size(); ++c) {
         Customer& cu = customers[c];

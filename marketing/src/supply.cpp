@@ -31,7 +31,7 @@ void CMarketingWnd::book_sale(int f, int p, int units, int32_t value, bool contr
         pr.order_sales_month = addu32(pr.order_sales_month, value);
     revenue_today[static_cast<size_t>(f)][static_cast<size_t>(p)] += value;
     units_today[static_cast<size_t>(f)][static_cast<size_t>(p)] += units;
-    pr.firm_orders = add16(pr.firm_orders, -units);
+    pr.firm_orders -= units;
     adjust_inventory(f, p, -units, 0);
     pr.shipped_run = addu16(pr.shipped_run, units);
     pr.sold_month = addu16(pr.sold_month, units);
@@ -52,7 +52,7 @@ void CMarketingWnd::ship_open_order(size_t pos, bool mto)
     const int32_t value = static_cast<int32_t>(o.units) * o.price;
     pay_in(value);
     MarketProduct& pr = product(o.family, o.product);
-    pr.backlog = add16(pr.backlog, -o.units);
+    pr.backlog -= o.units;
     book_sale(o.family, o.product, o.units, value, false);
     const SimDateTime today = host_.today();
     int slot = 0;

@@ -6,11 +6,11 @@
 
 using namespace mkt;
 
-uint16_t* CMarketingWnd::supply_slot(int f, int p, int slot, const char* overflow_text)
+int32_t* CMarketingWnd::supply_slot(int f, int p, int slot, const char* overflow_text)
 {
     if (!product_exists(f, p))
         return nullptr;
-    std::vector<uint16_t>& t = product(f, p).supply_days;
+    std::vector<int32_t>& t = product(f, p).supply_days;
     if (slot < 0 || static_cast<size_t>(slot) >= t.size()) {
         if (overflow_text != nullptr)
             error_box(overflow_text);
@@ -21,15 +21,15 @@ uint16_t* CMarketingWnd::supply_slot(int f, int p, int slot, const char* overflo
 
 void CMarketingWnd::add_to_slot(int f, int p, int slot, int units, const char* overflow_text)
 {
-    if (uint16_t* s = supply_slot(f, p, slot, overflow_text))
-        *s = addu16(*s, units);
+    if (int32_t* s = supply_slot(f, p, slot, overflow_text))
+        *s += units;
 }
 
 void CMarketingWnd::take_from_slot(int f, int p, int slot, int units, const char* overflow_text)
 {
     // Never below nothing: a wrap would read as thousands of units due.
-    if (uint16_t* s = supply_slot(f, p, slot, overflow_text))
-        *s = static_cast<uint16_t>(std::max(0, *s - units));
+    if (int32_t* s = supply_slot(f, p, slot, overflow_text))
+        *s = std::max(0, *s - units);
 }
 
 void CMarketingWnd::build_supply_days_table()
@@ -97,10 +97,10 @@ void CMarketingWnd::shift_supply_days()
 {
     for (int f = 0; f < family_count_; ++f)
         for (int p = 0; p < product_count(f); ++p) {
-            std::vector<uint16_t>& t = product(f, p).supply_days;
+            std::vector<int32_t>& t = product(f, p).supply_days;
             if (t.size() < 2)
                 continue;
-            t[0] = addu16(t[0], t[1]);
+            t[0] += t[1];
             for (size_t i = 1; i + 1 < t.size(); ++i)
                 t[i] = t[i + 1];
             t.back() = 0;

@@ -56,7 +56,7 @@ int CProductionWnd::update_priorities(int)
             for (int p = 0; p < products; ++p) {
                 int32_t stock = marketing->get_inventory(f, p);
                 int length = 0;
-                const int16_t* table = marketing->supply_days(f, p, length);
+                const int32_t* table = marketing->supply_days(f, p, length);
                 if (!table)
                     length = 0;
                 const int red_time = marketing->red_line_time(f, p);
@@ -97,7 +97,7 @@ int CProductionWnd::update_priorities(int)
                 int32_t cumulative = 0;
                 const int32_t stock = marketing->get_inventory(f, p);
                 int length = 0;
-                const int16_t* table = marketing->supply_days(f, p, length);
+                const int32_t* table = marketing->supply_days(f, p, length);
                 const int32_t first = (table && length > 0) ? table[0] : 0;
                 const int32_t level = marketing->red_line_level(f, p);
                 for (ProductionOrder* c : sorted) {
@@ -225,6 +225,8 @@ void CProductionWnd::plan_work_orders(int mode)
         ProductionOrder* leader = prd_orders[i].get();
         if (leader->in_work_order || (mode == 2 && leader->order_type != ORDER_CONTRACT))
             continue;
+        if (work_orders_full())
+            break;
         if (std::any_of(held_back.begin(), held_back.end(),
                         [&](const ProductionOrder& h) { return joins(h, *leader); }))
             continue;
@@ -270,7 +272,7 @@ void CProductionWnd::plan_work_orders(int mode)
                           lead.lead_days);
                 if (prd_orders.size() > before) {
                     if (lead.order_type != ORDER_CUSTOMER && prod && lead.item_kind == KIND_PRODUCT)
-                        prod->on_customer_orders = clamp16(prod->on_customer_orders + extra);
+                        prod->on_customer_orders += extra;
                     prd_orders.back()->top_up = 2;
                 }
             }
@@ -282,6 +284,9 @@ void CProductionWnd::plan_work_orders(int mode)
             if (!joins(lead, o))
                 continue;
             if (quantity + o.quantity > limit) {
+                // A full list has no place for the split's rest: the order waits for a later work order.
+                if (prd_orders.size() >= static_cast<size_t>(MAX_PRODUCTION_ORDERS))
+                    break;
                 auto rest = std::make_unique<ProductionOrder>(o);
                 rest->quantity = static_cast<int16_t>(quantity + o.quantity - limit);
                 o.quantity = static_cast<int16_t>(o.quantity - rest->quantity);

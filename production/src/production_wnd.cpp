@@ -144,6 +144,17 @@ void CProductionWnd::add_order(int16_t family_id, int16_t product_index, int16_t
     plan_changed();
     if (quantity <= 0)
         return;
+    // A full list takes no further order: what it would have put on order stays short, so the
+    // next day's ordering asks for it again; the day says so once.
+    if (prd_orders.size() >= static_cast<size_t>(MAX_PRODUCTION_ORDERS)) {
+        const SimDateTime today = host->now();
+        if (!(today.year == production_orders_full_day.year && today.month == production_orders_full_day.month &&
+              today.day == production_orders_full_day.day)) {
+            production_orders_full_day = today;
+            ui->message("Index Overflow MAX_PRODUCTION_ORDERS", "Error", 0);
+        }
+        return;
+    }
     const uint16_t pos = family_id >= 0 ? find_product(family_id, product_index) : static_cast<uint16_t>(product_index);
     RProduct* p = product(pos);
     if (item_kind == KIND_PRODUCT && p && p->lead_days != 0 && order_type != ORDER_CONTRACT && marketing->link_mode() != LINK_MAKE_TO_ORDER)
@@ -160,9 +171,9 @@ void CProductionWnd::add_order(int16_t family_id, int16_t product_index, int16_t
     const int mode = host->shift_mode();
     o->due_minute = host->tick() + static_cast<uint32_t>(lead_days * hours[(mode >= 0 && mode <= 2) ? mode : 0] * 60);
     if (item_kind == KIND_PRODUCT && p) {
-        p->on_order = static_cast<int16_t>(p->on_order + quantity);
+        p->on_order += quantity;
         if (order_type == ORDER_CUSTOMER)
-            p->on_customer_orders = static_cast<int16_t>(p->on_customer_orders + quantity);
+            p->on_customer_orders += quantity;
         if (order_type != ORDER_CONTRACT && p->stock_policy == 0) {
             uint16_t f = NONE16, q = NONE16;
             marketing->find_product_by_code(p->code, f, q);
@@ -189,13 +200,13 @@ int16_t CProductionWnd::take_from_open_orders(uint16_t position, int16_t quantit
         if (remaining < o.quantity) {
             o.quantity = static_cast<int16_t>(o.quantity - remaining);
             if (customer && p)
-                p->on_customer_orders = static_cast<int16_t>(p->on_customer_orders - remaining);
+                p->on_customer_orders -= remaining;
             return static_cast<int16_t>(taken + remaining);
         }
         taken += o.quantity;
         remaining -= o.quantity;
         if (customer && p)
-            p->on_customer_orders = static_cast<int16_t>(p->on_customer_orders - o.quantity);
+            p->on_customer_orders -= o.quantity;
         remove_order(static_cast<int>(i));
     }
     return static_cast<int16_t>(taken);
@@ -208,7 +219,7 @@ void CProductionWnd::reduce_production_orders(int16_t family_id, int16_t product
     const int16_t taken = take_from_open_orders(pos, quantity);
     RProduct* p = product(pos);
     if (taken > 0 && p)
-        p->on_order = static_cast<int16_t>(p->on_order - taken);
+        p->on_order -= taken;
     marketing->draw_on_order_units(family_id, product_index);
 }
 
@@ -220,16 +231,34 @@ void CProductionWnd::remove_order(int index)
     prd_orders.erase(prd_orders.begin() + index);
 }
 
-int16_t CProductionWnd::get_on_order_units(int16_t family_id, int16_t product_index) const
+int32_t CProductionWnd::get_on_order_units(int16_t family_id, int16_t product_index) const
 {
     const RProduct* p = product(find_product(family_id, product_index));
     return p ? p->on_order : 0;
+}
+
+bool CProductionWnd::work_orders_full()
+{
+    // The work orders' numbers run 1 to MAX_WO_NUMBER and the plant file keeps no more: with
+    // the table full a further work order is not made, its orders stay free for a later
+    // planning, and the day says so once.
+    if (Work_Orders.size() < static_cast<size_t>(MAX_WO_NUMBER))
+        return false;
+    const SimDateTime today = host->now();
+    if (!(today.year == work_orders_full_day.year && today.month == work_orders_full_day.month &&
+          today.day == work_orders_full_day.day)) {
+        work_orders_full_day = today;
+        ui->message("Index Overflow MAX_WO_NUMBER", "Error", 0);
+    }
+    return true;
 }
 
 RWork_Order* CProductionWnd::release_orders(const std::vector<ProductionOrder*>& orders)
 {
     plan_changed();
     if (orders.empty())
+        return nullptr;
+    if (work_orders_full())
         return nullptr;
     auto owned = std::make_unique<RWork_Order>(*this);
     RWork_Order* wo = owned.get();

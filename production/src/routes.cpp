@@ -201,9 +201,9 @@ bool CProductionWnd::deactivate_new_product(int16_t family_id, int16_t product_i
     RProduct& p = *Products.back();
     for (size_t i = prd_orders.size(); i-- > 0;)
         if (!prd_orders[i]->in_work_order && order_product(*prd_orders[i]) == pos) {
-            p.on_order = static_cast<int16_t>(p.on_order - prd_orders[i]->quantity);
+            p.on_order -= prd_orders[i]->quantity;
             if (prd_orders[i]->order_type == ORDER_CUSTOMER || prd_orders[i]->top_up == 2)
-                p.on_customer_orders = static_cast<int16_t>(p.on_customer_orders - prd_orders[i]->quantity);
+                p.on_customer_orders -= prd_orders[i]->quantity;
             prd_orders.erase(prd_orders.begin() + static_cast<std::ptrdiff_t>(i));
         }
     New_Products[static_cast<size_t>(slot)] = std::move(Products.back());

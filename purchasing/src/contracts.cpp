@@ -136,8 +136,7 @@ void CPurchasingWnd::dispatch_contract_shipments()
                 on_order[static_cast<size_t>(it.family)][static_cast<size_t>(it.material)] += it.quantity;
                 redraw(REDRAW_ON_ORDER, it.family, it.material);
                 if (slot >= 0) {
-                    int16_t& d = material(it.family, it.material).daily_dispatched[static_cast<size_t>(slot)];
-                    d = static_cast<int16_t>(std::min(d + it.quantity, 32767));
+                    material(it.family, it.material).daily_dispatched[static_cast<size_t>(slot)] += it.quantity;
                 }
             }
         }
@@ -176,8 +175,7 @@ void CPurchasingWnd::receive_contract_shipments()
             update_average_cost(it.family, it.material, it.quantity, it.price, c.supplier);
             add_stock(it.family, it.material, it.quantity, 0);
             if (slot >= 0) {
-                int16_t& a = material(it.family, it.material).daily_contract_arrivals[static_cast<size_t>(slot)];
-                a = static_cast<int16_t>(std::min(a + it.quantity, 32767));
+                material(it.family, it.material).daily_contract_arrivals[static_cast<size_t>(slot)] += it.quantity;
             }
             int32_t& oo = on_order[static_cast<size_t>(it.family)][static_cast<size_t>(it.material)];
             oo = std::max(0, oo - it.quantity);

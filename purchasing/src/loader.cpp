@@ -97,7 +97,8 @@ void CPurchasingWnd::load_purchasing(PurchasingData& data)
     on_order = {};
     unsupplied_since_step = unsupplied_this_month = unsupplied_last_month = {};
     unsupplied_this_year = unsupplied_last_year = {};
-    safety_stock = issued_since_plan = mrp_red_line = red_line_time = {};
+    safety_stock = mrp_red_line = red_line_time = {};
+    issued_since_plan = {};
     contracts.clear();
     shipments.clear();
     shipping_total = shipping_this_year = shipping_last_year = 0;

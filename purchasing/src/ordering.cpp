@@ -132,8 +132,7 @@ void CPurchasingWnd::receive_vendor_orders()
         shipping_this_year += ship;
         shipping_this_month = static_cast<uint16_t>(shipping_this_month + ship);
         if (slot >= 0) {
-            int16_t& a = material(o.family, o.material).daily_arrived[static_cast<size_t>(slot)];
-            a = static_cast<int16_t>(std::min(a + o.quantity, 32767));
+            material(o.family, o.material).daily_arrived[static_cast<size_t>(slot)] += o.quantity;
         }
         redraw(REDRAW_STOCK, o.family, o.material);
         redraw(REDRAW_ON_ORDER, o.family, o.material);
@@ -168,7 +167,7 @@ void CPurchasingWnd::order_level_ordering()
             if (!place_vendor_order(f, i, q))
                 return;
             if (slot >= 0)
-                r.daily_ordered[static_cast<size_t>(slot)] = static_cast<int16_t>(q);
+                r.daily_ordered[static_cast<size_t>(slot)] = q;
             redraw(REDRAW_ON_ORDER, f, i);
         }
 }

@@ -67,16 +67,16 @@ static bool valid(const CPurchasingWnd& p, int family, int m)
     return family >= 0 && family < p.family_count() && m >= 0 && m < p.material_count(family);
 }
 
-int16_t CPurchasingWnd::get_stock(int family, int m)
+int32_t CPurchasingWnd::get_stock(int family, int m)
 {
     return valid(*this, family, m) ? material(family, m).stock : 0;
 }
 
-int16_t CPurchasingWnd::get_on_order(int family, int m)
+int32_t CPurchasingWnd::get_on_order(int family, int m)
 {
     if (!valid(*this, family, m))
         return 0;
-    return static_cast<int16_t>(std::min<int32_t>(on_order[static_cast<size_t>(family)][static_cast<size_t>(m)], 32767));
+    return on_order[static_cast<size_t>(family)][static_cast<size_t>(m)];
 }
 
 void CPurchasingWnd::material_by_index(int n, uint16_t& family, uint16_t& m)
@@ -111,26 +111,21 @@ float CPurchasingWnd::average_cost(int family, int m)
     return valid(*this, family, m) ? material(family, m).average_cost : 0.0f;
 }
 
-static int16_t sat16(int32_t v)
-{
-    return static_cast<int16_t>(std::clamp<int32_t>(v, -32768, 32767));
-}
-
 void CPurchasingWnd::add_stock(int family, int m, int q, int issue)
 {
     if (!valid(*this, family, m))
         return;
     RawMaterial& r = material(family, m);
     if (issue == 1) {
-        r.issued_this_month = sat16(r.issued_this_month - q);
-        int16_t& since = issued_since_plan[static_cast<size_t>(family)][static_cast<size_t>(m)];
-        since = sat16(since - q);
+        r.issued_this_month -= q;
+        issued_since_plan[static_cast<size_t>(family)][static_cast<size_t>(m)] -= q;
         // One figure for both totals keeps Finance's years additive.
         if (finance != nullptr)
             finance->add_materials_consumed(static_cast<int32_t>(static_cast<double>(-q) * r.average_cost));
-        r.in_process = sat16(r.in_process - q);
+        r.in_process -= q;
     }
-    r.stock = sat16(r.stock + q);
+    // Every arrival is stocked whole (the bounds beside the fields).
+    r.stock += q;
     redraw(REDRAW_STOCK, family, m);
     check_material_red_line();
 }
@@ -155,7 +150,7 @@ void CPurchasingWnd::lower_in_process(int family, int m, int units)
     if (!valid(*this, family, m))
         return;
     RawMaterial& r = material(family, m);
-    r.in_process = sat16(r.in_process - units);
+    r.in_process -= units;
 }
 
 SimDateTime CPurchasingWnd::add_work_days(const SimDateTime& date, int n) const

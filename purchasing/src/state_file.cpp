@@ -29,13 +29,13 @@ constexpr RecordField<RawMaterial> material_fields[] = {
     field<&RawMaterial::price>(I16),
     field<&RawMaterial::red_line_status>(I16).within(0, 2),
     field<&RawMaterial::reserved>(I16),
-    field<&RawMaterial::stock>(I16),
+    field<&RawMaterial::stock>(I32).narrower_before(WIDE_UNITS_VERSION, I16),
     field<&RawMaterial::opening_stock>(I16),
-    field<&RawMaterial::stock_year_start>(I16),
-    field<&RawMaterial::stock_last_year_start>(I16),
-    field<&RawMaterial::issued_this_month>(I16),
-    field<&RawMaterial::issued_last_month>(I16),
-    field<&RawMaterial::in_process>(I16),
+    field<&RawMaterial::stock_year_start>(I32).narrower_before(WIDE_UNITS_VERSION, I16),
+    field<&RawMaterial::stock_last_year_start>(I32).narrower_before(WIDE_UNITS_VERSION, I16),
+    field<&RawMaterial::issued_this_month>(I32).narrower_before(WIDE_UNITS_VERSION, I16),
+    field<&RawMaterial::issued_last_month>(I32).narrower_before(WIDE_UNITS_VERSION, I16),
+    field<&RawMaterial::in_process>(I32).narrower_before(WIDE_UNITS_VERSION, I16),
     field<&RawMaterial::red_line_days>(I16).within(0, I16_MAX),
     share<&RawMaterial::red_line_share>(),
     share<&RawMaterial::red_line_share_last_month>(),
@@ -44,11 +44,11 @@ constexpr RecordField<RawMaterial> material_fields[] = {
     field<&RawMaterial::default_supplier>(I16),
     field<&RawMaterial::average_cost>(F32).within(COST_DOMAIN.lo, COST_DOMAIN.hi),
     field<&RawMaterial::reserved3>(I16),
-    field<&RawMaterial::daily_stock>(I16),
-    field<&RawMaterial::daily_ordered>(I16),
-    field<&RawMaterial::daily_dispatched>(I16),
-    field<&RawMaterial::daily_arrived>(I16),
-    field<&RawMaterial::daily_contract_arrivals>(I16),
+    field<&RawMaterial::daily_stock>(I32).narrower_before(WIDE_UNITS_VERSION, I16),
+    field<&RawMaterial::daily_ordered>(I32).narrower_before(WIDE_UNITS_VERSION, I16),
+    field<&RawMaterial::daily_dispatched>(I32).narrower_before(WIDE_UNITS_VERSION, I16),
+    field<&RawMaterial::daily_arrived>(I32).narrower_before(WIDE_UNITS_VERSION, I16),
+    field<&RawMaterial::daily_contract_arrivals>(I32).narrower_before(WIDE_UNITS_VERSION, I16),
 };
 
 constexpr RecordField<VendorOrder> order_fields[] = {
@@ -128,7 +128,7 @@ static_assert(file_size(plan_fields) == PLAN_ENTRY_BYTES);
 
 // After the shipments: the units on order, the shipping costs and the days kept.
 constexpr RecordField<W> books_fields[] = {
-    field<&W::on_order>(I16).saturated().within(0, I16_MAX),
+    field<&W::on_order>(I32).narrower_before(WIDE_UNITS_VERSION, I16).within(0, INT32_MAX),
     field<&W::shipping_total>(I32),
     field<&W::shipping_this_year>(I32),
     field<&W::shipping_last_year>(I32),
@@ -155,7 +155,7 @@ constexpr RecordField<W> planning_fields[] = {
     field<&W::unsupplied_last_month>(U32).since(PLANNING),
     field<&W::unsupplied_this_year>(U32).since(PLANNING),
     field<&W::unsupplied_last_year>(U32).since(PLANNING),
-    field<&W::issued_since_plan>(I16).since("BG_1021"),
+    field<&W::issued_since_plan>(I32).since("BG_1021").narrower_before(WIDE_UNITS_VERSION, I16),
     field<&W::replan_weekly>(I16).since("BG_1021").within(0, 1),
     field<&W::minimum_to_order>(I16).since("BG_1027").within(0, I16_MAX),
     field<&W::unsupplied_since_step>(U32).since("BG_1028"),
@@ -186,7 +186,7 @@ std::vector<uint8_t> CPurchasingWnd::save_state_bytes() const
     RecordWriter w;
     for (int f = 0; f < family_count_; ++f)
         for (int i = 0; i < families[static_cast<size_t>(f)].count; ++i)
-            write_fields(w, material(f, i), material_fields);
+            write_fields(w, material(f, i), material_fields, gate);
     w.i16(static_cast<int16_t>(orders.size()));
     for (const VendorOrder& o : orders)
         write_fields(w, o, order_fields);
@@ -207,7 +207,7 @@ std::vector<uint8_t> CPurchasingWnd::save_state_bytes() const
         put_date(w, s.arrival);
         w.i16(static_cast<int16_t>(contract_by_serial(s.contract)));
     }
-    write_fields(w, *this, books_fields);
+    write_fields(w, *this, books_fields, gate);
     // The later fields, as far as the file being written carries them (the loader's gates).
     write_fields(w, *this, policy_fields, gate);
     if (gate(PLANNING)) {
@@ -241,7 +241,7 @@ bool CPurchasingWnd::read_state(const std::vector<uint8_t>& bytes, CPurchasingWn
 
     for (int f = 0; f < s.family_count_; ++f)
         for (int i = 0; i < s.families[static_cast<size_t>(f)].count; ++i)
-            read_fields(r, s.material(f, i), material_fields);
+            read_fields(r, s.material(f, i), material_fields, gate);
 
     const int16_t n = r.i16();
     if (!in_range(n, 0, MAX_RM_ORDERS - 1))
@@ -311,7 +311,7 @@ bool CPurchasingWnd::read_state(const std::vector<uint8_t>& bytes, CPurchasingWn
         sh.contract = s.contracts[static_cast<size_t>(position)].serial;
     }
 
-    read_fields(r, s, books_fields);
+    read_fields(r, s, books_fields, gate);
     read_fields(r, s, policy_fields, gate);
     if (gate(PLANNING)) {
         const int16_t entries = r.i16();

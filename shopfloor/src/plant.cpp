@@ -115,7 +115,7 @@ void Plant::remove_work_order(RWork_Order* wo)
         if (RProduct* p = product(wo->item)) {
             // What was received already left the counters when it arrived.
             const int32_t owed = units_not_received(wo);
-            p->on_order = static_cast<int16_t>(p->on_order - owed);
+            p->on_order -= owed;
             if (wo->materials_started != 0 && !wo->made_for_stock())
                 p->in_process = static_cast<int16_t>(p->in_process - owed);
             wo->allocate_finished();
@@ -125,7 +125,7 @@ void Plant::remove_work_order(RWork_Order* wo)
                 if (o->order_type == ORDER_CUSTOMER || o->top_up == 2)
                     sum += wo->finished_split[i].first + wo->finished_split[i].second;
             }
-            p->on_customer_orders = static_cast<int16_t>(p->on_customer_orders - sum);
+            p->on_customer_orders -= sum;
         }
     }
     destroy_work_order(wo);

@@ -101,7 +101,7 @@ int16_t RJob::finish_batch(int unit, int n)
         add_material_to_output(nullptr, 0, 0, q);
         // The part's stock has received them: they are no longer on order.
         if (RProduct* p = wo->item_kind == KIND_PRODUCT ? plant->product(wo->item) : nullptr)
-            p->on_order = static_cast<int16_t>(p->on_order - q);
+            p->on_order -= q;
     }
 
     if (r->quantity == 0 && r->started == 0) {

@@ -1,6 +1,7 @@
 // Production products: monthly statistics and their saved record.
 #include "shopfloor/rproduct.h"
 #include "shopfloor/plant.h"
+#include "ports/departments.h"
 #include <string_view>
 #include <algorithm>
 
@@ -32,7 +33,7 @@ constexpr RecordField<RProduct> product_head[] = {
     field<&RProduct::passes_constraint>(U16),
     field<&RProduct::history>(U8),
     field<&RProduct::in_process>(I16),
-    field<&RProduct::on_order>(I16),
+    field<&RProduct::on_order>(I32).narrower_before(WIDE_UNITS_VERSION, I16),
     // Departures only ever fall: the file keeps the 16-bit floor.
     field<&RProduct::departures>(I16).saturated(),
     field<&RProduct::order_up_to>(U16),
@@ -45,14 +46,15 @@ constexpr RecordField<RProduct> product_head[] = {
     field<&RProduct::lead_time_mean>(U32),
     field<&RProduct::lead_time_std>(U32),
 };
-static_assert(file_size(product_head) == 85);
+// 85 bytes in files before WIDE_UNITS_VERSION.
+static_assert(file_size(product_head) == 87);
 
 // After the lead-time statistics and the monthly means.
 constexpr RecordField<RProduct> product_tail[] = {
     field<&RProduct::extra_item>(U16).since("BG_1019"),
     field<&RProduct::position>(U16).since("BG_1019"),
     field<&RProduct::buy>(U16).since("BG_1019"),
-    field<&RProduct::on_customer_orders>(I16).since("BG_1020"),
+    field<&RProduct::on_customer_orders>(I32).since("BG_1020").narrower_before(WIDE_UNITS_VERSION, I16),
     field<&RProduct::priority>(I16).since("BG_1025").absent(0),
 };
 
@@ -61,7 +63,7 @@ constexpr RecordField<RProduct> product_tail[] = {
 void RProduct::save_state(ByteWriter& w, const SimHost* versions) const
 {
     auto since = [&](std::string_view id) { return !versions || versions->version_at_least(id); };
-    write_fields(w, *this, product_head);
+    write_fields(w, *this, product_head, since);
     lead_times.save(w);
     for (const auto& a : acc)
         a.save(w);
@@ -73,7 +75,7 @@ void RProduct::save_state(ByteWriter& w, const SimHost* versions) const
 bool RProduct::load_state(ByteReader& r, const SimHost* versions)
 {
     auto since = [&](std::string_view id) { return !versions || versions->version_at_least(id); };
-    read_fields(r, *this, product_head);
+    read_fields(r, *this, product_head, since);
     lead_times.load(r);
     for (auto& a : acc)
         a.load(r);

@@ -276,7 +276,7 @@ uint16_t RTransportUnit::unload()
             W->materials_started = 1;
         }
         P->in_process = static_cast<int16_t>(P->in_process - l);
-        P->on_order = static_cast<int16_t>(P->on_order - l);
+        P->on_order -= l;
         if (RWork_Order* wo = j.requesting_wo) {
             wo->allocate_finished();
             int left = l;
@@ -285,7 +285,7 @@ uint16_t RTransportUnit::unload()
                 left -= take;
                 const ProductionOrder* o = wo->Request[i];
                 if (take > 0 && (o->order_type == ORDER_CUSTOMER || o->top_up == 2))
-                    P->on_customer_orders = static_cast<int16_t>(P->on_customer_orders - take);
+                    P->on_customer_orders -= take;
             }
         }
         P->departures -= l;

@@ -82,7 +82,7 @@ public:
     void update_product_stock(int, int, int, int, int) override {}
     int get_contract_units_ahead(int, int) override { return 0; }
     int16_t get_inventory(int, int) override { return 0; }
-    const int16_t* supply_days(int, int, int& length) override { length = 0; return nullptr; }
+    const int32_t* supply_days(int, int, int& length) override { length = 0; return nullptr; }
     int16_t red_line_level(int, int) override { return 0; }
     void set_red_line_level(int, int, int16_t) override {}
     int16_t red_line_time(int, int) override { return 0; }
@@ -128,7 +128,7 @@ public:
     int material_count(int) const override { return 1; }
     char material_letter(int, int) const override { return 'A'; }
     void find_material_by_code(const char*, uint16_t& f, uint16_t& m) override { f = m = 65535; }
-    int16_t get_stock(int, int) override { return stock; }
+    int32_t get_stock(int, int) override { return stock; }
     void add_stock(int, int, int, int) override {}
     void add_unsupplied_units(int, int, int) override {}
     int32_t material_price(int, int) override { return price; }
@@ -137,7 +137,7 @@ public:
     int32_t in_process_units(int, int) override { return in_process; }
     void end_of_day_ordering() override { ++orderings; }
     void roll_yearly_stats() override { ++year_rolls; }
-    int16_t get_on_order(int, int) override { return 0; }
+    int32_t get_on_order(int, int) override { return 0; }
     void material_by_index(int, uint16_t&, uint16_t&) override {}
     void lower_in_process(int, int, int) override {}
     bool orders_by_mrp() const override { return false; }
@@ -151,7 +151,7 @@ class FakeProduction : public ProductionDept {
 public:
     void add_order(int16_t, int16_t, int16_t, int16_t, int16_t, int16_t, int32_t, int32_t) override {}
     void reduce_production_orders(int16_t, int16_t, int16_t) override {}
-    int16_t get_on_order_units(int16_t, int16_t) override { return on_order; }
+    int32_t get_on_order_units(int16_t, int16_t) override { return on_order; }
     int64_t get_standard_material_cost(int16_t, int16_t) override { return 0; }
     int count_active_units() override { return units; }
     bool activate_new_product(int, int) override { return false; }

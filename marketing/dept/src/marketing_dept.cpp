@@ -326,14 +326,14 @@ int16_t MarketingDepartment::get_inventory(int f, int p)
     return engine_->product_exists(f, p) ? engine_->get_inventory(f, p) : 0;
 }
 
-const int16_t* MarketingDepartment::supply_days(int f, int p, int& length)
+const int32_t* MarketingDepartment::supply_days(int f, int p, int& length)
 {
     length = 0;
     if (!engine_->product_exists(f, p))
         return nullptr;
-    const std::vector<uint16_t>& t = engine_->product(f, p).supply_days;
+    const std::vector<int32_t>& t = engine_->product(f, p).supply_days;
     length = static_cast<int>(t.size());
-    return reinterpret_cast<const int16_t*>(t.data());
+    return t.data();
 }
 
 int16_t MarketingDepartment::red_line_level(int f, int p)

@@ -207,11 +207,15 @@ struct MarketProduct {
     uint16_t retired = 0;
     uint16_t red_status = 0;
     uint16_t mto_red = 0;
-    int16_t firm_orders = 0;  // num_units_ordered
-    int16_t backlog = 0;
-    uint16_t ordered_today = 0;
-    uint16_t ordered_month = 0;
-    uint16_t ordered_last_month = 0;
+    // Units owed: the open orders' (at most MAX_OPEN_ORDERS of 32,767 units, 1,073,676,289)
+    // and, in firm orders, the loaded contract lines' (99 of 5 lines of 65,535) besides; units
+    // ordered: at most 100 drawn and 1,948 fixed orders of 32,767 units a working day, 23 of
+    // them a month (1,543,201,166). 32 bits, in files from WIDE_UNITS_VERSION on.
+    int32_t firm_orders = 0;  // num_units_ordered
+    int32_t backlog = 0;
+    uint32_t ordered_today = 0;
+    uint32_t ordered_month = 0;
+    uint32_t ordered_last_month = 0;
     std::vector<InventoryLot> lots;
     int16_t stock = 0;
     uint16_t shelf_life = 0;
@@ -259,7 +263,10 @@ struct MarketProduct {
         throughput_series{};
     std::array<float, 6> red_share_series{};
     std::array<float, 12> ordered_series{};
-    std::vector<uint16_t> supply_days;  // slot k: units due k working days ahead
+    // Slot k: units due k working days ahead. Every slot and their sum hold part of the open
+    // orders' and loaded contracts' units, the firm orders' bound: 32 bits, in files from
+    // WIDE_UNITS_VERSION on.
+    std::vector<int32_t> supply_days;
     uint16_t export_added = 0;
     uint16_t export_flag = 0;
     std::optional<ExportLine> exp;  // the scenario's export line, when it names one

@@ -334,7 +334,7 @@ private:
     void add_to_slot(int f, int p, int slot, int units, const char* overflow_text);
     void take_from_slot(int f, int p, int slot, int units, const char* overflow_text);
     // The product's supply-day slot, or null (with the box, when it has a text) outside its table.
-    uint16_t* supply_slot(int f, int p, int slot, const char* overflow_text);
+    int32_t* supply_slot(int f, int p, int slot, const char* overflow_text);
     void count_red_line_days();
     void update_service_percentages();
     void monthly_rollover();
@@ -356,6 +356,9 @@ private:
     // A price or lead-time change moves the demand by the ratio of its table's
     // percentages at the new and at the old value's difference from the base.
     void apply_demand_change(int f, int p, const char* table, double base, int old_value, int new_value);
+    // A changed fixed demand past what a day's open orders keep stands at that bound; a box
+    // names the product when the change (from `before`) carried it there.
+    void hold_fixed_demand(int f, int p, float before);
     void apply_monthly_growth();
     void apply_yearly_growth();
     void apply_export_monthly_growth();

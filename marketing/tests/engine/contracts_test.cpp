@@ -239,7 +239,7 @@ TEST(MarketContracts, ALineOfAShorterLeadTimeHasItsUnitsInTheSupplyDays)
     // on: slot 4) and Friday 13's (due Monday 16, ten on: slot 9).
     ASSERT_EQ(ct.deliveries_made, 2);
     EXPECT_TRUE(b.ui.messages.empty()) << b.ui.messages.front();
-    const std::vector<uint16_t>& a2 = b.product(0, 1).supply_days;
+    const std::vector<int32_t>& a2 = b.product(0, 1).supply_days;
     ASSERT_GE(a2.size(), 10u);
     EXPECT_EQ(a2[4], 7);
     EXPECT_EQ(a2[9], 7);

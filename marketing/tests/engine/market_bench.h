@@ -472,7 +472,7 @@ class FakeProduction : public ProductionDept {
 public:
     std::vector<ProductionOrder> orders;
     PerProduct<int> reduced{};
-    PerProduct<int16_t> on_order{};
+    PerProduct<int32_t> on_order{};
     PerProduct<float> material_cost{};
     // Units of Purchasing's material (family 0, material m) in one unit of a product.
     PerProduct<std::array<int16_t, 2>> materials{};
@@ -488,7 +488,7 @@ public:
     {
         reduced[static_cast<size_t>(f)][static_cast<size_t>(p)] += q;
     }
-    int16_t get_on_order_units(int16_t f, int16_t p) override { return on_order[static_cast<size_t>(f)][static_cast<size_t>(p)]; }
+    int32_t get_on_order_units(int16_t f, int16_t p) override { return on_order[static_cast<size_t>(f)][static_cast<size_t>(p)]; }
     int64_t get_standard_material_cost(int16_t, int16_t) override { return 0; }
     int count_active_units() override { return active_units; }
     bool activate_new_product(int f, int p) override
@@ -530,7 +530,7 @@ public:
     int material_count(int) const override { return 2; }
     char material_letter(int, int m) const override { return static_cast<char>('1' + m); }
     void find_material_by_code(const char*, uint16_t& f, uint16_t& m) override { f = m = NO_INDEX; }
-    int16_t get_stock(int, int) override { return 0; }
+    int32_t get_stock(int, int) override { return 0; }
     void add_stock(int, int, int, int) override {}
     void add_unsupplied_units(int, int, int) override {}
     int32_t material_price(int, int) override { return 0; }
@@ -543,7 +543,7 @@ public:
     }
     // Nothing in process or on order, no MRP ordering, no day's or year's end of its own.
     int32_t in_process_units(int, int) override { return 0; }
-    int16_t get_on_order(int, int) override { return 0; }
+    int32_t get_on_order(int, int) override { return 0; }
     void material_by_index(int, uint16_t&, uint16_t&) override {}
     void end_of_day_ordering() override {}
     void roll_yearly_stats() override {}

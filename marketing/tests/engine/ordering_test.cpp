@@ -182,7 +182,7 @@ TEST(MarketOrdering, TheRedLineStatusByModeAndLevels)
         Bench b(text);
         ASSERT_EQ(b.m.red_line_active, 1);
         b.stock(0, 0, c.stock);
-        b.product(0, 0).supply_days[0] = static_cast<uint16_t>(c.due_now);
+        b.product(0, 0).supply_days[0] = c.due_now;
         // Finished units arriving (none here) run the red-line check.
         b.m.update_product_stock(0, 0, 0, 0, -1);
         EXPECT_EQ(b.product(0, 0).red_status, c.status);
@@ -223,7 +223,7 @@ TEST(MarketOrdering, TheMakeToOrderRedLineCountsTheRedLineTimesSlots)
 {
     struct Case {
         int red_line_time;
-        std::vector<uint16_t> slots;
+        std::vector<int32_t> slots;
         int stock;
         int flag;
     };

@@ -58,8 +58,12 @@ std::vector<uint8_t> handmade_mrk(std::string_view id, int supply_dates = 2, con
     w.u16(110), w.u16(45), w.u16(12), w.u16(21); // 6. levels, material cost
     w.u16(105);                                  // 7. price
     w.f32(260.5f);                               // 8. annual orders
-    for (uint16_t v : {3, 0, 0, 1, 0, 13, 14, 15, 16, 17})   // 9. order size ... ordered last month
+    for (uint16_t v : {3, 0, 0, 1, 0})           // 9. order size ... make-to-order red line
         w.u16(v);
+    if (since("BG_1040"))                        //    firm orders ... ordered last month, 32 bits
+        w.i32(13), w.i32(14), w.u32(15), w.u32(16), w.u32(17);
+    else
+        w.i16(13), w.i16(14), w.u16(15), w.u16(16), w.u16(17);
     w.u16(2);                                    // 10. lots: 20 of 3 January, 25 of 4 January
     w.i16(20);
     put_date(w, 3, 1);
@@ -100,7 +104,9 @@ std::vector<uint8_t> handmade_mrk(std::string_view id, int supply_dates = 2, con
         w.u16(v);
     for (uint16_t v = 811; v <= 817; ++v)        // 33. forecast
         w.u16(v);
-    w.u16(3), w.u16(5), w.u16(6), w.u16(7);      // 34. supply days
+    w.u16(3);                                    // 34. supply days, 32 bits from BG_1040
+    for (int32_t v : {5, 6, 7})
+        since("BG_1040") ? w.i32(v) : w.u16(static_cast<uint16_t>(v));
 
     // 3. The customer.
     w.f32(0.5f), w.f32(0.75f);
@@ -204,7 +210,7 @@ TEST(MarketingLayouts, HandMadeFilesOfEachLayoutLoad)
 {
     // Each gate's own id and the one before it.
     for (const char* id : {"BG_1012", "BG_1018", "BG_1019", "BG_1020", "BG_1021", "BG_1022", "BG_1025", "BG_1026",
-                           "BG_1028", "BG_1029", "BG_1030", "BG_1038"}) {
+                           "BG_1028", "BG_1029", "BG_1030", "BG_1038", "BG_1039", "BG_1040"}) {
         SCOPED_TRACE(id);
         const std::string_view v = id;
         const std::vector<uint8_t> bytes = handmade_mrk(v);
@@ -214,11 +220,12 @@ TEST(MarketingLayouts, HandMadeFilesOfEachLayoutLoad)
         // 10 + 2 + 24 + 2 + 2 x 10 + 20 + 4 = 122; no loaded deliveries 2; the new products 2 + 4 x
         // 887; the department 8 + 16 + 2 + 2 + 2 + 4 + 10 + 6 + 31 x 10 = 360; no export 2; the
         // month's cost of sales 64; the supply option 2. BG_1020 brings 2, BG_1022 10, BG_1026 32
-        // + 64 + 64, BG_1029 64, BG_1030 3 x 8 + 2 + 3 x 4 + 2 + 2 x 4.
+        // + 64 + 64, BG_1029 64, BG_1030 3 x 8 + 2 + 3 x 4 + 2 + 2 x 4, BG_1040 2 x 5 to the
+        // product's firm orders ... ordered last month and 2 x 3 to its supply days.
         const size_t base = 44 + 2 + 663 + 44 + 122 + 2 + 2 + 4 * 887 + 360 + 2 + 64 + 2;
         EXPECT_EQ(bytes.size(), base + (v >= "BG_1020" ? 2 : 0) + (v >= "BG_1022" ? 10 : 0) +
                                     (v >= "BG_1026" ? 160 : 0) + (v >= "BG_1029" ? 64 : 0) +
-                                    (v >= "BG_1030" ? 48 : 0));
+                                    (v >= "BG_1030" ? 48 : 0) + (v >= "BG_1040" ? 16 : 0));
         Bench b(one_product_market());
         const CMarketingWnd before = b.m;
         ASSERT_TRUE(read_whole(b, v, bytes));
@@ -242,6 +249,7 @@ TEST(MarketingLayouts, HandMadeFilesOfEachLayoutLoad)
         EXPECT_EQ(p.order_size, 3);
         EXPECT_EQ(p.red_status, 1);
         EXPECT_EQ(p.firm_orders, 13);
+        EXPECT_EQ(p.backlog, 14);
         EXPECT_EQ(p.ordered_last_month, 17);
         ASSERT_EQ(p.lots.size(), 2u);
         EXPECT_EQ(p.lots[1].units, 25);
@@ -282,7 +290,7 @@ TEST(MarketingLayouts, HandMadeFilesOfEachLayoutLoad)
         EXPECT_EQ(p.ordered_series[11], 2011.0f);
         EXPECT_EQ(p.plan[6], 807);
         EXPECT_EQ(p.forecast[0], 811);
-        EXPECT_EQ(p.supply_days, (std::vector<uint16_t>{5, 6, 7}));
+        EXPECT_EQ(p.supply_days, (std::vector<int32_t>{5, 6, 7}));
 
         const Customer& c = m.customers[0];
         EXPECT_EQ(c.last_penalty, 0.75f);

@@ -9,6 +9,11 @@
 #include <string>
 #include <vector>
 
+// From this layout on, the unit counts that sum orders (Marketing's firm
+// orders, backlog and units ordered, Production's units on order, Purchasing's
+// units on order) are kept in 32 bits; older files keep their 16.
+inline constexpr const char* WIDE_UNITS_VERSION = "BG_1040";
+
 // One product's figures as Marketing keeps them, for Finance's reports.
 struct ProductFigures {
     float price = 0;
@@ -75,7 +80,7 @@ public:
     // Finished-goods stock of the product.
     virtual int16_t get_inventory(int family, int product) = 0;
     // Units due to ship per working day ahead; length 0 (and any pointer) when it holds none.
-    virtual const int16_t* supply_days(int family, int product, int& length) = 0;
+    virtual const int32_t* supply_days(int family, int product, int& length) = 0;
     virtual int16_t red_line_level(int family, int product) = 0;
     virtual void set_red_line_level(int family, int product, int16_t units) = 0;
     // Working days.
@@ -125,7 +130,8 @@ public:
     virtual char material_letter(int family, int material) const = 0;
     // 65535 when not found.
     virtual void find_material_by_code(const char* code, uint16_t& family, uint16_t& material) = 0;
-    virtual int16_t get_stock(int family, int material) = 0;
+    // The store's units and those on order (32 bits: arrivals are stocked whole).
+    virtual int32_t get_stock(int family, int material) = 0;
     virtual void add_stock(int family, int material, int quantity, int issue) = 0;
     virtual void add_unsupplied_units(int family, int material, int units) = 0;
     // The material's integer price and its average cost, for the material roll-ups.
@@ -138,7 +144,7 @@ public:
     virtual int32_t in_process_units(int family, int material) = 0;
     // Without prices of its own, a store values its inventory at the material's price.
     virtual float unit_price(int family, int material) { return static_cast<float>(material_price(family, material)); }
-    virtual int16_t get_on_order(int family, int material) = 0;
+    virtual int32_t get_on_order(int family, int material) = 0;
     // The n-th material in table order; the out values are left alone past the end.
     virtual void material_by_index(int n, uint16_t& family, uint16_t& material) = 0;
     virtual void end_of_day_ordering() = 0;
@@ -207,7 +213,8 @@ public:
                            int16_t lead_days, int32_t price_factor = 100, int32_t spare = -1) = 0;
     // Lost or cancelled demand takes units back from the open orders.
     virtual void reduce_production_orders(int16_t family, int16_t product, int16_t quantity) = 0;
-    virtual int16_t get_on_order_units(int16_t family, int16_t product) = 0;
+    // The units of the product's open production orders (32 bits: Marketing's backlog feeds it).
+    virtual int32_t get_on_order_units(int16_t family, int16_t product) = 0;
     virtual int64_t get_standard_material_cost(int16_t family, int16_t product) = 0;
     virtual int count_active_units() = 0;
     // A product introduced during the run joins the plant; false when none waits under that code.

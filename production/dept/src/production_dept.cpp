@@ -181,7 +181,7 @@ void ProductionDepartment::reduce_production_orders(int16_t family, int16_t prod
     engine_->reduce_production_orders(family, product, quantity);
 }
 
-int16_t ProductionDepartment::get_on_order_units(int16_t family, int16_t product)
+int32_t ProductionDepartment::get_on_order_units(int16_t family, int16_t product)
 {
     return engine_->get_on_order_units(family, product);
 }

@@ -59,8 +59,10 @@ public:
     void reduce_production_orders(int16_t family_id, int16_t product_index, int16_t quantity);
     int16_t take_from_open_orders(uint16_t position, int16_t quantity);
     void remove_order(int index);
-    int16_t get_on_order_units(int16_t family_id, int16_t product_index) const;
-    // Puts the given orders into one new work order and into the shop.
+    int32_t get_on_order_units(int16_t family_id, int16_t product_index) const;
+    // Whether the work-order table is full (its box told once a day).
+    bool work_orders_full();
+    // Puts the given orders into one new work order and into the shop; none when the table is full.
     RWork_Order* release_orders(const std::vector<ProductionOrder*>& orders);
     // Groups free orders into work orders: 0 periodic, 1 immediate, 2 contract orders only;
     // 3 the periodic pass with its timing already decided (the 09:00 replan).
@@ -206,6 +208,9 @@ public:
 
 private:
     int minute_depth = 0;
+    // The day the full work-order table was last told (not saved: a resumed day may tell again).
+    SimDateTime work_orders_full_day{};
+    SimDateTime production_orders_full_day{};
     // The New_Products slot each activated product came from, in activation order (not saved:
     // a load activates again).
     std::vector<std::pair<uint16_t, int>> activated_;

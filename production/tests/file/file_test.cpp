@@ -310,9 +310,9 @@ TEST(SavedPlant, CountersThatOutgrowTheFileSaturate)
     s.prod.Products[0]->departures = -40000;
     ByteWriter pw;
     s.prod.Products[0]->save_state(pw);
-    // departures follows code 3, final job 2, release hours 2, passes-constraint 2, history 48, in process 2, on order 2.
-    EXPECT_EQ(pw.bytes()[61], 0x00);
-    EXPECT_EQ(pw.bytes()[62], 0x80);
+    // departures follows code 3, final job 2, release hours 2, passes-constraint 2, history 48, in process 2, on order 4.
+    EXPECT_EQ(pw.bytes()[63], 0x00);
+    EXPECT_EQ(pw.bytes()[64], 0x80);
 }
 
 TEST(MonthAndYear, PlanningBatchAndUtilisation)

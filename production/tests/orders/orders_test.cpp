@@ -79,3 +79,22 @@ TEST(ProductionOrders, ReductionTakesFreeOrdersOnly)
     EXPECT_EQ(p.prd_orders.size(), 1u);
     EXPECT_EQ(p.get_on_order_units(0, 0), 7);       // take alone leaves the counter to its caller
 }
+
+// The plant file keeps at most 32,767 production orders: a full list takes no further order
+// (nothing goes on order for it) and says so once a day; the next day says so again.
+TEST(ProductionOrders, AFullListTakesNoFurtherOrder)
+{
+    Sim s;
+    for (int i = 0; i < MAX_PRODUCTION_ORDERS; ++i)
+        s.prod.prd_orders.push_back(std::make_unique<ProductionOrder>());
+    const int32_t on_order = s.prod.Products[0]->on_order;
+    s.prod.add_order(0, 0, 4, ORDER_STOCK, KIND_PRODUCT, 5);
+    s.prod.add_order(0, 0, 6, ORDER_CUSTOMER, KIND_PRODUCT, 5);
+    EXPECT_EQ(s.prod.prd_orders.size(), static_cast<size_t>(MAX_PRODUCTION_ORDERS));
+    EXPECT_EQ(s.prod.Products[0]->on_order, on_order);
+    EXPECT_EQ(s.ui.messages, std::vector<std::string>{"Error: Index Overflow MAX_PRODUCTION_ORDERS"});
+    s.prod.prd_orders.pop_back();
+    s.prod.add_order(0, 0, 4, ORDER_STOCK, KIND_PRODUCT, 5);
+    EXPECT_EQ(s.prod.prd_orders.size(), static_cast<size_t>(MAX_PRODUCTION_ORDERS));
+    EXPECT_EQ(s.prod.Products[0]->on_order, on_order + 4);
+}

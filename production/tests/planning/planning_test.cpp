@@ -400,3 +400,38 @@ TEST(ExtraShift, RaisedOneShiftPlantOnly)
         EXPECT_EQ(t.prod.extra_shift_start.day, 2) << "the dates are kept";
     }
 }
+
+// The plant file keeps at most 999 work orders: with 999 in the plant, planning makes no
+// further one, its orders stay free and on order, and the box says so once a day; when a work
+// order leaves, the next planning takes them.
+TEST(PlanningGrouping, AFullWorkOrderTableKeepsTheOrdersFree)
+{
+    Sim s;
+    s.exact_work_orders();
+    s.marketing.contract_ahead = 0;
+    s.order_a1(10);
+    s.prod.plan_work_orders(1);
+    ASSERT_EQ(s.prod.Work_Orders.size(), 1u);
+    while (s.prod.Work_Orders.size() < static_cast<size_t>(MAX_WO_NUMBER))
+        s.prod.Work_Orders.push_back(std::make_unique<RWork_Order>(s.prod));
+    s.order_a1(7);
+    s.order_a1(5);
+    const int32_t on_order = s.prod.Products[0]->on_order;
+    s.ui.messages.clear();
+    s.prod.plan_work_orders(1);
+    s.prod.plan_work_orders(0);
+    EXPECT_EQ(s.prod.Work_Orders.size(), static_cast<size_t>(MAX_WO_NUMBER));
+    EXPECT_EQ(s.ui.messages, std::vector<std::string>{"Error: Index Overflow MAX_WO_NUMBER"});
+    int32_t free_units = 0;
+    for (const auto& o : s.prod.prd_orders)
+        if (!o->in_work_order)
+            free_units += o->quantity;
+    EXPECT_EQ(free_units, 12);
+    EXPECT_EQ(s.prod.Products[0]->on_order, on_order);
+
+    s.prod.Work_Orders.pop_back();
+    s.prod.plan_work_orders(1);
+    ASSERT_EQ(s.prod.Work_Orders.size(), static_cast<size_t>(MAX_WO_NUMBER));
+    EXPECT_EQ(s.prod.Work_Orders.back()->quantity, 12);
+    EXPECT_EQ(s.ui.messages.size(), 1u);
+}

@@ -29,7 +29,9 @@ inline constexpr int DAYS_KEPT = 31;
 inline constexpr int SUPPLIER_NAME = 30;
 
 // Sizes of the records as the state file holds them.
-inline constexpr int RAW_MATERIAL_BYTES = 443;
+// A material: 443 bytes before WIDE_UNITS_VERSION, whose 32-bit stock, issues, units in
+// process and days kept bring 12 + 5 x 31 x 2.
+inline constexpr int RAW_MATERIAL_BYTES = 765;
 inline constexpr int SUPPLIER_BYTES = 438;
 inline constexpr int PACKAGE_BYTES = 108;
 inline constexpr int VENDOR_ORDER_BYTES = 40;
@@ -71,13 +73,17 @@ struct RawMaterial {
     int16_t price = 0;
     int16_t red_line_status = 0;
     int16_t reserved = 0;
-    int16_t stock = 0;
+    // The units a store holds and moves: arrivals of orders of up to 32,767 units each (at most
+    // MAX_RM_ORDERS of them and the contracts' shipments besides) go onto the stock whole, so
+    // the stock, what is issued from it and what is in process keep 32 bits, in files from
+    // WIDE_UNITS_VERSION on; the opening stock is the scenario's 16-bit figure.
+    int32_t stock = 0;
     int16_t opening_stock = 0;
-    int16_t stock_year_start = 0;
-    int16_t stock_last_year_start = 0;
-    int16_t issued_this_month = 0;
-    int16_t issued_last_month = 0;
-    int16_t in_process = 0;
+    int32_t stock_year_start = 0;
+    int32_t stock_last_year_start = 0;
+    int32_t issued_this_month = 0;
+    int32_t issued_last_month = 0;
+    int32_t in_process = 0;
     int16_t red_line_days = 0;
     float red_line_share = 0;
     float red_line_share_last_month = 0;
@@ -86,11 +92,11 @@ struct RawMaterial {
     int16_t default_supplier = 0;
     float average_cost = 0;
     std::array<int16_t, 3> reserved3{};
-    std::array<int16_t, DAYS_KEPT> daily_stock{};
-    std::array<int16_t, DAYS_KEPT> daily_ordered{};
-    std::array<int16_t, DAYS_KEPT> daily_dispatched{};
-    std::array<int16_t, DAYS_KEPT> daily_arrived{};
-    std::array<int16_t, DAYS_KEPT> daily_contract_arrivals{};
+    std::array<int32_t, DAYS_KEPT> daily_stock{};
+    std::array<int32_t, DAYS_KEPT> daily_ordered{};
+    std::array<int32_t, DAYS_KEPT> daily_dispatched{};
+    std::array<int32_t, DAYS_KEPT> daily_arrived{};
+    std::array<int32_t, DAYS_KEPT> daily_contract_arrivals{};
 };
 
 struct MaterialFamily {
@@ -218,8 +224,8 @@ public:
     int material_count(int family) const;
     char material_letter(int family, int material) const;
     void find_material_by_code(const char* code, uint16_t& family, uint16_t& material);
-    int16_t get_stock(int family, int material);
-    int16_t get_on_order(int family, int material);
+    int32_t get_stock(int family, int material);
+    int32_t get_on_order(int family, int material);
     void material_by_index(int n, uint16_t& family, uint16_t& material);
     bool any_material_in_red_line();
     void add_stock(int family, int material, int quantity, int issue);
@@ -337,7 +343,8 @@ public:
     std::vector<MrpPlanEntry> plan;
     int16_t days_before_qlt = 0;
     int16_t according_to_qlt = 1;
-    PerMaterial<int16_t> safety_stock{}, issued_since_plan{}, mrp_red_line{}, red_line_time{};
+    PerMaterial<int16_t> safety_stock{}, mrp_red_line{}, red_line_time{};
+    PerMaterial<int32_t> issued_since_plan{};
     int16_t levels_shown = 1;
     uint16_t shipping_this_month = 0, shipping_last_month = 0;
     int16_t policy = POLICY_ORDER_LEVEL;

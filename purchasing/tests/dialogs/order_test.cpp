@@ -181,4 +181,67 @@ TEST_F(PurchasingDialogs, OrderIntoAFullTableIsRefusedWhole)
     EXPECT_EQ(d.xb().lead_base, 5);
 }
 
+// Types the text key by key into the window that holds the focus, as the keyboard does.
+void type(HWND w, const std::string& text)
+{
+    for (char ch : text) {
+        const char typed[2] = {ch, 0};
+        SimulateKeyDown(w, static_cast<UINT>(ch), typed);
+        SimulateKeyUp(w, static_cast<UINT>(ch));
+    }
+}
+
+// Two orders of 30,000 XA typed into the Order dialog, each with Enter: 60,000 are on order,
+// and on their arrival all 60,000 are in the store and paid for; the department's file keeps
+// the stock and what stays on order whole.
+TEST_F(PurchasingDialogs, TwoLargeOrdersArriveWhole)
+{
+    Desk d;
+    fixed_lead_draw(10);
+    const int32_t opening = d.xa().stock;
+    ScriptedHost host;
+    host.Answer(IDOK, "");
+    host.OnDialog(IDD_PRC_ORDER, [&](HWND dlg) {
+        SetDlgItemText(dlg, IDC_ORDER_MATERIAL, "XA");
+        for (int i = 0; i < 2; ++i) {
+            const HWND quantity = GetDlgItem(dlg, IDC_ORDER_QTY);
+            SetFocus(quantity);
+            type(quantity, "30000");
+            SimulateKeyDown(quantity, VK_RETURN, "\r");
+            SimulateKeyUp(quantity, VK_RETURN);
+        }
+        click(dlg, IDCANCEL);
+    });
+    CPrcOrderDlg dlg(d.p, nullptr);
+    dlg.DoModal();
+    EXPECT_EQ(box_texts(host), std::vector<std::string>(2, "Order|Order accepted"));
+    ASSERT_EQ(d.p.orders.size(), 2u);
+    EXPECT_EQ(d.on_order(0, 0), 60000);
+    EXPECT_EQ(d.p.get_on_order(0, 0), 60000);
+
+    // Saved with 60,000 on order, the file reads back to them.
+    {
+        Fixture again;
+        ASSERT_TRUE(again.p.load_state_bytes(d.p.save_state_bytes()));
+        EXPECT_EQ(again.on_order(0, 0), 60000);
+    }
+
+    d.finance.postings.clear();
+    const int32_t price = d.xa().price, ship = d.p.suppliers[0].shipping_cost;
+    d.view.clock.current = d.p.orders[1].arrival;
+    d.p.receive_vendor_orders();
+    EXPECT_TRUE(d.p.orders.empty());
+    EXPECT_EQ(d.xa().stock, opening + 60000) << "every unit paid for is in the store";
+    EXPECT_EQ(d.p.get_stock(0, 0), opening + 60000);
+    EXPECT_EQ(d.on_order(0, 0), 0);
+    ASSERT_EQ(d.finance.postings.size(), 2u);
+    for (const auto& posting : d.finance.postings)
+        EXPECT_EQ(posting.amount, -(30000 * price + ship));
+
+    Fixture reopened;
+    ASSERT_TRUE(reopened.p.load_state_bytes(d.p.save_state_bytes()));
+    EXPECT_EQ(reopened.xa().stock, opening + 60000);
+    EXPECT_EQ(reopened.p.save_state_bytes(), d.p.save_state_bytes());
+}
+
 } // namespace

@@ -168,7 +168,7 @@ TEST(Invariants, TwoYearsOfIssuesOrdersAndShipments)
     ASSERT_EQ(fx.p.create_contract(0, 0, {10, 5}), "");
     fx.ui.answers.assign(4, CONTRACT_RENEW);
     int32_t issued[3] = {0, 0, 0}, arrived[3] = {0, 0, 0};
-    const int16_t opening[3] = {fx.xa().stock, fx.xb().stock, fx.ya().stock};
+    const int32_t opening[3] = {fx.xa().stock, fx.xb().stock, fx.ya().stock};
     int32_t shipping = 0;
     int month = fx.view.clock.current.month;
     for (int day = 0; day < 2 * 260; ++day) {

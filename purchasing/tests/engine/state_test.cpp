@@ -68,17 +68,19 @@ namespace {
 
 // A Purchasing file of the fixture's shape written field by field from the record's table, in
 // the layout of the given version id: the three materials (443 bytes each, zero but for the
-// default supplier at byte 121 and the stock at byte 25), the two suppliers (438 bytes each,
+// default supplier at byte 121 and the stock at byte 25; from BG_1040 765 bytes, the stock 32
+// bits at byte 25 and the default supplier at byte 133), the two suppliers (438 bytes each,
 // zero), no orders, contracts or shipments, the on-order units, shipping costs, flags and day
 // dates; then the groups the versions brought, each with values of its own.
 std::vector<uint8_t> handmade_prc(std::string_view id)
 {
     RecordWriter w;
     const int16_t suppliers[] = {0, 0, 1};   // XA, XB from Alpha; YA from Beta
+    const bool wide = id >= "BG_1040";
     for (int m = 0; m < 3; ++m) {          // 1. materials
-        std::vector<uint8_t> record(443, 0);
-        record[25] = static_cast<uint8_t>(40 + m);   // the stock (the 13th int16 after the letter)
-        record[121] = static_cast<uint8_t>(suppliers[m]);
+        std::vector<uint8_t> record(wide ? 765 : 443, 0);
+        record[25] = static_cast<uint8_t>(40 + m);   // the stock (after the letter and 12 int16)
+        record[wide ? 133 : 121] = static_cast<uint8_t>(suppliers[m]);
         w.raw(record.data(), record.size());
     }
     w.i16(0);                              // 2-3. no vendor orders
@@ -87,7 +89,7 @@ std::vector<uint8_t> handmade_prc(std::string_view id)
     w.i16(0);                              // 6-7. no contracts
     w.i16(0);                              // 8-9. no shipments
     for (int16_t v = 0; v < 12; ++v)       // 10. units on order, family-major
-        w.i16(v);
+        wide ? w.i32(v) : w.i16(v);
     w.i32(300);                            // 11. shipping costs
     w.i32(200);
     w.i32(100);
@@ -122,7 +124,7 @@ std::vector<uint8_t> handmade_prc(std::string_view id)
     }
     if (id >= "BG_1021") {
         for (int16_t v = 0; v < 12; ++v)   // 21. issued since the plan
-            w.i16(static_cast<int16_t>(-v));
+            wide ? w.i32(-v) : w.i16(static_cast<int16_t>(-v));
         w.i16(0);                          // 22. re-plan weekly
     }
     if (id >= "BG_1027")
@@ -139,7 +141,7 @@ std::vector<uint8_t> handmade_prc(std::string_view id)
 // that brought it; before it the loader's values stay.
 TEST(StateFile, HandMadePurchasingFilesOfEachLayoutLoad)
 {
-    for (const char* id : {"BG_1012", "BG_1018", "BG_1021", "BG_1027", "BG_1028", "BG_1038"}) {
+    for (const char* id : {"BG_1012", "BG_1018", "BG_1021", "BG_1027", "BG_1028", "BG_1038", "BG_1040"}) {
         SCOPED_TRACE(id);
         const std::string_view v = id;
         Fixture fx;
@@ -147,9 +149,11 @@ TEST(StateFile, HandMadePurchasingFilesOfEachLayoutLoad)
         const CPurchasingWnd before = fx.p;
         const std::vector<uint8_t> bytes = handmade_prc(v);
         // 3 x 443 + 2 + 2 + 2 x 438 + 2 + 2 + 24 + 12 + 2 + 4 + 2 + 310 = 2567; BG_1018 brings
-        // 2 + 2 + 26 + 4 + 72 + 192 = 298, BG_1021 26, BG_1027 2, BG_1028 48.
+        // 2 + 2 + 26 + 4 + 72 + 192 = 298, BG_1021 26, BG_1027 2, BG_1028 48; BG_1040 widens
+        // each material by 322, the units on order and issued since the plan by 24 each.
         EXPECT_EQ(bytes.size(), 2567u + (v >= "BG_1018" ? 298 : 0) + (v >= "BG_1021" ? 26 : 0) +
-                                    (v >= "BG_1027" ? 2 : 0) + (v >= "BG_1028" ? 48 : 0));
+                                    (v >= "BG_1027" ? 2 : 0) + (v >= "BG_1028" ? 48 : 0) +
+                                    (v >= "BG_1040" ? 3 * 322 + 24 + 24 : 0));
         ASSERT_TRUE(fx.p.load_state_bytes(bytes));
         const CPurchasingWnd& p = fx.p;
         EXPECT_EQ(p.material(0, 1).stock, 41);
@@ -185,11 +189,11 @@ TEST(StateFile, LayoutSizes)
 {
     Fixture fx;
     const std::vector<uint8_t> bytes = fx.p.save_state_bytes();
-    // Materials, n, s suppliers, c, m, on order, shipping, flags, 31 dates,
+    // Materials, n, s suppliers, c, m, on order (32 bits), shipping, flags, 31 dates,
     // policy, empty plan, QLT pair, three tables, four unsupplied tables,
-    // issued since plan, weekly flag, minimum, unsupplied since the step.
-    const size_t expected = material_bytes() + 2 + 2 + 2 * SUPPLIER_BYTES + 2 + 2 + 24 + 12 + 2 + 4 + 2 + 310 + 2 +
-                            2 + 4 + 72 + 192 + 24 + 2 + 2 + 48;
+    // issued since plan (32 bits), weekly flag, minimum, unsupplied since the step.
+    const size_t expected = material_bytes() + 2 + 2 + 2 * SUPPLIER_BYTES + 2 + 2 + 48 + 12 + 2 + 4 + 2 + 310 + 2 +
+                            2 + 4 + 72 + 192 + 48 + 2 + 2 + 48;
     EXPECT_EQ(bytes.size(), expected);
 }
 
@@ -234,14 +238,14 @@ TEST(StateFile, DamagedImagesAreRefusedAndTheDepartmentKept)
          }},
         {"contract quantity -1", [&](std::vector<uint8_t>& b) { put16(b, contracts_at + 6 + 10 + 6, -1); }},
         {"contract date count 69", [&](std::vector<uint8_t>& b) { put16(b, contracts_at + 6 + 108 + 20, 69); }},
-        {"day index 32", [&](std::vector<uint8_t>& b) { put16(b, b.size() - 48 - 2 - 2 - 24 - 192 - 72 - 4 - 2 - 26 - 2 - 310 - 2, 32); }},
-        {"policy 2", [&](std::vector<uint8_t>& b) { put16(b, b.size() - 48 - 2 - 2 - 24 - 192 - 72 - 4 - 2 - 26 - 2, 2); }},
-        {"plan count beyond the bytes", [&](std::vector<uint8_t>& b) { put16(b, b.size() - 48 - 2 - 2 - 24 - 192 - 72 - 4 - 2 - 26, 30000); }},
+        {"day index 32", [&](std::vector<uint8_t>& b) { put16(b, b.size() - 48 - 2 - 2 - 48 - 192 - 72 - 4 - 2 - 26 - 2 - 310 - 2, 32); }},
+        {"policy 2", [&](std::vector<uint8_t>& b) { put16(b, b.size() - 48 - 2 - 2 - 48 - 192 - 72 - 4 - 2 - 26 - 2, 2); }},
+        {"plan count beyond the bytes", [&](std::vector<uint8_t>& b) { put16(b, b.size() - 48 - 2 - 2 - 48 - 192 - 72 - 4 - 2 - 26, 30000); }},
         {"weekly flag 2", [&](std::vector<uint8_t>& b) { put16(b, b.size() - 48 - 2 - 2, 2); }},
         {"minimum -1", [&](std::vector<uint8_t>& b) { put16(b, b.size() - 48 - 2, -1); }},
         {"red-line status 3", [&](std::vector<uint8_t>& b) { put16(b, 1 + 2 * 10, 3); }},
-        {"default supplier 5", [&](std::vector<uint8_t>& b) { put16(b, 1 + 2 * 20 + 4 * 20, 5); }},
-        {"default supplier who does not sell", [&](std::vector<uint8_t>& b) { put16(b, 1 + 2 * 20 + 4 * 20, 1); }},
+        {"default supplier 5", [&](std::vector<uint8_t>& b) { put16(b, 1 + 2 * 20 + 12 + 4 * 20, 5); }},
+        {"default supplier who does not sell", [&](std::vector<uint8_t>& b) { put16(b, 1 + 2 * 20 + 12 + 4 * 20, 1); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

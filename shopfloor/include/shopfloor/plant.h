@@ -20,6 +20,9 @@ inline constexpr int MAX_WO_NUMBER = 999;
 // The most units a request, an input stock, an output or a transport job of the plant holds
 // (their 16-bit fields, the stocks signed).
 inline constexpr int PLANT_QUANTITY_MAX = 32767;
+// The production orders the plant file keeps (a 16-bit count; a work order names its orders,
+// and planning sorts them, by a 16-bit place in the list).
+inline constexpr int MAX_PRODUCTION_ORDERS = 32767;
 
 class Plant {
 public:

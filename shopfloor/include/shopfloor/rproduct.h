@@ -29,8 +29,11 @@ public:
     uint16_t mrp_lead_time = 0;
     uint8_t history[48] = {};
     int16_t in_process = 0;
-    int16_t on_order = 0;
-    int16_t on_customer_orders = 0;
+    // The units of the product's open production orders and, of them, the customers'. Marketing
+    // orders its whole backlog (at most 32,767 open orders of 32,767 units, 1,073,676,289)
+    // on top of its levels: 32 bits, in files from WIDE_UNITS_VERSION on.
+    int32_t on_order = 0;
+    int32_t on_customer_orders = 0;
     int32_t departures = 0;        // only ever falls: widened, saturated in files
     uint16_t order_up_to = 0;
     uint16_t reorder_point = 0;

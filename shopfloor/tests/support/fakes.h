@@ -139,7 +139,7 @@ public:
     }
     int get_contract_units_ahead(int, int) override { return contract_ahead; }
     int16_t get_inventory(int, int p) override { return inventory[p & 3]; }
-    const int16_t* supply_days(int, int p, int& length) override
+    const int32_t* supply_days(int, int p, int& length) override
     {
         length = static_cast<int>(supply[p & 3].size());
         return supply[p & 3].data();
@@ -179,7 +179,7 @@ public:
     int32_t forecast_per_day[4] = {0, 0, 0, 0};
     std::vector<int> forecast_days;
     int16_t inventory[4] = {5, 5, 5, 5};
-    std::vector<int16_t> supply[4] = {{4, 4, 4, 4, 4}, {4, 4, 4, 4, 4}, {4, 4, 4, 4, 4}, {4, 4, 4, 4, 4}};
+    std::vector<int32_t> supply[4] = {{4, 4, 4, 4, 4}, {4, 4, 4, 4, 4}, {4, 4, 4, 4, 4}, {4, 4, 4, 4, 4}};
     int16_t red_level[4] = {10, 10, 10, 10};
     int16_t red_time[4] = {3, 3, 3, 3};
     int16_t qlt = 3;
@@ -213,7 +213,7 @@ public:
             m = code[1] == 'A' ? 0 : 1;
         }
     }
-    int16_t get_stock(int, int m) override { return stock[m]; }
+    int32_t get_stock(int, int m) override { return stock[m]; }
     void add_stock(int, int m, int q, int issue) override
     {
         stock[m] = static_cast<int16_t>(stock[m] + q);
@@ -231,7 +231,7 @@ public:
     bool any_material_in_red_line() override { return in_red_line; }
     // Nothing in process or on order, no MRP ordering, no day's or year's end of its own.
     int32_t in_process_units(int, int) override { return 0; }
-    int16_t get_on_order(int, int) override { return 0; }
+    int32_t get_on_order(int, int) override { return 0; }
     void material_by_index(int, uint16_t&, uint16_t&) override {}
     void end_of_day_ordering() override {}
     void roll_yearly_stats() override {}

@@ -100,7 +100,7 @@ TEST(Assembly, TheSampleRunsOnTheAssembledDepartments)
     CPurchasingWnd& purchasing = dynamic_cast<PurchasingDepartment&>(*v.purchasing).engine();
     purchasing.material(0, 0).stock = purchasing.material(0, 1).stock = 100;
     // Marketing's first day may have ordered already: the order adds to it.
-    const int16_t before = production->get_on_order_units(0, 0);
+    const int32_t before = production->get_on_order_units(0, 0);
     production->add_order(0, 0, 2, ORDER_CUSTOMER, KIND_PRODUCT, 5);
     EXPECT_EQ(production->get_on_order_units(0, 0), before + 2);
     const int32_t first = v.tick_count;

@@ -70,8 +70,8 @@ public:
     int material_count(int f) const override { return engine_->material_count(f); }
     char material_letter(int f, int m) const override { return engine_->material_letter(f, m); }
     void find_material_by_code(const char* code, uint16_t& f, uint16_t& m) override { engine_->find_material_by_code(code, f, m); }
-    int16_t get_stock(int f, int m) override { return engine_->get_stock(f, m); }
-    int16_t get_on_order(int f, int m) override { return engine_->get_on_order(f, m); }
+    int32_t get_stock(int f, int m) override { return engine_->get_stock(f, m); }
+    int32_t get_on_order(int f, int m) override { return engine_->get_on_order(f, m); }
     void material_by_index(int n, uint16_t& f, uint16_t& m) override { engine_->material_by_index(n, f, m); }
     bool any_material_in_red_line() override { return engine_->any_material_in_red_line(); }
     void add_stock(int f, int m, int q, int issue) override { engine_->add_stock(f, m, q, issue); }

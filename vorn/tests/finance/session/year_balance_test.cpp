@@ -50,7 +50,7 @@ public:
     void draw_on_order_units(int f, int p) override { real.draw_on_order_units(f, p); }
     int get_contract_units_ahead(int f, int p) override { return real.get_contract_units_ahead(f, p); }
     int16_t get_inventory(int f, int p) override { return real.get_inventory(f, p); }
-    const int16_t* supply_days(int f, int p, int& n) override { return real.supply_days(f, p, n); }
+    const int32_t* supply_days(int f, int p, int& n) override { return real.supply_days(f, p, n); }
     int16_t red_line_level(int f, int p) override { return real.red_line_level(f, p); }
     void set_red_line_level(int f, int p, int16_t v) override { real.set_red_line_level(f, p, v); }
     int16_t red_line_time(int f, int p) override { return real.red_line_time(f, p); }
@@ -104,14 +104,14 @@ public:
     int material_count(int f) const override { return real.material_count(f); }
     char material_letter(int f, int m) const override { return real.material_letter(f, m); }
     void find_material_by_code(const char* c, uint16_t& f, uint16_t& m) override { real.find_material_by_code(c, f, m); }
-    int16_t get_stock(int f, int m) override { return real.get_stock(f, m); }
+    int32_t get_stock(int f, int m) override { return real.get_stock(f, m); }
     void add_unsupplied_units(int f, int m, int u) override { real.add_unsupplied_units(f, m, u); }
     int32_t material_price(int f, int m) override { return real.material_price(f, m); }
     float average_cost(int f, int m) override { return real.average_cost(f, m); }
     bool any_material_in_red_line() override { return real.any_material_in_red_line(); }
     int32_t in_process_units(int f, int m) override { return real.in_process_units(f, m); }
     float unit_price(int f, int m) override { return real.unit_price(f, m); }
-    int16_t get_on_order(int f, int m) override { return real.get_on_order(f, m); }
+    int32_t get_on_order(int f, int m) override { return real.get_on_order(f, m); }
     void material_by_index(int n, uint16_t& f, uint16_t& m) override { real.material_by_index(n, f, m); }
     void end_of_day_ordering() override { real.end_of_day_ordering(); }
     void roll_yearly_stats() override { real.roll_yearly_stats(); }
@@ -244,7 +244,7 @@ TEST_P(YearBalance, EveryUnitAndDollarOfTheYearIsAccountedFor)
     struct Material {
         int f, m, raw;
         int64_t stock0, arrived = 0, issued_own = 0;
-        int16_t issued_month;
+        int32_t issued_month;
     };
     std::vector<Material> materials;
     for (int f = 0; f < stores.family_count(); ++f)

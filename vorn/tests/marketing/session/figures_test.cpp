@@ -113,7 +113,7 @@ TEST(MarketFigures, TheDaysTrialsSaturateAtTheWholeRange)
 namespace {
 
 // Slot by slot, a missing slot counting as 0.
-std::vector<uint16_t> trimmed(std::vector<uint16_t> t)
+std::vector<int32_t> trimmed(std::vector<int32_t> t)
 {
     while (!t.empty() && t.back() == 0)
         t.pop_back();

@@ -80,7 +80,7 @@ TEST(MarketingPolicies, ALoadedPriceAndLeadTimeMoveTheDemandOnce)
     a1.price = price;
     a1.qlt = qlt;
     std::vector<int> due_before;
-    for (uint16_t v : a1.supply_days)
+    for (int32_t v : a1.supply_days)
         due_before.push_back(v);
 
     ASSERT_TRUE(d.view().LoadPolicies(path));
@@ -90,12 +90,12 @@ TEST(MarketingPolicies, ALoadedPriceAndLeadTimeMoveTheDemandOnce)
     EXPECT_NEAR(m.fixed_demand[0][0], 67.6, 0.001);
     // The units due stay the same; the table was rebuilt as a new load computes it.
     int due = 0, was = 0;
-    for (uint16_t v : a1.supply_days)
+    for (int32_t v : a1.supply_days)
         due += v;
     for (int v : due_before)
         was += v;
     EXPECT_EQ(due, was);
-    const std::vector<uint16_t> rebuilt = a1.supply_days;
+    const std::vector<int32_t> rebuilt = a1.supply_days;
     m.build_supply_days_table();
     EXPECT_EQ(a1.supply_days, rebuilt);
 

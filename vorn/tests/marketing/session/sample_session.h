@@ -92,7 +92,7 @@ public:
             reduced[static_cast<size_t>(f)][static_cast<size_t>(p)] += q;
         real->reduce_production_orders(f, p, q);
     }
-    int16_t get_on_order_units(int16_t f, int16_t p) override { return real->get_on_order_units(f, p); }
+    int32_t get_on_order_units(int16_t f, int16_t p) override { return real->get_on_order_units(f, p); }
     int64_t get_standard_material_cost(int16_t f, int16_t p) override { return real->get_standard_material_cost(f, p); }
     int count_active_units() override { return real->count_active_units(); }
     bool activate_new_product(int f, int p) override { return real->activate_new_product(f, p); }
@@ -234,7 +234,7 @@ inline void expect_books_agree(const CMarketingWnd& m, const std::string& when)
                 for (int i = 0; i < l.item_count; ++i)
                     if (l.lines[static_cast<size_t>(i)].family == f && l.lines[static_cast<size_t>(i)].product == p)
                         loaded += l.lines[static_cast<size_t>(i)].quantity;
-            for (uint16_t v : pr.supply_days)
+            for (int32_t v : pr.supply_days)
                 due += v;
             const std::string what = when + " product " + std::to_string(f) + "/" + std::to_string(p);
             ASSERT_EQ(lots, pr.stock) << what;

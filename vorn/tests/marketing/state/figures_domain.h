@@ -78,8 +78,10 @@ struct Figure {
     const char* needs_high_with_others = "";
 };
 
-// The loaders' bounds (16-bit figures 0..32767, prices to 32000, money to the
-// Finance scenario bound, dates of two-digit years, fixed demand to 506,220).
+// The loaders' bounds, each the edge its loader enforces (FigurePastBound holds the value just
+// past it refused): 16-bit figures 0..32767, prices to 32000, Finance's money to its scenario
+// bound and Marketing's 32-bit costs to theirs, dates of two-digit years, shares and
+// probabilities 0..1, yearly orders to a million, fixed demand to 506,220.
 inline const std::vector<Figure>& figures()
 {
     const std::string money_high = std::to_string(SCENARIO_MONEY_BOUND);
@@ -112,16 +114,18 @@ inline const std::vector<Figure>& figures()
         {"C1 weekly quantity", "MARKET_CUSTOMERS", 2, 4, 3, "0", "32767", Kind::Quantity},
         {"C1 weekly discount", "MARKET_CUSTOMERS", 2, 4, 4, "0", "100", Kind::Money},
         {"C1 blanket days", "MARKET_CUSTOMERS", 2, 7, 7, "1", "32767", Kind::Date},
-        {"C1 blanket maximum", "MARKET_CUSTOMERS", 2, 8, 4, "15", "32767", Kind::Quantity},
+        // Down to the line's blanket minimum (the sample's 5).
+        {"C1 blanket maximum", "MARKET_CUSTOMERS", 2, 8, 4, "5", "32767", Kind::Quantity},
         {"C2 monthly delivery day", "MARKET_CUSTOMERS", 3, 3, 7, "0", "65535", Kind::Other},
         // Promotions, new products, campaigns, events, fixed demand.
         {"Alpha promotion cost", "MARKET_SALES", 1, 1, 1, "0", "32767", Kind::Money},
         {"Gamma price", "MARKET_NEW_PRODUCTS", 2, 2, 9, "0", "32000", Kind::Money},
-        {"Gamma introduction cost", "MARKET_NEW_PRODUCTS", 2, 2, 13, "0", money_high, Kind::Money},
+        {"Gamma introduction cost", "MARKET_NEW_PRODUCTS", 2, 2, 13, "0", "2147483647", Kind::Money},
         {"Gamma yearly figure", "MARKET_NEW_PRODUCTS", 2, 2, 14, "0", "393204", Kind::Demand},
-        {"General campaign cost", "MARKET_ADVERTISING", 2, 1, 3, "0", "100000", Kind::Money},
-        {"Alpha fixed demand", "MARKET_FIX_DEMANDS", 1, 1, 1, "0", "506220", Kind::Demand},
-        {"Beta fixed demand", "MARKET_FIX_DEMANDS", 1, 1, 2, "0", "506220", Kind::Demand},
+        {"General campaign cost", "MARKET_ADVERTISING", 2, 1, 3, "0", "2147483647", Kind::Money},
+        // A fixed demand of 0 or below orders nothing.
+        {"Alpha fixed demand", "MARKET_FIX_DEMANDS", 1, 1, 1, "-2147483647", "506220", Kind::Demand},
+        {"Beta fixed demand", "MARKET_FIX_DEMANDS", 1, 1, 2, "-2147483647", "506220", Kind::Demand},
         // Purchasing's material XA and supplier Alpha Metals.
         {"XA opening stock", "PURCHASING", 2, 2, 4, "-32768", "32767", Kind::Quantity},
         {"XA max level", "PURCHASING", 2, 2, 5, "0", "32767", Kind::Quantity},

@@ -60,6 +60,38 @@ TEST_P(FigureAtBound, RunsTenDaysSavesAndReopens)
 
 INSTANTIATE_TEST_SUITE_P(FiguresDomain, FigureAtBound, testing::ValuesIn(bound_cases()), case_name);
 
+// The value just past each bound of the table (dates kept as day texts aside: the day before
+// the first is a two-digit year of the other century): the loader refuses the scenario with the
+// Data Loading Error that names the figure's section and item, so the table's bounds are the
+// loaders' own edges.
+class FigurePastBound : public testing::TestWithParam<BoundCase> {};
+
+TEST_P(FigurePastBound, IsRefusedNamingItsItem)
+{
+    const Figure& f = figures()[GetParam().figure];
+    const bool high = GetParam().high;
+    const long long edge = std::stoll(high ? f.high : f.low);
+    const std::string past = std::to_string(high ? edge + 1 : edge - 1);
+    const std::string why = runs_saves_and_reopens(with_item(sample_text(), f.section, f.topic, f.record, f.item, past), 0);
+    EXPECT_EQ(why.rfind("refused: Data Loading Error|", 0), 0u) << f.name << " at " << past << ": " << why;
+    EXPECT_NE(why.find("Section name : " + std::string(f.section)), std::string::npos) << f.name << ": " << why;
+    EXPECT_NE(why.find("unable to load ITEM"), std::string::npos) << f.name << ": " << why;
+}
+
+// The clock's start and the session's end are day texts (ddmmyy), left out.
+std::vector<BoundCase> past_cases()
+{
+    std::vector<BoundCase> cases;
+    for (const BoundCase& c : bound_cases()) {
+        const std::string section = figures()[c.figure].section;
+        if (section != "TIME" && section != "NEW_FEATURES")
+            cases.push_back(c);
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(FiguresDomain, FigurePastBound, testing::ValuesIn(past_cases()), case_name);
+
 // One year-long run per kind of figure, at the figure's greatest value.
 struct LongRun {
     const char* name;

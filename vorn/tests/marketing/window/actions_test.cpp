@@ -49,7 +49,7 @@ TEST(MarketingActions, OrderToProduce)
     auto* production = dynamic_cast<ProductionDepartment*>(s.session->production);
     ASSERT_NE(production, nullptr);
     // A1 is the product the sample's plant makes.
-    const int16_t before = production->get_on_order_units(0, 0);
+    const int32_t before = production->get_on_order_units(0, 0);
     s.host.Answer(IDOK, "Order To Produce", "");
     std::vector<std::string> boxes;
     s.host.OnDialog(IDD_MRK_ORDER_TO_PRODUCE, [&](HWND d) {
