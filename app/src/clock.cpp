@@ -383,3 +383,5 @@ static_assert(file_size(clock_fields) == 28);
 void CClockPane::SaveState(BinFile& file) const { write_record(file, *this, clock_fields); }
 
 bool CClockPane::LoadState(BinFile& file) { return read_record(file, *this, clock_fields); }
+
+int32_t CClockPane::StateBytes() { return static_cast<int32_t>(file_size(clock_fields)); }
