@@ -396,3 +396,5 @@ bool CClockPane::LoadState(BinFile& file)
     new_month_moment = first_minute && months_elapsed >= 1 && work_days_this_month == 1 ? current : SimDateTime{};
     return true;
 }
+
+int32_t CClockPane::StateBytes() { return static_cast<int32_t>(file_size(clock_fields)); }

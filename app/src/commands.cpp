@@ -30,7 +30,9 @@ static constexpr plat::DWORD OFN_FILEMUSTEXIST = 0x1000;
 
 static bool check_file_opens(const std::string& path)
 {
-    std::FILE* f = plat::crt_fopen(path.c_str(), "rb");
+    // A scenario is a regular file (a folder or a named pipe in its place is
+    // refused here, without waiting on it); its own size is the reader's.
+    std::FILE* f = plat::crt_fopen_regular(path.c_str(), INT64_MAX);
     if (f != nullptr) {
         std::fclose(f);
         return true;
@@ -228,7 +230,10 @@ bool story_is_help(const std::string& name)
 
 std::optional<std::string> read_background_story(const std::string& name)
 {
-    std::FILE* f = plat::crt_fopen(name.c_str(), "rb");
+    // Only a regular file is a story: a folder, a named pipe or a device in
+    // its place is refused as a file that cannot be opened, and the open
+    // never waits on it. Of a longer file only the part shown is read.
+    std::FILE* f = plat::crt_fopen_regular(name.c_str(), INT64_MAX);
     if (f == nullptr) {
         char box[400];
         std::snprintf(box, sizeof box, "Unable to open file: %s", name.c_str());

@@ -71,6 +71,8 @@ void CReputationPane::SaveState(BinFile& file) const { write_record(file, *this,
 
 bool CReputationPane::LoadState(BinFile& file) { return read_record(file, *this, reputation_fields); }
 
+int32_t CReputationPane::StateBytes() { return static_cast<int32_t>(file_size(reputation_fields)); }
+
 // Figures built in memory (a scenario's, a run's) against the same domain.
 bool CReputationPane::IsValidRecord() const { return fields_within(*this, reputation_fields); }
 

@@ -43,6 +43,8 @@ struct CoreTailField {
     int32_t bytes;
     void (*save)(const CVornView& view, BinFile& f, uint32_t set_serial);
     bool (*load)(CVornView& view, BinFile& f, StateFile which, uint32_t& set_serial);
+    // The first version whose files hold the field.
+    std::string_view since = STATE_TAIL_VERSION_ID;
 };
 
 // The generator's state: a resumed session draws on where the saved one stopped.
@@ -73,17 +75,42 @@ bool load_serial(CVornView&, BinFile& f, StateFile which, uint32_t& set_serial)
     return serial == set_serial;
 }
 
+// The shift mode of the scenario the session was saved under. The scenario
+// is read again when the session is opened (its file may have been edited
+// since): a session whose scenario now runs other shifts is not the one
+// saved, and its plant and clock would run on working days it never had.
+void save_shift_mode(const CVornView& view, BinFile& f, uint32_t) { f.WriteI16(view.clock.scenario_shift_mode); }
+bool load_shift_mode(CVornView& view, BinFile& f, StateFile, uint32_t&)
+{
+    const int16_t mode = f.ReadI16();
+    return !f.Failed() && mode == view.clock.scenario_shift_mode;
+}
+
 constexpr CoreTailField CORE_TAIL[] = {
     {in_file(StateFile::Header), false, 4, save_generator, load_generator},
+    {in_file(StateFile::Header), false, 2, save_shift_mode, load_shift_mode, SHIFT_MODE_VERSION_ID},
     {EVERY_FILE, true, 4, save_serial, load_serial},
 };
 
-// The bytes of the core's rows at the end of a file of the set.
-int32_t core_tail_bytes(StateFile which)
+// The bytes of the core's rows at the end of a file of the set, in the layout
+// of the file being read or written.
+int32_t core_tail_bytes(const CVornView& view, StateFile which)
 {
     int32_t n = 0;
     for (const CoreTailField& field : CORE_TAIL)
-        if (field.files & in_file(which))
+        if ((field.files & in_file(which)) && view.CheckVersionId(field.since) != 0)
+            n += field.bytes;
+    return n;
+}
+
+// The bytes of the header file at its largest: the core's figures, the
+// clock's and the Reputation pane's records, the tail of the current layout
+// (older layouts are shorter). A larger file is refused before it is read.
+int32_t header_max_bytes()
+{
+    int32_t n = 8 + 4 + 4 + 4 + 2 + CClockPane::StateBytes() + CReputationPane::StateBytes();
+    for (const CoreTailField& field : CORE_TAIL)
+        if (field.files & in_file(StateFile::Header))
             n += field.bytes;
     return n;
 }
@@ -194,14 +221,15 @@ bool CVornView::HasStateTail() const { return CheckVersionId(STATE_TAIL_VERSION_
 void CVornView::save_core_tail(BinFile& f, StateFile which, bool sealing, uint32_t set_serial) const
 {
     for (const CoreTailField& field : CORE_TAIL)
-        if ((field.files & in_file(which)) && field.sealing == sealing)
+        if ((field.files & in_file(which)) && field.sealing == sealing && CheckVersionId(field.since) != 0)
             field.save(*this, f, set_serial);
 }
 
 bool CVornView::load_core_tail(BinFile& f, StateFile which, uint32_t& set_serial)
 {
     for (const CoreTailField& field : CORE_TAIL)
-        if ((field.files & in_file(which)) && !field.load(*this, f, which, set_serial))
+        if ((field.files & in_file(which)) && CheckVersionId(field.since) != 0 &&
+            !field.load(*this, f, which, set_serial))
             return false;
     return true;
 }
@@ -273,7 +301,7 @@ bool CVornView::load_department_file(const std::string& name, StateFile which, C
     }
     // A department reads its state and its tail up to the core's rows, which follow them.
     const bool tails = HasStateTail();
-    const int32_t department_end = tails ? f.Length() - core_tail_bytes(which) : -1;
+    const int32_t department_end = tails ? f.Length() - core_tail_bytes(*this, which) : -1;
     bool ok = !tails || (department_end >= 0 && f.EndAt(department_end));
     ok = ok && department->load_state(f);
     if (ok && tails)
@@ -308,7 +336,7 @@ bool CVornView::LoadSessionFiles(const std::string& path)
     if (!exists(mgr))
         return true;
     BinFile f;
-    if (!f.Open(mgr.c_str())) {
+    if (!f.Open(mgr.c_str()) || f.Length() > header_max_bytes()) {
         refuse_state_file(mgr);
         return false;
     }
@@ -390,7 +418,7 @@ bool CVornView::saved_set_would_load(const std::string& q, std::string& file, st
             return false;
         }
         last_record_refusal() = RecordRefusal{};
-        const int32_t department_end = tails ? f.Length() - core_tail_bytes(each.which) : -1;
+        const int32_t department_end = tails ? f.Length() - core_tail_bytes(*this, each.which) : -1;
         const bool ok = (!tails || (department_end >= 0 && f.EndAt(department_end))) && department->state_would_load(f);
         f.Close();
         if (!ok) {

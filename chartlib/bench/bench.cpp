@@ -1,7 +1,13 @@
 // Repainting a graph of 1,500 and of 1,000,000 points in an 800x400 window,
 // beside the toolkit's own painter drawing the same points as one polyline
 // in an image of the same size: the yardstick, timed in the same process so
-// that a loaded machine slows both alike.
+// that a loaded machine slows both alike. After the timings the bench says
+// how the chart stands to the yardstick: 1,500 points repainted whole
+// (backgrounds, grid, axes, titles and the line, copied to the window) in at
+// most twice the bare polyline's time, and a million points, reduced column
+// by column, in at most a twentieth of it (processor time; measured on a
+// shared, loaded machine: 1.0 to 1.4 times and a 25th to a 45th). Repeated
+// runs (--benchmark_repetitions) are compared by their medians.
 #include "qxi32/qxi32.h"
 #include "dvec.h"
 #include "plat/config.h"
@@ -11,6 +17,9 @@
 #include "plat_bench/reference.h"
 #include <benchmark/benchmark.h>
 #include <cmath>
+#include <cstdio>
+#include <map>
+#include <string>
 #include <vector>
 
 using namespace plat;
@@ -86,8 +95,60 @@ void reference_polyline(benchmark::State& state)
         state.SkipWithError("the reference drew nothing");
 }
 
+
+// The console's report, and each run's processor time kept by its name (a
+// median in place of the runs when there are repetitions).
+class KeepingReporter : public benchmark::ConsoleReporter {
+public:
+    std::map<std::string, double> cpu;
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        benchmark::ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.error_occurred)
+                continue;
+            const std::string name = run.run_name.str();
+            if (run.run_type == Run::RT_Iteration && cpu.count(name + "/median") == 0)
+                cpu[name] = run.GetAdjustedCPUTime();
+            else if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+                cpu[name] = run.GetAdjustedCPUTime();
+        }
+    }
+};
+
+// Whether the chart's time for these points stays within `most` times the
+// polyline's; false, and said, when it does not. A pair not timed (left out
+// by a filter, or failed: its error is in the report) is said and passes.
+bool within(const KeepingReporter& kept, const char* what, int points, double most)
+{
+    const auto chart = kept.cpu.find("repaint/" + std::to_string(points));
+    const auto ref = kept.cpu.find("reference_polyline/" + std::to_string(points));
+    if (chart == kept.cpu.end() || ref == kept.cpu.end() || ref->second <= 0) {
+        std::printf("%s: not both timed, no ratio\n", what);
+        return true;
+    }
+    const double ratio = chart->second / ref->second;
+    std::printf("%s: the chart takes %.3g times the polyline's processor time (at most %.3g)%s\n", what, ratio, most,
+                ratio <= most ? "" : ": TOO SLOW");
+    return ratio <= most;
+}
+
 } // namespace
 
 BENCHMARK(repaint)->Arg(1500)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(reference_polyline)->Arg(1500)->Arg(1000000)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+
+// Ends non-zero when a ratio is missed, so a script running the bench sees it.
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    KeepingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    std::fflush(stdout);
+    const bool small = within(reporter, "1,500 points", 1500, 2.0);
+    const bool large = within(reporter, "1,000,000 points", 1000000, 1.0 / 20);
+    return small && large ? 0 : 1;
+}

@@ -10,7 +10,8 @@ bool read_whole_file(const char* path, std::vector<uint8_t>& out)
     out.clear();
     if (!path)
         return false;
-    std::FILE* f = plat::crt_fopen(path, "rb");
+    // Only a regular file, opened without waiting on a named pipe or a device.
+    std::FILE* f = plat::crt_fopen_regular(path, INT64_MAX);
     if (!f)
         return false;
     bool ok = true;

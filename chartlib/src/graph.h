@@ -152,6 +152,14 @@ struct BackBuffer {
     // The memory DC holding a bitmap of w x h, compatible with `screen`.
     plat::HDC ready(plat::HDC screen, int w, int h);
     void release();
+    // The handles forgotten without a call to the layer (the program's end).
+    void abandon()
+    {
+        dc = 0;
+        bitmap = 0;
+        old = 0;
+        w = h = 0;
+    }
 };
 
 // The Y title turned by 90 degrees, as pixels to set: text drawn flat and

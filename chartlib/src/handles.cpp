@@ -13,16 +13,42 @@ struct Slot {
     uint16_t generation = 1;
 };
 
+// The slots live as long as the process: a message the layer sends a graph's
+// window while it takes its own windows down at the program's end still
+// finds a table (empty by then) to look in.
 std::vector<Slot>& table()
 {
-    static std::vector<Slot> slots;
-    return slots;
+    static auto* slots = new std::vector<Slot>;
+    return *slots;
 }
+
+// A caller that ends without destroying its graphs leaves them to the
+// program's end. Static records go in the reverse order they were made, and
+// the layer makes its drawing records on first use, often after the first
+// graph (at its first paint): they may be gone already when these graphs
+// go. So a graph gives its back buffer's handles up unused (the layer's
+// drawing records free what they name, whenever they go) and frees what
+// it owns besides: its sets' vectors, whose blocks the layer keeps from its
+// start to its very end.
+struct ReleaseAtEnd {
+    ~ReleaseAtEnd()
+    {
+        for (Slot& s : table()) {
+            if (!s.graph)
+                continue;
+            s.graph->back.abandon();
+            for (auto& set : s.graph->sets)
+                free_set_data(*set);
+            s.graph.reset();
+        }
+    }
+};
 
 } // namespace
 
 uint32_t graph_register(std::unique_ptr<GraphRecord> g)
 {
+    static ReleaseAtEnd release_at_end;
     auto& t = table();
     size_t i = 0;
     while (i < t.size() && t[i].graph)

@@ -3,6 +3,7 @@
 #include "foundation/binfile.h"
 #include "foundation/file_steps.h"
 #include "host_p.h"
+#include "plat/crt.h"
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -277,12 +278,16 @@ plat::BOOL BinFile::Open(const char* path)
     const std::string target = fhost::resolve(path);
     if (target.empty() || open_paths().count(key_of(target)) != 0)
         return plat::FALSE;
-    struct stat st {};
-    if (::stat(target.c_str(), &st) != 0 || S_ISDIR(st.st_mode))
+    // Offsets in the file are 32-bit: a larger file holds no record this
+    // stream can read and is refused unread. Only a regular file opens, and
+    // the open never waits on a named pipe or a device.
+    const int fd = plat::open_regular_fd(target.c_str(), INT32_MAX);
+    file_ = fd >= 0 ? ::fdopen(fd, "rb") : nullptr;
+    if (file_ == nullptr) {
+        if (fd >= 0)
+            ::close(fd);
         return plat::FALSE;
-    file_ = std::fopen(target.c_str(), "rb");
-    if (file_ == nullptr)
-        return plat::FALSE;
+    }
     target_ = target;
     writing_ = false;
     direct_ = false;

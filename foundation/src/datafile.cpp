@@ -54,7 +54,9 @@ bool DataFile::Open(const char* path)
     Close();
     index_.Clear();
     coded_ = is_coded_file(path) != 0;
-    file_ = fhost::open_file(path, "rb");
+    // Sections are found by 32-bit offsets: a larger file is not a scenario
+    // this reader can index, and is refused before a byte of it is read.
+    file_ = fhost::open_regular(path, INT32_MAX);
     if (file_ == nullptr)
         return false;
 

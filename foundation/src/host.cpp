@@ -4,7 +4,10 @@
 #include "plat/crt.h"
 #include "plat/path.h"
 #include "plat/uihost.h"
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <unistd.h>
 
 namespace fhost {
 
@@ -41,9 +44,25 @@ void local_now(std::tm& out)
 std::FILE* open_file(const char* name, const char* mode)
 {
     const std::string path = resolve(name);
+    if (path.empty() || mode == nullptr)
+        return nullptr;
+    if (mode[0] == 'r' && std::strchr(mode, '+') == nullptr)
+        return open_regular(name, INT64_MAX);
+    return std::fopen(path.c_str(), mode);
+}
+
+std::FILE* open_regular(const char* name, int64_t max_bytes)
+{
+    const std::string path = resolve(name);
     if (path.empty())
         return nullptr;
-    return std::fopen(path.c_str(), mode);
+    const int fd = plat::open_regular_fd(path.c_str(), max_bytes);
+    if (fd < 0)
+        return nullptr;
+    std::FILE* f = ::fdopen(fd, "rb");
+    if (f == nullptr)
+        ::close(fd);
+    return f;
 }
 
 } // namespace fhost

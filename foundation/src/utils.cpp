@@ -291,11 +291,8 @@ plat::BOOL file_exists(const char* path, int show_box)
 
 plat::BOOL file_exists_quiet(const char* path)
 {
-    const std::string p = fhost::resolve(path);
-    struct stat st {};
-    if (p.empty() || ::stat(p.c_str(), &st) != 0 || S_ISDIR(st.st_mode))
-        return plat::FALSE;
-    std::FILE* f = std::fopen(p.c_str(), "rb");
+    // Only a regular file counts, and asking never waits on a named pipe.
+    std::FILE* f = path != nullptr ? fhost::open_regular(path, INT64_MAX) : nullptr;
     if (f == nullptr)
         return plat::FALSE;
     std::fclose(f);

@@ -1,8 +1,10 @@
 #include "tutorproto/decision_menu.h"
+#include "plat/crt.h"
 #include "plat/path.h"
 #include "replace_file.h"
 #include <algorithm>
 #include <cstdio>
+#include <unistd.h>
 #include <cstring>
 
 namespace {
@@ -106,9 +108,15 @@ bool read_decision_menu_file(const std::string& path, DecisionMenu& out)
     std::string target;
     if (!plat::ResolvePath(path.c_str(), target))
         return false;
-    std::FILE* f = std::fopen(target.c_str(), "rb");
-    if (f == nullptr)
+    // The menu is a regular file of one record; the open never waits on a
+    // named pipe put in its place.
+    const int fd = plat::open_regular_fd(target.c_str(), DECISION_MENU_SIZE + 1);
+    std::FILE* f = fd >= 0 ? ::fdopen(fd, "rb") : nullptr;
+    if (f == nullptr) {
+        if (fd >= 0)
+            ::close(fd);
         return false;
+    }
     DecisionMenuBytes bytes(DECISION_MENU_SIZE + 1);
     const size_t n = std::fread(bytes.data(), 1, bytes.size(), f);
     std::fclose(f);

@@ -66,7 +66,8 @@ bool read_command_record(const std::string& path, CommandRecord& out)
 {
     // One byte more than a record, so a longer file is seen as such.
     std::array<char, COMMAND_RECORD_SIZE + 1> buf{};
-    std::FILE* f = plat::crt_fopen(path.c_str(), "rb");
+    // A regular file of one record; the open never waits on a named pipe.
+    std::FILE* f = plat::crt_fopen_regular(path.c_str(), COMMAND_RECORD_SIZE + 1);
     size_t n = 0;
     if (f != nullptr) {
         n = std::fread(buf.data(), 1, buf.size(), f);

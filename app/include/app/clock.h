@@ -30,6 +30,8 @@ public:
     void SaveState(BinFile& file) const;
     // False when the file is short or a field is outside its bounds.
     bool LoadState(BinFile& file);
+    // The bytes of the saved record.
+    static int32_t StateBytes();
     void set_display(ClockDisplay* display) { display_ = display; }
 
     // tick_count is the view's, already counted for this tick.

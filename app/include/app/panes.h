@@ -26,6 +26,8 @@ public:
     // False when the file is short or a figure is outside its domain.
     bool LoadState(BinFile& file);
     bool IsValidRecord() const;
+    // The bytes of the saved record.
+    static int32_t StateBytes();
 
     float displayed = 0.0f;
     float current_figure = 0.0f;

@@ -7,15 +7,20 @@ using VersionId = std::array<char, 8>;
 
 inline constexpr std::string_view OLDEST_VERSION_ID = "BG_1012";
 // BG_1039 keeps Finance's money in 64 bits (the fields of older files keep their 32);
-// BG_1040 keeps the unit counts that sum orders in 32 bits (WIDE_UNITS_VERSION).
+// BG_1040 keeps the unit counts that sum orders in 32 bits (WIDE_UNITS_VERSION) and
+// the scenario's shift mode in the header's tail.
 inline constexpr std::string_view CURRENT_VERSION_ID = "BG_1040";
 // Every file of a session written by this version or a later one ends with
 // a tail: fields added in this version, after all of the file's older
 // records. One id gates every such field of every file (the header's
 // generator state, each department's own additions, the core's additions to
 // every file), so a new field joins a tail instead of taking a new id; only
-// a field that changes width takes one.
+// a field that changes width takes one. Files of that version are read by
+// programs already out, though: a field joining a tail later takes the next
+// id, and the files before it read without it.
 inline constexpr std::string_view STATE_TAIL_VERSION_ID = "BG_1038";
+// The header's tail keeps the shift mode the session was saved under.
+inline constexpr std::string_view SHIFT_MODE_VERSION_ID = "BG_1040";
 
 // The files of a session, in the order a save writes them.
 enum class StateFile { Header, Purchasing, Marketing, Production, Finance };

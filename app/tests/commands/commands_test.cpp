@@ -9,6 +9,7 @@
 #include <fstream>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
@@ -194,6 +195,37 @@ TEST_F(CommandFixture, BackgroundStoryIsReadWhole)
     EXPECT_FALSE(read_background_story(dir / "none.txt"));
     EXPECT_TRUE(story_is_help("VORN.hlp"));
     EXPECT_FALSE(story_is_help("story.txt"));
+}
+
+// A story is read only from a regular file: a named pipe (which no program
+// writes), a folder or a device named in its place is refused with the
+// story's box, at once, and never waited on; a file far larger than the
+// story shown (two gigabytes, sparse) gives its first part without being
+// read on.
+TEST_F(CommandFixture, BackgroundStoryIsReadOnlyFromARegularFile)
+{
+    const std::string fifo = dir / "fifo.txt";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    fs::create_directory(dir / "folder.txt");
+    fs::create_symlink("/dev/zero", dir / "device.txt");
+    for (const char* name : {"fifo.txt", "folder.txt", "device.txt"}) {
+        SCOPED_TRACE(name);
+        host.Answer(plat::IDOK, "Background story", "Unable to open file: " + (dir / name),
+                    plat::ScriptedHost::Match::Exact);
+        EXPECT_FALSE(read_background_story(dir / name));
+        ASSERT_EQ(host.boxes().size(), 1u);
+        EXPECT_EQ(host.boxes()[0].type & 0xF0u, static_cast<unsigned>(plat::MB_ICONINFORMATION));
+        host.clear_records();
+    }
+
+    const std::string large = dir / "large.txt";
+    put(large, "Once upon a time\nthe plant ran.\n");
+    fs::resize_file(large, (uintmax_t{1} << 31));
+    std::optional<std::string> text = read_background_story(large);
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->size(), 64000u);
+    EXPECT_EQ(text->substr(0, 34), "Once upon a time\r\nthe plant ran.\r\n");
+    EXPECT_TRUE(host.boxes().empty());
 }
 
 TEST(MachineWorkPercent, TheFirstDaysOfJanuary)

@@ -65,7 +65,7 @@ TEST_F(StateFixture, HeaderFileLayout)
 {
     std::string path = saved();
     std::vector<uint8_t> mgr = read_bytes(dir / "saved.MGR");
-    ASSERT_EQ(mgr.size(), 90u);
+    ASSERT_EQ(mgr.size(), 92u);
     EXPECT_EQ(hex(mgr, 0, 8), "42475f3130343000") << "version id BG_1040";
     EXPECT_EQ(hex(mgr, 8, 4), "00000000") << "tick count";
     EXPECT_EQ(hex(mgr, 12, 4), "0a090000") << "marker 2314";
@@ -79,8 +79,10 @@ TEST_F(StateFixture, HeaderFileLayout)
     // The tail: the generator's state, seed 1 and nothing drawn yet.
     EXPECT_EQ(hex(mgr, 82, 4), "01000000");
     EXPECT_EQ(driver.view().rand_state(), 1u);
+    // The scenario's shift mode the session was saved under: one shift.
+    EXPECT_EQ(hex(mgr, 86, 2), "0000");
     // Then the set's serial, the same in every file of the set.
-    const std::string serial = hex(mgr, 86, 4);
+    const std::string serial = hex(mgr, 88, 4);
     // The session file was copied; each department wrote its state.
     EXPECT_EQ(read_bytes(path), read_bytes(dir / "s.vnb"));
     for (const char* ext : {"PRC", "MRK", "PRD", "FNC"})
@@ -132,12 +134,15 @@ TEST_F(StateFixture, VersionIdsOfTheHeader)
     };
     const std::vector<uint8_t> with_tail = read_bytes(mgr);
     const std::vector<uint8_t> without_tail(with_tail.begin(), with_tail.begin() + 82);
+    // Files before BG_1040 have no shift mode in the header's tail.
+    std::vector<uint8_t> without_shift = with_tail;
+    without_shift.erase(without_shift.begin() + 86, without_shift.begin() + 88);
     const std::vector<uint8_t> department = read_bytes(dir / "saved.PRD");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
         // Files before the tails end after the Reputation pane's record.
         const bool old = std::string(c.id) < "BG_1038";
-        write_bytes(mgr, old ? without_tail : with_tail);
+        write_bytes(mgr, old ? without_tail : std::string(c.id) < "BG_1040" ? without_shift : with_tail);
         patch(mgr, 0, std::string(c.id, 7));
         if (old)
             drop_department_tails();
@@ -318,7 +323,7 @@ TEST_F(StateFixture, AHeaderBeforeTheTailsLoadsAndTheSessionKeepsItsStartSeed)
     const std::string again = dir / "again.vnb";
     ASSERT_TRUE(d.save(again));
     std::vector<uint8_t> mgr = read_bytes(dir / "again.MGR");
-    ASSERT_EQ(mgr.size(), 90u);
+    ASSERT_EQ(mgr.size(), 92u);
     EXPECT_EQ(hex(mgr, 0, 8), "42475f3130343000");
     EXPECT_EQ(hex(read_bytes(dir / "again.PRD")), "010203aabb" + serial_hex(mgr));
 }

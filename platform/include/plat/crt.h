@@ -35,6 +35,14 @@ private:
 // fseek use raw file offsets. The name goes through ResolvePath. Close with
 // fclose. Counts as a deny-none open for crt_sopen.
 FILE* crt_fopen(const char* path, const char* mode);
+// Binary reading of a regular file of at most max_bytes, as crt_fopen "rb"
+// opens it. Anything else is refused without waiting for it: null with errno
+// EISDIR for a folder, ENODEV for a named pipe, a device or a socket, EFBIG
+// for a larger file (or the open's own error).
+FILE* crt_fopen_regular(const char* path, int64_t max_bytes);
+// The same test on a name already resolved, giving a plain descriptor
+// (blocking reads, close-on-exec, outside the share table) or -1 with errno.
+int open_regular_fd(const char* resolved_path, int64_t max_bytes);
 
 inline constexpr int _O_RDONLY = 0x0000;
 inline constexpr int _O_WRONLY = 0x0001;

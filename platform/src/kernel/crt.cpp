@@ -256,6 +256,12 @@ int cookie_close(void* c)
 
 } // namespace
 
+namespace {
+// The stream over an open descriptor, registered in the share table; the
+// descriptor is closed when that fails.
+FILE* stream_of(int fd, const Access& access, bool text, bool append);
+} // namespace
+
 FILE* crt_fopen(const char* name, const char* mode)
 {
     if (!mode) {
@@ -289,6 +295,48 @@ FILE* crt_fopen(const char* name, const char* mode)
     const int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
     if (fd < 0)
         return nullptr;
+    return stream_of(fd, access, text, append);
+}
+
+int open_regular_fd(const char* resolved_path, int64_t max_bytes)
+{
+    // The open itself never waits: without O_NONBLOCK a named pipe with no
+    // writer (or a device) would hold the program here before it could look.
+    const int fd = ::open(resolved_path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    struct stat st {};
+    int refused = ::fstat(fd, &st) != 0 ? errno
+                  : S_ISDIR(st.st_mode) ? EISDIR
+                  : !S_ISREG(st.st_mode) ? ENODEV
+                  : st.st_size > max_bytes ? EFBIG
+                                           : 0;
+    const int flags = refused == 0 ? ::fcntl(fd, F_GETFL) : 0;
+    if (refused == 0 && (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0))
+        refused = errno;
+    if (refused != 0) {
+        ::close(fd);
+        errno = refused;
+        return -1;
+    }
+    return fd;
+}
+
+FILE* crt_fopen_regular(const char* name, int64_t max_bytes)
+{
+    Access access;
+    access.read = true;
+    std::string path;
+    if (!ResolvePath(name, path) || !may_open(path, access))
+        return nullptr;
+    const int fd = open_regular_fd(path.c_str(), max_bytes);
+    return fd < 0 ? nullptr : stream_of(fd, access, false, false);
+}
+
+namespace {
+
+FILE* stream_of(int fd, const Access& access, bool text, bool append)
+{
     auto* k = new Cookie;
     k->fd = fd;
     k->text = text;
@@ -315,6 +363,8 @@ FILE* crt_fopen(const char* name, const char* mode)
         std::setvbuf(f, nullptr, _IONBF, 0);
     return f;
 }
+
+} // namespace
 
 int crt_sopen(const char* name, int oflag, int shflag, int pmode)
 {

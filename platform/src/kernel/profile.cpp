@@ -1,6 +1,7 @@
 // Private profiles and WIN.INI: read and edited line by line, so comments,
 // order and other programs' entries survive a write.
 #include "plat/profile.h"
+#include "plat/crt.h"
 #include "plat/config.h"
 #include "plat/path.h"
 #include <cstdio>
@@ -57,12 +58,12 @@ std::string profile_path(const char* file)
 bool read_lines(const std::string& path, std::vector<std::string>& lines)
 {
     lines.clear();
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f)
-        return false;
-    struct stat st;
-    if (::fstat(::fileno(f), &st) != 0 || st.st_size > MAX_PROFILE_BYTES) {
-        std::fclose(f);
+    // A regular file of the profile's size only, never waited on.
+    const int fd = open_regular_fd(path.c_str(), MAX_PROFILE_BYTES);
+    FILE* f = fd >= 0 ? ::fdopen(fd, "rb") : nullptr;
+    if (!f) {
+        if (fd >= 0)
+            ::close(fd);
         return false;
     }
     std::string data;

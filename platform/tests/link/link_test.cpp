@@ -13,6 +13,7 @@
 #include "plat/msg.h"
 #include "plat/testing.h"
 #include "plat/window.h"
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <cstdlib>
@@ -57,10 +58,12 @@ LRESULT host_proc(HWND h, UINT m, WPARAM w, LPARAM l)
     return DefWindowProc(h, m, w, l);
 }
 
-// Runs the queue until the condition holds or five seconds pass.
-bool pump_until(const std::function<bool()>& done)
+// Runs the queue until the condition holds, or fails after the time: a bound
+// for a hang, never a timing (a loaded machine may take seconds to end a
+// program or deliver a post).
+bool pump_until(const std::function<bool()>& done, std::chrono::seconds within = std::chrono::seconds(60))
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto end = std::chrono::steady_clock::now() + within;
     while (std::chrono::steady_clock::now() < end) {
         MSG m;
         while (PeekMessage(&m, 0, 0, 0, PM_REMOVE))
@@ -111,9 +114,11 @@ protected:
 
     void TearDown() override
     {
+        // The peer is gone before the next test starts its own: two peers at
+        // once would answer the next one's search by title either of them.
         if (m_peer && IsWindow(m_peer)) {
             PostMessage(m_peer, WM_QUIT, 0, 0);
-            pump_until([&] { return !IsWindow(m_peer); });
+            EXPECT_TRUE(pump_until([&] { return !IsWindow(m_peer); }));
         }
         DestroyWindow(m_host);
     }
@@ -186,12 +191,13 @@ std::string line_of(const Beside& b)
     return line;
 }
 
-// Its exit status once it ended (its input closed first); -1 when it runs on.
+// Its exit status once it ended (its input closed first); -1 when it still
+// runs after a minute (a hang, not a slow machine).
 int end_of(Beside& b)
 {
     ::close(b.in);
     ::close(b.out);
-    for (int i = 0; i < 1000; ++i) {
+    for (int i = 0; i < 6000; ++i) {
         int status = 0;
         if (::waitpid(b.pid, &status, WNOHANG) == b.pid)
             return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
@@ -396,7 +402,11 @@ TEST_F(LinkTest, AProgramOfAnotherUserIsNotAnswered)
     addr.sun_family = AF_UNIX;
     ASSERT_LT(sock.size(), sizeof addr.sun_path);
     std::memcpy(addr.sun_path, sock.c_str(), sock.size() + 1);
-    // 0: closed unanswered, 1: answered, 2: neither in time, 3: not reached.
+    // 0: closed unanswered, 1: answered, 2: neither in time, 3: not reached,
+    // 4: could not become the user, 5: the answer could not be read. The
+    // host may close the connection before the request is wholly written:
+    // the write then fails (never a SIGPIPE: MSG_NOSIGNAL) and that is the
+    // close this test waits for.
     auto ask_as = [&](uid_t uid) {
         const pid_t child = ::fork();
         if (child == 0) {
@@ -405,17 +415,33 @@ TEST_F(LinkTest, AProgramOfAnotherUserIsNotAnswered)
             const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
             if (fd < 0 || ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0)
                 ::_exit(3);
-            if (::write(fd, request.data(), request.size()) != static_cast<ssize_t>(request.size()))
+            const ssize_t sent = ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+            if (sent < 0 && (errno == EPIPE || errno == ECONNRESET))
+                ::_exit(0);
+            if (sent != static_cast<ssize_t>(request.size()))
                 ::_exit(3);
             pollfd p{fd, POLLIN, 0};
-            if (::poll(&p, 1, 5000) <= 0)
+            if (::poll(&p, 1, 20000) <= 0)
                 ::_exit(2);
             char c;
-            ::_exit(::read(fd, &c, 1) > 0 ? 1 : 0);
+            const ssize_t got = ::read(fd, &c, 1);
+            ::_exit(got > 0 ? 1 : got == 0 || errno == ECONNRESET ? 0 : 5);
         }
-        int status = -1;
-        pump_until([&] { return ::waitpid(child, &status, WNOHANG) == child; });
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        if (child < 0)
+            return -1;
+        // Served until the child ends, however slow the machine: its own
+        // poll ends it within twenty seconds.
+        int status = 0;
+        pid_t ended = 0;
+        while ((ended = ::waitpid(child, &status, WNOHANG)) == 0) {
+            MSG m;
+            while (PeekMessage(&m, 0, 0, 0, PM_REMOVE))
+                DispatchMessage(&m);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        if (ended != child)
+            return -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     };
     const int other = ask_as(65534);
     const int own = ask_as(0);

@@ -1,11 +1,13 @@
 #include "tutor/command_file.h"
 #include "foundation/coder.h"
 #include "foundation/utils.h"
+#include "plat/crt.h"
 #include "plat/path.h"
 #include "plat/uihost.h"
 #include <cctype>
 #include <cstdio>
 #include <sys/stat.h>
+#include <unistd.h>
 
 int16_t parse_command_name(const std::string& keyword)
 {
@@ -77,7 +79,11 @@ bool load_command_file(const std::string& path, std::vector<CommandRecord>& out)
         return false;
     }
     const bool coded = is_coded_file(path.c_str()) != plat::FALSE;
-    std::FILE* f = S_ISREG(st.st_mode) ? std::fopen(target.c_str(), "rb") : nullptr;
+    // Only a regular file, opened without waiting on a named pipe put in its place.
+    const int fd = S_ISREG(st.st_mode) ? plat::open_regular_fd(target.c_str(), INT64_MAX) : -1;
+    std::FILE* f = fd >= 0 ? ::fdopen(fd, "rb") : nullptr;
+    if (f == nullptr && fd >= 0)
+        ::close(fd);
     if (f == nullptr) {
         plat::MessageBox(0, "Unable to open wizard commands file", STEPLAY_TITLE, plat::MB_OK);
         return false;
