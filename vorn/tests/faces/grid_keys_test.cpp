@@ -324,6 +324,57 @@ TEST(GridKeys, EveryFigureDialogAnswersTheKeyboardAndRefusesByName)
     }
 }
 
+// After a refusal the student mends the figure at once. The box closes and
+// the window manager, by its own rules, activates the main window behind
+// the dialog (as openbox does): the keyboard still comes back to the
+// refused field, so a figure typed next, stored by Enter and confirmed by
+// Enter on OK, reaches the engine.
+TEST(GridKeys, AfterARefusalTheNextFigureTypedIsTaken)
+{
+    for (const Row& row : rows()) {
+        SCOPED_TRACE(row.what);
+        Program p("mend-");
+        if (row.before)
+            row.before(p);
+        const int64_t before = row.figure(p);
+        if (row.dialog == IDD_PRC_ORDER_PACKAGE)
+            order_first_package(p);
+        bool refused = false, back = false, closed = false;
+        size_t boxes = 0;
+        p.host.OnDialog(row.dialog, [&](HWND d) {
+            const CancelLeftOpen guard{d};
+            PumpEvents(30);
+            Field f = field_of(d, row);
+            if (row.tabs < 0) {
+                for (int i = 0; i < 8 && GetSystemFocusForTest() != f.edit; ++i)
+                    key(VK_TAB);
+            } else {
+                for (int i = 0; i < row.tabs; ++i)
+                    key(VK_TAB);
+            }
+            ASSERT_EQ(GetSystemFocusForTest(), f.window()) << "the field has not the keyboard";
+            boxes = p.host.boxes().size();
+            type("abc");
+            key(VK_RETURN);
+            refused = p.host.boxes().size() == boxes + 1 && open(d);
+            SimulateSystemActivation(p.frame->m_hWnd);
+            PumpEvents(30);
+            back = f.window() != 0 && GetSystemFocusForTest() == f.window();
+            type(std::to_string(row.typed));
+            key(VK_RETURN);
+            if (open(d))
+                key(VK_RETURN);
+            closed = !open(d);
+        });
+        row.open(p);
+        EXPECT_TRUE(refused) << "letters were not refused by a box";
+        EXPECT_TRUE(back) << "the refused field has not the keyboard after the box";
+        EXPECT_TRUE(closed) << "the mended figure and OK left the dialog open";
+        EXPECT_NE(before, row.typed);
+        EXPECT_EQ(row.figure(p), row.typed);
+    }
+}
+
 // Rough Cut Capacity's quantities: the first product's cell has the keyboard
 // when the dialog opens; a quantity typed and ended with Enter or Tab loads
 // the machines at once, the same figures the range's unit chosen again
