@@ -31,6 +31,8 @@ HWND g_cursorTarget = 0;     // the window whose mouse message is being handled
 HCURSOR g_cursor = 0;
 bool g_waitOverride = false;
 bool g_settingFocus = false;
+// The modifiers held with the latest key, for GetKeyState.
+Qt::KeyboardModifiers g_keyMods;
 FocusHook g_focusHook = nullptr;
 RECT g_clip{};
 bool g_clipped = false;
@@ -325,6 +327,7 @@ void KeyEvent(HWND hwnd, QKeyEvent* e, bool down)
         WindowRec* r = Find(hwnd);
         if (!r || r->destroying || (r->style & WS_DISABLED))
             return;
+        g_keyMods = e->modifiers();
         KeyInfo k{};
         const bool keypad = (e->modifiers() & Qt::KeypadModifier) != 0;
         const bool known = key_info(e->key(), keypad, &k);
@@ -560,6 +563,18 @@ HWND SetFocus(HWND hwnd)
 }
 
 HWND GetFocus() { return Find(g_focus) ? g_focus : 0; }
+
+SHORT GetKeyState(int vk)
+{
+    Qt::KeyboardModifiers held = Qt::NoModifier;
+    switch (static_cast<UINT>(vk)) {
+    case VK_SHIFT: held = Qt::ShiftModifier; break;
+    case VK_CONTROL: held = Qt::ControlModifier; break;
+    case VK_MENU: held = Qt::AltModifier; break;
+    default: return 0;
+    }
+    return (g_keyMods & held) ? static_cast<SHORT>(0x8000) : 0;
+}
 
 HWND SetActiveWindow(HWND hwnd)
 {
