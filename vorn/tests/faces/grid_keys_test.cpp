@@ -375,6 +375,39 @@ TEST(GridKeys, AfterARefusalTheNextFigureTypedIsTaken)
     }
 }
 
+// A nested dialog closed by Escape gives the keyboard back to the dialog
+// that opened it, also when the window manager then activates the main
+// window: Packages, whose Order opened Order Package, answers the next key.
+TEST(GridKeys, ANestedDialogsEscapeLeavesTheKeyboardWithItsOpener)
+{
+    Program p("nested-");
+    bool nested = false, back = false, closed = false;
+    p.host.OnDialog(IDD_PRC_ORDER_PACKAGE, [&](HWND d) {
+        const CancelLeftOpen guard{d};
+        PumpEvents(30);
+        nested = true;
+        key(VK_ESCAPE);
+    });
+    p.host.OnDialog(IDD_PRC_PACKAGES, [&](HWND d) {
+        const CancelLeftOpen guard{d};
+        PumpEvents(30);
+        SendDlgItemMessage(d, IDC_PACKAGES_LIST, LB_SETCURSEL, 0, 0);
+        SendMessage(d, WM_COMMAND, MAKEWPARAM(IDC_PACKAGES_LIST, LBN_SELCHANGE),
+                    static_cast<LPARAM>(GetDlgItem(d, IDC_PACKAGES_LIST)));
+        click_button(d, IDC_PACKAGES_ORDER);
+        SimulateSystemActivation(p.frame->m_hWnd);
+        PumpEvents(30);
+        const HWND focus = GetSystemFocusForTest();
+        back = focus == d || IsChild(d, focus);
+        key(VK_ESCAPE);
+        closed = !open(d);
+    });
+    p.choose(ID_PURCHASING, 402);
+    EXPECT_TRUE(nested);
+    EXPECT_TRUE(back) << "Packages has not the keyboard after Order Package's Escape";
+    EXPECT_TRUE(closed) << "Escape did not reach Packages";
+}
+
 // Product priority opens with its grid off. "Enable product priority"
 // ticked with Space, the next Tab reaches A1's cell, whose figure typed and
 // confirmed with Enter, Enter is A1's priority.
