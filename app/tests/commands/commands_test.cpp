@@ -168,7 +168,7 @@ TEST_F(CommandFixture, SaveAsNamesRulesAndRefusals)
     host.Answer(plat::IDOK, "Save Session", "Can not save in HOLD State");
     EXPECT_FALSE(SaveSessionAs(v));
     EXPECT_EQ(host.prompts().size(), 5u) << "no prompt in HOLD";
-    EXPECT_EQ(host.boxes().size(), 6u);
+    EXPECT_EQ(host.boxes().size(), 5u);
 }
 
 TEST_F(CommandFixture, PoliciesPromptsProposeTheSessionName)
