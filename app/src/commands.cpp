@@ -139,29 +139,35 @@ bool SaveSessionAs(CVornView& view)
         prompt.fileName = LAST_LEARN_SESSION;
     }
     prompt.flags = OFN_OVERWRITEPROMPT;
-    if (!plat::PromptFileName(prompt))
-        return false;
-    std::string name = save_session_name(prompt.fileName);
-    // Any other name would keep a game that the course's Open never offers.
-    if (learn != nullptr) {
-        if (!is_last_session_name(*learn, name)) {
-            lang_message_box(0,
-                             "In a course the game is saved as LASTLRN.VNB in the course's folder, which Open "
-                             "offers as \"Last session\".\nThe session was not saved.",
-                             "Save Session", plat::MB_OK | plat::MB_ICONINFORMATION);
+    std::string name;
+    // A refused name brings the prompt back with that name, for the student
+    // to mend; Cancel there saves nothing.
+    for (;;) {
+        if (!plat::PromptFileName(prompt))
             return false;
+        name = save_session_name(prompt.fileName);
+        // Any other name would keep a game that the course's Open never offers.
+        if (learn != nullptr) {
+            if (!is_last_session_name(*learn, name)) {
+                lang_message_box(0,
+                                 "In a course the game is saved as LASTLRN.VNB in the course's folder, which Open "
+                                 "offers as \"Last session\".",
+                                 "Save Session", plat::MB_OK | plat::MB_ICONINFORMATION);
+                continue;
+            }
+            name = last_session_path(*learn);
         }
-        name = last_session_path(*learn);
-    }
-    // The option keeps the scenarios as they were given; the course's own
-    // last session is the student's game, replaced by each save.
-    if (learn == nullptr && (view.config().option_bits & OPTION_PROTECT_SCENARIOS) != 0 && exists(name)) {
-        char box[1400];
-        std::snprintf(box, sizeof box,
-                      "Can not overwrite the existing scenario: '%s'.\nPlease choose another name to save your session.",
-                      view.session_path.c_str());
-        lang_message_box(0, box, "Save Session", plat::MB_OK | plat::MB_ICONSTOP);
-        return false;
+        // The option keeps the scenarios as they were given; the course's own
+        // last session is the student's game, replaced by each save.
+        if (learn == nullptr && (view.config().option_bits & OPTION_PROTECT_SCENARIOS) != 0 && exists(name)) {
+            char box[1400];
+            std::snprintf(box, sizeof box,
+                          "Can not overwrite the existing scenario: '%s'.\nPlease choose another name to save your session.",
+                          view.session_path.c_str());
+            lang_message_box(0, box, "Save Session", plat::MB_OK | plat::MB_ICONSTOP);
+            continue;
+        }
+        break;
     }
     if (!view.SaveSession(name, true))
         return false;

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <algorithm>
+#include <map>
 
 using namespace plat;
 
@@ -46,7 +47,13 @@ void CGridEdit::OnKeyDown(UINT key, UINT, UINT)
     if (!m_grid->CheckCell(m_grid->GetEditedRow(), m_grid->GetEditedColumn()))
         return;
     if (key == VK_TAB) {
-        m_grid->EditNextCell();
+        // Shift+Tab goes back, as it does between a dialog's controls; past
+        // the grid's first or last cell the keyboard goes on to the
+        // dialog's control before or after it.
+        if (plat::GetKeyState(VK_SHIFT) < 0)
+            m_grid->EditPreviousCell();
+        else
+            m_grid->EditNextCell();
     } else {
         const HWND dlg = GetParent() != nullptr ? GetParent()->m_hWnd : 0;
         m_grid->EndEdit();
@@ -551,6 +558,8 @@ void CGrid::BeginEdit(int row, int col)
         return;
     }
     m_editor = editor;
+    // In the dialog's Tab order where its cell stands.
+    plat::SetWindowPos(editor->m_hWnd, h, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     editor->SetWindowText(text);
     editor->SetFont(m_font, FALSE);
     editor->SetFocus();
@@ -592,15 +601,113 @@ void CGrid::CancelEdit()
     m_editCol = -1;
 }
 
-void CGrid::EditNextCell()
+// The cells in reading order, from the edited one on, one step back or on:
+// the first that takes input is edited; none left, the keyboard leaves the
+// grid for the dialog's control before or after it.
+void CGrid::step_edit(int step)
 {
     const int row = m_editRow, col = m_editCol;
     if (row < 0 || col < 0)
         return;
-    if (row == m_rowCount - 1 && col == m_columnCount - 1)
-        EndEdit();
-    else if (col == m_columnCount - 1)
-        BeginEdit(row + 1, 0);
-    else
-        BeginEdit(row, col + 1);
+    const int count = m_rowCount * m_columnCount;
+    for (int at = row * m_columnCount + col + step; at >= 0 && at < count; at += step)
+        if (takes_input(at / m_columnCount, at % m_columnCount)) {
+            BeginEdit(at / m_columnCount, at % m_columnCount);
+            return;
+        }
+    const HWND from = cell(row, col);
+    EndEdit();
+    if (m_parent == nullptr || from == 0)
+        return;
+    const HWND dlg = m_parent->m_hWnd;
+    HWND next = GetNextDlgTabItem(dlg, from, step < 0 ? TRUE : FALSE);
+    // Past this grid's own cells (they stand together in the order).
+    for (int guard = 0; next != 0 && OwnsWindow(next) && guard < count; ++guard)
+        next = GetNextDlgTabItem(dlg, next, step < 0 ? TRUE : FALSE);
+    if (next != 0 && !OwnsWindow(next))
+        plat::SetFocus(next);
+}
+
+void CGrid::EditPreviousCell() { step_edit(-1); }
+
+void CGrid::EditNextCell() { step_edit(1); }
+
+namespace {
+
+// The grids whose text cells are tab stops, by cell: a cell the dialog's
+// Tab reaches opens its editor.
+std::map<HWND, std::weak_ptr<CGrid* const>>& tab_cells()
+{
+    static std::map<HWND, std::weak_ptr<CGrid* const>> cells;
+    return cells;
+}
+WNDPROC g_staticProc = nullptr;
+
+LRESULT cell_proc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    const WNDPROC base = g_staticProc;
+    if (msg == WM_SETFOCUS) {
+        const auto it = tab_cells().find(h);
+        if (it != tab_cells().end())
+            if (const auto grid = it->second.lock()) {
+                const LRESULT r = base != nullptr ? CallWindowProc(base, h, msg, wParam, lParam) : 0;
+                (*grid)->EditCellOf(h);
+                return r;
+            }
+    }
+    if (msg == WM_NCDESTROY)
+        tab_cells().erase(h);
+    return base != nullptr ? CallWindowProc(base, h, msg, wParam, lParam) : DefWindowProc(h, msg, wParam, lParam);
+}
+
+} // namespace
+
+void CGrid::EditCellOf(HWND h)
+{
+    for (int r = 0; r < m_rowCount; ++r)
+        for (int c = 0; c < m_columnCount; ++c)
+            if (m_cells[r][c] == h && takes_input(r, c)) {
+                BeginEdit(r, c);
+                return;
+            }
+}
+
+void CGrid::JoinTabOrder()
+{
+    if (m_parent == nullptr || m_parent->m_hWnd == 0)
+        return;
+    const HWND dlg = m_parent->m_hWnd;
+    if (m_cellKind == TEXT_CELLS)
+        for (int r = 0; r < m_rowCount; ++r)
+            for (int c = 0; c < m_columnCount; ++c) {
+                const HWND h = m_cells[r][c];
+                if (h == 0 || !IsWindow(h))
+                    continue;
+                SetWindowLong(h, GWL_STYLE, GetWindowLong(h, GWL_STYLE) | static_cast<LONG>(WS_TABSTOP));
+                const auto proc = reinterpret_cast<WNDPROC>(GetWindowLongPtr(h, GWLP_WNDPROC));
+                if (proc != cell_proc) {
+                    g_staticProc = proc;
+                    SetWindowLongPtr(h, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&cell_proc));
+                }
+                tab_cells()[h] = m_self;
+            }
+    // Reading order: what stands above the grid comes before its cells, what
+    // stands beside or below it after them.
+    std::vector<HWND> later;
+    for (HWND h = GetWindow(dlg, GW_CHILD); h != 0; h = GetWindow(h, GW_HWNDNEXT)) {
+        if (OwnsWindow(h))
+            continue;
+        RECT rc{};
+        plat::GetWindowRect(h, &rc);
+        MapWindowPoints(0, dlg, reinterpret_cast<POINT*>(&rc), 2);
+        if (rc.top >= m_area.top)
+            later.push_back(h);
+    }
+    for (HWND h : later) {
+        HWND last = GetWindow(dlg, GW_CHILD);
+        for (HWND n = last; n != 0; n = GetWindow(n, GW_HWNDNEXT))
+            last = n;
+        if (last != h)
+            plat::SetWindowPos(h, last, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    }
 }

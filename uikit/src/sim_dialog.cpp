@@ -127,8 +127,10 @@ BOOL CSimDialog::HasActionId(int32_t id) const
 
 void CSimDialog::AddGrid(CGrid* grid)
 {
-    if (grid != nullptr && std::find(m_grids.begin(), m_grids.end(), grid) == m_grids.end())
+    if (grid != nullptr && std::find(m_grids.begin(), m_grids.end(), grid) == m_grids.end()) {
         m_grids.push_back(grid);
+        grid->JoinTabOrder();
+    }
 }
 
 void CSimDialog::AddLayoutGrid(CGrid* grid)
@@ -385,6 +387,20 @@ BOOL CSimDialog::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& resu
         // stands over its cell as the fitted grid draws it.
         if (m_firstCellEdited && !m_grids.empty() && !m_fitted && plat::IsWindow(m_hWnd))
             FitToContent();
+        // Asked to open with no cell edited, the keyboard starts on the
+        // first control that is no grid cell (the cells are tab stops).
+        if (!m_firstCellEdited && result != FALSE && plat::IsWindow(m_hWnd)) {
+            for (HWND h = GetWindow(m_hWnd, GW_CHILD); h != 0; h = GetWindow(h, GW_HWNDNEXT)) {
+                const bool cell = std::any_of(m_grids.begin(), m_grids.end(),
+                                              [h](const CGrid* g) { return g->OwnsWindow(h); });
+                const DWORD style = static_cast<DWORD>(GetWindowLong(h, GWL_STYLE));
+                if (!cell && (style & WS_TABSTOP) != 0 && (style & WS_VISIBLE) != 0 && plat::IsWindowEnabled(h)) {
+                    plat::SetFocus(h);
+                    result = FALSE;
+                    break;
+                }
+            }
+        }
         if (m_firstCellEdited && plat::IsWindow(m_hWnd)) {
             for (CGrid* g : m_grids) {
                 if (g->GetEditor() != nullptr)

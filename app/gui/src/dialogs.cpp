@@ -6,6 +6,8 @@
 #include "app/learn_file.h"
 #include "foundation/draw.h"
 #include "foundation/lang.h"
+#include "foundation/msgbox.h"
+#include "foundation/simdate.h"
 #include "plat/controls.h"
 #include "plat/dialog.h"
 #include "plat/fw/dialog.h"
@@ -104,8 +106,19 @@ public:
         choice.day = on(IDC_RUN_DAY);
         choice.next_year = on(IDC_RUN_NEXT_YEAR);
         choice.next_month = on(IDC_RUN_NEXT_MONTH);
-        if (on(IDC_RUN_UNTIL))
+        if (on(IDC_RUN_UNTIL)) {
             choice.typed_date = item_text(m_hWnd, IDC_RUN_DATE);
+            // A date that does not read is refused here, so the student
+            // mends it in the field instead of opening Run again.
+            SimDateTime typed{};
+            if (!choice.typed_date.empty() && !parse_date_text(choice.typed_date.c_str(), m_order, typed)) {
+                lang_message_box(m_hWnd, "Invalid date!", "Run", plat::MB_OK);
+                const HWND date = plat::GetDlgItem(m_hWnd, IDC_RUN_DATE);
+                plat::SetFocus(date);
+                plat::SendMessage(date, EM_SETSEL, 0, -1);
+                return;
+            }
+        }
         CSimDialog::OnOK();
     }
     RunChoice choice;

@@ -150,15 +150,26 @@ TEST_F(CommandFixture, SaveAsNamesRulesAndRefusals)
     EXPECT_TRUE(fs::exists(dir / "run1.vnb"));
     EXPECT_TRUE(fs::exists(dir / "run1.MGR"));
 
+    // A refused name brings the prompt back; the name mended there is saved,
+    // and Cancel there saves nothing.
     host.ChoosePath(dir / "run1.vnb");
+    host.ChoosePath(dir / "run2");
     host.Answer(plat::IDOK, "Save Session", "Can not overwrite the existing scenario: '" + path + "'");
+    host.Answer(plat::IDOK, "Save Session", "Session was saved successfully as: '" + (dir / "run2.vnb") + "'",
+                plat::ScriptedHost::Match::Exact);
+    EXPECT_TRUE(SaveSessionAs(v));
+    EXPECT_TRUE(fs::exists(dir / "run2.MGR"));
+    EXPECT_EQ(host.prompts().size(), 3u);
+    host.ChoosePath(dir / "run1.vnb");
+    host.CancelPrompt();
     EXPECT_FALSE(SaveSessionAs(v));
+    EXPECT_EQ(host.prompts().size(), 5u);
 
     v.EnterHold(HELD_PURCHASING);
     host.Answer(plat::IDOK, "Save Session", "Can not save in HOLD State");
     EXPECT_FALSE(SaveSessionAs(v));
-    EXPECT_EQ(host.prompts().size(), 2u) << "no prompt in HOLD";
-    EXPECT_EQ(host.boxes().size(), 3u);
+    EXPECT_EQ(host.prompts().size(), 5u) << "no prompt in HOLD";
+    EXPECT_EQ(host.boxes().size(), 5u);
 }
 
 TEST_F(CommandFixture, PoliciesPromptsProposeTheSessionName)

@@ -124,6 +124,11 @@ BOOL SimulateKeyToFocus(UINT vk, const char* text = "", WPARAM keys = 0);
 // keyboard focus as Qt holds it, which the layer's GetFocus follows); 0
 // when none.
 HWND GetSystemFocusForTest();
+// The window system activates the top-level window by its own choice, as a
+// window manager does when the window in front of it closes (it may pick a
+// window a modal loop has disabled); the change is delivered before this
+// returns.
+void SimulateSystemActivation(HWND top);
 // A click on a window scroll bar (SB_HORZ, SB_VERT) doing code (SB_LINEUP,
 // SB_LINEDOWN, SB_PAGEUP, SB_PAGEDOWN, SB_TOP, SB_BOTTOM), released at once.
 void SimulateScroll(HWND hwnd, int bar, WORD code);

@@ -113,6 +113,10 @@ BOOL KillTimer(HWND hwnd, UINT_PTR id);
 // ---- focus, activation, capture --------------------------------------------
 HWND SetFocus(HWND hwnd);       // previous focus
 HWND GetFocus();
+// Shift, Ctrl or Alt (VK_SHIFT, VK_CONTROL, VK_MENU) as they were when the
+// key message being handled was made: the high bit (a negative result)
+// when held down. 0 for any other key.
+SHORT GetKeyState(int vk);
 HWND SetActiveWindow(HWND hwnd);
 HWND GetActiveWindow();
 HWND SetCapture(HWND hwnd);     // previous capture

@@ -15,6 +15,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QTimer>
 #include <map>
 
 namespace plat {
@@ -30,6 +31,8 @@ HWND g_cursorTarget = 0;     // the window whose mouse message is being handled
 HCURSOR g_cursor = 0;
 bool g_waitOverride = false;
 bool g_settingFocus = false;
+// The modifiers held with the latest key, for GetKeyState.
+Qt::KeyboardModifiers g_keyMods;
 FocusHook g_focusHook = nullptr;
 RECT g_clip{};
 bool g_clipped = false;
@@ -324,6 +327,7 @@ void KeyEvent(HWND hwnd, QKeyEvent* e, bool down)
         WindowRec* r = Find(hwnd);
         if (!r || r->destroying || (r->style & WS_DISABLED))
             return;
+        g_keyMods = e->modifiers();
         KeyInfo k{};
         const bool keypad = (e->modifiers() & Qt::KeypadModifier) != 0;
         const bool known = key_info(e->key(), keypad, &k);
@@ -375,11 +379,54 @@ void FocusEvent(HWND hwnd, QFocusEvent* e, bool in)
     });
 }
 
+// The window the keyboard belongs to while `top` waits behind a modal one:
+// the box or file prompt open now, else the innermost modal dialog. None
+// when `top` takes input itself.
+QWidget* modal_front_over(HWND top)
+{
+    WindowRec* r = Find(top);
+    if (!r)
+        return nullptr;
+    if (QWidget* box = QApplication::activeModalWidget(); box && box->isVisible() && box != r->frame)
+        return box;
+    if (!(r->style & WS_DISABLED))
+        return nullptr;
+    const HWND front = ModalOwnerFor(0);
+    WindowRec* f = front && front != top ? Find(front) : nullptr;
+    return f && f->frame->isVisible() && !(f->style & WS_DISABLED) ? f->frame : nullptr;
+}
+
+// A window manager that takes the activation back from a closing box or
+// dialog chooses by its own rules, often the main window behind, which a
+// modal loop has disabled: the keys would go nowhere. The activation goes
+// on to the window in front, as Win32 never activates a disabled window;
+// its dialog manager then gives the keyboard back to the control that had
+// it. Asked once the window system's change has been delivered.
+void pass_activation_to_front(HWND top)
+{
+    QTimer::singleShot(0, [top] {
+        WindowRec* r = Find(top);
+        if (!r || !r->frame->isActiveWindow())
+            return;
+        QWidget* front = modal_front_over(top);
+        if (!front)
+            return;
+        if (const HWND h = HwndOfWidget(front); h && Find(h)) {
+            SetActiveWindow(h);
+        } else {
+            front->raise();
+            front->activateWindow();
+        }
+    });
+}
+
 void ActivationChanged(HWND hwnd, bool active)
 {
     QtEntry([&] {
         if (!Find(hwnd))
             return;
+        if (active && modal_front_over(hwnd) != nullptr)
+            pass_activation_to_front(hwnd);
         if (active) {
             if (g_active == hwnd)
                 return;
@@ -516,6 +563,18 @@ HWND SetFocus(HWND hwnd)
 }
 
 HWND GetFocus() { return Find(g_focus) ? g_focus : 0; }
+
+SHORT GetKeyState(int vk)
+{
+    Qt::KeyboardModifiers held = Qt::NoModifier;
+    switch (static_cast<UINT>(vk)) {
+    case VK_SHIFT: held = Qt::ShiftModifier; break;
+    case VK_CONTROL: held = Qt::ControlModifier; break;
+    case VK_MENU: held = Qt::AltModifier; break;
+    default: return 0;
+    }
+    return (g_keyMods & held) ? static_cast<SHORT>(0x8000) : 0;
+}
 
 HWND SetActiveWindow(HWND hwnd)
 {

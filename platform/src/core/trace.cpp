@@ -477,6 +477,17 @@ HWND GetSystemFocusForTest()
     return 0;
 }
 
+void SimulateSystemActivation(HWND top)
+{
+    core::EnsureCoreInit();
+    core::WindowRec* r = core::Find(top);
+    if (!r || !r->frame)
+        return;
+    r->frame->activateWindow();
+    QCoreApplication::processEvents();
+    core::RethrowPending();
+}
+
 void SimulateScroll(HWND hwnd, int bar, WORD code)
 {
     core::WindowRec* r = core::Find(hwnd);

@@ -878,6 +878,22 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
             return TRUE;
     } else if (!(flags & SWP_NOZORDER) && insertAfter == HWND_TOP) {
         r->frame->raise();
+    } else if (!(flags & SWP_NOZORDER) && (r->style & WS_CHILD) && insertAfter != hwnd) {
+        // A child placed after a sibling: the order its parent's children
+        // are enumerated and a dialog's Tab walks. Qt stacks it as the
+        // order reads (a later one over an earlier one).
+        WindowRec* after = Find(insertAfter);
+        WindowRec* p = Find(r->parent);
+        if (after && p && after->parent == r->parent) {
+            std::erase(p->children, hwnd);
+            auto at = std::find(p->children.begin(), p->children.end(), insertAfter);
+            at = p->children.insert(at == p->children.end() ? at : at + 1, hwnd);
+            WindowRec* next = at + 1 != p->children.end() ? Find(*(at + 1)) : nullptr;
+            if (next && next->frame)
+                r->frame->stackUnder(next->frame);
+            else
+                r->frame->raise();
+        }
     }
     // A top-level window is placed by its outer rectangle, the window
     // manager's frame included.

@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <cstdio>
@@ -55,6 +56,30 @@ QMessageBox::Icon icon_of(UINT type)
     default: return QMessageBox::NoIcon;
     }
 }
+
+// The window that had the activation when a box or prompt opened gets it
+// back, with the keyboard on the widget that had it, once the box is gone,
+// as a Win32 box gives it back to its owner: the window manager would
+// otherwise choose by its own rules (often the main window behind a
+// dialog). The request goes after the box's hiding, so it comes last.
+class ActivationKeeper {
+public:
+    ActivationKeeper() : m_window(QApplication::activeWindow()), m_focus(QApplication::focusWidget()) {}
+    ~ActivationKeeper()
+    {
+        if (!m_window || !m_window->isVisible())
+            return;
+        m_window->activateWindow();
+        if (m_focus && m_focus->isVisible() && m_focus->isEnabled() && m_focus->window() == m_window)
+            m_focus->setFocus(Qt::ActiveWindowFocusReason);
+    }
+    ActivationKeeper(const ActivationKeeper&) = delete;
+    ActivationKeeper& operator=(const ActivationKeeper&) = delete;
+
+private:
+    QPointer<QWidget> m_window;
+    QPointer<QWidget> m_focus;
+};
 
 // Boxes open now: one opened over another blocks the whole program, so the
 // box behind takes no key or click until the front one is answered.
@@ -104,6 +129,7 @@ int show_box(HWND owner, const char* text, const char* caption, UINT type)
         if (ids[i] == escape)
             box.setEscapeButton(buttons[i]);
 
+    const ActivationKeeper keeper;
     ++g_boxesOpen;
     box.exec();
     --g_boxesOpen;
@@ -155,6 +181,7 @@ public:
         }
         if (!p.fileName.empty())
             dlg.selectFile(qstr_from_ansi(p.fileName));
+        const ActivationKeeper keeper;
         if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
             return false;
         p.fileName = Utf8ToAnsi(dlg.selectedFiles().constFirst().toStdString());

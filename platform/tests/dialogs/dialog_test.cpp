@@ -389,6 +389,41 @@ TEST_F(DialogTest, DerivedEditKeepsTab)
     EXPECT_STREQ(buf, "x") << "the rest goes on to the edit itself";
 }
 
+// A child placed after a sibling takes that place in the order Tab walks;
+// a control that keeps Tab reads Shift from GetKeyState, as the key was
+// pressed.
+std::vector<bool> g_shiftHeld;
+LRESULT reads_shift(HWND h, UINT m, WPARAM w, LPARAM l)
+{
+    if (m == WM_GETDLGCODE)
+        return CallWindowProc(g_editOld, h, m, w, l) | DLGC_WANTTAB;
+    if (m == WM_KEYDOWN && w == VK_TAB)
+        g_shiftHeld.push_back(GetKeyState(VK_SHIFT) < 0);
+    return CallWindowProc(g_editOld, h, m, w, l);
+}
+
+TEST_F(DialogTest, AChildPlacedAfterASiblingTakesThatPlaceInTheTabOrder)
+{
+    HWND dlg = open_modeless();
+    HWND name = GetDlgItem(dlg, IDC_NAME);
+    HWND cancel = GetDlgItem(dlg, IDCANCEL);
+    ASSERT_NE(GetWindow(name, GW_HWNDNEXT), cancel);
+    EXPECT_TRUE(SetWindowPos(cancel, name, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE));
+    EXPECT_EQ(GetWindow(name, GW_HWNDNEXT), cancel);
+    SetFocus(name);
+    SimulateKeyDown(name, VK_TAB, "\t");
+    EXPECT_EQ(GetFocus(), cancel);
+    SimulateKeyDown(cancel, VK_TAB, "\t", MK_SHIFT);
+    EXPECT_EQ(GetFocus(), name) << "Shift+Tab goes back";
+
+    g_shiftHeld.clear();
+    g_editOld = reinterpret_cast<WNDPROC>(SetWindowLongPtr(name, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(reads_shift)));
+    SimulateKeyDown(name, VK_TAB, "\t", MK_SHIFT);
+    SimulateKeyDown(name, VK_TAB, "\t");
+    EXPECT_EQ(g_shiftHeld, (std::vector<bool>{true, false}));
+    EXPECT_EQ(GetKeyState(VK_RETURN), 0);
+}
+
 TEST_F(DialogTest, GetDlgItemIntParsesStrictly)
 {
     HWND dlg = open_modeless();

@@ -219,7 +219,10 @@ BOOL CPrcOrderDlg::OnInitDialog()
     fill_suppliers(suppliers, m_p, true);
     if (m_p.supplier_count == 1)
         plat::EnableWindow(suppliers, FALSE);
-    return TRUE;
+    // The quantity is what a student types first: the material shown is
+    // already one to order.
+    plat::SetFocus(plat::GetDlgItem(m_hWnd, IDC_ORDER_QTY));
+    return FALSE;
 }
 
 BOOL CPrcOrderDlg::OnCommand(WPARAM wParam, LPARAM lParam)

@@ -248,9 +248,16 @@ BOOL CMainFrame::OnCommand(WPARAM wParam, LPARAM lParam)
     case ID_TUTOR_EXIT:
         exit_player();
         return TRUE;
-    case ID_TUTOR_CONTINUE:
     case ID_TUTOR_NEXT:
+        // The browser's one button reads "&Close": its Alt+C closes.
+        if (m_browserMode) {
+            exit_player();
+            return TRUE;
+        }
         // Alt+C goes on even while the button is disabled.
+        continue_player();
+        return TRUE;
+    case ID_TUTOR_CONTINUE:
         continue_player();
         return TRUE;
     default:

@@ -89,18 +89,19 @@ TEST(BundledTutorials, RunTutorialOrdersXBInTheOrderDialog)
         int16_t code;
         std::string text;
     } expected[] = {
-        {TUTOR_CONFIRM_TEXT, "Welcome. This tutorial opens a sample company\r\nand buys raw material. Press Continue to begin.\r\n"},
+        {TUTOR_CONFIRM_TEXT, "Welcome. This tutorial opens a sample company and buys raw\r\n"
+                             "material. The company may first ask about new contracts and\r\n"
+                             "show its story: answer those windows, and the tutorial goes on.\r\n"
+                             "Press Continue to begin.\r\n"},
         {TUTOR_OPEN_FILE, "SAMPLE.VNB"},
         {TUTOR_POST_MENU, "32779"},
-        {TUTOR_CONFIRM_TEXT, "This is Purchasing: one box per material.\r\n"},
+        {TUTOR_CONFIRM_TEXT, "This is Purchasing: one box per material.\r\nPress Continue to open Actions, Order.\r\n"},
         {TUTOR_EXEC_MENU, "2,120,40,1"},
         {TUTOR_DELAY, "800"},
-        {TUTOR_SHOW_TEXT, "Actions, Order opens the Order dialog.\r\nFirst the material: XB.\r\n"},
         {TUTOR_SET_COMBO, order + std::to_string(IDC_ORDER_MATERIAL) + ",1"},
-        {TUTOR_DELAY, "1500"},
-        {TUTOR_SHOW_TEXT, "Then the quantity: 25 units.\r\n"},
+        {TUTOR_CONFIRM_TEXT, "Actions, Order opened the Order dialog.\r\n"
+                             "First the material: XB. Press Continue for the quantity.\r\n"},
         {TUTOR_SET_EDIT_TEXT, order + std::to_string(IDC_ORDER_QTY) + ",25"},
-        {TUTOR_DELAY, "1500"},
         {TUTOR_CONFIRM_TEXT, "XB, 25 units. Press Continue to send\r\nthe order to XB's supplier.\r\n"},
         {TUTOR_CLICK_BUTTON, order + std::to_string(IDC_ORDER_SILENT)},
         {TUTOR_DELAY, "800"},
@@ -125,14 +126,16 @@ TEST(BundledTutorials, GuidedRunOneOpensTheSampleAndPurchasing)
     plat::ScriptedHost host;
     std::vector<CommandRecord> r;
     ASSERT_TRUE(load_command_file((fs::path(VORN_BINARY_DIR) / "data" / "guide1.cmd").string(), r));
-    ASSERT_EQ(r.size(), 7u);
-    EXPECT_EQ(r[0].code, TUTOR_OPEN_FILE);
-    EXPECT_EQ(r[0].text, "SAMPLE.VNB");
-    EXPECT_TRUE(fs::exists(fs::path(VORN_BINARY_DIR) / "data" / r[0].text)) << "the file it opens ships too";
-    EXPECT_EQ(r[1].code, TUTOR_POST_MENU);
-    EXPECT_EQ(r[1].text, "32779");
-    EXPECT_EQ(r[3].text, "501");
-    EXPECT_EQ(r[5].code, TUTOR_CONFIRM_TEXT);
+    ASSERT_EQ(r.size(), 8u);
+    EXPECT_EQ(r[0].code, TUTOR_CONFIRM_TEXT);
+    EXPECT_EQ(r[1].code, TUTOR_OPEN_FILE);
+    EXPECT_EQ(r[1].text, "SAMPLE.VNB");
+    EXPECT_TRUE(fs::exists(fs::path(VORN_BINARY_DIR) / "data" / r[1].text)) << "the file it opens ships too";
+    EXPECT_EQ(r[2].code, TUTOR_POST_MENU);
+    EXPECT_EQ(r[2].text, "32779");
+    EXPECT_EQ(r[3].code, TUTOR_CONFIRM_TEXT) << "the explanation waits for Continue";
+    EXPECT_EQ(r[4].text, "501");
+    EXPECT_EQ(r[6].code, TUTOR_CONFIRM_TEXT);
 }
 
 namespace {

@@ -12,6 +12,7 @@
 #include "plat/trace.h"
 #include "plat/window.h"
 #include "steplay/player.h"
+#include "tutor/command_file.h"
 #include "support/tutor_test_support.h"
 #include "uikit/uikit.h"
 #include <chrono>
@@ -452,6 +453,21 @@ TEST_F(PlayerFrame, ClosingTellsTheSimulatorExactlyOnce)
     }
 }
 
+// The browser's one button reads "&Close": Alt+C closes the browser, and
+// tells the simulator nothing.
+TEST_F(PlayerFrame, BrowserClosesWithAltC)
+{
+    open("");
+    FakeSimulator sim;
+    SetActiveWindow(player());
+    SetFocus(player());
+    const HWND p = player();
+    SimulateKeyDown(p, 'C', "c", 0, true);
+    pump();
+    EXPECT_FALSE(IsWindow(p)) << "Alt+C left the browser open";
+    EXPECT_TRUE(sim.got.empty());
+}
+
 // The frame's keys: Alt+C goes on, also with the Continue button
 // disabled; Alt+E exits.
 TEST_F(PlayerFrame, AltKeysContinueAndExit)
@@ -532,6 +548,70 @@ std::string panel_cut(HWND player)
 }
 
 } // namespace
+
+// Each bundled tutorial and guided run played as the student goes on: a
+// text on the strip is replaced only after the student's Continue, never by
+// the step timer or the simulator's resume (a text shown for a delay and
+// gone). Counted in the player's own events, whatever the clock says.
+TEST_F(PlayerFrame, BundledTextsStayUntilTheStudentGoesOn)
+{
+    host.Answer(IDOK, "");
+    tutortest::write_bytes("SAMPLE.VNB", "stand-in");
+    for (const char* name : {"steplay.cmd", "guide1.cmd"}) {
+        SCOPED_TRACE(name);
+        open((std::filesystem::path(VORN_BINARY_DIR) / "data" / name).string());
+        FakeSimulator sim;
+        start(sim);
+        const int32_t last = static_cast<int32_t>(frame->playback().commands().size()) - 1;
+        std::string shown = text_of(GetDlgItem(player(), IDC_TUTOR_TEXT));
+        bool continued = false;
+        int stops = 0;
+        for (int guard = 0; guard < 100 && IsWindow(player()) && frame->playback().current() < last; ++guard) {
+            if (IsWindowEnabled(GetDlgItem(player(), ID_TUTOR_CONTINUE))) {
+                click(ID_TUTOR_CONTINUE);
+                continued = true;
+                ++stops;
+            } else {
+                SendMessage(player(), WM_TIMER, TUTOR_STEP_TIMER, 0);
+            }
+            pump();
+            const std::string now = text_of(GetDlgItem(player(), IDC_TUTOR_TEXT));
+            if (now != shown) {
+                EXPECT_TRUE(shown.empty() || continued)
+                    << "'" << shown << "' was replaced by '" << now << "' with no Continue in between";
+                shown = now;
+                continued = false;
+            }
+        }
+        EXPECT_EQ(frame->playback().current(), last) << "played to its end";
+        EXPECT_GE(stops, 3);
+        frame->DestroyWindow();
+        frame.reset();
+    }
+}
+
+// The first text of each bundled tutorial and guided run, shown before the
+// sample opens, says that the company's own windows (new contracts, its
+// story) may come first and are answered before it goes on.
+TEST_F(PlayerFrame, BundledTutorialsTellOfTheSessionsOwnWindowsFirst)
+{
+    for (const char* name : {"steplay.cmd", "guide1.cmd"}) {
+        SCOPED_TRACE(name);
+        std::vector<CommandRecord> records;
+        ASSERT_TRUE(load_command_file((std::filesystem::path(VORN_BINARY_DIR) / "data" / name).string(), records));
+        size_t open_at = 0;
+        while (open_at < records.size() && records[open_at].code != TUTOR_OPEN_FILE)
+            ++open_at;
+        ASSERT_LT(open_at, records.size());
+        std::string before;
+        for (size_t i = 0; i < open_at; ++i)
+            if (records[i].code == TUTOR_CONFIRM_TEXT)
+                before += records[i].text;
+        EXPECT_NE(before.find("new contracts"), std::string::npos) << before;
+        EXPECT_NE(before.find("story"), std::string::npos) << before;
+        EXPECT_NE(before.find("answer"), std::string::npos) << before;
+    }
+}
 
 // Each bundled tutorial played to its end, a step at a time, as the student
 // goes on: every text it shows stands whole in the panel, at whatever size

@@ -82,7 +82,17 @@ public:
     // Closes the editor and leaves the cell as it was (the dialog is being
     // cancelled: what was typed is dropped, not stored).
     void CancelEdit();
+    // The next or previous cell that takes input is edited; past the last
+    // or first, the keyboard goes on to the dialog's next or previous control.
     void EditNextCell();
+    void EditPreviousCell();
+    // The text cells become tab stops of the dialog, standing in its Tab
+    // order after what lies above the grid and before what lies beside or
+    // below it; a cell Tab reaches is edited. A dialog calls it for the
+    // grids that take input.
+    void JoinTabOrder();
+    // The cell whose window is h is edited, when it takes input.
+    void EditCellOf(plat::HWND h);
     // The cell's figure (the editor's text while the cell is edited) checked
     // against its column's range; refused, the box names the cell and the
     // cell is edited again with its text selected. TRUE when it stands.
@@ -134,6 +144,7 @@ private:
     bool takes_input(int row, int col) const;
     void cell_origin(int row, int col, int* x, int* y) const;
     void place_cells();
+    void step_edit(int step);
 
     int32_t m_tag = 0;
     plat::CWnd* m_parent = nullptr;

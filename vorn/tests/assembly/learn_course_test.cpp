@@ -382,27 +382,24 @@ TEST(LearnCourse, SaveInACourseKeepsToTheLastSession)
     const fs::path other = folder.dir / "other";
     fs::create_directories(other);
     const char* const refusal = "In a course the game is saved as LASTLRN.VNB in the course's folder, which Open "
-                                "offers as \"Last session\".\nThe session was not saved.";
+                                "offers as \"Last session\".";
     host.Answer(plat::IDOK, "Save Session", refusal, plat::ScriptedHost::Match::Exact, 2);
-    for (const fs::path& chosen : {folder.dir / "MYGAME", other / "LASTLRN.VNB"}) {
-        host.clear_records();
-        host.ChoosePath(chosen.string());
-        command(*app, ID_SAVE);
-        ASSERT_EQ(host.prompts().size(), 1u);
-        EXPECT_EQ(host.prompts()[0].fileName, "LASTLRN.VNB") << "the name proposed";
-        ASSERT_EQ(host.boxes().size(), 1u) << chosen;
-        EXPECT_EQ(host.boxes()[0].text, refusal);
-        EXPECT_TRUE(s->RunSinceKept()) << "nothing kept";
-    }
+    // Each refused name brings the prompt back for the student to mend; the
+    // name mended at last is the one saved, by the one command.
+    host.clear_records();
+    host.ChoosePath((folder.dir / "MYGAME").string());
+    host.ChoosePath((other / "LASTLRN.VNB").string());
+    host.ChoosePath((folder.dir / "lastlrn").string());
+    command(*app, ID_SAVE);
+    ASSERT_EQ(host.prompts().size(), 3u) << "a refused name did not bring the prompt back";
+    EXPECT_EQ(host.prompts()[0].fileName, "LASTLRN.VNB") << "the name proposed";
+    ASSERT_EQ(host.boxes().size(), 2u);
+    for (const plat::BoxRecord& box : host.boxes())
+        EXPECT_EQ(box.text, refusal);
     EXPECT_FALSE(fs::exists(folder.dir / "MYGAME.vnb"));
     EXPECT_FALSE(fs::exists(folder.dir / "MYGAME.MGR"));
     EXPECT_FALSE(fs::exists(other / "LASTLRN.VNB"));
     EXPECT_FALSE(fs::exists(other / "LASTLRN.MGR"));
-
-    host.clear_records();
-    host.ChoosePath((folder.dir / "lastlrn").string());
-    command(*app, ID_SAVE);
-    EXPECT_TRUE(host.boxes().empty()) << "a learn session's save shows no box";
     std::set<std::string> written;
     for (const fs::directory_entry& e : fs::directory_iterator(folder.dir))
         if (e.path().stem() == "LASTLRN" || e.path().stem() == "lastlrn")

@@ -324,6 +324,223 @@ TEST(GridKeys, EveryFigureDialogAnswersTheKeyboardAndRefusesByName)
     }
 }
 
+// After a refusal the student mends the figure at once. The box closes and
+// the window manager, by its own rules, activates the main window behind
+// the dialog (as openbox does): the keyboard still comes back to the
+// refused field, so a figure typed next, stored by Enter and confirmed by
+// Enter on OK, reaches the engine.
+TEST(GridKeys, AfterARefusalTheNextFigureTypedIsTaken)
+{
+    for (const Row& row : rows()) {
+        SCOPED_TRACE(row.what);
+        Program p("mend-");
+        if (row.before)
+            row.before(p);
+        const int64_t before = row.figure(p);
+        if (row.dialog == IDD_PRC_ORDER_PACKAGE)
+            order_first_package(p);
+        bool refused = false, back = false, closed = false;
+        size_t boxes = 0;
+        p.host.OnDialog(row.dialog, [&](HWND d) {
+            const CancelLeftOpen guard{d};
+            PumpEvents(30);
+            Field f = field_of(d, row);
+            if (row.tabs < 0) {
+                for (int i = 0; i < 8 && GetSystemFocusForTest() != f.edit; ++i)
+                    key(VK_TAB);
+            } else {
+                for (int i = 0; i < row.tabs; ++i)
+                    key(VK_TAB);
+            }
+            ASSERT_EQ(GetSystemFocusForTest(), f.window()) << "the field has not the keyboard";
+            boxes = p.host.boxes().size();
+            type("abc");
+            key(VK_RETURN);
+            refused = p.host.boxes().size() == boxes + 1 && open(d);
+            SimulateSystemActivation(p.frame->m_hWnd);
+            PumpEvents(30);
+            back = f.window() != 0 && GetSystemFocusForTest() == f.window();
+            type(std::to_string(row.typed));
+            key(VK_RETURN);
+            if (open(d))
+                key(VK_RETURN);
+            closed = !open(d);
+        });
+        row.open(p);
+        EXPECT_TRUE(refused) << "letters were not refused by a box";
+        EXPECT_TRUE(back) << "the refused field has not the keyboard after the box";
+        EXPECT_TRUE(closed) << "the mended figure and OK left the dialog open";
+        EXPECT_NE(before, row.typed);
+        EXPECT_EQ(row.figure(p), row.typed);
+    }
+}
+
+// A nested dialog closed by Escape gives the keyboard back to the dialog
+// that opened it, also when the window manager then activates the main
+// window: Packages, whose Order opened Order Package, answers the next key.
+TEST(GridKeys, ANestedDialogsEscapeLeavesTheKeyboardWithItsOpener)
+{
+    Program p("nested-");
+    bool nested = false, back = false, closed = false;
+    p.host.OnDialog(IDD_PRC_ORDER_PACKAGE, [&](HWND d) {
+        const CancelLeftOpen guard{d};
+        PumpEvents(30);
+        nested = true;
+        key(VK_ESCAPE);
+    });
+    p.host.OnDialog(IDD_PRC_PACKAGES, [&](HWND d) {
+        const CancelLeftOpen guard{d};
+        PumpEvents(30);
+        SendDlgItemMessage(d, IDC_PACKAGES_LIST, LB_SETCURSEL, 0, 0);
+        SendMessage(d, WM_COMMAND, MAKEWPARAM(IDC_PACKAGES_LIST, LBN_SELCHANGE),
+                    static_cast<LPARAM>(GetDlgItem(d, IDC_PACKAGES_LIST)));
+        click_button(d, IDC_PACKAGES_ORDER);
+        SimulateSystemActivation(p.frame->m_hWnd);
+        PumpEvents(30);
+        const HWND focus = GetSystemFocusForTest();
+        back = focus == d || IsChild(d, focus);
+        key(VK_ESCAPE);
+        closed = !open(d);
+    });
+    p.choose(ID_PURCHASING, 402);
+    EXPECT_TRUE(nested);
+    EXPECT_TRUE(back) << "Packages has not the keyboard after Order Package's Escape";
+    EXPECT_TRUE(closed) << "Escape did not reach Packages";
+}
+
+// Product priority opens with its grid off. "Enable product priority"
+// ticked with Space, the next Tab reaches A1's cell, whose figure typed and
+// confirmed with Enter, Enter is A1's priority.
+TEST(GridKeys, ATickedBoxThenTabReachesTheGrid)
+{
+    Program p("tick-tab-");
+    p.plant().product_priority_on = 0;
+    const int16_t before = p.plant().Products[0]->priority;
+    bool reached = false, closed = false;
+    p.host.OnDialog(IDD_PRODUCT_PRIORITY, [&](HWND d) {
+        const CancelLeftOpen guard{d};
+        PumpEvents(30);
+        auto* dialog = dynamic_cast<CSimDialog*>(CWnd::FromHandle(d));
+        ASSERT_NE(dialog, nullptr);
+        CGrid& g = *dialog->editable_grids()[0];
+        ASSERT_EQ(GetSystemFocusForTest(), GetDlgItem(d, IDC_PRD_PRIORITY_ENABLED));
+        key(VK_SPACE);
+        ASSERT_EQ(IsDlgButtonChecked(d, IDC_PRD_PRIORITY_ENABLED), BST_CHECKED);
+        key(VK_TAB);
+        reached = g.GetEditor() != nullptr && g.GetEditedRow() == 0 &&
+                  GetSystemFocusForTest() == g.GetEditor()->m_hWnd;
+        type("7");
+        key(VK_RETURN);
+        key(VK_RETURN);
+        closed = !open(d);
+    });
+    p.choose(ID_PRODUCTION, 512);
+    EXPECT_TRUE(reached) << "Tab after the ticked box did not reach A1's cell";
+    EXPECT_TRUE(closed);
+    EXPECT_NE(before, 7);
+    EXPECT_EQ(p.plant().product_priority_on, 1);
+    EXPECT_EQ(p.plant().Products[0]->priority, 7);
+}
+
+// Shift+Tab in a grid goes back a cell: Tab, then Shift+Tab, and the figure
+// typed lands in the first cell, not the second.
+TEST(GridKeys, ShiftTabGoesBack)
+{
+    struct Back {
+        const char* what;
+        int dialog;
+        int department, command;
+        std::function<int64_t(Program&)> first, second;
+        int64_t typed;
+    };
+    const Back cases[] = {
+        {"Edit Product Parameters", IDD_PRODUCT_PARAMETERS, ID_MARKETING, 501,
+         [](Program& p) -> int64_t { return p.market().product(0, 0).qlt; },
+         [](Program& p) -> int64_t { return p.market().product(0, 0).price; }, 9},
+        {"Edit Material Parameters", IDD_PRC_MATERIAL_PARAMETERS, ID_PURCHASING, 501,
+         [](Program& p) -> int64_t { return p.store().material(0, 0).max_level; },
+         [](Program& p) -> int64_t { return p.store().material(0, 0).order_level; }, 444},
+    };
+    for (const Back& c : cases) {
+        SCOPED_TRACE(c.what);
+        Program p("shift-tab-");
+        const int64_t second = c.second(p);
+        ASSERT_NE(c.first(p), c.typed);
+        bool back = false, closed = false;
+        p.host.OnDialog(c.dialog, [&](HWND d) {
+            const CancelLeftOpen guard{d};
+            PumpEvents(30);
+            CGrid& g = *dynamic_cast<CSimDialog*>(CWnd::FromHandle(d))->editable_grids()[0];
+            key(VK_TAB);
+            ASSERT_EQ(g.GetEditedColumn(), 1);
+            SimulateKeyToFocus(VK_TAB, "", MK_SHIFT);
+            back = g.GetEditor() != nullptr && g.GetEditedRow() == 0 && g.GetEditedColumn() == 0 &&
+                   GetSystemFocusForTest() == g.GetEditor()->m_hWnd;
+            type(std::to_string(c.typed));
+            key(VK_RETURN);
+            key(VK_RETURN);
+            closed = !open(d);
+        });
+        p.choose(c.department, c.command);
+        EXPECT_TRUE(back) << "Shift+Tab did not go back to the first cell";
+        EXPECT_TRUE(closed);
+        EXPECT_EQ(c.first(p), c.typed);
+        EXPECT_EQ(c.second(p), second);
+    }
+}
+
+// Run > Until with a date that does not read: the box says so and the Run
+// dialog stays, its date field holding the keyboard; the date mended there
+// and Enter start the run to it.
+TEST(GridKeys, ARefusedUntilKeepsTheRunDialog)
+{
+    Program p("until-");
+    bool kept = false, closed = false;
+    p.host.OnDialog(IDD_RUN, [&](HWND d) {
+        const CancelLeftOpen guard{d};
+        PumpEvents(30);
+        click_button(d, IDC_RUN_UNTIL);
+        ASSERT_EQ(GetSystemFocusForTest(), GetDlgItem(d, IDC_RUN_DATE));
+        type("abc");
+        key(VK_RETURN);
+        SimulateSystemActivation(p.frame->m_hWnd);
+        PumpEvents(30);
+        kept = open(d) && GetSystemFocusForTest() == GetDlgItem(d, IDC_RUN_DATE);
+        type("20/02/95");
+        key(VK_RETURN);
+        closed = !open(d);
+    });
+    const size_t boxes = p.host.boxes().size();
+    SendMessage(p.frame->m_hWnd, WM_COMMAND, MAKEWPARAM(ID_RUN, 0), 0);
+    EXPECT_TRUE(kept) << "the refused date closed the dialog or lost the keyboard";
+    EXPECT_TRUE(closed);
+    ASSERT_EQ(p.host.boxes().size(), boxes + 1);
+    EXPECT_EQ(p.host.boxes()[boxes].text, "Invalid date!");
+    EXPECT_EQ(p.session->run_state, RUN_RUNNING);
+    EXPECT_EQ(p.session->run_until.day, 20);
+    EXPECT_EQ(p.session->run_until.month, 2);
+}
+
+// Purchasing's Order opens with the keyboard on the quantity: a quantity
+// typed at once and the Order button order that many of the material shown.
+TEST(GridKeys, TheOrderDialogsFirstKeyLandsInTheQuantity)
+{
+    Program p("order-first-");
+    const int64_t before = p.store().on_order[0][0];
+    bool focused = false;
+    p.host.OnDialog(IDD_PRC_ORDER, [&](HWND d) {
+        const CancelLeftOpen guard{d};
+        PumpEvents(30);
+        focused = GetSystemFocusForTest() == GetDlgItem(d, IDC_ORDER_QTY);
+        type("25");
+        click_button(d, IDC_ORDER_BUTTON);
+        click_button(d, IDCANCEL);
+    });
+    p.choose(ID_PURCHASING, 401);
+    EXPECT_TRUE(focused) << "the first key does not land in the quantity";
+    EXPECT_EQ(p.store().on_order[0][0], before + 25);
+}
+
 // Rough Cut Capacity's quantities: the first product's cell has the keyboard
 // when the dialog opens; a quantity typed and ended with Enter or Tab loads
 // the machines at once, the same figures the range's unit chosen again

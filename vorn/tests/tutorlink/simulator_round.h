@@ -41,19 +41,27 @@ inline int on_order_of(CVornWindow& view, const char* code)
     return purchasing->get_on_order(family, material);
 }
 
-// The student at the tutorial's stop inside the Order dialog: while the
-// dialog runs its own loop, a timer reads the player's text and, at the
-// stop, presses Continue once.
+// The student at the tutorial's stops inside the Order dialog: while the
+// dialog runs its own loop, a timer reads the player's text and, at each
+// stop (the material told, then the order to send), presses Continue once.
 struct OrderStop {
     CVornWindow* view = nullptr;
     plat::HWND player = 0;
+    bool material_told = false;
     bool pressed = false;
 };
 inline OrderStop g_stop;
 inline void continue_at_order_stop(plat::HWND, plat::UINT, uintptr_t, plat::DWORD)
 {
-    if (g_stop.view == nullptr || g_stop.pressed ||
-        two_process::player_text(g_stop.player).rfind("XB, 25 units.", 0) != 0)
+    if (g_stop.view == nullptr || g_stop.pressed)
+        return;
+    if (!g_stop.material_told && two_process::player_text(g_stop.player).rfind("Actions, Order opened", 0) == 0) {
+        g_stop.material_told = true;
+        plat::PostMessage(g_stop.player, plat::WM_COMMAND,
+                          plat::MAKEWPARAM(two_process::kPlayerContinue, plat::BN_CLICKED), 0);
+        return;
+    }
+    if (two_process::player_text(g_stop.player).rfind("XB, 25 units.", 0) != 0)
         return;
     g_stop.pressed = true;
     plat::PostMessage(g_stop.player, plat::WM_COMMAND, plat::MAKEWPARAM(two_process::kPlayerContinue, plat::BN_CLICKED), 0);

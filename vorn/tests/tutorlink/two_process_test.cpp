@@ -223,8 +223,14 @@ TEST_F(AssembledTwoProcesses, BundledGuidedRunPlaysThrough)
         const UINT_PTR closer = SetTimer(0, 0, 400, close_open_dialog);
         const HWND player = StartTutorial(frame->m_hWnd, (std::string("VORNS Tutorial - ") + file).c_str(), file);
         ASSERT_NE(player, 0u);
+        // Each text waits for the student's Continue.
+        ASSERT_TRUE(pump_until([&] { return player_text(player).rfind("Guided run:", 0) == 0; })) << player_text(player);
+        SendMessage(player, WM_COMMAND, MAKEWPARAM(kPlayerContinue, BN_CLICKED), 0);
         ASSERT_TRUE(pump_until([&] { return view->session() != nullptr && view->session()->current_department != nullptr; }))
             << "the player's OpenFile opened the sample";
+        ASSERT_TRUE(pump_until([&] { return player_text(player).rfind("XA's order level is 350", 0) == 0; }))
+            << player_text(player);
+        SendMessage(player, WM_COMMAND, MAKEWPARAM(kPlayerContinue, BN_CLICKED), 0);
         ASSERT_TRUE(pump_until([&] { return player_text(player).rfind("Type 450", 0) == 0; }))
             << player_text(player);
         EXPECT_EQ(view->session()->current_department, view->session()->purchasing) << "ExecMenu 32779 showed Purchasing";
@@ -270,6 +276,7 @@ bool dialog_shown(const ScriptedHost& host, int templateId)
 // stop, notes what the simulator shows and presses Continue once.
 struct OrderStop {
     HWND player = 0;
+    bool material_told = false;
     bool pressed = false;
     bool dialog_open = false;
     int on_order = -1;
@@ -277,7 +284,15 @@ struct OrderStop {
 OrderStop g_stop;
 void continue_at_order_stop(HWND, UINT, uintptr_t, DWORD)
 {
-    if (g_view == nullptr || g_stop.pressed || player_text(g_stop.player).rfind("XB, 25 units.", 0) != 0)
+    if (g_view == nullptr || g_stop.pressed)
+        return;
+    // The stop that tells the material chosen is passed first.
+    if (!g_stop.material_told && player_text(g_stop.player).rfind("Actions, Order opened", 0) == 0) {
+        g_stop.material_told = true;
+        PostMessage(g_stop.player, WM_COMMAND, MAKEWPARAM(kPlayerContinue, BN_CLICKED), 0);
+        return;
+    }
+    if (player_text(g_stop.player).rfind("XB, 25 units.", 0) != 0)
         return;
     g_stop.pressed = true;
     g_stop.dialog_open = g_view->dialogs().top() != 0;
@@ -288,7 +303,7 @@ void continue_at_order_stop(HWND, UINT, uintptr_t, DWORD)
 } // namespace
 
 // The Help menu's tutorial, plain and coded, from its welcome to its last
-// text: Continue taken at its three stops, the sample opened and Purchasing
+// text: Continue taken at its four stops, the sample opened and Purchasing
 // shown, Actions' first item chosen through the simulator's menu walk, XB
 // and 25 set in the Order dialog from the player, its silent button clicked
 // and the dialog closed: 25 more units of XB on order, no box on the way.

@@ -786,6 +786,55 @@ product_information() { # picture name
   picture "$1"
   dismiss "$(xdotool getwindowname "$info")" Escape || fail "Esc left Product Information open"
 }
+# A refusal and its mend by keys only: Material parameters opens with XA's
+# max level (its first cell) holding the keyboard; letters and Enter bring
+# the box that refuses them, Enter answers it, and the keyboard is back in
+# the cell: a figure typed there, Enter to store it and Enter for OK close
+# the dialog. Opened again, the dialog reads otherwise than before.
+refusal_mended_by_keys() {
+  local d box w before
+  step="a refused figure mended by keys in Material parameters"
+  policy_entry 373 1
+  d=$(wait_window "Edit Material Parameters")
+  [ -n "$d" ] || fail "no Material parameters"
+  timeout 5 xdotool windowactivate --sync "$d" >/dev/null 2>&1
+  sleep 0.5
+  picture material-parameters-before-mend
+  before=$(last_picture material-parameters-before-mend)
+  xdotool type --delay 30 abc
+  xdotool key Return
+  box=""
+  for _ in $(seq 30); do
+    for w in $(xdotool search --onlyvisible --name "^Edit Material Parameters" 2>/dev/null); do
+      [ "$w" != "$d" ] && box=$w
+    done
+    [ -n "$box" ] && break
+    sleep 0.1
+  done
+  [ -n "$box" ] || fail "letters in XA's max level brought no box"
+  sleep 0.3
+  picture material-parameters-refusal
+  [ "$(xdotool getactivewindow 2>/dev/null)" = "$box" ] || fail "the refusal's box has not the keyboard"
+  xdotool key Return
+  for _ in $(seq 30); do xdotool search --onlyvisible --name "^Edit Material Parameters" 2>/dev/null | grep -qx "$box" || break; sleep 0.1; done
+  sleep 0.5
+  picture material-parameters-after-box
+  [ "$(xdotool getactivewindow 2>/dev/null)" = "$d" ] ||
+    fail "after the box the active window is '$(xdotool getwindowname "$(xdotool getactivewindow)" 2>/dev/null)', not the dialog"
+  xdotool type --delay 30 900
+  xdotool key Return
+  sleep 0.3
+  xdotool key Return
+  wait_gone "Edit Material Parameters" || fail "the mended figure and Enter on OK left Material parameters open"
+  policy_entry 373 1
+  d=$(wait_window "Edit Material Parameters")
+  [ -n "$d" ] || fail "Material parameters did not open again"
+  timeout 5 xdotool windowactivate --sync "$d" >/dev/null 2>&1
+  sleep 0.5
+  picture material-parameters-mended
+  cmp -s "$before" "$(last_picture material-parameters-mended)" && fail "Material parameters reads as before the mend"
+  dismiss "Edit Material Parameters" Escape || fail "Esc left Material parameters open"
+}
 student_levers() {
   step="Product Information before the price changes"
   product_information product-information-before
@@ -809,6 +858,7 @@ student_levers() {
   dismiss "Edit Material Parameters" Return || fail "Enter on OK left Material parameters open"
   sleep 0.3
   picture purchasing-after-levels
+  refusal_mended_by_keys
   # The month's run that follows answers Marketing's questions on Production.
   xdotool mousemove --window "$main" 287 33 click 1
   sleep 0.3
