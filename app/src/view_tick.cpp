@@ -386,6 +386,8 @@ void CVornView::SwitchDepartment(int command_id)
     if (current_department != nullptr)
         current_department->hide();
     next->prepare_show();
+    if (production != nullptr)
+        production->refresh_link_buttons();
     menu_tables = DepartmentMenus{};
     next->build_menus(menu_tables);
     next->SelectMenuTexts(menu_tables);

@@ -79,12 +79,35 @@ void with_pen(HDC dc, COLORREF color, int width, F f)
 
 COLORREF index_to_color(int index) { return index >= 0 && index < 16 ? kPalette[index] : 0; }
 
+namespace {
+
+double luminance(COLORREF c)
+{
+    auto linear = [](unsigned v) {
+        const double s = v / 255.0;
+        return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(c & 0xFF) + 0.7152 * linear((c >> 8) & 0xFF) + 0.0722 * linear((c >> 16) & 0xFF);
+}
+
+constexpr double kReadable = 4.5;
+
+} // namespace
+
+double contrast_ratio(COLORREF a, COLORREF b)
+{
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
 COLORREF text_color_on(COLORREF fill)
 {
-    // Perceived brightness (ITU-R BT.601 weights) of the 0x00BBGGRR colour.
-    const int r = static_cast<int>(fill & 0xFF), g = static_cast<int>((fill >> 8) & 0xFF),
-              b = static_cast<int>((fill >> 16) & 0xFF);
-    return 299 * r + 587 * g + 114 * b > 110000 ? kBlack : kWhite;
+    return contrast_ratio(fill, kBlack) >= contrast_ratio(fill, kWhite) ? kBlack : kWhite;
+}
+
+COLORREF text_color_on(COLORREF fill, COLORREF wanted)
+{
+    return contrast_ratio(fill, wanted) >= kReadable ? wanted : text_color_on(fill);
 }
 
 int color_to_index(COLORREF color)

@@ -1,6 +1,7 @@
 // Machines: the queue, the minute step and the five dispatch rules.
 #include "shopfloor/rmachine.h"
 #include "shopfloor/plant.h"
+#include "foundation/draw.h"
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -430,6 +431,15 @@ void RMachine::on_new_year()
             j->minutes_per_part = static_cast<float>(j->time) / planning_batch;
 }
 
+uint32_t RMachine::ink_on(int32_t fill, int32_t wanted)
+{
+    // The painter's colours: 0..15 name the palette, others are references.
+    auto ref = [](int32_t c) {
+        return c >= 0 && c < 16 ? index_to_color(c) : static_cast<plat::COLORREF>(c);
+    };
+    return text_color_on(ref(fill), ref(wanted));
+}
+
 void RMachine::draw_units(bool full)
 {
     const int x = panel_x + 4;
@@ -459,7 +469,7 @@ void RMachine::draw()
     const int rows = plant->show_load ? 1 : active_units;
     for (int i = 0; i < rows; ++i)
         p->rect(x + 4, y + 23 + i * h, w - 8, h - 3, row_colour, false);
-    p->text(x + 8, y + 2, title, title_colour);
+    p->text(x + 8, y + 2, title, ink_on(panel_colour, title_colour));
     if (!plant->show_load) {
         draw_units(true);
         return;

@@ -148,8 +148,11 @@ void RMachineUnit::draw(int x, int y, bool full)
     // The figure at the row's right is what is left of the work order at
     // this unit: a bare number there reads as anything, so it is captioned
     // in the free band at the top of the row, above the figure.
+    // The unit's texts stand on the machine's row colour, its state on the
+    // state's cell.
+    const uint32_t ink = RMachine::ink_on(machine->row_colour);
     if (full)
-        p->text(x + sx(170), y + number * h - 3, "Left", 0);
+        p->text(x + sx(170), y + number * h - 3, "Left", ink);
     int16_t values[5] = {state, -1, -1, -1, -1};
     if (!(state == UNIT_IDLE && became_available)) {
         values[1] = current_job ? static_cast<int16_t>(current_job->product_position) : -1;
@@ -164,7 +167,7 @@ void RMachineUnit::draw(int x, int y, bool full)
         static const char* const label[4] = {"Idle", "Setup", "Prod.", "Break"};
         if (state <= UNIT_BREAK) {
             p->rect(x, base - 14, sx(46), static_cast<int>(33 * plant.ui->scale_y()), static_cast<int32_t>(fill[state]), false);
-            p->text(x + 2, base, label[state], state == UNIT_SETUP ? 0xFFFFFF : 0);
+            p->text(x + 2, base, label[state], RMachine::ink_on(static_cast<int32_t>(fill[state])));
         } else if (state == UNIT_OUT_OF_WORK) {
             p->rect(x, base - 14, sx(46), static_cast<int>(33 * plant.ui->scale_y()), 0xC0C0C0, false);
         }
@@ -177,15 +180,15 @@ void RMachineUnit::draw(int x, int y, bool full)
     char buf[16];
     if (full || values[1] != drawn[1]) {
         const RProduct* prod = values[1] >= 0 ? plant.product(values[1]) : nullptr;
-        p->text(x + sx(60), base, off ? "  " : (prod ? prod->code : ""), 0);
+        p->text(x + sx(60), base, off ? "  " : (prod ? prod->code : ""), ink);
     }
     if (full || values[2] != drawn[2])
-        p->text(x + sx(95), base, off ? "   " : (current_job ? current_job->name : ""), 0);
+        p->text(x + sx(95), base, off ? "   " : (current_job ? current_job->name : ""), ink);
     if (full || values[3] != drawn[3])
-        p->text(x + sx(118), base, (r && r->wo && working) ? r->wo->name : "         ", 0);
+        p->text(x + sx(118), base, (r && r->wo && working) ? r->wo->name : "         ", ink);
     if (full || values[4] != drawn[4]) {
         std::snprintf(buf, sizeof buf, "%d", r ? r->quantity : 0);
-        p->text(x + sx(170), base, (r && working) ? buf : "   ", 0);
+        p->text(x + sx(170), base, (r && working) ? buf : "   ", ink);
     }
     for (int i = 1; i < 5; ++i)
         drawn[i] = values[i];

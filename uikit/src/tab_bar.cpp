@@ -1,6 +1,7 @@
 // Tab bar: trapezoid tabs from the right edge leftwards.
 #include "uikit/tab_bar.h"
 #include "uikit/uikit.h"
+#include "foundation/draw.h"
 #include "plat/fw/wrappers.h"
 #include "plat/gdi.h"
 #include "plat/window.h"
@@ -8,14 +9,6 @@
 
 using namespace plat;
 
-namespace {
-// Perceived brightness below the middle (colours are 0x00BBGGRR).
-bool is_dark(COLORREF c)
-{
-    const unsigned r = c & 0xFF, g = (c >> 8) & 0xFF, b = (c >> 16) & 0xFF;
-    return 299 * r + 587 * g + 114 * b < 128 * 1000;
-}
-} // namespace
 
 CTabBar::CTabBar(HWND parent, const RECT& rect, int32_t controlId, COLORREF selectedColor)
     : m_parent(parent), m_selectedColor(selectedColor), m_controlId(controlId)
@@ -100,8 +93,8 @@ void CTabBar::OnPaint()
         plat::SelectObject(dc, oldPen);
         plat::DeleteObject(pen);
         plat::SetBkMode(dc, TRANSPARENT);
-        // Black on a light fill; on a dark one (a family colour such as navy) white, so the label reads.
-        plat::SetTextColor(dc, is_dark(fill) ? 0xFFFFFF : 0x000000);
+        // Black or white, whichever reads on the fill (a family colour such as navy).
+        plat::SetTextColor(dc, text_color_on(fill));
         plat::DrawText(dc, m_labels[i], -1, &tab, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
     }
     plat::SelectObject(dc, oldFont);

@@ -48,7 +48,8 @@ TEST(TabBar, ClickSelectsAndTellsTheParentWithTheBarsId)
 }
 
 // The label reads on its fill: black on the white tabs and a light selected
-// colour, white on a dark selected colour.
+// colour, white on a dark selected colour (the medium green 0x00A000 takes
+// black, 6.0:1, where white would read at 3.5:1).
 TEST(TabBar, TheLabelStandsOutFromItsFill)
 {
     SpyParent parent;
@@ -56,7 +57,7 @@ TEST(TabBar, TheLabelStandsOutFromItsFill)
         COLORREF selected;
         bool white_label;
     };
-    for (const Case& c : {Case{0x800000, true}, Case{0x000000, true}, Case{0x00A000, true}, Case{0x00FFFF, false},
+    for (const Case& c : {Case{0x800000, true}, Case{0x000000, true}, Case{0x00A000, false}, Case{0x00FFFF, false},
                           Case{0xC0C0C0, false}}) {
         SCOPED_TRACE(c.selected);
         CTabBar bar(parent, RECT{0, 0, 240, 16}, 7, c.selected);

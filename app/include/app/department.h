@@ -268,6 +268,10 @@ public:
     // act on it as command 303 does.
     virtual float utilization_factor() { return 0.0f; }
     virtual void flip_total_load() {}
+    // Production: shows the departments' Orders and Materials buttons as the
+    // red lines stand now (as each day's end does), so that a window shows
+    // the same buttons whether the session ran to it or was reopened.
+    virtual void refresh_link_buttons() {}
     // Runs one of the department's policy dialogs (PolicyDialog) as the
     // Policy Decisions shortcut asks; a department without it ignores it.
     virtual void edit_policy(int which) { (void)which; }

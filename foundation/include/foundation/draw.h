@@ -23,8 +23,14 @@ struct GraphicsView {
 
 plat::COLORREF index_to_color(int index);
 int color_to_index(plat::COLORREF color);
-// Black on a light fill, white on a dark one: the text colour that reads on it.
+// The contrast ratio of two colours by their relative luminance (sRGB), from
+// 1 (the same) to 21 (black and white).
+double contrast_ratio(plat::COLORREF a, plat::COLORREF b);
+// Text that reads on a fill of any colour: black or white, whichever
+// contrasts more with it (never below 4.5:1, whatever the fill). With a
+// wanted colour, that colour where it contrasts 4.5:1 with the fill.
 plat::COLORREF text_color_on(plat::COLORREF fill);
+plat::COLORREF text_color_on(plat::COLORREF fill, plat::COLORREF wanted);
 
 // The layer's three fonts: 0 bold 8 points, 1 normal 8, 2 normal 6.
 void gfx_create_fonts(const char* face0, const char* face1, const char* face2);

@@ -2,6 +2,7 @@
 #include "gui/gui_support.h"
 #include "plat/window.h"
 #include <gtest/gtest.h>
+#include <vector>
 
 using namespace plat;
 
@@ -23,6 +24,42 @@ TEST(Palette, IndexesAndColours)
     EXPECT_EQ(color_to_index(0xFF0000), 9);
     EXPECT_EQ(color_to_index(0x00FFFF), 14);
     EXPECT_EQ(color_to_index(0x123456), 0);
+}
+
+// Ratios worked by hand from the sRGB relative luminance: black on white
+// 21:1; pure red (L 0.2126) 5.25:1 with black and 4.0:1 with white.
+TEST(Palette, TextReadsOnEveryFill)
+{
+    EXPECT_NEAR(contrast_ratio(0x000000, 0xFFFFFF), 21.0, 1e-9);
+    EXPECT_NEAR(contrast_ratio(kWhite, kRed), 1.05 / 0.2626, 1e-3);
+    EXPECT_NEAR(contrast_ratio(0x000000, kRed), 0.2626 / 0.05, 1e-3);
+    EXPECT_EQ(text_color_on(kRed), 0x000000u) << "black reads better on red than white does";
+    EXPECT_EQ(text_color_on(0xFF0000), 0xFFFFFFu) << "white on saturated blue";
+    EXPECT_EQ(text_color_on(0x00FF00), 0x000000u) << "black on bright green";
+    EXPECT_EQ(text_color_on(0x008080), 0x000000u) << "black on olive (white gives 4.2:1)";
+    // A wanted colour is kept where it reads, else black or white.
+    EXPECT_EQ(text_color_on(kLight, 0x00FF00), 0x000000u) << "green on grey is 1.3:1";
+    EXPECT_EQ(text_color_on(kWhite, 0x800000), 0x800000u) << "navy on white reads";
+    // Every fill a scenario can give: the palette's sixteen, every 16-bit
+    // colour reference a family may carry, and the colour cube in steps.
+    std::vector<COLORREF> fills;
+    for (int i = 0; i < 16; ++i)
+        fills.push_back(index_to_color(i));
+    for (COLORREF c = 0; c <= 0xFFFF; ++c)
+        fills.push_back(c);
+    for (COLORREF r = 0; r < 256; r += 15)
+        for (COLORREF g = 0; g < 256; g += 15)
+            for (COLORREF b = 0; b < 256; b += 15)
+                fills.push_back(r | g << 8 | b << 16);
+    int unreadable = 0;
+    for (COLORREF fill : fills) {
+        if (contrast_ratio(fill, text_color_on(fill)) < 4.5 && ++unreadable < 5)
+            ADD_FAILURE() << std::hex << "text on 0x" << fill << " reads at "
+                          << contrast_ratio(fill, text_color_on(fill));
+        if (contrast_ratio(fill, text_color_on(fill, 0x00FF00)) < 4.5 && ++unreadable < 5)
+            ADD_FAILURE() << std::hex << "green wanted on 0x" << fill;
+    }
+    EXPECT_EQ(unreadable, 0);
 }
 
 TEST(Labels, DirectivesParse)

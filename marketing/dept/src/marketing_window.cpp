@@ -34,12 +34,32 @@ constexpr int BOX_H = 90;
 // The export tabs sit on the box's top edge, this many pixels high.
 constexpr int TAB_STRIP_H = 16;
 constexpr int DAILY_SET = 101;
+// The window's own ground, which the figures above the boxes stand on.
+constexpr COLORREF kPanelGrey = 0xC0C0C0;
 constexpr int AVERAGE_SET = 102;
 
 // Family colours are the drawing layer's palette indices or colour references.
 COLORREF colour_of(uint32_t value)
 {
     return value < 16 ? index_to_color(static_cast<int>(value)) : static_cast<COLORREF>(value);
+}
+
+// The text as it fits the width in the DC's font: whole, or cut with "...".
+std::string fitted(HDC dc, const std::string& text, int width)
+{
+    auto width_of = [dc](const std::string& t) {
+        SIZE size{};
+        GetTextExtentPoint32(dc, t.c_str(), static_cast<int>(t.size()), &size);
+        return static_cast<int>(size.cx);
+    };
+    if (width_of(text) <= width)
+        return text;
+    for (size_t n = text.size(); n > 0; --n) {
+        const std::string cut = text.substr(0, n - 1) + "...";
+        if (width_of(cut) <= width)
+            return cut;
+    }
+    return {};
 }
 
 void fill(HDC dc, int left, int top, int right, int bottom, COLORREF colour)
@@ -621,47 +641,59 @@ void MarketingDepartment::draw_product_box(HDC dc, int f, int p) const
     // The code and name stand on the status cell: a light status colour
     // would swallow white letters.
     const COLORREF on_cell = text_color_on(cell);
-    dc_text(dc, X(5), Y(3), format("%c%c", fam.letter, pr.letter), on_cell);
+    const std::string code = format("%c%c", fam.letter, pr.letter);
+    dc_text(dc, X(5), Y(3), code, on_cell);
     const std::string& name = m.product_names[static_cast<size_t>(f)][static_cast<size_t>(p)];
-    if (!name.empty())
-        dc_text(dc, X(5), y + (sx == 1.0f ? 17 : 23), name, on_cell);
+    if (!name.empty()) {
+        // Below the code, in the small font, within the cell: a name longer
+        // than the cell is wide ends in "..." (Product Information names it
+        // whole) rather than running into the WIP cell.
+        SIZE code_size{};
+        GetTextExtentPoint32(dc, code.c_str(), static_cast<int>(code.size()), &code_size);
+        ScopedFont small(dc, lang_font("Ms Sans Serif"), 8, false);
+        dc_text(dc, X(5), Y(3) + code_size.cy, fitted(dc, name, x + w / 2 - 2 - X(5)), on_cell);
+    }
 
+    // The labels and gauges stand on the family colour: in the colour that
+    // reads on it, whatever colour the scenario gives the family.
+    const COLORREF on_box = text_color_on(colour);
     const ExportLine* e = pr.box_side == 1 && pr.exp ? &*pr.exp : nullptr;
     {
         ScopedFont small(dc, lang_font("Ms Sans Serif"), 8, false);
-        dc_text(dc, X(5), Y(BOX_H / 3 + 2), lang_translate("On Time"), white);
-        dc_text(dc, X(5), Y(2 * BOX_H / 3 + 2), lang_translate("Firm Orders"), white);
+        dc_text(dc, X(5), Y(BOX_H / 3 + 2), lang_translate("On Time"), on_box);
+        dc_text(dc, X(5), Y(2 * BOX_H / 3 + 2), lang_translate("Firm Orders"), on_box);
         if (e == nullptr) {
-            dc_text(dc, X(BOX_W / 2 + 3), Y(3), lang_translate("WIP"), white);
+            dc_text(dc, X(BOX_W / 2 + 3), Y(3), lang_translate("WIP"), on_box);
         } else {
-            dc_text(dc, X(BOX_W / 2 + 3), Y(3), lang_translate("Trn"), white);
-            dc_text(dc, X(BOX_W / 2 + 3), Y(15), lang_translate("Ord"), white);
+            dc_text(dc, X(BOX_W / 2 + 3), Y(3), lang_translate("Trn"), on_box);
+            dc_text(dc, X(BOX_W / 2 + 3), Y(15), lang_translate("Ord"), on_box);
         }
-        dc_text(dc, X(BOX_W / 2 + 3), Y(BOX_H / 3 + 2), lang_translate("Reputation"), white);
-        dc_text(dc, X(BOX_W / 2 + 3), Y(2 * BOX_H / 3 + 2), lang_translate("FG"), white);
+        dc_text(dc, X(BOX_W / 2 + 3), Y(BOX_H / 3 + 2), lang_translate("Reputation"), on_box);
+        dc_text(dc, X(BOX_W / 2 + 3), Y(2 * BOX_H / 3 + 2), lang_translate("FG"), on_box);
     }
     const POINT figure = demand_figure_origin(f, p);
-    dc_text(dc, figure.x, figure.y, demand_figure_text(f, p), colour);
+    // Above the box, on the window's grey: the family colour where it reads there.
+    dc_text(dc, figure.x, figure.y, demand_figure_text(f, p), text_color_on(kPanelGrey, colour));
     if (e != nullptr) {
         int stock = 0;
         for (const InventoryLot& l : e->lots)
             stock += l.units;
-        dc_text(dc, X(BOX_W - 40), Y(BOX_H - 16), format("%3d", stock), white);
-        dc_text(dc, X(BOX_W / 2 - 40), Y(BOX_H - 16), format("%4d", e->open_units), white);
-        dc_text(dc, X(BOX_W / 2 - 40), Y(2 * BOX_H / 3 - 16), format("%3d%%", e->service_pct), white);
+        dc_text(dc, X(BOX_W - 40), Y(BOX_H - 16), format("%3d", stock), on_box);
+        dc_text(dc, X(BOX_W / 2 - 40), Y(BOX_H - 16), format("%4d", e->open_units), on_box);
+        dc_text(dc, X(BOX_W / 2 - 40), Y(2 * BOX_H / 3 - 16), format("%3d%%", e->service_pct), on_box);
         dc_text(dc, X(BOX_W - 40), Y(2 * BOX_H / 3 - 16),
-             format("%4.0f", static_cast<double>(CReputationPane::ReputationPercent(e->lateness))), white);
-        dc_text(dc, X(BOX_W - 40), Y(3), format("%4d", e->in_transit), white);
-        dc_text(dc, X(BOX_W - 40), Y(15), format("%4d", e->to_transfer), white);
+             format("%4.0f", static_cast<double>(CReputationPane::ReputationPercent(e->lateness))), on_box);
+        dc_text(dc, X(BOX_W - 40), Y(3), format("%4d", e->in_transit), on_box);
+        dc_text(dc, X(BOX_W - 40), Y(15), format("%4d", e->to_transfer), on_box);
         return;
     }
 
     // The gauges.
-    dc_text(dc, X(BOX_W - 40), Y(BOX_H - 16), format("%3d", pr.stock), white);
-    dc_text(dc, X(BOX_W / 2 - 40), Y(BOX_H - 16), format("%4d", pr.firm_orders), white);
-    dc_text(dc, X(BOX_W / 2 - 40), Y(2 * BOX_H / 3 - 16), format("%3d%%", pr.service_pct), white);
+    dc_text(dc, X(BOX_W - 40), Y(BOX_H - 16), format("%3d", pr.stock), on_box);
+    dc_text(dc, X(BOX_W / 2 - 40), Y(BOX_H - 16), format("%4d", pr.firm_orders), on_box);
+    dc_text(dc, X(BOX_W / 2 - 40), Y(2 * BOX_H / 3 - 16), format("%3d%%", pr.service_pct), on_box);
     dc_text(dc, X(BOX_W - 40), Y(2 * BOX_H / 3 - 16),
-         format("%4.0f", static_cast<double>(CReputationPane::ReputationPercent(pr.weighted_penalty))), white);
+         format("%4.0f", static_cast<double>(CReputationPane::ReputationPercent(pr.weighted_penalty))), on_box);
     // Make to order: a dot in the status cell while the product's make-to-order
     // check finds it short.
     if (m.link_mode() == LINK_MAKE_TO_ORDER && pr.mto_red != 0) {
@@ -677,7 +709,7 @@ void MarketingDepartment::draw_product_box(HDC dc, int f, int p) const
         SetBkColor(dc, white);
         dc_text(dc, X(BOX_W - 40), Y(BOX_H / 3 - 16),
                 format("%5d", production_link_->get_on_order_units(static_cast<int16_t>(f), static_cast<int16_t>(p))),
-                colour);
+                text_color_on(white, colour));
         SetBkMode(dc, TRANSPARENT);
     }
     if (pr.phase_out != 0) {
@@ -699,7 +731,7 @@ void MarketingDepartment::draw_reject_marker(HDC dc, int f, int p) const
     ScopedFont small(dc, lang_font("Ms Sans Serif"), 8, false);
     SetBkMode(dc, TRANSPARENT);
     dc_text(dc, bar.left + 2, bar.top + 1, format(lang_translate("Reject %d"), engine_->product(f, p).rejected_today),
-            RGB(255, 255, 255));
+            text_color_on(RGB(255, 0, 0)));
 }
 
 void MarketingDepartment::flash_rejects()

@@ -50,6 +50,29 @@ private:
     std::vector<std::string> classes_;
 };
 
+// A line of text as drawn into a window's surface: its cell (the text's
+// measured width by the font's height) in client coordinates, its colour and,
+// when drawn opaque, the colour it was drawn on.
+struct DrawnText {
+    std::string text;
+    RECT cell{};
+    COLORREF color = 0;
+    bool opaque = false;
+    COLORREF back = 0;
+};
+
+// While one exists, every level line of text drawn is recorded. One at a time.
+class TextRecorder {
+public:
+    TextRecorder();
+    ~TextRecorder();
+    TextRecorder(const TextRecorder&) = delete;
+    TextRecorder& operator=(const TextRecorder&) = delete;
+    // What was drawn into the window's surface since the last clear, in order.
+    std::vector<DrawnText> drawn_on(HWND hwnd) const;
+    void clear();
+};
+
 // The surface pixel at client (x, y); CLR_INVALID (0xFFFFFFFF) outside it or
 // for a window without a surface.
 COLORREF GetSurfacePixel(HWND hwnd, int x, int y);

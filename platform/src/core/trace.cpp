@@ -177,6 +177,58 @@ std::vector<UINT> MessageTracer::messages(HWND hwnd) const
     return out;
 }
 
+namespace {
+
+struct RecordedText {
+    const QImage* image;
+    DrawnText drawn;
+};
+std::vector<RecordedText>* g_texts = nullptr;
+
+void record_text(const QImage* image, const QRect& cell, const QString& text, COLORREF color, bool opaque,
+                 COLORREF back)
+{
+    if (g_texts == nullptr)
+        return;
+    const QByteArray local = text.toUtf8();
+    g_texts->push_back({image, DrawnText{std::string(local.constData(), static_cast<size_t>(local.size())),
+                                         RECT{cell.left(), cell.top(), cell.right() + 1, cell.bottom() + 1}, color,
+                                         opaque, back}});
+}
+
+} // namespace
+
+TextRecorder::TextRecorder()
+{
+    g_texts = new std::vector<RecordedText>;
+    gdi::TextDrawn = record_text;
+}
+
+TextRecorder::~TextRecorder()
+{
+    gdi::TextDrawn = nullptr;
+    delete g_texts;
+    g_texts = nullptr;
+}
+
+void TextRecorder::clear()
+{
+    if (g_texts != nullptr)
+        g_texts->clear();
+}
+
+std::vector<DrawnText> TextRecorder::drawn_on(HWND hwnd) const
+{
+    std::vector<DrawnText> out;
+    core::WindowRec* r = core::Find(hwnd);
+    if (r == nullptr || !r->hasSurface || g_texts == nullptr)
+        return out;
+    for (const RecordedText& t : *g_texts)
+        if (t.image == &r->surface)
+            out.push_back(t.drawn);
+    return out;
+}
+
 COLORREF GetSurfacePixel(HWND hwnd, int x, int y)
 {
     core::WindowRec* r = core::Find(hwnd);

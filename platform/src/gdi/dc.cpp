@@ -80,6 +80,7 @@ private:
 } // namespace
 
 bool GeneralDrawingOnly = false;
+TextDrawnHook TextDrawn = nullptr;
 
 void InitDcDefaults(Dc& dc)
 {

@@ -127,6 +127,12 @@ struct Dc : Object {
 // so that its quicker paths can be held to the same pixels.
 extern bool GeneralDrawingOnly;
 
+// Set by tests (TextRecorder): told of every level line of text drawn, with
+// its cell in image coordinates.
+using TextDrawnHook = void (*)(const QImage* image, const QRect& cell, const QString& text, COLORREF color,
+                               bool opaque, COLORREF back);
+extern TextDrawnHook TextDrawn;
+
 // ---- handle table ---------------------------------------------------------
 
 HGDIOBJ AddObject(std::shared_ptr<Object> obj);

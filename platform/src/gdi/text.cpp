@@ -297,6 +297,8 @@ void draw_run(Surface& s, const DcState& st, const Font::Resolved& rf, const LOG
     if (esc != 0)
         t.rotate(-esc / 10.0);
     const QRect cell(x0, top, job.extent, height);
+    if (TextDrawn != nullptr && esc == 0)
+        TextDrawn(s.img, cell.translated(ref), job.text, st.text, fillCell, st.bk);
     // Ink may pass the cell (italics, overhangs); report a margin with it.
     const QRect ink = cell.adjusted(-rf.m.em / 2, 0, rf.m.em / 2, 0);
     QRect mapped = t.mapRect(ink).intersected(s.clipBounds);

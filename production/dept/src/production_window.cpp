@@ -41,7 +41,92 @@ Box box_of(const RMachine& m, float sx, float sy)
     return Box{m.panel_x, m.panel_y, m.panel_x + w, m.panel_y + h};
 }
 
+// The machine's box as the plant is fitted: its left top and its size.
+struct Placed {
+    int x, y, w, h;
+};
+
 } // namespace
+
+void ProductionDepartment::fit_plant()
+{
+    const HWND w = window_handle();
+    if (!engine_ || w == 0 || engine_->Machines.empty())
+        return;
+    RECT client{};
+    GetClientRect(w, &client);
+    if (client.right <= 0 || client.bottom <= 0)
+        return;
+    const float sx = view_ != nullptr ? view_->scale_x : 1.0f;
+    const float sy = view_ != nullptr ? view_->scale_y : 1.0f;
+    constexpr int GAP = 4;
+    // The texts keep their font whatever the scale: a box narrower than
+    // this, or a unit row lower, would run its texts into each other.
+    constexpr float LEAST_X = 0.85f, LEAST_Y = 0.95f;
+    const auto& machines = engine_->Machines;
+    auto height_of = [](const RMachine& m, float fy) {
+        return RMachine::BOX_TITLE_HEIGHT + static_cast<int>(m.active_units * RMachine::UNIT_ROW_HEIGHT * fy);
+    };
+    // The whole plant across the window: the scenario may place a machine
+    // anywhere on its grid, so its box can reach past the window's edge.
+    // Places and widths shrink together.
+    float reach_x = 1;
+    for (const auto& m : machines)
+        reach_x = std::max(reach_x, static_cast<float>(m->grid_x) * sx + RMachine::BOX_WIDTH * sx + GAP);
+    float fx = std::max(std::min(LEAST_X, sx), sx * std::min(1.0f, static_cast<float>(client.right) / reach_x));
+    std::vector<Placed> placed(machines.size());
+    for (size_t i = 0; i < machines.size(); ++i)
+        placed[i].x = static_cast<int>(static_cast<float>(machines[i]->grid_x) * fx);
+    // Each box no wider than the room to the next one on its right, so that
+    // no box draws its units under another's.
+    for (size_t i = 0; i < placed.size(); ++i)
+        for (size_t j = 0; j < placed.size(); ++j) {
+            const int dx = placed[j].x - placed[i].x;
+            const int dy = std::abs(static_cast<int>(machines[j]->grid_y) - static_cast<int>(machines[i]->grid_y));
+            if (i == j || dx <= GAP || static_cast<float>(dy) * sy >= static_cast<float>(height_of(*machines[i], sy)))
+                continue;
+            fx = std::min(fx, std::max(std::min(LEAST_X, sx), static_cast<float>(dx - GAP) / RMachine::BOX_WIDTH));
+        }
+    // Down the window: places at the window's scale, rows as low as their
+    // texts allow where the plant is taller than the window, and, top to
+    // bottom, a box that meets one above it moved below it.
+    std::vector<size_t> order(placed.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return machines[a]->grid_y < machines[b]->grid_y; });
+    const float lowest = std::min(LEAST_Y, sy);
+    // The top row stays where the scenario puts it (below the window's title).
+    float top = static_cast<float>(client.bottom);
+    for (const auto& m : machines)
+        top = std::min(top, static_cast<float>(m->grid_y) * sy);
+    float fy = sy;
+    for (float ky = 1.0f;; ky *= 0.95f) {
+        fy = std::max(lowest, sy * ky);
+        int bottom = 0;
+        for (size_t k = 0; k < order.size(); ++k) {
+            Placed& b = placed[order[k]];
+            b.w = static_cast<int>(RMachine::BOX_WIDTH * fx);
+            b.h = height_of(*machines[order[k]], fy);
+            b.y = static_cast<int>(top + (static_cast<float>(machines[order[k]]->grid_y) * sy - top) * ky);
+            for (size_t q = 0; q < k; ++q) {
+                const Placed& a = placed[order[q]];
+                if (a.x + a.w + GAP <= b.x || b.x + b.w + GAP <= a.x)
+                    continue;
+                b.y = std::max(b.y, a.y + a.h + GAP);
+            }
+            bottom = std::max(bottom, b.y + b.h);
+        }
+        if (bottom <= client.bottom || ky < 0.05f)
+            break;
+    }
+    ui_->fit_x = fx;
+    ui_->fit_y = fy;
+    for (size_t i = 0; i < placed.size(); ++i) {
+        machines[i]->panel_x = static_cast<uint16_t>(std::clamp(placed[i].x, 0, 0xFFFF));
+        machines[i]->panel_y = static_cast<uint16_t>(std::clamp(placed[i].y, 0, 0xFFFF));
+    }
+}
 
 void ProductionDepartment::create_controls(HWND parent)
 {
@@ -79,6 +164,7 @@ void ProductionDepartment::size(int cx, int)
 {
     if (load_box_ != 0)
         MoveWindow(load_box_, cx - 100, 5, 95, 20, TRUE);
+    fit_plant();
 }
 
 HBRUSH ProductionDepartment::control_colour(HDC dc, HWND control)
@@ -111,6 +197,12 @@ void ProductionDepartment::flip_total_load()
     set_total_load(shown);
 }
 
+void ProductionDepartment::refresh_link_buttons()
+{
+    if (engine_)
+        engine_->update_link_buttons();
+}
+
 void ProductionDepartment::set_total_load(bool shown)
 {
     engine_->show_load = shown ? 1 : 0;
@@ -134,6 +226,7 @@ void ProductionDepartment::paint(HDC dc, float, float)
     }
     if (!engine_ || (view_ != nullptr && view_->machine_drawing_suspended != 0))
         return;
+    fit_plant();
     DcPainter painter(dc);
     ui_->painting = &painter;
     struct Done {
@@ -185,6 +278,7 @@ void ProductionDepartment::draw_machine_at(HDC dc, int machine, const plat::RECT
         std::vector<std::array<int16_t, 5>> drawn;
         Painter* painting;
         SessionUi& ui;
+        float fit_x, fit_y;
         ~Kept()
         {
             m.panel_x = x;
@@ -192,9 +286,10 @@ void ProductionDepartment::draw_machine_at(HDC dc, int machine, const plat::RECT
             for (size_t i = 0; i < drawn.size() && i < m.Units.size(); ++i)
                 std::copy(drawn[i].begin(), drawn[i].end(), m.Units[i]->drawn);
             ui.painting = painting;
-            ui.fit_x = ui.fit_y = 0;
+            ui.fit_x = fit_x;
+            ui.fit_y = fit_y;
         }
-    } kept{m, m.panel_x, m.panel_y, {}, ui_->painting, *ui_};
+    } kept{m, m.panel_x, m.panel_y, {}, ui_->painting, *ui_, ui_->fit_x, ui_->fit_y};
     for (const auto& u : m.Units) {
         std::array<int16_t, 5> d{};
         std::copy(std::begin(u->drawn), std::end(u->drawn), d.begin());

@@ -38,10 +38,12 @@ void figure(HDC dc, const RECT& row, const PurchasingDepartment::Figure& shown, 
 {
     dc_fill(dc, row, background);
     SetBkMode(dc, TRANSPARENT);
-    dc_text(dc, label_at.x, label_at.y, label.c_str(), WHITE);
+    // In the colour that reads on the family's colour, whichever it is.
+    const COLORREF ink = text_color_on(background);
+    dc_text(dc, label_at.x, label_at.y, label.c_str(), ink);
     SetBkMode(dc, OPAQUE);
     SetBkColor(dc, background);
-    dc_text(dc, shown.rect.left, shown.rect.top, shown.text.c_str(), WHITE);
+    dc_text(dc, shown.rect.left, shown.rect.top, shown.text.c_str(), ink);
     SetBkMode(dc, TRANSPARENT);
 }
 
@@ -127,8 +129,8 @@ void PurchasingDepartment::paint(HDC dc, float, float)
             draw_material_code(dc, f, m, colour);
             {
                 ScopedFont small(dc, lang_font("Ms Sans Serif"), 8, false);
-                dc_text(dc, mid_x + 3, r.top + 3, lang_translate("On Order"), WHITE);
-                dc_text(dc, r.left + 5, mid_y + 3, lang_translate("Stock"), WHITE);
+                dc_text(dc, mid_x + 3, r.top + 3, lang_translate("On Order"), text_color_on(colour));
+                dc_text(dc, r.left + 5, mid_y + 3, lang_translate("Stock"), text_color_on(colour));
             }
             for (int kind : {REDRAW_STOCK, REDRAW_ON_ORDER, REDRAW_MRP_RED_LINE})
                 draw_material_figure(dc, kind, f, m);

@@ -78,6 +78,9 @@ public:
     bool load_state(ByteReader& r);
     void draw();
     void draw_units(bool full);
+    // The colour of a text drawn on a fill, both in the painter's colours:
+    // the wanted one where it reads on the fill, else black or white.
+    static uint32_t ink_on(int32_t fill, int32_t wanted = 0);
     // The machine's box before scaling: its width, the title band above the
     // unit rows and each unit row's height.
     static constexpr int BOX_WIDTH = 230, BOX_TITLE_HEIGHT = 24, UNIT_ROW_HEIGHT = 36;

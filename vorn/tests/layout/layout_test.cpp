@@ -26,6 +26,8 @@
 #include "support/scenario.h"
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -487,4 +489,273 @@ TEST(Layout, MainWindowDialogsHoldTheirContent)
     for (int id : {IDD_RUN, IDD_GENERAL_INFORMATION, IDD_CHANGE_SEED, IDD_SIMULATION_OVER})
         EXPECT_EQ(ids.count(id), 1u) << "window " << id << " was not opened";
     EXPECT_EQ(report(p.seen), "") << "pictures in " << picture_folder();
+}
+
+namespace {
+
+// A teacher's plant: ten machines in three columns (design x 20, 230 and
+// 440, nearer than a box is wide), one to four units each, the machines'
+// panel, title and row colours across the whole palette (a saturated blue
+// row among them), the product family in bright green and a colour
+// reference, the material families in blue and yellow, a product named
+// "Compact pump".
+std::string teachers_plant(const std::string& folder)
+{
+    std::ifstream in(folder + "/SAMPLE.VNB", std::ios::binary);
+    std::string text{std::istreambuf_iterator<char>(in), {}};
+    const size_t machines = text.find("[RMachines]\n^2^@\n");
+    const size_t m2 = text.find("^260^40^7^0^14^0^5^1^100^2^M2^");
+    const size_t jobs = text.find("[RJobs]");
+    if (machines == std::string::npos || m2 == std::string::npos || jobs == std::string::npos || m2 > jobs)
+        return {};
+    // M2's record after its two unit lines: the machine's tables.
+    std::string tables = text.substr(m2, jobs - m2);
+    tables = tables.substr(tables.find("\n^1^@\n^1^@\n") + std::string("\n^1^@\n^1^@\n").size());
+    const std::string head = text.substr(0, m2);
+    std::string plant;
+    const int xs[3] = {20, 230, 440};
+    const int ys[4] = {40, 150, 260, 370};
+    const char* names[10] = {"M1", "M2", "M3", "M4", "M5", "M6", "M7", "M8", "M9", "MX"};
+    for (int i = 0; i < 10; ++i) {
+        const int column = i < 4 ? 0 : i < 7 ? 1 : 2, row = i < 4 ? i : i < 7 ? i - 4 : i - 7;
+        const int units = 1 + i % 4;
+        std::ostringstream r;
+        r << "^" << xs[column] << "^" << ys[row] << "^" << (i * 5 + 3) % 16 << "^" << i % 16 << "^" << (9 + i) % 16
+          << "^0^5^1^100^" << units << "^" << names[i] << "^45^1^2^2^80000^4^4^5^-1^@\n";
+        for (int u = 0; u < units; ++u)
+            r << "^1^@\n";
+        plant += r.str() + tables;
+    }
+    text = text.substr(0, machines) + "[RMachines]\n^10^@\n$\n" + plant + text.substr(jobs);
+    replace_all(text, "^A^1^2^@", "^A^10^2^@");
+    replace_all(text, "^1-Alpha^", "^1-Compact pump^");
+    replace_all(text, "^X^9^2^@", "^X^9^2^@");
+    replace_all(text, "^Y^12^1^@", "^Y^14^1^@");
+    replace_all(text, "^C1^", "^" + kCustomer1 + "^");
+    replace_all(text, "^Alpha Metals^", "^" + kSupplier1 + "^");
+    const std::string path = folder + "/TEACHER.VNB";
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+}
+
+// Relative luminance and contrast as the accessibility guidelines define
+// them, worked here on their own.
+double luminance_of(COLORREF c)
+{
+    auto lin = [](unsigned v) {
+        const double s = v / 255.0;
+        return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * lin(c & 0xFF) + 0.7152 * lin((c >> 8) & 0xFF) + 0.0722 * lin((c >> 16) & 0xFF);
+}
+
+double contrast_of(COLORREF a, COLORREF b)
+{
+    const double x = luminance_of(a), y = luminance_of(b);
+    return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
+}
+
+std::string hex(COLORREF c)
+{
+    char s[16];
+    std::snprintf(s, sizeof s, "%06X", static_cast<unsigned>(c));
+    return s;
+}
+
+std::string cell_of(const DrawnText& t)
+{
+    std::ostringstream s;
+    s << "\"" << t.text << "\" at (" << t.cell.left << "," << t.cell.top << ")-(" << t.cell.right << ","
+      << t.cell.bottom << ")";
+    return s.str();
+}
+
+// What is wrong with the texts a window's last full paint drew: one line
+// each. Each text reads on its ground (4.5:1), lies whole in the window on
+// one ground (not across a box's edge or line), and meets no other text.
+std::vector<std::string> text_faults(HWND w, const std::vector<DrawnText>& drawn)
+{
+    std::vector<std::string> faults;
+    RECT client{};
+    GetClientRect(w, &client);
+    std::vector<DrawnText> texts;
+    for (const DrawnText& t : drawn) {
+        if (t.text.find_first_not_of(' ') == std::string::npos)
+            continue;
+        // A text drawn again at its place counts once, as last drawn.
+        std::erase_if(texts, [&](const DrawnText& o) {
+            return o.cell.left == t.cell.left && o.cell.top == t.cell.top && o.text == t.text;
+        });
+        texts.push_back(t);
+    }
+    // An engraved title is drawn twice, a pixel apart: its face is judged,
+    // with the shadow's pixels belonging to it.
+    std::vector<bool> shadow(texts.size(), false);
+    std::map<size_t, COLORREF> shadow_of;
+    for (size_t i = 0; i < texts.size(); ++i)
+        for (size_t j = i + 1; j < texts.size(); ++j)
+            if (texts[i].text == texts[j].text && std::abs(texts[i].cell.left - texts[j].cell.left) <= 2 &&
+                std::abs(texts[i].cell.top - texts[j].cell.top) <= 2) {
+                shadow[i] = true;
+                shadow_of[j] = texts[i].color;
+            }
+    for (size_t i = 0; i < texts.size(); ++i) {
+        const DrawnText& t = texts[i];
+        if (shadow[i])
+            continue;
+        if (!contains(client, t.cell)) {
+            faults.push_back("outside the window: " + cell_of(t));
+            continue;
+        }
+        // The ground: what the cell shows besides the ink.
+        std::map<COLORREF, int> ground;
+        int ink = 0;
+        for (int y = t.cell.top; y < t.cell.bottom; ++y)
+            for (int x = t.cell.left; x < t.cell.right; ++x) {
+                const COLORREF c = GetSurfacePixel(w, x, y);
+                if (c == t.color)
+                    ++ink;
+                else if (shadow_of.count(i) != 0 && c == shadow_of[i])
+                    continue;
+                else
+                    ++ground[c];
+            }
+        COLORREF back = t.opaque ? t.back : 0;
+        int most = 0;
+        for (const auto& [c, n] : ground)
+            if (n > most) {
+                most = n;
+                if (!t.opaque)
+                    back = c;
+            }
+        // The departments' headings keep the grey they are given on the
+        // window's own grey: no scenario colour is in them.
+        const bool heading = t.color == 0x808080 && back == 0xC0C0C0;
+        if (ink > 0 && !heading && contrast_of(t.color, back) < 4.5)
+            faults.push_back("unreadable: " + cell_of(t) + " " + hex(t.color) + " on " + hex(back));
+        if (ground.size() > 1) {
+            std::string others;
+            for (const auto& [c, n] : ground)
+                if (c != back)
+                    others += " " + hex(c) + "x" + std::to_string(n);
+            faults.push_back("across an edge: " + cell_of(t) + " on " + hex(back) + " and" + others);
+        }
+        for (size_t j = 0; j < i; ++j)
+            if (!shadow[j] && overlaps(t.cell, texts[j].cell))
+                faults.push_back("texts meet: " + cell_of(t) + " and " + cell_of(texts[j]));
+    }
+    return faults;
+}
+
+std::string lines_of(const std::vector<std::string>& faults)
+{
+    std::string s;
+    for (const std::string& f : faults)
+        s += "  " + f + "\n";
+    return s;
+}
+
+} // namespace
+
+// The department windows on a teacher's plant and colours, drawn whole: the
+// texts of each read on their ground, stay whole on it and apart, and every
+// machine's box is drawn whole in the Production window.
+TEST(Layout, DepartmentWindowsReadAndFitOnATeachersPlant)
+{
+    vorn_test::SampleProgram p("layout", "teacher-", teachers_plant);
+    ASSERT_NE(p.session, nullptr) << "the teacher's plant opens";
+    auto* production = dynamic_cast<ProductionDepartment*>(p.session->production);
+    ASSERT_NE(production, nullptr);
+    ASSERT_EQ(production->engine().Machines.size(), 10u);
+    TextRecorder recorder;
+    const struct {
+        int command;
+        const char* name;
+        CDepartmentWnd* department;
+    } windows[] = {{ID_PRODUCTION, "production", p.session->production},
+                   {ID_MARKETING, "marketing", p.session->marketing},
+                   {ID_PURCHASING, "purchasing", p.session->purchasing}};
+    for (const auto& d : windows) {
+        SCOPED_TRACE(d.name);
+        p.view->ExecuteCommand(d.command);
+        const HWND w = d.department->window_handle();
+        ASSERT_NE(w, 0u);
+        recorder.clear();
+        InvalidateRect(w, nullptr, TRUE);
+        UpdateWindow(w);
+        SaveWindowPng(w, testkit::png_in(picture_folder(), std::string("teacher-") + d.name + ".png").c_str());
+        const std::vector<DrawnText> drawn = recorder.drawn_on(w);
+        EXPECT_FALSE(drawn.empty()) << "the window drew its texts";
+        EXPECT_EQ(lines_of(text_faults(w, drawn)), "") << "pictures in " << picture_folder();
+        if (d.command == ID_PRODUCTION) {
+            // Each machine's title whole in the window.
+            RECT client{};
+            GetClientRect(w, &client);
+            for (const auto& m : production->engine().Machines) {
+                const std::string name = m->name;
+                const bool whole = std::any_of(drawn.begin(), drawn.end(), [&](const DrawnText& t) {
+                    return t.text.rfind(name + " ", 0) == 0 && contains(client, t.cell);
+                });
+                EXPECT_TRUE(whole) << "machine " << name << "'s title is not drawn whole";
+            }
+        }
+    }
+}
+
+namespace {
+
+// The Materials (302) and Orders (301) buttons each department window shows.
+std::string link_buttons(vorn_test::SampleProgram& p)
+{
+    std::string shown;
+    const struct {
+        int command;
+        const char* name;
+    } windows[] = {{ID_MARKETING, "Marketing"}, {ID_PRODUCTION, "Production"}, {ID_PURCHASING, "Purchasing"}};
+    for (const auto& d : windows) {
+        p.view->ExecuteCommand(d.command);
+        PumpEvents();
+        const HWND w = p.session->department_by_command(d.command)->window_handle();
+        shown += std::string(d.name) + ":";
+        if (const HWND b = GetDlgItem(w, 302); b != 0 && IsWindowVisible(b))
+            shown += " Materials";
+        if (const HWND b = GetDlgItem(w, 301); b != 0 && IsWindowVisible(b))
+            shown += " Orders";
+        shown += "\n";
+    }
+    return shown;
+}
+
+} // namespace
+
+// A session saved while a product or material stands in its red line shows
+// the same Orders and Materials buttons in every window once reopened as it
+// showed before the save.
+TEST(Layout, TheToolbarIsTheSameAfterAReopen)
+{
+    vorn_test::SampleProgram p("layout", "links-");
+    ASSERT_NE(p.session, nullptr);
+    p.host.Answer(IDNO, "", "has run since");
+    p.host.Answer(IDOK, "Save Session", "saved successfully");
+    std::string before;
+    for (int day = 0; day < 120 && before.find(" Orders") == std::string::npos &&
+                      before.find(" Materials") == std::string::npos;
+         ++day) {
+        const int at = p.session->clock.current.day;
+        for (int guard = 0; guard < 100000 && p.session->clock.current.day == at; ++guard)
+            p.session->SimulationTick(RESTART_NONE);
+        before = link_buttons(p);
+    }
+    ASSERT_TRUE(before.find(" Orders") != std::string::npos || before.find(" Materials") != std::string::npos)
+        << "the sample comes to a red line:\n" << before;
+    const std::string saved = p.folder + "/LINKS.VNB";
+    p.host.ChoosePath(saved);
+    p.view->ExecuteCommand(ID_SAVE);
+    CVornView* was = p.session;
+    p.host.ChoosePath(saved);
+    p.view->ExecuteCommand(ID_OPEN);
+    PumpEvents();
+    p.session = p.view->session();
+    ASSERT_NE(p.session, was) << "Open reopened nothing";
+    EXPECT_EQ(link_buttons(p), before);
 }

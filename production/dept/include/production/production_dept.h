@@ -82,6 +82,7 @@ public:
     int ask_common_part();
     // The View menu's "View total load": flips the check box as a click on it does.
     void flip_total_load() override;
+    void refresh_link_buttons() override;
 
     // The window's content (production_window.cpp): the title, the machine
     // boxes and the "View total load" check box (IDC_PRD_TOTAL_LOAD_BOX).
@@ -142,6 +143,10 @@ private:
     plat::HWND load_box_ = 0;
     std::unique_ptr<CInfoTipWnd> info_tip_;
     void set_total_load(bool shown);
+    // Places the machines' boxes in the window, each whole and apart from the
+    // others, whatever the scenario's plant (drawing only: the run never
+    // reads it).
+    void fit_plant();
     static constexpr int POSTED_COMMAND_ID = 0x7E00;
     std::vector<std::pair<int, int>> posted_;   // command, machine
     void post_command(int command, int machine);

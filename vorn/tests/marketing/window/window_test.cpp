@@ -295,7 +295,7 @@ TEST(MarketingWindow, RejectedOrdersFlashOnTheirBox)
             text = 0;
             for (int x = r.left + 2; x < r.left + w / 2 - 1; ++x)
                 for (int y = r.bottom - h / 6; y < r.bottom - 1; ++y)
-                    text += GetSurfacePixel(p.panel, x, y) == RGB(255, 255, 255);
+                    text += GetSurfacePixel(p.panel, x, y) == RGB(0, 0, 0);
         };
         const int16_t day = p.session->clock.current.day;
         for (int guard = 0; guard < 5000 && p.session->clock.current.day == day; ++guard)
@@ -306,12 +306,14 @@ TEST(MarketingWindow, RejectedOrdersFlashOnTheirBox)
         EXPECT_NE(std::find(watch.beep_types.begin(), watch.beep_types.end(), 0u), watch.beep_types.end());
     }
     EXPECT_EQ(during, RGB(255, 0, 0)) << "the marker while the beep sounds";
-    EXPECT_GT(text, 10) << "its text in white";
+    // Black reads on the red at 5.3:1; white would at 4.0:1.
+    EXPECT_GT(text, 10) << "its text in black";
     EXPECT_EQ(GetSurfacePixel(p.panel, bar.x, bar.y), family) << "the box drawn again without it";
 }
 
-// The code and name stand on the status cell in letters that read on it:
-// dark on the light green and yellow, white on red.
+// The code and name stand on the status cell in letters that read on it
+// (4.5:1 at least): dark on the light green, yellow and red (white on
+// pure red reads at 4.0:1, black at 5.3:1).
 TEST(MarketingWindow, TheCodeAndNameReadOnEveryStatusColour)
 {
     Program p;
@@ -325,8 +327,8 @@ TEST(MarketingWindow, TheCodeAndNameReadOnEveryStatusColour)
         int16_t status;
         COLORREF fill, letters;
     };
-    const COLORREF black = RGB(0, 0, 0), white = RGB(255, 255, 255);
-    for (const Case c : {Case{0, RGB(0, 192, 0), black}, Case{1, RGB(255, 255, 0), black}, Case{2, RGB(255, 0, 0), white}}) {
+    const COLORREF black = RGB(0, 0, 0);
+    for (const Case c : {Case{0, RGB(0, 192, 0), black}, Case{1, RGB(255, 255, 0), black}, Case{2, RGB(255, 0, 0), black}}) {
         SCOPED_TRACE(c.status);
         a1.red_status = c.status;
         p.marketing->Repaint();

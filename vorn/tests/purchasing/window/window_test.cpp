@@ -564,7 +564,8 @@ TEST(PurchasingWindow, AfterAMonthsRunTheWindowShowsWhatARepaintWould)
 }
 
 // The material's code stands on the status quarter in letters that read on
-// it: dark on the light green and yellow, white on red.
+// it (4.5:1 at least): dark on the light green, yellow and red (white on
+// pure red reads at 4.0:1, black at 5.3:1).
 TEST(PurchasingWindow, TheCodeReadsOnEveryStatusColour)
 {
     Program p;
@@ -578,7 +579,7 @@ TEST(PurchasingWindow, TheCodeReadsOnEveryStatusColour)
         int16_t status;
         COLORREF fill, letters;
     };
-    for (const Case c : {Case{0, GREEN, BLACK}, Case{1, YELLOW, BLACK}, Case{2, RED, WHITE}}) {
+    for (const Case c : {Case{0, GREEN, BLACK}, Case{1, YELLOW, BLACK}, Case{2, RED, BLACK}}) {
         SCOPED_TRACE(c.status);
         e.material(0, 0).red_line_status = c.status;
         p.purchasing->redraw_material(REDRAW_STOCK, 0, 0);
