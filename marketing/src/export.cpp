@@ -311,13 +311,13 @@ void CMarketingWnd::supply_export_orders()
         const int late = o.days_late;
         adjust_export_inventory(o.family, o.product, -o.units);
         e.open_units = static_cast<uint16_t>(std::max(0, e.open_units - o.units));
-        const int32_t value = clamp_to<int32_t>(static_cast<double>(o.units) * o.price);
-        sales_value_run = addu32(sales_value_run, value);
-        sales_value_month = addu32(sales_value_month, value);
+        const int64_t value = static_cast<int64_t>(o.units) * o.price;
+        sales_value_run += value;
+        sales_value_month += value;
         finance_->add_sales(value);
-        e.revenue = addu32(e.revenue, value);
-        e.revenue_month = addu32(e.revenue_month, value);
-        e.revenue_year = addu32(e.revenue_year, value);
+        e.revenue += value;
+        e.revenue_month += value;
+        e.revenue_year += value;
         finance_->post_cash(value, 1);
         e.shipped = addu16(e.shipped, o.units);
         e.shipped_month = addu16(e.shipped_month, o.units);
@@ -327,8 +327,8 @@ void CMarketingWnd::supply_export_orders()
         pr.cost_of_sales_year += cost;
         cost_of_sales_month[static_cast<size_t>(o.family)][static_cast<size_t>(o.product)] += cost;
         if (late > 0) {
-            e.late_value_month = addu32(e.late_value_month, static_cast<int64_t>(late) * value);
-            lost_value_month = addu32(lost_value_month, static_cast<int64_t>(late) * value);
+            e.late_value_month += static_cast<int64_t>(late) * value;
+            lost_value_month += static_cast<int64_t>(late) * value;
         } else {
             e.on_time = addu16(e.on_time, o.units);
             e.on_time_month = addu16(e.on_time_month, o.units);

@@ -59,7 +59,6 @@ inline void hold_fixed_demand(float& v) { v = std::min(v, MAX_FIXED_DEMAND); }
 
 inline int16_t add16(int16_t a, int b) { return clamp_to<int16_t>(static_cast<double>(a) + b); }
 inline uint16_t addu16(uint16_t a, int b) { return clamp_to<uint16_t>(static_cast<double>(a) + b); }
-inline uint32_t addu32(uint32_t a, int64_t b) { return clamp_to<uint32_t>(static_cast<double>(a) + static_cast<double>(b)); }
 
 // Weights 1 to 6, the newest (last) heaviest, over 21.
 template <class A>

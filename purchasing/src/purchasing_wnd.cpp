@@ -127,7 +127,7 @@ void CPurchasingWnd::add_stock(int family, int m, int q, int issue)
         since = sat16(since - q);
         // One figure for both totals keeps Finance's years additive.
         if (finance != nullptr)
-            finance->add_materials_consumed(static_cast<int32_t>(static_cast<double>(-q) * r.average_cost));
+            finance->add_materials_consumed(static_cast<int64_t>(static_cast<double>(-q) * r.average_cost));
         r.in_process = sat16(r.in_process - q);
     }
     r.stock = sat16(r.stock + q);

@@ -6,8 +6,9 @@
 using VersionId = std::array<char, 8>;
 
 inline constexpr std::string_view OLDEST_VERSION_ID = "BG_1012";
-// BG_1039 keeps Finance's money in 64 bits (the fields of older files keep their 32).
-inline constexpr std::string_view CURRENT_VERSION_ID = "BG_1039";
+// BG_1039 keeps Finance's money in 64 bits (the fields of older files keep their 32); BG_1040
+// Marketing's and Purchasing's sums of money.
+inline constexpr std::string_view CURRENT_VERSION_ID = "BG_1040";
 // Every file of a session written by this version or a later one ends with
 // a tail: fields added in this version, after all of the file's older
 // records. One id gates every such field of every file (the header's
