@@ -606,7 +606,7 @@ TEST(FinanceSession, ScenarioFiguresTheSavedSessionCouldNotHoldAreRefusedAtLoad)
     const std::string edges[] = {
         with("REPMAX.VNB", "STATUS", "^0^1e6^0^0^0^0^@"),
         with("TIMER1.VNB", "TIMER", "^1^@"),
-        twin(dir, "CASHMAX.VNB", record1, "^16777216^-16777216^0^10^1^1^1^0.85^@"),
+        twin(dir, "CASHMAX.VNB", record1, "^16777216^-16777216^0^10^0.015^1^1^0.85^@"),
         twin(dir, "MACHMAX.VNB", record2, "^16777216^16777216^16777216^16777216^16777216^16777216^@"),
     };
     for (const std::string& path : edges) {
