@@ -449,7 +449,11 @@ template <class A, class V> void values(A& a, std::vector<V>& v, size_t limit, F
     }
 }
 
-template <class A> void daily_values(A& a, std::vector<int32_t>& v, size_t limit) { values(a, v, limit, I32); }
+// The sales graph's days: 64 bits from WIDE_SUMS_VERSION on, 32 before.
+template <class A> void daily_values(A& a, std::vector<int64_t>& v, size_t limit)
+{
+    values(a, v, limit, a.carries(WIDE_SUMS_VERSION) ? I64 : I32);
+}
 
 template <class A>
 void export_block(A& a, ExportLine& e)

@@ -356,12 +356,13 @@ struct RenewalBackup {
 // month's average, and the visible range.
 struct SalesGraph {
     double x_min = 0, x_max = 132, y_max = 1000;
-    std::vector<int32_t> daily;     // at most SALES_GRAPH_DAYS
-    std::vector<int32_t> averages;  // one per covered day
+    // A day's sales, whole dollars: at most sixteen products from full stocks at 32,000, under 2^36.
+    std::vector<int64_t> daily;     // at most SALES_GRAPH_DAYS
+    std::vector<int64_t> averages;  // one per covered day
     // Closes the month: every uncovered day gets the month's average.
     void close_month();
     // Appends a day; true when the view moved on (the whole graph redraws).
-    bool add_day(int32_t value);
+    bool add_day(int64_t value);
 };
 inline constexpr size_t SALES_GRAPH_DAYS = 1500;
 // The top of the sales axis that shows the value.

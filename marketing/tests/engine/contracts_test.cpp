@@ -217,6 +217,10 @@ TEST(MarketContracts, AFourLineDeliveryAtTheBoundsIsPaidWhole)
     EXPECT_EQ(b.m.sales_value_run, delivery);
     EXPECT_EQ(b.m.accumulated_sales(), delivery);
     EXPECT_EQ(b.m.customers[0].contract_sales_month, delivery);
+    ASSERT_FALSE(b.m.sales_graph.daily.empty());
+    EXPECT_EQ(b.m.sales_graph.daily.back(), delivery) << "the day's point on the sales graph";
+    // Thirteen Fridays from 6 January to 31 March, one delivered.
+    EXPECT_EQ(b.m.get_backlog_value(), 12 * delivery) << "the deliveries still to make";
     for (int f = 0; f < 2; ++f)
         for (int p = 0; p < 2; ++p) {
             EXPECT_EQ(b.product(f, p).revenue_month, delivery / 4);
