@@ -60,7 +60,7 @@ public:
     int64_t net_profit(char letter) override;
     int64_t last_net_profit() override;
     void session_over() override;
-    int32_t unit_added_value(int16_t family, int16_t product) override;
+    int64_t unit_added_value(int16_t family, int16_t product) override;
     int64_t fg_value(bool with_added_value) override;
     int64_t cash() override { return engine_->cash; }
     int64_t bank_credit_line() override { return engine_->limit; }

@@ -322,7 +322,7 @@ TEST(FinanceSession, TheSampleRunsAYearSolventToTheNewYearStop)
               std::string::npos) << fg;
     EXPECT_NE(fg.find("FG Inv with no add value: " + std::to_string(e.fg_value_at_material_cost()) + "\n"),
               std::string::npos) << fg;
-    EXPECT_EQ(f.unit_added_value(0, 0), static_cast<int32_t>(e.unit_added_value(0, 0)));
+    EXPECT_EQ(f.unit_added_value(0, 0), static_cast<int64_t>(e.unit_added_value(0, 0)));
     EXPECT_GT(e.unit_added_value(0, 0), 0.0f);
 
     // The next year runs on from the stop: its totals start again and add
