@@ -67,7 +67,9 @@ using Findings = std::map<std::string, std::string>;
 
 void note(Findings& found, const std::string& kind, const std::string& what)
 {
-    found.emplace(kind, what);
+    // Said as it is found: a run of an hour cut short still tells what failed.
+    if (found.emplace(kind, what).second)
+        std::printf("%s\n", what.c_str());
 }
 
 // The counters a month's start must find true.
