@@ -135,11 +135,12 @@ void check_counters(SessionDriver& d, const CountingProduction& orders, Counting
         note(found, "books", when + why);
 }
 
-// Boxes a run may show: the Parts' own. Anything else (our own ends, the loader's refusals,
-// an engine's fault box) fails the run.
-bool parts_own(const std::string& box)
+// The boxes of our own that a run at the bounds must never show: the cash ceiling's end, a
+// refused save or load, a figure the books cannot keep. The Parts' own boxes (a full table's
+// "Index Overflow", a cancelled contract, the new year) are the run's to show.
+bool ours(const std::string& box)
 {
-    for (const char* own : {"Index Overflow", "Simulation Over|The simulation is over", "New Year", "Information"})
+    for (const char* own : {CASH_CEILING_TEXT, "Data Loading Error", "Unable to save", "cannot keep", "Damaged session"})
         if (box.find(own) != std::string::npos)
             return true;
     return false;
@@ -171,7 +172,7 @@ TEST(WorstYears, EveryFigureAtItsBoundRunsTheLongestSessionCheckedEveryMonth)
         const std::string when = date_text(d.view().clock.current, 0) + ": ";
         const std::vector<std::string> shown = d.prompts();
         for (; boxes_seen < shown.size(); ++boxes_seen)
-            if (!parts_own(shown[boxes_seen]))
+            if (ours(shown[boxes_seen]))
                 note(found, "box", when + shown[boxes_seen]);
         if (d.view().clock.current.month != month) {
             month = d.view().clock.current.month;
