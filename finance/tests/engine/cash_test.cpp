@@ -14,9 +14,9 @@ FinanceScenario terms(int16_t receivable, int16_t payable)
     return s;
 }
 
-int32_t pending_sum(const CFinanceWnd& e)
+Money pending_sum(const CFinanceWnd& e)
 {
-    int32_t sum = 0;
+    Money sum = 0;
     for (const DeferredPayment& d : e.deferred)
         sum += d.amount;
     return sum;

@@ -97,8 +97,8 @@ struct PaneNotices : ViewUi {
 struct PostingRecord {
     int64_t immediate_in = 0, immediate_out = 0, deferred_in = 0, deferred_out = 0;
     int count = 0;
-    std::vector<int32_t> at_new_year;   // the postings of the new-year minute
-    void add(int32_t amount, int16_t deferred, bool new_year)
+    std::vector<int64_t> at_new_year;   // the postings of the new-year minute
+    void add(int64_t amount, int16_t deferred, bool new_year)
     {
         ++count;
         if (deferred == 0)
@@ -192,7 +192,7 @@ TEST(FinanceSession, TheSampleRunsAYearSolventToTheNewYearStop)
     EXPECT_EQ(e.receivable_terms(), 0);
     PostingRecord posted;
     int64_t interest = 0;
-    e.posting_observer = [&](int32_t amount, int16_t deferred) {
+    e.posting_observer = [&](Money amount, int16_t deferred) {
         posted.add(amount, deferred, d.view().clock.IsNewYear() != 0);
     };
     // The player's decisions: fuller material stores (the year then earns
