@@ -1,9 +1,18 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test headless. Usage: scripts/test.sh [asan]
+# Builds everything and runs every test headless. Usage: scripts/test.sh [asan|narrow]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 preset="${1:-default}"
+# The narrowing build is clang's (Debian 12: clang-14), installed when missing.
+if [ "$preset" = narrow ] && ! command -v clang++ >/dev/null; then
+  sudo=""
+  if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+  $sudo env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+  $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends clang-14
+  $sudo update-alternatives --install /usr/bin/clang++ clang++ /usr/bin/clang++-14 100
+  $sudo update-alternatives --install /usr/bin/clang clang /usr/bin/clang-14 100
+fi
 cmake --preset "$preset" >/dev/null
 cmake --build --preset "$preset" -j "$(nproc)"
 export QT_QPA_PLATFORM=offscreen

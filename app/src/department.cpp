@@ -53,7 +53,7 @@ bool CDepartmentWnd::profit_figures(char, ProfitFigures&) { return false; }
 int64_t CDepartmentWnd::net_profit(char) { return 0; }
 void CDepartmentWnd::product_marks(std::vector<ProductMark>&) {}
 void CDepartmentWnd::finished_goods(std::vector<FinishedGoodsRow>&) {}
-int32_t CDepartmentWnd::unit_added_value(int16_t, int16_t) { return 0; }
+int64_t CDepartmentWnd::unit_added_value(int16_t, int16_t) { return 0; }
 int64_t CDepartmentWnd::fg_value(bool) { return 0; }
 void CDepartmentWnd::write_policies(RecordWriter&) {}
 void CDepartmentWnd::read_policies(RecordReader&) {}

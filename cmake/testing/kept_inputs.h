@@ -36,8 +36,13 @@ struct Input {
     Outcome outcome() const { return outcome_of(name); }
     std::vector<uint8_t> bytes() const
     {
+        // Read as bytes: the file's chars are taken bit for bit, with no sign to change.
         std::ifstream in(path, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        std::vector<uint8_t> out(text.size());
+        for (size_t i = 0; i < text.size(); ++i)
+            out[i] = static_cast<uint8_t>(text[i]);
+        return out;
     }
 };
 

@@ -15,10 +15,10 @@ int32_t money_item(FinanceData& data, int16_t item, int32_t low)
     return v;
 }
 
-float rate_item(FinanceData& data, int16_t item)
+float rate_item(FinanceData& data, int16_t item, double high = MAX_RATE)
 {
     const double v = data.item_float(item);
-    if (!(v >= 0.0 && v <= MAX_RATE))
+    if (!(v >= 0.0 && v <= high))
         data.load_error(LOAD_ITEM);
     return static_cast<float>(v);
 }
@@ -34,7 +34,7 @@ FinanceScenario read_finance_section(FinanceData& data)
     s.limit = money_item(data, 2, -SCENARIO_MONEY_BOUND);
     s.receivable_terms = static_cast<int16_t>(data.item_int(3));
     s.payable_terms = static_cast<int16_t>(data.item_int(4));
-    s.positive_rate = rate_item(data, 5);
+    s.positive_rate = rate_item(data, 5, MAX_POSITIVE_RATE);
     s.negative_rate = rate_item(data, 6);
     s.capital_rate = rate_item(data, 7);
     s.machine_work_percent = static_cast<float>(data.item_float(8));

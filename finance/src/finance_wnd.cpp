@@ -94,6 +94,15 @@ void CFinanceWnd::check_bankruptcy()
     ui_.box("You have bankrupted", "Simulation Over");
 }
 
+bool CFinanceWnd::cash_at_ceiling()
+{
+    if (cash < CASH_CEILING)
+        return false;
+    host_.end_run();
+    ui_.box(CASH_CEILING_TEXT, "Simulation Over");
+    return true;
+}
+
 void CFinanceWnd::accrue_interest()
 {
     if (cash > 0)
@@ -104,6 +113,10 @@ void CFinanceWnd::accrue_interest()
 
 void CFinanceWnd::book_interest()
 {
+    // From under the ceiling a month's interest (at most 31 days at MAX_POSITIVE_RATE) keeps
+    // the cash within MONEY_BOUND; at it the run is over and the month's accrual stays unbooked.
+    if (cash_at_ceiling())
+        return;
     cash += whole_dollars(interest_earned_month);
     interest_earned.add(interest_earned_month);
     cash -= whole_dollars(interest_paid_month);
@@ -126,7 +139,7 @@ void CFinanceWnd::pay_taxes()
     ui_.update_cash();
 }
 
-bool CFinanceWnd::add_machine(int32_t amount, int months)
+bool CFinanceWnd::add_machine(Money amount, int months)
 {
     if (machine_starts.size() >= static_cast<size_t>(MAX_MACHINE_STARTS)) {
         ui_.box("Too many items in ADDMACHINE list", "Error");
@@ -147,7 +160,7 @@ bool CFinanceWnd::add_machine(int32_t amount, int months)
     return true;
 }
 
-void CFinanceWnd::add_marketing_expenses(int32_t amount)
+void CFinanceWnd::add_marketing_expenses(Money amount)
 {
     marketing_expenses.add(amount);
     total_expenses.add(amount);
@@ -213,6 +226,7 @@ void CFinanceWnd::daily_step()
     restart_shutdowns();
     book_due_payments();
     check_bankruptcy();
+    cash_at_ceiling();
     accrue_interest();
     const bool new_year = new_year_minute();
     if (!new_year) {

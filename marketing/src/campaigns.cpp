@@ -80,14 +80,17 @@ void CMarketingWnd::apply_campaign_factor(int f, int p, float factor)
             c.start_demand[static_cast<size_t>(f)][static_cast<size_t>(p)] *= factor;
 }
 
-uint32_t CMarketingWnd::charge_monthly_advertising()
+// A campaign's month costs at most its 12 levels times its monthly cost (a scenario figure
+// under 2^31): under 2^35, and 20 campaigns under 2^40 a month. Over the calendar's longest
+// session (1990 to 2089, 1,200 months) a campaign accumulates under 2^46.
+int64_t CMarketingWnd::charge_monthly_advertising()
 {
     int64_t sum = 0;
     for (AdvertisingCampaign& c : campaigns)
         if (c.active) {
             const int64_t cost = static_cast<int64_t>(c.level_index + 1) * c.monthly_cost;
-            c.accumulated = clamp_to<int32_t>(static_cast<double>(c.accumulated) + static_cast<double>(cost));
+            c.accumulated += cost;
             sum += cost;
         }
-    return clamp_to<uint32_t>(static_cast<double>(sum));
+    return sum;
 }

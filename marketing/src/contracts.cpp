@@ -229,14 +229,15 @@ bool CMarketingWnd::can_supply_loaded_contract(const LoadedContract& l) const
     return true;
 }
 
-int32_t CMarketingWnd::get_delivery_value(int index) const
+// At most MAX_CONTRACT_ITEMS lines of 32,767 units at 32,000: under 2^35 a delivery.
+int64_t CMarketingWnd::get_delivery_value(int index) const
 {
     const LoadedContract& l = loaded[static_cast<size_t>(index)];
     const CustomerContract& ct = customers[l.customer].contracts[l.contract];
     int64_t v = 0;
     for (int i = 0; i < l.item_count; ++i)
         v += static_cast<int64_t>(ct.items[static_cast<size_t>(i)].unit_price) * l.lines[static_cast<size_t>(i)].quantity;
-    return clamp_to<int32_t>(static_cast<double>(v));
+    return v;
 }
 
 void CMarketingWnd::cancel_contract(uint16_t customer, uint16_t contract)
@@ -247,15 +248,15 @@ void CMarketingWnd::cancel_contract(uint16_t customer, uint16_t contract)
         const LoadedContract& l = loaded[i];
         if (l.customer != customer || l.contract != contract || l.days_waited == 0)
             continue;
-        cu.late_value_month = addu32(cu.late_value_month, static_cast<int64_t>(l.days_waited) * get_delivery_value(static_cast<int>(i)));
+        cu.late_value_month += static_cast<int64_t>(l.days_waited) * get_delivery_value(static_cast<int>(i));
         for (int j = 0; j < l.item_count; ++j) {
             const LoadedLine& line = l.lines[static_cast<size_t>(j)];
             if (!product_exists(line.family, line.product))
                 continue;
             MarketProduct& pr = product(line.family, line.product);
             const int64_t v = static_cast<int64_t>(l.days_waited) * line.quantity * pr.price;
-            pr.lost_sales_value = addu32(pr.lost_sales_value, v);
-            lost_value_month = addu32(lost_value_month, v);
+            pr.lost_sales_value += v;
+            lost_value_month += v;
             uint16_t& cancelled = cancelled_units_month[line.family][line.product];
             cancelled = addu16(cancelled, line.quantity);
         }
@@ -302,24 +303,24 @@ void CMarketingWnd::supply_contracts()
         Customer& cu = customers[l.customer];
         const CustomerContract& ct = cu.contracts[l.contract];
         if (can_supply_loaded_contract(l)) {
-            const int32_t v = get_delivery_value(static_cast<int>(i));
+            const int64_t v = get_delivery_value(static_cast<int>(i));
             const int late = l.days_waited;
-            cu.contract_sales_month = addu32(cu.contract_sales_month, v);
+            cu.contract_sales_month += v;
             pay_in(v);
             if (late > 0)
-                cu.late_value_month = addu32(cu.late_value_month, static_cast<int64_t>(late) * v);
+                cu.late_value_month += static_cast<int64_t>(late) * v;
             for (int j = 0; j < l.item_count; ++j) {
                 const LoadedLine& line = l.lines[static_cast<size_t>(j)];
                 MarketProduct& pr = product(line.family, line.product);
                 take_from_slot(line.family, line.product, 0, line.quantity, nullptr);
                 book_sale(line.family, line.product, line.quantity,
-                          ct.items[static_cast<size_t>(j)].unit_price * line.quantity, true);
+                          static_cast<int64_t>(ct.items[static_cast<size_t>(j)].unit_price) * line.quantity, true);
                 if (pr.firm_orders < 0)
                     error_box("negative 'num_units_ordered' from contracts");
                 if (late > 0) {
                     const int64_t lv = static_cast<int64_t>(late) * line.quantity * pr.price;
-                    pr.lost_sales_value = addu32(pr.lost_sales_value, lv);
-                    lost_value_month = addu32(lost_value_month, lv);
+                    pr.lost_sales_value += lv;
+                    lost_value_month += lv;
                 } else {
                     pr.on_time_run = addu16(pr.on_time_run, line.quantity);
                     pr.on_time_month = addu16(pr.on_time_month, line.quantity);
@@ -368,38 +369,38 @@ int16_t CMarketingWnd::get_late_contract_units(int f, int p) const
 
 // Each of the product's lines by its own value, so a delivery of several
 // products counts each product's share once.
-int32_t CMarketingWnd::get_late_value_for_product(int f, int p) const
+int64_t CMarketingWnd::get_late_value_for_product(int f, int p) const
 {
-    double v = 0;
+    int64_t v = 0;
     for (const LoadedContract& l : loaded) {
         if (l.days_waited == 0)
             continue;
         const CustomerContract& ct = customers[l.customer].contracts[l.contract];
         for (int i = 0; i < l.item_count; ++i)
             if (l.lines[static_cast<size_t>(i)].family == f && l.lines[static_cast<size_t>(i)].product == p)
-                v += static_cast<double>(l.lines[static_cast<size_t>(i)].quantity) * ct.items[static_cast<size_t>(i)].unit_price *
+                v += static_cast<int64_t>(l.lines[static_cast<size_t>(i)].quantity) * ct.items[static_cast<size_t>(i)].unit_price *
                      l.days_waited;
     }
-    return clamp_to<int32_t>(v);
+    return v;
 }
 
-uint32_t CMarketingWnd::get_late_value_total() const
+int64_t CMarketingWnd::get_late_value_total() const
 {
-    double v = 0;
+    int64_t v = 0;
     for (int f = 0; f < family_count_; ++f)
         for (int p = 0; p < product_count(f); ++p)
             if (!is_product_retired(f, p))
                 v += get_late_value_for_product(f, p);
-    return clamp_to<uint32_t>(v);
+    return v;
 }
 
-int32_t CMarketingWnd::get_customer_late_value(int c) const
+int64_t CMarketingWnd::get_customer_late_value(int c) const
 {
-    double v = 0;
+    int64_t v = 0;
     for (size_t i = 0; i < loaded.size(); ++i)
         if (loaded[i].customer == c)
-            v += static_cast<double>(loaded[i].days_waited) * get_delivery_value(static_cast<int>(i));
-    return clamp_to<int32_t>(v);
+            v += static_cast<int64_t>(loaded[i].days_waited) * get_delivery_value(static_cast<int>(i));
+    return v;
 }
 
 int16_t CMarketingWnd::get_loaded_contract_units(int f, int p) const

@@ -233,7 +233,8 @@ bool CMarketingWnd::send_transfer(int f, int p, int units)
     e.in_transit = addu16(e.in_transit, units);
     e.to_transfer = static_cast<uint16_t>(std::max(0, e.to_transfer - units));
     update_product_stock(f, p, -units, 0, -1);
-    const int32_t cost = clamp_to<int32_t>(e.transfer_fixed_cost + static_cast<double>(units) * e.transfer_unit_cost);
+    // At most 65,535 + 32,767 x 65,535: under 2^32.
+    const int64_t cost = e.transfer_fixed_cost + static_cast<int64_t>(units) * e.transfer_unit_cost;
     if (cost != 0) {
         finance_->post_cash(-cost, 0);
         finance_->add_marketing_expenses(cost);
@@ -311,13 +312,13 @@ void CMarketingWnd::supply_export_orders()
         const int late = o.days_late;
         adjust_export_inventory(o.family, o.product, -o.units);
         e.open_units = static_cast<uint16_t>(std::max(0, e.open_units - o.units));
-        const int32_t value = clamp_to<int32_t>(static_cast<double>(o.units) * o.price);
-        sales_value_run = addu32(sales_value_run, value);
-        sales_value_month = addu32(sales_value_month, value);
+        const int64_t value = static_cast<int64_t>(o.units) * o.price;
+        sales_value_run += value;
+        sales_value_month += value;
         finance_->add_sales(value);
-        e.revenue = addu32(e.revenue, value);
-        e.revenue_month = addu32(e.revenue_month, value);
-        e.revenue_year = addu32(e.revenue_year, value);
+        e.revenue += value;
+        e.revenue_month += value;
+        e.revenue_year += value;
         finance_->post_cash(value, 1);
         e.shipped = addu16(e.shipped, o.units);
         e.shipped_month = addu16(e.shipped_month, o.units);
@@ -327,8 +328,8 @@ void CMarketingWnd::supply_export_orders()
         pr.cost_of_sales_year += cost;
         cost_of_sales_month[static_cast<size_t>(o.family)][static_cast<size_t>(o.product)] += cost;
         if (late > 0) {
-            e.late_value_month = addu32(e.late_value_month, static_cast<int64_t>(late) * value);
-            lost_value_month = addu32(lost_value_month, static_cast<int64_t>(late) * value);
+            e.late_value_month += static_cast<int64_t>(late) * value;
+            lost_value_month += static_cast<int64_t>(late) * value;
         } else {
             e.on_time = addu16(e.on_time, o.units);
             e.on_time_month = addu16(e.on_time_month, o.units);
@@ -521,7 +522,7 @@ void CMarketingWnd::write_off_expired_export_inventory(std::vector<std::string>&
             const int16_t units = e.lots[i].units;
             ex = units;
             e.year_counter = addu16(e.year_counter, units);
-            finance_->add_inventory_written_off(clamp_to<int32_t>(get_material_cost(f, p) * static_cast<float>(units)));
+            finance_->add_inventory_written_off(whole_money(static_cast<double>(get_material_cost(f, p)) * units));
             e.lots.erase(e.lots.begin() + static_cast<std::ptrdiff_t>(i));
             char row[64];
             std::snprintf(row, sizeof row, "\t%c%c\t%d", family_letter(f), pr.letter, units);

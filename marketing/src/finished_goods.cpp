@@ -81,7 +81,7 @@ void CMarketingWnd::write_off_expired_inventory()
                 pr.stock = add16(pr.stock, -units);
                 ex = units;
                 pr.expired_year = addu16(pr.expired_year, units);
-                const int32_t cost = clamp_to<int32_t>(get_material_cost(f, p) * static_cast<float>(units));
+                const int64_t cost = whole_money(static_cast<double>(get_material_cost(f, p)) * units);
                 finance_->add_inventory_written_off(cost);
                 pr.lots.erase(pr.lots.begin() + static_cast<std::ptrdiff_t>(i));
                 char row[64];

@@ -28,6 +28,15 @@ float unit_float(MarketData& d, int16_t n)
     return v;
 }
 
+// A sum of money the scenario seeds: within 0 and MONEY_BOUND, else the item's load error.
+float money_float(MarketData& d, int16_t n)
+{
+    const double v = d.item_float(n);
+    if (!(v >= 0 && v <= static_cast<double>(MONEY_BOUND)))
+        d.load_error(2);
+    return static_cast<float>(v);
+}
+
 float positive_float(MarketData& d, int16_t n)
 {
     const float v = finite_float(d, n);
@@ -237,16 +246,18 @@ void CMarketingWnd::load_market(MarketData& d)
             pr.weighted_penalty = weighted6(pr.penalty_series);
             pr.last_penalty = pr.penalty_series[5];
             for (int16_t i = 0; i < 12; ++i) {
-                pr.revenue_series[static_cast<size_t>(i)] = finite_float(d, static_cast<int16_t>(22 + i));
-                pr.order_sales_series[static_cast<size_t>(i)] = finite_float(d, static_cast<int16_t>(34 + i));
-                pr.contract_sales_series[static_cast<size_t>(i)] = finite_float(d, static_cast<int16_t>(46 + i));
+                // Last month's sums seed the run's sums of money: whole dollars from 0 to the bound.
+                auto series = [&](int16_t n) { return i == 11 ? money_float(d, n) : finite_float(d, n); };
+                pr.revenue_series[static_cast<size_t>(i)] = series(static_cast<int16_t>(22 + i));
+                pr.order_sales_series[static_cast<size_t>(i)] = series(static_cast<int16_t>(34 + i));
+                pr.contract_sales_series[static_cast<size_t>(i)] = series(static_cast<int16_t>(46 + i));
                 pr.units_series[static_cast<size_t>(i)] = finite_float(d, static_cast<int16_t>(58 + i));
             }
             for (int16_t i = 0; i < 6; ++i)
                 pr.red_share_series[static_cast<size_t>(i)] = finite_float(d, static_cast<int16_t>(70 + i));
-            pr.revenue_last_month = clamp_to<uint32_t>(pr.revenue_series[11]);
-            pr.order_sales_last = clamp_to<uint32_t>(pr.order_sales_series[11]);
-            pr.contract_sales_last = clamp_to<uint32_t>(pr.contract_sales_series[11]);
+            pr.revenue_last_month = static_cast<int64_t>(pr.revenue_series[11]);
+            pr.order_sales_last = static_cast<int64_t>(pr.order_sales_series[11]);
+            pr.contract_sales_last = static_cast<int64_t>(pr.contract_sales_series[11]);
             // No price: nothing sold per unit of it.
             pr.sold_orders_last_month = pr.price > 0 ? clamp_to<uint16_t>(pr.order_sales_last / pr.price) : 0;
             pr.sold_contracts_last_month = pr.price > 0 ? clamp_to<uint16_t>(pr.contract_sales_last / pr.price) : 0;

@@ -70,9 +70,14 @@ inline constexpr float MAX_FIXED_DEMAND = static_cast<float>(MAX_FIXED_DEMAND_OR
 // demand estimates, a year's sums by a price) far inside the saved state's floats.
 inline constexpr float MAX_YEARLY_ORDERS = 1000000.0f;
 
+// Whole dollars of a cost computed in floats, truncated toward zero. A unit's material cost
+// is its inputs' needs down its route (the plant's loader holds each in 16 bits) at an average
+// cost of at most 65,535: under 2^31 an input, and the store holds at most 12 materials: under
+// 2^35 a unit; times at most 32,767 units, under 2^50: far inside MONEY_BOUND.
+inline int64_t whole_money(double v) { return static_cast<int64_t>(v); }
+
 inline int16_t add16(int16_t a, int b) { return clamp_to<int16_t>(static_cast<double>(a) + b); }
 inline uint16_t addu16(uint16_t a, int b) { return clamp_to<uint16_t>(static_cast<double>(a) + b); }
-inline uint32_t addu32(uint32_t a, int64_t b) { return clamp_to<uint32_t>(static_cast<double>(a) + static_cast<double>(b)); }
 
 // Weights 1 to 6, the newest (last) heaviest, over 21.
 template <class A>

@@ -25,8 +25,8 @@ bool CMarketingWnd::book_or_reject(MarketProduct& pr, int f, int p, int units)
     if (open_orders.size() >= static_cast<size_t>(MAX_OPEN_ORDERS)) {
         pr.rejected_today = addu16(pr.rejected_today, units);
         const int64_t v = static_cast<int64_t>(units) * pr.price;
-        pr.lost_sales_value = addu32(pr.lost_sales_value, v);
-        lost_value_month = addu32(lost_value_month, v);
+        pr.lost_sales_value += v;
+        lost_value_month += v;
         if (!same_day(open_orders_full_day, host_.today())) {
             open_orders_full_day = host_.today();
             ui_.message("Index Overflow MAX_OPEN_ORDERS", "Error");
@@ -37,8 +37,8 @@ bool CMarketingWnd::book_or_reject(MarketProduct& pr, int f, int p, int units)
     if (pr.qlt == 0 && link_mode_ == LINK_MAKE_TO_STOCK && units + pr.firm_orders > pr.stock) {
         pr.rejected_today = addu16(pr.rejected_today, units);
         const int64_t v = static_cast<int64_t>(units) * pr.price;
-        pr.lost_sales_value = addu32(pr.lost_sales_value, v);
-        lost_value_month = addu32(lost_value_month, v);
+        pr.lost_sales_value += v;
+        lost_value_month += v;
         return false;
     }
     // A product being phased out takes orders while its allowance lasts.

@@ -8,14 +8,14 @@ using namespace mkt;
 
 void CMarketingWnd::add_daily_sales_point()
 {
-    double sum = 0;
+    int64_t sum = 0;
     for (int f = 0; f < family_count_; ++f)
         for (int p = 0; p < product_count(f); ++p)
             sum += revenue_today[static_cast<size_t>(f)][static_cast<size_t>(p)];
     // The month just ended is averaged before today's point joins the next.
     if (host_.is_new_month())
         sales_graph.close_month();
-    if (sales_graph.add_day(clamp_to<int32_t>(sum)))
+    if (sales_graph.add_day(sum))
         ui_.redraw();
 }
 
@@ -38,14 +38,14 @@ void SalesGraph::close_month()
 {
     if (averages.size() >= daily.size())
         return;
-    double sum = 0;
+    int64_t sum = 0;
     for (size_t i = averages.size(); i < daily.size(); ++i)
         sum += daily[i];
-    const int32_t avg = clamp_to<int32_t>(sum / static_cast<double>(daily.size() - averages.size()));
+    const int64_t avg = sum / static_cast<int64_t>(daily.size() - averages.size());
     averages.resize(daily.size(), avg);
 }
 
-bool SalesGraph::add_day(int32_t value)
+bool SalesGraph::add_day(int64_t value)
 {
     // The tables keep the run's first 1500 working days.
     if (daily.size() >= SALES_GRAPH_DAYS)

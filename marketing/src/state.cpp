@@ -20,6 +20,12 @@ using W = CMarketingWnd;
 constexpr double FLOAT_BOUND = 1.0e30;
 
 template <auto M> constexpr auto figure() { return field<M>(F32).finite_within(FLOAT_BOUND); }
+// A sum of money: whole dollars, never below 0, in 64 bits from WIDE_SUMS_VERSION on and in
+// the older width before it. The run's worst cases stay far below the bound (each sum says).
+template <auto M> constexpr auto money(FileWidth older)
+{
+    return field<M>(I64).narrower_before(WIDE_SUMS_VERSION, older).within(0, MONEY_BOUND);
+}
 
 constexpr RecordField<OpenOrder> open_order_fields[] = {
     calendar_date<&OpenOrder::order_date>(),
@@ -73,8 +79,8 @@ constexpr RecordField<ExportLine> export_fields[] = {
     field<&ExportLine::service_pct>(U16).within(0, 100),
     figure<&ExportLine::lateness>(),
     figure<&ExportLine::lateness_ratio>(),
-    field<&ExportLine::late_value_month>(U32),
-    field<&ExportLine::late_value_last_month>(U32),
+    money<&ExportLine::late_value_month>(U32),
+    money<&ExportLine::late_value_last_month>(U32),
     field<&ExportLine::open_units>(U16),
     figure<&ExportLine::annual_orders>(),
     figure<&ExportLine::order_size>(),
@@ -84,9 +90,9 @@ constexpr RecordField<ExportLine> export_fields[] = {
     field<&ExportLine::transit_days>(U16),
     field<&ExportLine::base_price>(U16),
     field<&ExportLine::price>(U16),
-    field<&ExportLine::revenue>(U32),
-    field<&ExportLine::revenue_month>(U32),
-    field<&ExportLine::revenue_last_month>(U32),
+    money<&ExportLine::revenue>(U32),
+    money<&ExportLine::revenue_month>(U32),
+    money<&ExportLine::revenue_last_month>(U32),
     figure<&ExportLine::red_fraction>(),
     figure<&ExportLine::red_fraction_last_month>(),
     field<&ExportLine::red_days>(U16),
@@ -104,13 +110,13 @@ constexpr RecordField<ExportLine> export_fields[] = {
     part<&ExportLine::preparation, any_date_fields>(),
     field<&ExportLine::item18>(U16),
     field<&ExportLine::item18_copy>(U16),
-    field<&ExportLine::revenue_year>(U32),
-    field<&ExportLine::revenue_last_year>(U32),
+    money<&ExportLine::revenue_year>(U32),
+    money<&ExportLine::revenue_last_year>(U32),
     field<&ExportLine::shipped_year>(U16),
     field<&ExportLine::shipped_last_year>(U16),
 };
 // Kept apart from the line's record, after the department's (files before BG_1038 lack it).
-constexpr RecordField<ExportLine> export_revenue_fields[] = {field<&ExportLine::revenue_series>(U32)};
+constexpr RecordField<ExportLine> export_revenue_fields[] = {money<&ExportLine::revenue_series>(U32)};
 
 // A product's record up to its lots: the reserved box place is written 0 and not taken.
 constexpr RecordField<MarketProduct> product_head[] = {
@@ -161,19 +167,19 @@ constexpr RecordField<MarketProduct> product_body[] = {
     figure<&MarketProduct::cost_of_sales_run>(),
     figure<&MarketProduct::cost_of_sales_year>(),
     figure<&MarketProduct::cost_of_sales_last_year>(),
-    field<&MarketProduct::sales_value_run>(U32),
-    field<&MarketProduct::revenue_month>(U32),
-    field<&MarketProduct::revenue_last_month>(U32),
-    field<&MarketProduct::order_sales_month>(U32),
-    field<&MarketProduct::order_sales_last>(U32),
-    field<&MarketProduct::contract_sales_month>(U32),
-    field<&MarketProduct::contract_sales_last>(U32),
-    field<&MarketProduct::revenue_year>(U32),
-    field<&MarketProduct::revenue_last_year>(U32),
+    money<&MarketProduct::sales_value_run>(U32),
+    money<&MarketProduct::revenue_month>(U32),
+    money<&MarketProduct::revenue_last_month>(U32),
+    money<&MarketProduct::order_sales_month>(U32),
+    money<&MarketProduct::order_sales_last>(U32),
+    money<&MarketProduct::contract_sales_month>(U32),
+    money<&MarketProduct::contract_sales_last>(U32),
+    money<&MarketProduct::revenue_year>(U32),
+    money<&MarketProduct::revenue_last_year>(U32),
     figure<&MarketProduct::weighted_penalty>(),
     figure<&MarketProduct::last_penalty>(),
-    field<&MarketProduct::lost_sales_value>(U32),
-    field<&MarketProduct::penalty_last_month>(U32),
+    money<&MarketProduct::lost_sales_value>(U32),
+    money<&MarketProduct::penalty_last_month>(U32),
     figure<&MarketProduct::red_share_month>(),
     figure<&MarketProduct::red_share_last_month>(),
     field<&MarketProduct::red_days_month>(U16),
@@ -217,9 +223,9 @@ constexpr RecordField<MarketProduct> product_plan[] = {
 constexpr RecordField<Customer> customer_fields[] = {
     figure<&Customer::weighted_penalty>(),
     figure<&Customer::last_penalty>(),
-    field<&Customer::contract_sales_month>(U32),
-    field<&Customer::late_value_month>(U32),
-    field<&Customer::penalty_last_month>(U32),
+    money<&Customer::contract_sales_month>(U32),
+    money<&Customer::late_value_month>(U32),
+    money<&Customer::penalty_last_month>(U32),
     figure<&Customer::history>(),
 };
 
@@ -312,10 +318,10 @@ constexpr RecordField<W> department_fields[] = {
     field<&W::link_mode_copy>(U16),
     field<&W::scenario_link_mode>(U16),
     field<&W::restart_stage>(U16).within(0, 4),
-    field<&W::sales_value_run>(U32),
-    field<&W::sales_value_month>(U32),
-    field<&W::sales_value_last_month>(U32),
-    field<&W::lost_value_month>(U32),
+    money<&W::sales_value_run>(U32),
+    money<&W::sales_value_month>(U32),
+    money<&W::sales_value_last_month>(U32),
+    money<&W::lost_value_month>(U32),
     field<&W::sales_spare>(U16),
     field<&W::max_wait>(I16).within(0, INT16_MAX),
     field<&W::red_line_active>(U16),
@@ -343,7 +349,7 @@ constexpr RecordField<W> department_later[] = {
     figure<&W::fixed_carry>().since("BG_1026"),
     field<&W::plan_merge>(U16).since("BG_1020"),
     field<&W::mto_supply_option>(U16),
-    field<&W::revenue_today>(I32).since("BG_1029"),
+    field<&W::revenue_today>(I64).narrower_before(WIDE_SUMS_VERSION, I32).since("BG_1029").within(0, MONEY_BOUND),
 };
 
 constexpr RecordField<W> pool_fields[] = {field<&W::exp_pool_spare>(U16)};
@@ -358,7 +364,7 @@ constexpr RecordField<AdvertisingCampaign> campaign_fields[] = {
     field<&AdvertisingCampaign::active>(I32).within(0, 1),
     field<&AdvertisingCampaign::months_left>(I32).within(0, INT32_MAX),
     field<&AdvertisingCampaign::level_index>(I32).within(-1, INT32_MAX),
-    field<&AdvertisingCampaign::accumulated>(I32),
+    money<&AdvertisingCampaign::accumulated>(I32),
     figure<&AdvertisingCampaign::start_demand>(),
 };
 
@@ -443,7 +449,11 @@ template <class A, class V> void values(A& a, std::vector<V>& v, size_t limit, F
     }
 }
 
-template <class A> void daily_values(A& a, std::vector<int32_t>& v, size_t limit) { values(a, v, limit, I32); }
+// The sales graph's days: 64 bits from WIDE_SUMS_VERSION on, 32 before.
+template <class A> void daily_values(A& a, std::vector<int64_t>& v, size_t limit)
+{
+    values(a, v, limit, a.carries(WIDE_SUMS_VERSION) ? I64 : I32);
+}
 
 template <class A>
 void export_block(A& a, ExportLine& e)

@@ -15,23 +15,24 @@ int16_t CMarketingWnd::get_late_open_units(int f, int p) const
     return clamp_to<int16_t>(n);
 }
 
-int32_t CMarketingWnd::get_late_order_penalty(int f, int p) const
+// At most 32,767 open orders of 32,767 units at 32,000, each at most 32,767 days late: under 2^60.
+int64_t CMarketingWnd::get_late_order_penalty(int f, int p) const
 {
     int64_t n = 0;
     for (const OpenOrder& o : open_orders)
         if (o.family == f && o.product == p)
             n += static_cast<int64_t>(o.days_late) * o.units * o.price;
-    return clamp_to<int32_t>(static_cast<double>(n));
+    return n;
 }
 
-int32_t CMarketingWnd::get_total_late_order_penalty() const
+int64_t CMarketingWnd::get_total_late_order_penalty() const
 {
     int64_t n = 0;
     for (int f = 0; f < family_count_; ++f)
         for (int p = 0; p < product_count(f); ++p)
             if (!is_product_retired(f, p))
                 n += get_late_order_penalty(f, p);
-    return clamp_to<int32_t>(static_cast<double>(n));
+    return n;
 }
 
 void CMarketingWnd::update_service_percentages()
@@ -75,16 +76,15 @@ void CMarketingWnd::monthly_rollover()
                                        cancelled_units_month[static_cast<size_t>(f)][static_cast<size_t>(p)] +
                                        get_late_contract_units(f, p)) *
                                       pr.price;
-            const double penalty = static_cast<double>(pr.lost_sales_value) + get_late_order_penalty(f, p) +
-                                   get_late_value_for_product(f, p);
-            const double value = pr.revenue_month + late_value;
-            const float ratio = value > 0 ? static_cast<float>(penalty / value) : 0.0f;
+            const int64_t penalty = pr.lost_sales_value + get_late_order_penalty(f, p) + get_late_value_for_product(f, p);
+            const double value = static_cast<double>(pr.revenue_month) + late_value;
+            const float ratio = value > 0 ? static_cast<float>(static_cast<double>(penalty) / value) : 0.0f;
             company_penalty += static_cast<double>(pr.lost_sales_value);
-            company_value += pr.revenue_month + late_value;
+            company_value += static_cast<double>(pr.revenue_month) + late_value;
             shift_in(pr.penalty_series, ratio);
             pr.last_penalty = ratio;
             pr.weighted_penalty = weighted6(pr.penalty_series);
-            pr.penalty_last_month = clamp_to<uint32_t>(penalty);
+            pr.penalty_last_month = penalty;
             pr.lost_sales_value = 0;
             const float old_orders = pr.annual_orders;
             apply_ddp_adjustment("DDP", pr.weighted_penalty, pr.annual_orders);
@@ -96,20 +96,20 @@ void CMarketingWnd::monthly_rollover()
         }
     for (size_t c = 0; c < customers.size(); ++c) {
         Customer& cu = customers[c];
-        double waited_value = 0;
+        int64_t waited_value = 0;
         for (size_t i = 0; i < loaded.size(); ++i)
             if (loaded[i].customer == c && loaded[i].days_waited > 0)
                 waited_value += get_delivery_value(static_cast<int>(i));
-        const double penalty = static_cast<double>(cu.late_value_month) + get_customer_late_value(static_cast<int>(c));
-        const double value = cu.contract_sales_month + waited_value;
-        const float ratio = value > 0 ? static_cast<float>(penalty / value) : 0.0f;
+        const int64_t penalty = cu.late_value_month + get_customer_late_value(static_cast<int>(c));
+        const int64_t value = cu.contract_sales_month + waited_value;
+        const float ratio = value > 0 ? static_cast<float>(static_cast<double>(penalty) / static_cast<double>(value)) : 0.0f;
         cu.last_penalty = ratio;
         shift_in(cu.history, ratio);
         cu.weighted_penalty = get_customer_weighted_average(static_cast<int>(c));
-        cu.penalty_last_month = clamp_to<uint32_t>(penalty);
+        cu.penalty_last_month = penalty;
         cu.late_value_month = 0;
     }
-    company_penalty += get_total_late_order_penalty() + static_cast<double>(get_late_value_total());
+    company_penalty += static_cast<double>(get_total_late_order_penalty() + get_late_value_total());
     host_.add_reputation_value(company_value > 0 ? static_cast<float>(company_penalty / company_value) : 0.0f);
     lost_value_month = 0;
 
@@ -210,33 +210,38 @@ void CMarketingWnd::roll_year_counters()
     export_month_roll();
 }
 
-uint32_t CMarketingWnd::get_daily_throughput() const
+// Each term is a day's revenue of one product (under 2^36) less its material cost, a loss
+// day's below zero: the sum keeps its sign.
+int64_t CMarketingWnd::get_daily_throughput() const
 {
     int64_t sum = 0;
     for (int f = 0; f < family_count_; ++f)
         for (int p = 0; p < product_count(f); ++p)
-            sum += clamp_to<int32_t>(revenue_today[static_cast<size_t>(f)][static_cast<size_t>(p)] -
-                                     static_cast<double>(get_material_cost(f, p)) *
-                                         units_today[static_cast<size_t>(f)][static_cast<size_t>(p)]);
-    return clamp_to<uint32_t>(static_cast<double>(sum));
+            sum += static_cast<int64_t>(std::trunc(static_cast<double>(revenue_today[static_cast<size_t>(f)][static_cast<size_t>(p)]) -
+                                                   static_cast<double>(get_material_cost(f, p)) *
+                                                       units_today[static_cast<size_t>(f)][static_cast<size_t>(p)]));
+    return sum;
 }
 
-int32_t CMarketingWnd::get_backlog_value() const
+// The open orders (32,767 of at most 32,767 units at 32,000: under 2^45) and every contract's
+// deliveries still to make (at most 30 contracts of each customer, a delivery under 2^35, at
+// most a 16-bit count of deliveries each): far inside 64 bits.
+int64_t CMarketingWnd::get_backlog_value() const
 {
-    double v = 0;
+    int64_t v = 0;
     for (const OpenOrder& o : open_orders)
-        v += static_cast<double>(o.units) * o.price;
+        v += static_cast<int64_t>(o.units) * o.price;
     for (size_t c = 0; c < customers.size(); ++c)
         for (size_t k = 0; k < customers[c].contracts.size(); ++k) {
             if (!is_contract_active(static_cast<int>(c), static_cast<int>(k)))
                 continue;
             const CustomerContract& ct = customers[c].contracts[k];
-            double line = 0;
+            int64_t line = 0;
             for (int i = 0; i < ct.item_count; ++i)
-                line += static_cast<double>(ct.items[static_cast<size_t>(i)].quantity) * ct.items[static_cast<size_t>(i)].unit_price;
-            v += line * (static_cast<double>(ct.supply.size()) - ct.deliveries_made);
+                line += static_cast<int64_t>(ct.items[static_cast<size_t>(i)].quantity) * ct.items[static_cast<size_t>(i)].unit_price;
+            v += line * (static_cast<int64_t>(ct.supply.size()) - ct.deliveries_made);
         }
-    return clamp_to<int32_t>(v);
+    return v;
 }
 
 void CMarketingWnd::compute_throughput_history()

@@ -5,7 +5,7 @@
 
 using namespace mkt;
 
-void CMarketingWnd::pay_in(int32_t value)
+void CMarketingWnd::pay_in(int64_t value)
 {
     if (finance_->receivable_terms() == 0) {
         finance_->post_cash(value, 0);
@@ -16,19 +16,19 @@ void CMarketingWnd::pay_in(int32_t value)
 }
 
 // The bookkeeping every shipment shares, open order or contract line.
-void CMarketingWnd::book_sale(int f, int p, int units, int32_t value, bool contract)
+void CMarketingWnd::book_sale(int f, int p, int units, int64_t value, bool contract)
 {
     MarketProduct& pr = product(f, p);
-    sales_value_run = addu32(sales_value_run, value);
-    sales_value_month = addu32(sales_value_month, value);
+    sales_value_run += value;
+    sales_value_month += value;
     finance_->add_sales(value);
-    pr.sales_value_run = addu32(pr.sales_value_run, value);
-    pr.revenue_month = addu32(pr.revenue_month, value);
-    pr.revenue_year = addu32(pr.revenue_year, value);
+    pr.sales_value_run += value;
+    pr.revenue_month += value;
+    pr.revenue_year += value;
     if (contract)
-        pr.contract_sales_month = addu32(pr.contract_sales_month, value);
+        pr.contract_sales_month += value;
     else
-        pr.order_sales_month = addu32(pr.order_sales_month, value);
+        pr.order_sales_month += value;
     revenue_today[static_cast<size_t>(f)][static_cast<size_t>(p)] += value;
     units_today[static_cast<size_t>(f)][static_cast<size_t>(p)] += units;
     pr.firm_orders -= units;
@@ -49,7 +49,7 @@ void CMarketingWnd::book_sale(int f, int p, int units, int32_t value, bool contr
 void CMarketingWnd::ship_open_order(size_t pos, bool mto)
 {
     const OpenOrder o = open_orders[pos];
-    const int32_t value = static_cast<int32_t>(o.units) * o.price;
+    const int64_t value = static_cast<int64_t>(o.units) * o.price;
     pay_in(value);
     MarketProduct& pr = product(o.family, o.product);
     pr.backlog -= o.units;
@@ -64,8 +64,8 @@ void CMarketingWnd::ship_open_order(size_t pos, bool mto)
         pr.on_time_month = addu16(pr.on_time_month, o.units);
     } else {
         const int64_t v = static_cast<int64_t>(o.days_late) * value;
-        pr.lost_sales_value = addu32(pr.lost_sales_value, v);
-        lost_value_month = addu32(lost_value_month, v);
+        pr.lost_sales_value += v;
+        lost_value_month += v;
     }
     open_orders.erase(open_orders.begin() + static_cast<std::ptrdiff_t>(pos));
 }

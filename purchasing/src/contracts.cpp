@@ -182,12 +182,11 @@ void CPurchasingWnd::receive_contract_shipments()
             redraw(REDRAW_ON_ORDER, it.family, it.material);
             amount += static_cast<double>(it.price) * it.quantity + static_cast<double>(ship) * it.quantity / total;
         }
-        // A package's items at their largest quantities and prices come to more than one
-        // payment holds: the payment is held at the largest.
-        pay(static_cast<int32_t>(std::min(amount, static_cast<double>(INT32_MAX))));
+        // A package's items at their largest quantities and prices: under 2^35, whole in a double.
+        pay(static_cast<int64_t>(amount));
         shipping_total += ship;
         shipping_this_year += ship;
-        shipping_this_month = static_cast<uint16_t>(shipping_this_month + ship);
+        shipping_this_month += ship;
     }
 }
 

@@ -95,7 +95,7 @@ void CPurchasingWnd::update_average_cost(int family, int m, int quantity, int un
 
 // Payments of arrivals: at once with cash payments when the supplier terms
 // are under a day, else deferred by them.
-void CPurchasingWnd::pay(int32_t amount)
+void CPurchasingWnd::pay(int64_t amount)
 {
     if (finance == nullptr)
         return;
@@ -127,10 +127,10 @@ void CPurchasingWnd::receive_vendor_orders()
         update_average_cost(o.family, o.material, o.quantity, price, o.supplier);
         add_stock(o.family, o.material, o.quantity, 0);
         const double per_unit = price + static_cast<double>(ship) / o.quantity;
-        pay(static_cast<int32_t>(per_unit * o.quantity));
+        pay(static_cast<int64_t>(per_unit * o.quantity));
         shipping_total += ship;
         shipping_this_year += ship;
-        shipping_this_month = static_cast<uint16_t>(shipping_this_month + ship);
+        shipping_this_month += ship;
         if (slot >= 0) {
             material(o.family, o.material).daily_arrived[static_cast<size_t>(slot)] += o.quantity;
         }

@@ -121,7 +121,7 @@ void CPurchasingWnd::add_stock(int family, int m, int q, int issue)
         issued_since_plan[static_cast<size_t>(family)][static_cast<size_t>(m)] -= q;
         // One figure for both totals keeps Finance's years additive.
         if (finance != nullptr)
-            finance->add_materials_consumed(static_cast<int32_t>(static_cast<double>(-q) * r.average_cost));
+            finance->add_materials_consumed(static_cast<int64_t>(static_cast<double>(-q) * r.average_cost));
         r.in_process -= q;
     }
     // Every arrival is stocked whole (the bounds beside the fields).

@@ -13,6 +13,12 @@ using W = CPurchasingWnd;
 constexpr int64_t I16_MAX = 32767;
 
 template <auto M> constexpr auto share() { return field<M>(F32).within(SHARE_DOMAIN.lo, SHARE_DOMAIN.hi); }
+// A sum of money: whole dollars, never below 0, in 64 bits from WIDE_SUMS_VERSION on and in
+// the older width before it.
+template <auto M> constexpr auto money(FileWidth older)
+{
+    return field<M>(I64).narrower_before(WIDE_SUMS_VERSION, older).within(0, MONEY_BOUND);
+}
 
 // The screen position stays the one computed from the scenario for this screen.
 constexpr RecordField<RawMaterial> material_fields[] = {
@@ -129,12 +135,12 @@ static_assert(file_size(plan_fields) == PLAN_ENTRY_BYTES);
 // After the shipments: the units on order, the shipping costs and the days kept.
 constexpr RecordField<W> books_fields[] = {
     field<&W::on_order>(I32).narrower_before(WIDE_UNITS_VERSION, I16).within(0, INT32_MAX),
-    field<&W::shipping_total>(I32),
-    field<&W::shipping_this_year>(I32),
-    field<&W::shipping_last_year>(I32),
+    money<&W::shipping_total>(I32),
+    money<&W::shipping_this_year>(I32),
+    money<&W::shipping_last_year>(I32),
     field<&W::levels_shown>(I16).within(0, 1),
-    field<&W::shipping_this_month>(U16),
-    field<&W::shipping_last_month>(U16),
+    money<&W::shipping_this_month>(U16),
+    money<&W::shipping_last_month>(U16),
     field<&W::day_index>(I16).within(0, DAYS_KEPT),
     part<&W::day_dates, any_date_fields>(),
 };

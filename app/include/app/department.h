@@ -240,7 +240,7 @@ public:
     virtual void finished_goods(std::vector<FinishedGoodsRow>& out);
     // Finance: a product's unit added value; the finished goods' value
     // with or without added value.
-    virtual int32_t unit_added_value(int16_t family, int16_t product);
+    virtual int64_t unit_added_value(int16_t family, int16_t product);
     virtual int64_t fg_value(bool with_added_value);
 
     // What the view's information dialogs and commands read or flip of a

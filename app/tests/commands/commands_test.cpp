@@ -328,7 +328,7 @@ struct FgMarketing : CDepartmentWnd {
     }
 };
 struct FgFinance : CDepartmentWnd {
-    int32_t unit_added_value(int16_t family, int16_t product) override { return family * 10 + product + 7; }
+    int64_t unit_added_value(int16_t family, int16_t product) override { return family * 10 + product + 7; }
     int64_t fg_value(bool with) override { return with ? 5000 : 4000; }
 };
 }

@@ -253,10 +253,11 @@ int64_t FinanceDepartment::net_profit(char letter) { return engine_->get_net_pro
 int64_t FinanceDepartment::last_net_profit() { return engine_->last_net_profit; }
 void FinanceDepartment::session_over() { engine_->show_result_year(); }
 
-int32_t FinanceDepartment::unit_added_value(int16_t family, int16_t product)
+// A unit's minutes (under 2^31) over the month's available minutes (at least one) times the
+// month's labour and production expenses (under 2^26): under 2^57, whole dollars in 64 bits.
+int64_t FinanceDepartment::unit_added_value(int16_t family, int16_t product)
 {
-    const float v = engine_->unit_added_value(family, product);
-    return std::isfinite(v) && std::fabs(v) < 2.0e9f ? static_cast<int32_t>(v) : 0;
+    return whole_dollars(engine_->unit_added_value(family, product));
 }
 
 int64_t FinanceDepartment::fg_value(bool with_added_value)

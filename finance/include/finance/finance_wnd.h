@@ -35,14 +35,14 @@ struct ShutdownRestart {
 };
 
 // Money is kept whole in 64 bits, in memory and in the state file (files before
-// WIDE_MONEY_VERSION keep it in 32). Every figure lies within MONEY_BOUND (2^58): the statement
-// adds up at most sixteen of them, and 16 x 2^58 stays inside 64 bits. No run reaches it: the
-// market sells at its daily step, from a stock and an export stock of at most 32,767 units a
-// product, at most 32,000 a unit, so sixteen products sell under 2^35 a day, and the 300 years
-// of the calendar hold fewer than 2^17 days: a run's sales stay under 2^52, and its costs, which
-// come from scenario figures of at most 2^24 a month, far below. A figure past the bound is not
-// saved (the save says so) and not loaded.
-inline constexpr Money MONEY_BOUND = Money{1} << 58;
+// WIDE_MONEY_VERSION keep it in 32); every figure lies within MONEY_BOUND (ports/departments.h).
+// The market sells at its daily step, from a stock and an export stock of at most 32,767 units
+// a product at most 32,000 a unit, contract deliveries from the same stock: sixteen products
+// bring in under 2^36 a day, and the calendar's longest session (1990 to 2089) holds fewer than
+// 2^16 days. Costs come from bounded scenario figures and orders, and cash at the bankruptcy
+// limit ends the run. Interest compounds on all of it: the positive rate's bound
+// (MAX_POSITIVE_RATE) keeps the cash under CASH_CEILING through the longest session, whatever
+// the run sells (the finance tests walk that worst case day by day).
 // Whole dollars of a computed figure, truncated toward zero; NaN gives 0. The figures come from
 // amounts within the bound times rates and shares of at most a few; one past twice the bound
 // stands for what no run reaches, kept at twice the bound, and the save refuses it by name.
@@ -53,11 +53,19 @@ inline Money whole_dollars(double v)
     constexpr double past = static_cast<double>(MONEY_BOUND) * 2;
     return static_cast<Money>(v > past ? past : v < -past ? -past : v);
 }
-inline constexpr const char* WIDE_MONEY_VERSION = "BG_1039";
 // A scenario's opening cash, limit, monthly amounts and asset values.
 inline constexpr int32_t SCENARIO_MONEY_BOUND = 1 << 24;
-// The yearly interest and capital rates a scenario may give (0.05 is 5%).
+// The negative-interest and capital rates a scenario may give (percent: 0.05 is 0.05%).
 inline constexpr double MAX_RATE = 1.0;
+// The positive-interest rate, percent a working day. Opening cash of SCENARIO_MONEY_BOUND and
+// sales of 2^36 every day of the longest session (36,525 days), all earning it, stay under
+// CASH_CEILING: (2^24 + 2^36 / r) x (1 + r)^36,525 < 2^57 for r = 0.015% (about 4% a year).
+inline constexpr double MAX_POSITIVE_RATE = 0.015;
+// No run from a scenario reaches this cash; a state file's cash at or past it (the file keeps
+// up to MONEY_BOUND) ends the run by name before a month's interest is booked on it, so the
+// cash never grows out of what a save keeps.
+inline constexpr Money CASH_CEILING = MONEY_BOUND / 2;
+inline constexpr const char* CASH_CEILING_TEXT = "The cash has grown past what the books can keep: the simulation is over";
 // The machine work percent, above zero and at most this, in the scenario and the state file.
 inline constexpr int32_t MAX_WORK_PERCENT = 100;
 
@@ -184,17 +192,17 @@ public:
     void on_minute();
 
     // What every department calls through the department port.
-    bool add_machine(int32_t amount, int months);
+    bool add_machine(Money amount, int months);
     void post_cash(Money amount, int16_t deferred);
     int16_t receivable_terms() const { return receivable_terms_; }
     int16_t payable_terms() const { return payable_terms_; }
-    void add_cash_receipts(int32_t amount) { receipts.add(amount); }
-    void add_cash_payments(int32_t amount) { payments.add(amount); }
-    void add_sales(int32_t amount) { sales_cur += amount; }
-    void add_marketing_expenses(int32_t amount);
-    void add_promotion_expenses(int32_t amount) { promotion.add(amount); }
-    void add_inventory_written_off(int32_t amount) { written_off.add(amount); }
-    void add_materials_consumed(int32_t amount) { materials.add(amount); }
+    void add_cash_receipts(Money amount) { receipts.add(amount); }
+    void add_cash_payments(Money amount) { payments.add(amount); }
+    void add_sales(Money amount) { sales_cur += amount; }
+    void add_marketing_expenses(Money amount);
+    void add_promotion_expenses(Money amount) { promotion.add(amount); }
+    void add_inventory_written_off(Money amount) { written_off.add(amount); }
+    void add_materials_consumed(Money amount) { materials.add(amount); }
     void keep_materials_consumed_copy();
     float machine_work_percent() const { return work_percent; }
     Money monthly_direct_labour() const { return with_overtime(labour_amount); }
@@ -208,6 +216,8 @@ public:
     // Cash steps.
     void book_due_payments();
     void check_bankruptcy();
+    // At or past CASH_CEILING: the run ends with its box; true then.
+    bool cash_at_ceiling();
     void accrue_interest();
     void book_interest();
     void pay_taxes();

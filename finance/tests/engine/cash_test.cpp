@@ -14,9 +14,9 @@ FinanceScenario terms(int16_t receivable, int16_t payable)
     return s;
 }
 
-int32_t pending_sum(const CFinanceWnd& e)
+Money pending_sum(const CFinanceWnd& e)
 {
-    int32_t sum = 0;
+    Money sum = 0;
     for (const DeferredPayment& d : e.deferred)
         sum += d.amount;
     return sum;
@@ -185,6 +185,101 @@ TEST(Interest, AccruesOnTheSignOfCashAndBooksTruncated)
         EXPECT_EQ(b.engine.interest_earned_month, 0);
         EXPECT_EQ(b.engine.interest_paid_month, 0);
     }
+}
+
+namespace {
+
+// The worst a run can do for its interest: the largest opening cash, 2^36 of sales every day
+// (more than sixteen products sell from full stocks at the top price), every day a working
+// day, 31 of them every month, for the 1,200 months of the calendar's longest session (1990 to
+// 2089), each day's interest accrued and each month's booked by the engine. Returns the months
+// walked before the run ended (1,200 when it did not).
+int worst_interest_months(Books& b, float rate)
+{
+    b.engine.positive_rate = rate;
+    b.engine.cash = SCENARIO_MONEY_BOUND;
+    for (int month = 0; month < 1200; ++month) {
+        for (int day = 0; day < 31; ++day) {
+            b.engine.post_cash(Money{1} << 36, 0);
+            b.engine.accrue_interest();
+        }
+        b.engine.book_interest();
+        if (b.host.state == RUN_OVER)
+            return month;
+    }
+    return 1200;
+}
+
+} // namespace
+
+// The scenario's positive rate is bounded so that the worst case above stays under the
+// ceiling for the whole session: no silent clamp, no overflow, every month's cash saved.
+TEST(Interest, TheLargestRateCompoundsUnderTheCeilingThroughTheLongestSession)
+{
+    Books b;
+    b.tick();
+    EXPECT_EQ(worst_interest_months(b, static_cast<float>(MAX_POSITIVE_RATE)), 1200);
+    EXPECT_LT(b.engine.cash, CASH_CEILING);
+    EXPECT_GT(b.engine.cash, CASH_CEILING / 4) << "the bound is near what the rate allows";
+    EXPECT_TRUE(b.ui.boxes.empty());
+    EXPECT_EQ(b.host.state, 1);
+    Books reopened;
+    EXPECT_TRUE(reopened.engine.load_state(b.engine.save_state()));
+    EXPECT_EQ(reopened.engine.cash, b.engine.cash);
+}
+
+// Past the rate's bound (0.02% a working day) the same run reaches the ceiling. So does a
+// state file's cash (the file keeps up to MONEY_BOUND): the run ends by name, the month's
+// interest is not booked on it, the cash never passes MONEY_BOUND, and the state still saves.
+TEST(Interest, CashAtTheCeilingEndsTheRunByNameBeforeItsInterest)
+{
+    Books past;
+    past.tick();
+    const int months = worst_interest_months(past, 0.02f);
+    EXPECT_LT(months, 1200);
+    EXPECT_GE(past.engine.cash, CASH_CEILING);
+    EXPECT_LE(past.engine.cash, MONEY_BOUND);
+    ASSERT_EQ(past.ui.boxes.size(), 1u);
+    EXPECT_EQ(past.ui.boxes[0], std::string("Simulation Over|") + CASH_CEILING_TEXT);
+    EXPECT_FALSE(past.engine.bankrupt());
+    EXPECT_FALSE(past.engine.save_state().empty());
+
+    for (const Money cash : {CASH_CEILING, MONEY_BOUND}) {
+        SCOPED_TRACE(cash);
+        Books b;
+        b.tick();
+        b.engine.positive_rate = static_cast<float>(MAX_POSITIVE_RATE);
+        b.engine.cash = cash;
+        for (int day = 0; day < 31; ++day)
+            b.engine.accrue_interest();
+        const float accrued = b.engine.interest_earned_month;
+        b.engine.book_interest();
+        EXPECT_EQ(b.engine.cash, cash);
+        EXPECT_EQ(b.engine.interest_earned_month, accrued) << "kept, not booked";
+        EXPECT_EQ(b.host.state, RUN_OVER);
+        ASSERT_EQ(b.ui.boxes.size(), 1u);
+        EXPECT_EQ(b.ui.state_at_box[0], RUN_OVER);
+        // Stop and Run: the next daily step ends it again, as a bankruptcy does.
+        b.host.state = 1;
+        b.run_until({95, 1, 3, 8, 0});
+        EXPECT_EQ(b.host.state, RUN_OVER);
+        EXPECT_EQ(b.ui.boxes.size(), 2u);
+        EXPECT_FALSE(b.engine.bankrupt());
+        Books reopened;
+        EXPECT_TRUE(reopened.engine.load_state(b.engine.save_state()));
+        EXPECT_EQ(reopened.engine.cash, cash);
+    }
+    // One dollar under the ceiling the month's interest is booked, and stays within the bound.
+    Books under;
+    under.tick();
+    under.engine.positive_rate = static_cast<float>(MAX_POSITIVE_RATE);
+    under.engine.cash = CASH_CEILING - 1;
+    for (int day = 0; day < 31; ++day)
+        under.engine.accrue_interest();
+    under.engine.book_interest();
+    EXPECT_GT(under.engine.cash, CASH_CEILING);
+    EXPECT_LT(under.engine.cash, MONEY_BOUND);
+    EXPECT_TRUE(under.ui.boxes.empty());
 }
 
 TEST(Taxes, ThirtyFivePercentOfLastYearsProfitBeforeTaxes)

@@ -17,7 +17,7 @@ int16_t month_ending_on(int weekday, int16_t& year)
     return 0;
 }
 
-int count_of(const std::vector<std::pair<int32_t, int16_t>>& postings, int32_t amount)
+int count_of(const std::vector<std::pair<int64_t, int16_t>>& postings, int64_t amount)
 {
     int n = 0;
     for (const auto& p : postings)

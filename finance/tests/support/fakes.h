@@ -101,9 +101,9 @@ public:
     int32_t product_forecast(int, int, int) override { return 0; }
     ProductFigures product_figures(int, int p) override { return products[static_cast<size_t>(p)]; }
     int64_t accumulated_sales() override { return sales; }
-    int32_t get_backlog_value() override { return 0; }
-    int32_t get_daily_throughput() override { return 0; }
-    int32_t charge_monthly_advertising() override { return advertising; }
+    int64_t get_backlog_value() override { return 0; }
+    int64_t get_daily_throughput() override { return 0; }
+    int64_t charge_monthly_advertising() override { return advertising; }
     void roll_year_counters() override { ++year_rolls; }
     void clear_campaign_costs() override { ++campaign_clears; }
     std::vector<ContractSummary> contracts_for_analysis(bool with_held) override
@@ -117,7 +117,7 @@ public:
 
     std::vector<ProductFigures> products = {ProductFigures{}};
     std::vector<ContractSummary> contracts;
-    int32_t sales = 0, advertising = 0;
+    int64_t sales = 0, advertising = 0;
     int year_rolls = 0, campaign_clears = 0;
 };
 
@@ -187,7 +187,7 @@ struct Books {
     FakeProduction production;
     CFinanceWnd engine;
     // Every posting, in order: amount and deferred flag.
-    std::vector<std::pair<int32_t, int16_t>> postings;
+    std::vector<std::pair<int64_t, int16_t>> postings;
     // One simulated minute as the view drives Finance (the clock's hooks in
     // the view's order).
     void tick();

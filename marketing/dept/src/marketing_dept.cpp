@@ -425,11 +425,6 @@ int MarketingDepartment::dlg_forecast(int)
     return 0;
 }
 
-namespace {
-// The engine's unsigned sums as Finance books them: past the books' range they stay at its top.
-int32_t books_value(uint32_t v) { return v > static_cast<uint32_t>(INT32_MAX) ? INT32_MAX : static_cast<int32_t>(v); }
-} // namespace
-
 int64_t MarketingDepartment::accumulated_sales() { return engine_->accumulated_sales(); }
-int32_t MarketingDepartment::get_daily_throughput() { return books_value(engine_->get_daily_throughput()); }
-int32_t MarketingDepartment::charge_monthly_advertising() { return books_value(engine_->charge_monthly_advertising()); }
+int64_t MarketingDepartment::get_daily_throughput() { return engine_->get_daily_throughput(); }
+int64_t MarketingDepartment::charge_monthly_advertising() { return engine_->charge_monthly_advertising(); }

@@ -319,7 +319,7 @@ void MarketingDepartment::fill_graph()
                       FALSE, FALSE);
     graph_->AddSeries(1, AVERAGE_SET, -1, RGB(0, 128, 0), lang_translate("Monthly average"), 0, 0, 0, 0, 0,
                       3, FALSE, FALSE);
-    for (int32_t v : g.daily)
+    for (int64_t v : g.daily)
         graph_->AddPoint(0, v);
     for (int32_t v : g.averages)
         graph_->AddPoint(1, v);

@@ -167,7 +167,7 @@ struct ExportLine {
     uint16_t service_pct = 100;
     float lateness = 0;
     float lateness_ratio = 0;
-    uint32_t late_value_month = 0, late_value_last_month = 0;
+    int64_t late_value_month = 0, late_value_last_month = 0;
     uint16_t item18 = 0, item18_copy = 0;
     uint16_t open_units = 0;
     float annual_orders = 0;
@@ -176,9 +176,9 @@ struct ExportLine {
     uint16_t base_qlt = 0, qlt = 0;
     uint16_t transit_days = 0;
     uint16_t base_price = 0, price = 0;
-    uint32_t revenue = 0;
-    uint32_t revenue_month = 0, revenue_last_month = 0;
-    uint32_t revenue_year = 0, revenue_last_year = 0;
+    int64_t revenue = 0;
+    int64_t revenue_month = 0, revenue_last_month = 0;
+    int64_t revenue_year = 0, revenue_last_year = 0;
     float red_fraction = 0, red_fraction_last_month = 0;
     uint16_t red_days = 0;
     uint16_t transfer_fixed_cost = 0;
@@ -186,7 +186,7 @@ struct ExportLine {
     std::array<float, 12> monthly_pct{};
     std::array<float, 6> lateness_series{};
     std::array<float, 6> red_series{};
-    std::array<uint32_t, 12> revenue_series{};
+    std::array<int64_t, 12> revenue_series{};
 };
 
 struct MarketProduct {
@@ -232,15 +232,15 @@ struct MarketProduct {
     uint16_t service_pct = 100;
     uint16_t sold_year = 0, sold_last_year = 0;
     float cost_of_sales_run = 0, cost_of_sales_year = 0, cost_of_sales_last_year = 0;
-    uint32_t sales_value_run = 0;
-    uint32_t revenue_month = 0, revenue_last_month = 0;
-    uint32_t revenue_year = 0, revenue_last_year = 0;
-    uint32_t order_sales_month = 0, order_sales_last = 0;
-    uint32_t contract_sales_month = 0, contract_sales_last = 0;
+    int64_t sales_value_run = 0;
+    int64_t revenue_month = 0, revenue_last_month = 0;
+    int64_t revenue_year = 0, revenue_last_year = 0;
+    int64_t order_sales_month = 0, order_sales_last = 0;
+    int64_t contract_sales_month = 0, contract_sales_last = 0;
     float weighted_penalty = 0;
     float last_penalty = 0;
-    uint32_t lost_sales_value = 0;
-    uint32_t penalty_last_month = 0;
+    int64_t lost_sales_value = 0;
+    int64_t penalty_last_month = 0;
     float red_share_month = 0, red_share_last_month = 0;
     uint16_t red_days_month = 0;
     uint16_t demand_estimate = 0, prev_demand_estimate = 0;
@@ -291,9 +291,9 @@ struct Customer {
     uint16_t max_wait = 0;
     float weighted_penalty = 0;
     float last_penalty = 0;
-    uint32_t contract_sales_month = 0;
-    uint32_t late_value_month = 0;
-    uint32_t penalty_last_month = 0;
+    int64_t contract_sales_month = 0;
+    int64_t late_value_month = 0;
+    int64_t penalty_last_month = 0;
     std::array<float, 6> history{};
 };
 
@@ -329,7 +329,7 @@ struct AdvertisingCampaign {
     int32_t active = 0;
     int32_t months_left = 0;
     int32_t level_index = -1;
-    int32_t accumulated = 0;
+    int64_t accumulated = 0;
     std::array<std::array<float, MAX_PRODUCTS>, MAX_FAMILYS> start_demand{};
 };
 
@@ -363,12 +363,13 @@ struct RenewalBackup {
 // month's average, and the visible range.
 struct SalesGraph {
     double x_min = 0, x_max = 132, y_max = 1000;
-    std::vector<int32_t> daily;     // at most SALES_GRAPH_DAYS
-    std::vector<int32_t> averages;  // one per covered day
+    // A day's sales, whole dollars: at most sixteen products from full stocks at 32,000, under 2^36.
+    std::vector<int64_t> daily;     // at most SALES_GRAPH_DAYS
+    std::vector<int64_t> averages;  // one per covered day
     // Closes the month: every uncovered day gets the month's average.
     void close_month();
     // Appends a day; true when the view moved on (the whole graph redraws).
-    bool add_day(int32_t value);
+    bool add_day(int64_t value);
 };
 inline constexpr size_t SALES_GRAPH_DAYS = 1500;
 // The top of the sales axis that shows the value.

@@ -76,11 +76,11 @@ public:
 
     // Finance's calls.
     void roll_year_counters();
-    uint32_t charge_monthly_advertising();
-    uint32_t get_daily_throughput() const;
-    int32_t get_backlog_value() const;
+    int64_t charge_monthly_advertising();
+    int64_t get_daily_throughput() const;
+    int64_t get_backlog_value() const;
     void clear_campaign_costs();
-    uint32_t accumulated_sales() const { return sales_value_run; }
+    int64_t accumulated_sales() const { return sales_value_run; }
     // One product's unit costs and stock as Finance's reports read them.
     // with_costs false leaves the unit costs 0 (they walk the product's route).
     ProductFigures product_figures(int f, int p, bool with_costs = true) const;
@@ -139,11 +139,11 @@ public:
     std::vector<ContractRef> active_contracts() const;
     void find_contract_by_number(uint16_t number, uint16_t& c, uint16_t& k) const;
     int16_t get_contract_max_lead_time(int c, int k) const;
-    int32_t get_delivery_value(int loaded) const;
+    int64_t get_delivery_value(int loaded) const;
     int16_t get_late_contract_units(int f, int p) const;
-    int32_t get_late_value_for_product(int f, int p) const;
-    uint32_t get_late_value_total() const;
-    int32_t get_customer_late_value(int c) const;
+    int64_t get_late_value_for_product(int f, int p) const;
+    int64_t get_late_value_total() const;
+    int64_t get_customer_late_value(int c) const;
     int16_t get_contract_units_between(const SimDateTime& start, int days, int f, int p, int* shortest,
                                        bool use_policy) const;
     int16_t get_contract_units_due(int f, int p, int days, bool use_policy) const;
@@ -156,8 +156,8 @@ public:
     void set_contract_end_copy(int c, int k);
     float get_customer_weighted_average(int c) const;
     int16_t get_late_open_units(int f, int p) const;
-    int32_t get_late_order_penalty(int f, int p) const;
-    int32_t get_total_late_order_penalty() const;
+    int64_t get_late_order_penalty(int f, int p) const;
+    int64_t get_total_late_order_penalty() const;
 
     // What is due to ship. The units of a product due on `day`, `ahead`
     // working days from today: its open orders due that day within its
@@ -189,7 +189,8 @@ public:
     // Per-product side tables [family][product].
     template <class T>
     using Table = std::array<std::array<T, MAX_PRODUCTS>, MAX_FAMILYS>;
-    Table<int32_t> revenue_today{}, units_today{};
+    Table<int64_t> revenue_today{};
+    Table<int32_t> units_today{};
     Table<float> cost_of_sales_month{};
     Table<uint16_t> cancelled_units_month{};
     Table<float> fixed_demand{}, fixed_carry{};
@@ -201,7 +202,7 @@ public:
     // Department-wide fields.
     uint16_t link_mode_ = 0, link_mode_copy = 0, scenario_link_mode = 0;
     uint16_t restart_stage = 0;
-    uint32_t sales_value_run = 0, sales_value_month = 0, sales_value_last_month = 0, lost_value_month = 0;
+    int64_t sales_value_run = 0, sales_value_month = 0, sales_value_last_month = 0, lost_value_month = 0;
     uint16_t sales_spare = 0;
     int16_t max_wait = 0;
     uint16_t red_line_active = 0;
@@ -385,8 +386,8 @@ private:
     void run_blanket_shipments();
     bool can_supply_loaded_contract(const LoadedContract& l) const;
     static int delivery_units_of(const LoadedContract& l, int f, int p);
-    void book_sale(int f, int p, int units, int32_t value, bool contract);
-    void pay_in(int32_t value);
+    void book_sale(int f, int p, int units, int64_t value, bool contract);
+    void pay_in(int64_t value);
     void error_box(const char* text) { ui_.message(text, "Error"); }
 
     MarketHost& host_;

@@ -187,8 +187,45 @@ TEST(MarketContracts, ADeliveryShippedLateCountsItsDaysWaited)
     EXPECT_EQ(a1.revenue_month, 900u);
     EXPECT_EQ(a1.firm_orders, 10);
     EXPECT_EQ(a1.stock, 0);
-    EXPECT_EQ(b.finance.posted, (std::vector<std::pair<int32_t, int16_t>>{{900, 0}}));
+    EXPECT_EQ(b.finance.posted, (std::vector<std::pair<int64_t, int16_t>>{{900, 0}}));
     EXPECT_EQ(b.finance.receipts, 900);
+}
+
+// A delivery of four lines at the loaders' bounds (32,767 units of each product at 32,000)
+// is worth 4 x 32,767 x 32,000 = $4,194,176,000, past 32 bits: the payment, the sales Finance
+// books and Marketing's own sums carry it whole.
+TEST(MarketContracts, AFourLineDeliveryAtTheBoundsIsPaidWhole)
+{
+    MarketText text = weekly_contract({ItemSpec{0, 0, 32767, 0}, ItemSpec{0, 1, 32767, 0}, ItemSpec{1, 0, 32767, 0},
+                                       ItemSpec{1, 1, 32767, 0}});
+    for (int f = 0; f < 2; ++f)
+        for (int p = 0; p < 2; ++p) {
+            text.product(f, p).price = 32000;
+            text.product(f, p).stock = 32767;
+            text.product(f, p).max_level = 32767;
+        }
+    Bench b(text);
+    ASSERT_TRUE(b.start());
+    for (int day = 0; day < 10 && b.finance.posted.empty(); ++day)
+        ASSERT_TRUE(b.day());
+    constexpr int64_t delivery = 4 * int64_t{32767} * 32000;
+    static_assert(delivery == 4'194'176'000);
+    EXPECT_EQ(b.finance.posted, (std::vector<std::pair<int64_t, int16_t>>{{delivery, 0}}));
+    EXPECT_EQ(b.finance.receipts, delivery);
+    EXPECT_EQ(b.finance.sales, delivery);
+    EXPECT_EQ(b.m.sales_value_month, delivery);
+    EXPECT_EQ(b.m.sales_value_run, delivery);
+    EXPECT_EQ(b.m.accumulated_sales(), delivery);
+    EXPECT_EQ(b.m.customers[0].contract_sales_month, delivery);
+    ASSERT_FALSE(b.m.sales_graph.daily.empty());
+    EXPECT_EQ(b.m.sales_graph.daily.back(), delivery) << "the day's point on the sales graph";
+    // Thirteen Fridays from 6 January to 31 March, one delivered.
+    EXPECT_EQ(b.m.get_backlog_value(), 12 * delivery) << "the deliveries still to make";
+    for (int f = 0; f < 2; ++f)
+        for (int p = 0; p < 2; ++p) {
+            EXPECT_EQ(b.product(f, p).revenue_month, delivery / 4);
+            EXPECT_EQ(b.product(f, p).stock, 0);
+        }
 }
 
 // A delivery with two lines of A1, 6 and 5 units, needs 11 of the stock at

@@ -553,22 +553,22 @@ public:
 class FakeFinance : public FinanceDept {
 public:
     int16_t terms = 0;
-    std::vector<std::pair<int32_t, int16_t>> posted;
+    std::vector<std::pair<int64_t, int16_t>> posted;
     int64_t receipts = 0, sales = 0, marketing = 0, promotion = 0, written_off = 0;
     float work_percent = 1.0f;
     int32_t direct_labour = 22000, production_expenses = 0;
 
-    bool add_machine(int32_t, int) override { return true; }
-    void post_cash(int32_t amount, int16_t deferred) override { posted.emplace_back(amount, deferred); }
+    bool add_machine(int64_t, int) override { return true; }
+    void post_cash(int64_t amount, int16_t deferred) override { posted.emplace_back(amount, deferred); }
     int16_t receivable_terms() const override { return terms; }
     int16_t payable_terms() const override { return 0; }
-    void add_cash_receipts(int32_t a) override { receipts += a; }
-    void add_cash_payments(int32_t) override {}
-    void add_sales(int32_t a) override { sales += a; }
-    void add_marketing_expenses(int32_t a) override { marketing += a; }
-    void add_promotion_expenses(int32_t a) override { promotion += a; }
-    void add_inventory_written_off(int32_t a) override { written_off += a; }
-    void add_materials_consumed(int32_t) override {}
+    void add_cash_receipts(int64_t a) override { receipts += a; }
+    void add_cash_payments(int64_t) override {}
+    void add_sales(int64_t a) override { sales += a; }
+    void add_marketing_expenses(int64_t a) override { marketing += a; }
+    void add_promotion_expenses(int64_t a) override { promotion += a; }
+    void add_inventory_written_off(int64_t a) override { written_off += a; }
+    void add_materials_consumed(int64_t) override {}
     void keep_materials_consumed_copy() override {}
     float machine_work_percent() const override { return work_percent; }
     int64_t monthly_direct_labour() const override { return direct_labour; }

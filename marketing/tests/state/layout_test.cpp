@@ -333,8 +333,8 @@ TEST(MarketingLayouts, HandMadeFilesOfEachLayoutLoad)
         if (v >= "BG_1030") {
             EXPECT_EQ(m.sales_graph.x_max, 142.0);
             EXPECT_EQ(m.sales_graph.y_max, 2500.0);
-            EXPECT_EQ(m.sales_graph.daily, (std::vector<int32_t>{100, 200, 300}));
-            EXPECT_EQ(m.sales_graph.averages, (std::vector<int32_t>{150, 150}));
+            EXPECT_EQ(m.sales_graph.daily, (std::vector<int64_t>{100, 200, 300}));
+            EXPECT_EQ(m.sales_graph.averages, (std::vector<int64_t>{150, 150}));
         } else {
             EXPECT_EQ(m.sales_graph.x_max, before.sales_graph.x_max);
             EXPECT_EQ(m.sales_graph.daily, before.sales_graph.daily);

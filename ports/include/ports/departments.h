@@ -14,6 +14,15 @@
 // units on order) are kept in 32 bits; older files keep their 16.
 inline constexpr const char* WIDE_UNITS_VERSION = "BG_1040";
 
+// Money is whole dollars in 64 bits in every department, on every port and in every state
+// file since WIDE_MONEY_VERSION (older files keep Finance's figures in 32 bits) or
+// WIDE_SUMS_VERSION (Marketing's and Purchasing's sums). Every figure lies within MONEY_BOUND
+// (2^58): Finance's statement adds up at most sixteen of them, and 16 x 2^58 stays inside 64
+// bits. The worst cases a run reaches are written beside each sum; none comes near it.
+inline constexpr int64_t MONEY_BOUND = int64_t{1} << 58;
+inline constexpr const char* WIDE_MONEY_VERSION = "BG_1039";
+inline constexpr const char* WIDE_SUMS_VERSION = "BG_1040";
+
 // One product's figures as Marketing keeps them, for Finance's reports.
 struct ProductFigures {
     float price = 0;
@@ -109,10 +118,12 @@ public:
     virtual ProductFigures product_stock_figures(int family, int product) { return product_figures(family, product); }
     // The sales value of the run, whole dollars.
     virtual int64_t accumulated_sales() = 0;
-    virtual int32_t get_backlog_value() = 0;
-    virtual int32_t get_daily_throughput() = 0;
+    // Money crosses every port in whole dollars of 64 bits, as Finance keeps it: a sum of
+    // units times prices passes 32 bits long before either figure reaches its bound.
+    virtual int64_t get_backlog_value() = 0;
+    virtual int64_t get_daily_throughput() = 0;
     // The month's advertising, charged at the month's closing.
-    virtual int32_t charge_monthly_advertising() = 0;
+    virtual int64_t charge_monthly_advertising() = 0;
     // At the new year's first working day, and the day after it.
     virtual void roll_year_counters() = 0;
     virtual void clear_campaign_costs() = 0;
@@ -162,30 +173,30 @@ struct MaterialRequirement {
     int32_t due_minute = 0;
 };
 
-// Every movement of money goes through Finance.
+// Every movement of money goes through Finance, in whole dollars of 64 bits.
 class FinanceDept {
 public:
     virtual ~FinanceDept() = default;
     // A machine bought for minus its price, starting `months` ahead; false,
     // with nothing booked, when the machine starts pending are at their limit.
-    virtual bool add_machine(int32_t amount, int months) = 0;
+    virtual bool add_machine(int64_t amount, int months) = 0;
     // deferred 0: booked now; else booked after the receivable (amount > 0)
     // or payable (amount < 0) terms.
-    virtual void post_cash(int32_t amount, int16_t deferred) = 0;
+    virtual void post_cash(int64_t amount, int16_t deferred) = 0;
     virtual int16_t receivable_terms() const = 0;
     virtual int16_t payable_terms() const = 0;
     // The totals the posting departments add to themselves (accumulated and
     // current year unless said otherwise). Receipts and payments posted at
     // once, both as positive amounts.
-    virtual void add_cash_receipts(int32_t amount) = 0;
-    virtual void add_cash_payments(int32_t amount) = 0;
+    virtual void add_cash_receipts(int64_t amount) = 0;
+    virtual void add_cash_payments(int64_t amount) = 0;
     // Current year only.
-    virtual void add_sales(int32_t amount) = 0;
+    virtual void add_sales(int64_t amount) = 0;
     // Marketing and sales expenses, and total expenses.
-    virtual void add_marketing_expenses(int32_t amount) = 0;
-    virtual void add_promotion_expenses(int32_t amount) = 0;
-    virtual void add_inventory_written_off(int32_t amount) = 0;
-    virtual void add_materials_consumed(int32_t amount) = 0;
+    virtual void add_marketing_expenses(int64_t amount) = 0;
+    virtual void add_promotion_expenses(int64_t amount) = 0;
+    virtual void add_inventory_written_off(int64_t amount) = 0;
+    virtual void add_materials_consumed(int64_t amount) = 0;
     // Purchasing's daily copy of the materials consumed so far.
     virtual void keep_materials_consumed_copy() = 0;
     // The share of a month's working minutes in which machines work, and the

@@ -336,7 +336,9 @@ public:
     bool shipments_full_shown = false;
     // Never below 0; saturated into the file's 16 bits.
     PerMaterial<int32_t> on_order{};
-    int32_t shipping_total = 0, shipping_this_year = 0, shipping_last_year = 0;
+    // Shipping costs: at most 32,767 an arrival, at most MAX_VENDOR_ORDERS and the contract
+    // shipments a day, over the calendar's longest session: far inside 64 bits.
+    int64_t shipping_total = 0, shipping_this_year = 0, shipping_last_year = 0;
     PerMaterial<uint32_t> unsupplied_since_step{}, unsupplied_this_month{}, unsupplied_last_month{},
         unsupplied_this_year{}, unsupplied_last_year{};
     std::array<PerMaterial<uint32_t>, 6> unsupplied_history{};
@@ -346,7 +348,7 @@ public:
     PerMaterial<int16_t> safety_stock{}, mrp_red_line{}, red_line_time{};
     PerMaterial<int32_t> issued_since_plan{};
     int16_t levels_shown = 1;
-    uint16_t shipping_this_month = 0, shipping_last_month = 0;
+    int64_t shipping_this_month = 0, shipping_last_month = 0;
     int16_t policy = POLICY_ORDER_LEVEL;
     int16_t replan_weekly = 1;
     int16_t minimum_to_order = 0;
@@ -375,7 +377,7 @@ private:
     void load_suppliers(PurchasingData& data);
     void set_default_suppliers(PurchasingData& data);
     void apply_supplier(RawMaterial& m, int family, int material, bool take_average);
-    void pay(int32_t amount);
+    void pay(int64_t amount);
     void redraw(int kind, int family, int material) { ui_->redraw_material(kind, family, material); }
     int day_slot() const;
 

@@ -110,8 +110,8 @@ TEST(Calendar, EveryDateArrivesWithinTheYearWhateverTheShiftMode)
     }
 }
 
-// Three items of 32767 at 32767 come to more than a 32-bit payment holds.
-TEST(Arrival, AShipmentWorthMoreThanOnePaymentIsPaidTheLargest)
+// Three items of 32767 at 32767 come to more than 32 bits hold: the payment is made whole.
+TEST(Arrival, AShipmentWorthMoreThan32BitsIsPaidWhole)
 {
     Fixture fx;
     fx.xa().order_level = fx.xb().order_level = fx.ya().order_level = -1;
@@ -125,8 +125,10 @@ TEST(Arrival, AShipmentWorthMoreThanOnePaymentIsPaidTheLargest)
     for (int day = 0; day < 40 && fx.finance.postings.empty(); ++day)
         fx.next_day();
     ASSERT_FALSE(fx.finance.postings.empty());
-    EXPECT_EQ(fx.finance.postings.front().amount, -INT32_MAX);
-    EXPECT_EQ(fx.finance.cash_payments, INT32_MAX);
+    const int64_t whole = 3 * int64_t{32767} * 32767 + fx.p.suppliers[0].shipping_cost;
+    EXPECT_GT(whole, int64_t{INT32_MAX});
+    EXPECT_EQ(fx.finance.postings.front().amount, -whole);
+    EXPECT_EQ(fx.finance.cash_payments, whole);
 }
 
 TEST(Dispatch, DatesWithinTheQuotedLeadGoAtOnce)

@@ -90,12 +90,21 @@ std::vector<uint8_t> handmade_prc(std::string_view id)
     w.i16(0);                              // 8-9. no shipments
     for (int16_t v = 0; v < 12; ++v)       // 10. units on order, family-major
         wide ? w.i32(v) : w.i16(v);
-    w.i32(300);                            // 11. shipping costs
-    w.i32(200);
-    w.i32(100);
+    // 11. shipping costs and 13. this month's and last month's: 64 bits from BG_1040.
+    auto sum = [&](int64_t v, bool narrow16) {
+        if (wide)
+            w.i64(v);
+        else if (narrow16)
+            w.i16(static_cast<int16_t>(v));
+        else
+            w.i32(static_cast<int32_t>(v));
+    };
+    sum(300, false);                       // 11. shipping costs
+    sum(200, false);
+    sum(100, false);
     w.i16(1);                              // 12. levels shown
-    w.i16(30);                             // 13. shipping this month, last month
-    w.i16(20);
+    sum(30, true);                         // 13. shipping this month, last month
+    sum(20, true);
     w.i16(4);                              // 14. day index
     w.zeros(310);                          // 15. day dates
     if (id >= "BG_1018") {                 // read as the oldest before it
@@ -150,10 +159,11 @@ TEST(StateFile, HandMadePurchasingFilesOfEachLayoutLoad)
         const std::vector<uint8_t> bytes = handmade_prc(v);
         // 3 x 443 + 2 + 2 + 2 x 438 + 2 + 2 + 24 + 12 + 2 + 4 + 2 + 310 = 2567; BG_1018 brings
         // 2 + 2 + 26 + 4 + 72 + 192 = 298, BG_1021 26, BG_1027 2, BG_1028 48; BG_1040 widens
-        // each material by 322, the units on order and issued since the plan by 24 each.
+        // each material by 322, the units on order and issued since the plan by 24 each, and the
+        // five shipping sums to 64 bits: 3 x 4 + 2 x 6 = 24 more.
         EXPECT_EQ(bytes.size(), 2567u + (v >= "BG_1018" ? 298 : 0) + (v >= "BG_1021" ? 26 : 0) +
                                     (v >= "BG_1027" ? 2 : 0) + (v >= "BG_1028" ? 48 : 0) +
-                                    (v >= "BG_1040" ? 3 * 322 + 24 + 24 : 0));
+                                    (v >= "BG_1040" ? 3 * 322 + 24 + 24 + 24 : 0));
         ASSERT_TRUE(fx.p.load_state_bytes(bytes));
         const CPurchasingWnd& p = fx.p;
         EXPECT_EQ(p.material(0, 1).stock, 41);
@@ -189,10 +199,10 @@ TEST(StateFile, LayoutSizes)
 {
     Fixture fx;
     const std::vector<uint8_t> bytes = fx.p.save_state_bytes();
-    // Materials, n, s suppliers, c, m, on order (32 bits), shipping, flags, 31 dates,
-    // policy, empty plan, QLT pair, three tables, four unsupplied tables,
+    // Materials, n, s suppliers, c, m, on order (32 bits), shipping (five 64-bit sums), flags,
+    // 31 dates, policy, empty plan, QLT pair, three tables, four unsupplied tables,
     // issued since plan (32 bits), weekly flag, minimum, unsupplied since the step.
-    const size_t expected = material_bytes() + 2 + 2 + 2 * SUPPLIER_BYTES + 2 + 2 + 48 + 12 + 2 + 4 + 2 + 310 + 2 +
+    const size_t expected = material_bytes() + 2 + 2 + 2 * SUPPLIER_BYTES + 2 + 2 + 48 + 24 + 2 + 16 + 2 + 310 + 2 +
                             2 + 4 + 72 + 192 + 48 + 2 + 2 + 48;
     EXPECT_EQ(bytes.size(), expected);
 }

@@ -37,17 +37,17 @@ struct RecordingUi : PurchasingUi {
 };
 
 struct RecordingFinance : FinanceDept {
-    bool add_machine(int32_t, int) override { return true; }
-    void post_cash(int32_t amount, int16_t deferred) override { postings.push_back({amount, deferred}); }
+    bool add_machine(int64_t, int) override { return true; }
+    void post_cash(int64_t amount, int16_t deferred) override { postings.push_back({amount, deferred}); }
     int16_t receivable_terms() const override { return 0; }
     int16_t payable_terms() const override { return static_cast<int16_t>(terms); }
-    void add_cash_receipts(int32_t) override {}
-    void add_cash_payments(int32_t amount) override { cash_payments += amount; }
-    void add_sales(int32_t) override {}
-    void add_marketing_expenses(int32_t) override {}
-    void add_promotion_expenses(int32_t) override {}
-    void add_inventory_written_off(int32_t) override {}
-    void add_materials_consumed(int32_t amount) override { rmc += amount; }
+    void add_cash_receipts(int64_t) override {}
+    void add_cash_payments(int64_t amount) override { cash_payments += amount; }
+    void add_sales(int64_t) override {}
+    void add_marketing_expenses(int64_t) override {}
+    void add_promotion_expenses(int64_t) override {}
+    void add_inventory_written_off(int64_t) override {}
+    void add_materials_consumed(int64_t amount) override { rmc += amount; }
     void keep_materials_consumed_copy() override { rmc_previous = rmc; }
     float machine_work_percent() const override { return 0; }
     int64_t monthly_direct_labour() const override { return 0; }
@@ -57,7 +57,7 @@ struct RecordingFinance : FinanceDept {
     int64_t asset_value() const override { return 0; }
     int64_t machine_investment_value() const override { return 0; }
     struct Posting {
-        int32_t amount;
+        int64_t amount;
         int16_t deferred;
     };
     std::vector<Posting> postings;

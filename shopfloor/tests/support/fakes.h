@@ -168,9 +168,9 @@ public:
     std::string product_name(int, int) const override { return {}; }
     ProductFigures product_figures(int, int) override { return {}; }
     int64_t accumulated_sales() override { return 0; }
-    int32_t get_backlog_value() override { return 0; }
-    int32_t get_daily_throughput() override { return 0; }
-    int32_t charge_monthly_advertising() override { return 0; }
+    int64_t get_backlog_value() override { return 0; }
+    int64_t get_daily_throughput() override { return 0; }
+    int64_t charge_monthly_advertising() override { return 0; }
     void roll_year_counters() override {}
     void clear_campaign_costs() override {}
     std::vector<ContractSummary> contracts_for_analysis(bool) override { return {}; }
@@ -247,23 +247,23 @@ public:
 
 class FakeFinance : public FinanceDept {
 public:
-    bool add_machine(int32_t amount, int months) override
+    bool add_machine(int64_t amount, int months) override
     {
         if (refuse_machines)
             return false;
         bought.push_back({amount, months});
         return true;
     }
-    void post_cash(int32_t amount, int16_t deferred) override { posted += amount; (void)deferred; }
+    void post_cash(int64_t amount, int16_t deferred) override { posted += amount; (void)deferred; }
     int16_t receivable_terms() const override { return 0; }
     int16_t payable_terms() const override { return 0; }
-    void add_cash_receipts(int32_t) override {}
-    void add_cash_payments(int32_t) override {}
-    void add_sales(int32_t) override {}
-    void add_marketing_expenses(int32_t) override {}
-    void add_promotion_expenses(int32_t) override {}
-    void add_inventory_written_off(int32_t) override {}
-    void add_materials_consumed(int32_t) override {}
+    void add_cash_receipts(int64_t) override {}
+    void add_cash_payments(int64_t) override {}
+    void add_sales(int64_t) override {}
+    void add_marketing_expenses(int64_t) override {}
+    void add_promotion_expenses(int64_t) override {}
+    void add_inventory_written_off(int64_t) override {}
+    void add_materials_consumed(int64_t) override {}
     void keep_materials_consumed_copy() override {}
     float machine_work_percent() const override { return 0.85f; }
     int64_t monthly_direct_labour() const override { return 0; }

@@ -100,7 +100,7 @@ public:
         out.push_back({0, 1, "AB", true, 7, 3.0f});
         out.push_back({1, 0, "BA", false, 0, 40.25f});
     }
-    int32_t unit_added_value(int16_t family, int16_t product) override { return 10 * family + product + 5; }
+    int64_t unit_added_value(int16_t family, int16_t product) override { return 10 * family + product + 5; }
     int64_t fg_value(bool with) override { return with ? 3100 : 1500; }
     // Every policy text is offered in the department's option list.
     void offer_all()

@@ -21,17 +21,17 @@ public:
     CFinanceWnd& engine() { return *engine_; }
 
     // FinanceDept: what every department posts through.
-    bool add_machine(int32_t amount, int months) override { return engine_->add_machine(amount, months); }
-    void post_cash(int32_t amount, int16_t deferred) override { engine_->post_cash(amount, deferred); }
+    bool add_machine(int64_t amount, int months) override { return engine_->add_machine(amount, months); }
+    void post_cash(int64_t amount, int16_t deferred) override { engine_->post_cash(amount, deferred); }
     int16_t receivable_terms() const override { return engine_->receivable_terms(); }
     int16_t payable_terms() const override { return engine_->payable_terms(); }
-    void add_cash_receipts(int32_t amount) override { engine_->add_cash_receipts(amount); }
-    void add_cash_payments(int32_t amount) override { engine_->add_cash_payments(amount); }
-    void add_sales(int32_t amount) override { engine_->add_sales(amount); }
-    void add_marketing_expenses(int32_t amount) override { engine_->add_marketing_expenses(amount); }
-    void add_promotion_expenses(int32_t amount) override { engine_->add_promotion_expenses(amount); }
-    void add_inventory_written_off(int32_t amount) override { engine_->add_inventory_written_off(amount); }
-    void add_materials_consumed(int32_t amount) override { engine_->add_materials_consumed(amount); }
+    void add_cash_receipts(int64_t amount) override { engine_->add_cash_receipts(amount); }
+    void add_cash_payments(int64_t amount) override { engine_->add_cash_payments(amount); }
+    void add_sales(int64_t amount) override { engine_->add_sales(amount); }
+    void add_marketing_expenses(int64_t amount) override { engine_->add_marketing_expenses(amount); }
+    void add_promotion_expenses(int64_t amount) override { engine_->add_promotion_expenses(amount); }
+    void add_inventory_written_off(int64_t amount) override { engine_->add_inventory_written_off(amount); }
+    void add_materials_consumed(int64_t amount) override { engine_->add_materials_consumed(amount); }
     void keep_materials_consumed_copy() override { engine_->keep_materials_consumed_copy(); }
     float machine_work_percent() const override { return engine_->machine_work_percent(); }
     int64_t monthly_direct_labour() const override { return engine_->monthly_direct_labour(); }
@@ -60,7 +60,7 @@ public:
     int64_t net_profit(char letter) override;
     int64_t last_net_profit() override;
     void session_over() override;
-    int32_t unit_added_value(int16_t family, int16_t product) override;
+    int64_t unit_added_value(int16_t family, int16_t product) override;
     int64_t fg_value(bool with_added_value) override;
     int64_t cash() override { return engine_->cash; }
     int64_t bank_credit_line() override { return engine_->limit; }

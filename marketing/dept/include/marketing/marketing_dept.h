@@ -74,9 +74,9 @@ public:
         return engine_->product_figures(family, product, false);
     }
     int64_t accumulated_sales() override;
-    int32_t get_backlog_value() override { return engine_->get_backlog_value(); }
-    int32_t get_daily_throughput() override;
-    int32_t charge_monthly_advertising() override;
+    int64_t get_backlog_value() override { return engine_->get_backlog_value(); }
+    int64_t get_daily_throughput() override;
+    int64_t charge_monthly_advertising() override;
     void roll_year_counters() override { engine_->roll_year_counters(); }
     void clear_campaign_costs() override { engine_->clear_campaign_costs(); }
     std::vector<ContractSummary> contracts_for_analysis(bool with_held) override;

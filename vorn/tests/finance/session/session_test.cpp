@@ -97,8 +97,8 @@ struct PaneNotices : ViewUi {
 struct PostingRecord {
     int64_t immediate_in = 0, immediate_out = 0, deferred_in = 0, deferred_out = 0;
     int count = 0;
-    std::vector<int32_t> at_new_year;   // the postings of the new-year minute
-    void add(int32_t amount, int16_t deferred, bool new_year)
+    std::vector<int64_t> at_new_year;   // the postings of the new-year minute
+    void add(int64_t amount, int16_t deferred, bool new_year)
     {
         ++count;
         if (deferred == 0)
@@ -191,7 +191,7 @@ TEST(FinanceSession, TheSampleRunsAYearSolventToTheNewYearStop)
     EXPECT_EQ(e.receivable_terms(), 0);
     PostingRecord posted;
     int64_t interest = 0;
-    e.posting_observer = [&](int32_t amount, int16_t deferred) {
+    e.posting_observer = [&](Money amount, int16_t deferred) {
         posted.add(amount, deferred, d.view().clock.IsNewYear() != 0);
     };
     // The player's decisions: fuller material stores (the year then earns
@@ -323,7 +323,7 @@ TEST(FinanceSession, TheSampleRunsAYearSolventToTheNewYearStop)
               std::string::npos) << fg;
     EXPECT_NE(fg.find("FG Inv with no add value: " + std::to_string(e.fg_value_at_material_cost()) + "\n"),
               std::string::npos) << fg;
-    EXPECT_EQ(f.unit_added_value(0, 0), static_cast<int32_t>(e.unit_added_value(0, 0)));
+    EXPECT_EQ(f.unit_added_value(0, 0), static_cast<int64_t>(e.unit_added_value(0, 0)));
     EXPECT_GT(e.unit_added_value(0, 0), 0.0f);
 
     // The next year runs on from the stop: its totals start again and add
@@ -604,7 +604,7 @@ TEST(FinanceSession, ScenarioFiguresTheSavedSessionCouldNotHoldAreRefusedAtLoad)
     const std::string edges[] = {
         with("REPMAX.VNB", "STATUS", "^0^1e6^0^0^0^0^@"),
         with("TIMER1.VNB", "TIMER", "^1^@"),
-        twin(dir, "CASHMAX.VNB", record1, "^16777216^-16777216^0^10^1^1^1^0.85^@"),
+        twin(dir, "CASHMAX.VNB", record1, "^16777216^-16777216^0^10^0.015^1^1^0.85^@"),
         twin(dir, "MACHMAX.VNB", record2, "^16777216^16777216^16777216^16777216^16777216^16777216^@"),
     };
     for (const std::string& path : edges) {

@@ -69,9 +69,9 @@ public:
     ProductFigures product_figures(int f, int p) override { return real.product_figures(f, p); }
     ProductFigures product_stock_figures(int f, int p) override { return real.product_stock_figures(f, p); }
     int64_t accumulated_sales() override { return real.accumulated_sales(); }
-    int32_t get_backlog_value() override { return real.get_backlog_value(); }
-    int32_t get_daily_throughput() override { return real.get_daily_throughput(); }
-    int32_t charge_monthly_advertising() override { return real.charge_monthly_advertising(); }
+    int64_t get_backlog_value() override { return real.get_backlog_value(); }
+    int64_t get_daily_throughput() override { return real.get_daily_throughput(); }
+    int64_t charge_monthly_advertising() override { return real.charge_monthly_advertising(); }
     void roll_year_counters() override { real.roll_year_counters(); }
     void clear_campaign_costs() override { real.clear_campaign_costs(); }
     std::vector<ContractSummary> contracts_for_analysis(bool h) override { return real.contracts_for_analysis(h); }

@@ -367,7 +367,7 @@ TEST(FinanceWindow, GraphsPlotTheBooksDayByDayAndTheMonthsProfit)
 
     struct Day {
         Money cash;
-        int32_t backlog;
+        int64_t backlog;
     };
     std::vector<Day> days;
     std::vector<std::pair<Money, int>> months;

@@ -41,13 +41,13 @@ TEST(MarketFigures, TheSalesGraphMovesOnByTwentyTwoDaysAndAveragesEachMonth)
     for (int v : {100, 200, 600})
         m.add_day(v);
     m.close_month();
-    EXPECT_EQ(m.averages, (std::vector<int32_t>{300, 300, 300}));
+    EXPECT_EQ(m.averages, (std::vector<int64_t>{300, 300, 300}));
     m.close_month();   // nothing new: nothing more covered
     EXPECT_EQ(m.averages.size(), 3u);
     for (int v : {1000, 3000})
         m.add_day(v);
     m.close_month();
-    EXPECT_EQ(m.averages, (std::vector<int32_t>{300, 300, 300, 2000, 2000}));
+    EXPECT_EQ(m.averages, (std::vector<int64_t>{300, 300, 300, 2000, 2000}));
 }
 
 // A customer's figure weighs its six months 1 to 6, the newest most.

@@ -57,6 +57,12 @@ struct Bytes {
     }
     void u16(unsigned v) { put(v, 2); }
     void u32(uint32_t v) { put(v, 4); }
+    // A sum of money: 64 bits since the sums were widened.
+    void i64(int64_t v)
+    {
+        put(static_cast<uint32_t>(v), 4);
+        put(static_cast<uint32_t>(static_cast<uint64_t>(v) >> 32), 4);
+    }
     void f32(float v)
     {
         uint32_t u = 0;
@@ -91,16 +97,16 @@ std::vector<unsigned char> expected_line_block(const ExportLine& e)
         o.u16(v);
     o.f32(e.lateness);
     o.f32(e.lateness_ratio);
-    o.u32(e.late_value_month);
-    o.u32(e.late_value_last_month);
+    o.i64(e.late_value_month);
+    o.i64(e.late_value_last_month);
     o.u16(e.open_units);
     o.f32(e.annual_orders);
     o.f32(e.order_size);
     o.f32(e.order_fraction);
     for (unsigned v : {e.base_qlt, e.qlt, e.transit_days, e.base_price, e.price})
         o.u16(v);
-    for (uint32_t v : {e.revenue, e.revenue_month, e.revenue_last_month})
-        o.u32(v);
+    for (int64_t v : {e.revenue, e.revenue_month, e.revenue_last_month})
+        o.i64(v);
     o.f32(e.red_fraction);
     o.f32(e.red_fraction_last_month);
     for (unsigned v : {e.red_days, e.transfer_fixed_cost, e.transfer_unit_cost, e.year_counter, e.item15})
@@ -118,8 +124,8 @@ std::vector<unsigned char> expected_line_block(const ExportLine& e)
     o.date(e.preparation);
     o.u16(e.item18);
     o.u16(e.item18_copy);
-    o.u32(e.revenue_year);
-    o.u32(e.revenue_last_year);
+    o.i64(e.revenue_year);
+    o.i64(e.revenue_last_year);
     o.u16(e.shipped_year);
     o.u16(e.shipped_last_year);
     return o.b;
@@ -394,7 +400,7 @@ TEST(MarketingExport, TheLineRunsAndTheFileHoldsIt)
     s.run_days(12);
     EXPECT_GT(e.shipped, 0) << "orders shipped from the export stock";
     EXPECT_LE(e.open_units, 2 * 12 * 2);
-    EXPECT_EQ(e.revenue, static_cast<uint32_t>(e.shipped) * e.price);
+    EXPECT_EQ(e.revenue, int64_t{e.shipped} * e.price);
 
     const fs::path dir = fs::path(getenv("VORN_DATA_DIR"));
     const std::string first_save = (dir / "EXPORTED").string();

@@ -49,9 +49,9 @@ public:
     int32_t product_forecast(int, int, int) override { return 0; }
     ProductFigures product_figures(int, int) override { return {}; }
     int64_t accumulated_sales() override { return 0; }
-    int32_t get_backlog_value() override { return 0; }
-    int32_t get_daily_throughput() override { return 0; }
-    int32_t charge_monthly_advertising() override { return 0; }
+    int64_t get_backlog_value() override { return 0; }
+    int64_t get_daily_throughput() override { return 0; }
+    int64_t charge_monthly_advertising() override { return 0; }
     void roll_year_counters() override {}
     void clear_campaign_costs() override {}
     std::vector<ContractSummary> contracts_for_analysis(bool) override { return {}; }
