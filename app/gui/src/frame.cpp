@@ -258,10 +258,10 @@ CVornWindow* CVornApp::window() const
 }
 
 // The user's own folder, made and filled from the shipped data at the first
-// start and given what is newer there at each start. A folder named by
-// VORN_DATA_DIR (a teacher's, a test's) is used as it is.
-// Without the folder there is nowhere to keep a student's play: the program
-// ends. A file not written is said, and tried again at the next start.
+// start and given what is newer there at each start (a folder named by
+// VORN_DATA_DIR, a teacher's or a test's, is used as it is). Without the
+// folder there is nowhere to keep a student's play: the program ends. A file
+// not written is said, and tried again at the next start.
 static void bring_user_folder(const std::string& folder)
 {
     const UserFolderOutcome outcome = bring_shipped_data(ShippedDataDir(), folder);
