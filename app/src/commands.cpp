@@ -66,6 +66,17 @@ bool OnOpenSession(SessionManager& sessions, OpenUi* ui, const std::string& data
         std::string path = learn_choice_path(learn, *choice);
         if (path.empty() || !MayCloseSession(sessions.view(), "Open Session"))
             return false;
+        // The question's save may have just noted its game in the learn
+        // file: what the new session keeps is the file as it is now.
+        LearnRecord now;
+        const int read = load_learn_file(now, data_folder);
+        if (read < 0)
+            return false;
+        if (read == 0)
+            now = learn;
+        now.chosen_level = learn.chosen_level;
+        now.chosen_path = learn.chosen_path;
+        const bool last = *choice == static_cast<int>(learn.levels.size());
         StartOptions options;
         options.learn = true;
         bool started = sessions.StartSession(path, options);
@@ -75,10 +86,13 @@ bool OnOpenSession(SessionManager& sessions, OpenUi* ui, const std::string& data
         // The last session goes on as the level it was saved from, when the
         // files resumed are the very set that save wrote: its end is then
         // that level's result, as a run straight through would be.
-        if (*choice == static_cast<int>(learn.levels.size()) && started_view->resumed() && learn.last_level >= 0 &&
-            started_view->kept_set_serial && *started_view->kept_set_serial == learn.last_serial)
-            learn.chosen_level = learn.last_level;
-        started_view->learn_record = std::make_shared<LearnRecord>(learn);
+        const bool noted = now.last_level >= 0 && now.last_level < static_cast<int>(now.levels.size());
+        if (last && noted && started_view->resumed() && started_view->kept_set_serial &&
+            *started_view->kept_set_serial == now.last_serial)
+            now.chosen_level = now.last_level;
+        else if (last)
+            now.chosen_level = static_cast<int16_t>(now.levels.size());
+        started_view->learn_record = std::make_shared<LearnRecord>(now);
         return started;
     }
 
@@ -137,7 +151,9 @@ bool SaveSessionAs(CVornView& view)
         }
         name = last_session_path(*learn);
     }
-    if ((view.config().option_bits & OPTION_PROTECT_SCENARIOS) != 0 && exists(name)) {
+    // The option keeps the scenarios as they were given; the course's own
+    // last session is the student's game, replaced by each save.
+    if (learn == nullptr && (view.config().option_bits & OPTION_PROTECT_SCENARIOS) != 0 && exists(name)) {
         char box[1400];
         std::snprintf(box, sizeof box,
                       "Can not overwrite the existing scenario: '%s'.\nPlease choose another name to save your session.",
@@ -151,9 +167,13 @@ bool SaveSessionAs(CVornView& view)
         // The learn file remembers which level this set of files plays, so
         // that its end counts for that level once resumed.
         const bool level = learn->chosen_level >= 0 && learn->chosen_level < static_cast<int16_t>(learn->levels.size());
-        learn->last_level = level && view.kept_set_serial ? learn->chosen_level : -1;
-        learn->last_serial = learn->last_level >= 0 ? *view.kept_set_serial : 0;
-        save_learn_file(*learn);
+        const int16_t last_level = level && view.kept_set_serial ? learn->chosen_level : -1;
+        const uint32_t last_serial = last_level >= 0 ? *view.kept_set_serial : 0;
+        update_learn_file(learn->folder, [&](LearnRecord& now) {
+            now.last_level = last_level < static_cast<int16_t>(now.levels.size()) ? last_level : -1;
+            now.last_serial = now.last_level >= 0 ? last_serial : 0;
+            return true;
+        });
     }
     return true;
 }

@@ -1,18 +1,20 @@
 // The learn file.
 #include "app/learn_file.h"
 #include "app/state_names.h"
+#include "foundation/binfile.h"
 #include "foundation/coder.h"
 #include "foundation/datafile.h"
 #include "foundation/lang.h"
 #include "foundation/msgbox.h"
 #include "load_guard_p.h"
-#include "plat/crt.h"
+#include "plat/filelock.h"
 #include "plat/path.h"
 #include "plat/uihost.h"
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 #include <sys/stat.h>
 
 static bool exists(const std::string& name)
@@ -22,6 +24,14 @@ static bool exists(const std::string& name)
     return !resolved.empty() && ::stat(resolved.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+// The learn file could not be changed: the program's own words for it.
+static void learn_write_failed(int err)
+{
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "errno=%d", err);
+    lang_message_box(0, buf, "Debug", plat::MB_OK);
+}
+
 static void item_error(int16_t topic, int16_t record, int16_t item)
 {
     DataFilePosition& pos = data_file_position();
@@ -29,6 +39,48 @@ static void item_error(int16_t topic, int16_t record, int16_t item)
     pos.record = record;
     pos.item = item;
     data_load_error(LOAD_ITEM);
+}
+
+// A whole number item within [low, high]: digits after an optional sign,
+// blanks around them. Anything else, or a figure past its field's range, is
+// the damaged item, never cut or saturated.
+static int64_t number_item(int16_t topic, int16_t record, int16_t n, const std::string& rec, int64_t low, int64_t high)
+{
+    std::string item;
+    get_item(n, rec, item);
+    size_t i = 0;
+    auto gap = [&](size_t at) { return item[at] == ' ' || item[at] == '\t' || item[at] == '\n' || item[at] == '\r'; };
+    while (i < item.size() && gap(i))
+        ++i;
+    bool negative = false;
+    if (i < item.size() && (item[i] == '-' || item[i] == '+'))
+        negative = item[i++] == '-';
+    const size_t digits = i;
+    // Gathered as a negative figure, whose range reaches one further.
+    int64_t v = 0;
+    bool over = false;
+    for (; i < item.size() && item[i] >= '0' && item[i] <= '9'; ++i) {
+        const int d = item[i] - '0';
+        if (v < (std::numeric_limits<int64_t>::min() + d) / 10)
+            over = true;
+        else
+            v = v * 10 - d;
+    }
+    const bool none = i == digits;
+    while (i < item.size() && gap(i))
+        ++i;
+    if (none || over || i != item.size() || (!negative && v == std::numeric_limits<int64_t>::min()))
+        item_error(topic, record, n);
+    if (!negative)
+        v = -v;
+    if (v < low || v > high)
+        item_error(topic, record, n);
+    return v;
+}
+
+static int32_t int32_item(int16_t topic, int16_t record, int16_t n, const std::string& rec)
+{
+    return static_cast<int32_t>(number_item(topic, record, n, rec, INT32_MIN, INT32_MAX));
 }
 
 // An item text longer than its field is refused, never cut silently.
@@ -56,24 +108,22 @@ static void read_learn_file(LearnRecord& r, DataFile& file)
         get_record(1, record, text, rec);
         LearnLevel level;
         level.file = text_item(1, rec, LEARN_NAME_CHARS);
-        level.target = get_item_int(2, rec);
+        level.target = int32_item(1, record, 2, rec);
         level.title = text_item(3, rec, LEARN_TITLE_CHARS);
         r.levels.push_back(level);
     }
 
     find_section(file, "DDP_PROFIT_TABLE", text, 1);
     get_record(1, 1, text, rec);
-    r.threshold = static_cast<int16_t>(get_item_int(1, rec));
-    int32_t rows = get_item_int(2, rec);
-    if (rows < 0 || rows > MAX_LEARN_ROWS)
-        item_error(1, 1, 2);
-    r.rows_per_level = static_cast<int16_t>(rows);
+    r.threshold = static_cast<int16_t>(number_item(1, 1, 1, rec, INT16_MIN, INT16_MAX));
+    r.rows_per_level = static_cast<int16_t>(number_item(1, 1, 2, rec, 0, MAX_LEARN_ROWS));
+    const int rows = r.rows_per_level;
     for (size_t level = 0; level < r.levels.size(); ++level) {
         int16_t topic = static_cast<int16_t>(level + 2);
         for (int row = 1; row <= rows; ++row) {
             get_record(topic, static_cast<int16_t>(row), text, rec);
             LearnRow lr;
-            lr.bound = get_item_int(1, rec);
+            lr.bound = int32_item(topic, static_cast<int16_t>(row), 1, rec);
             lr.upper = text_item(2, rec, LEARN_COMMENT_CHARS);
             lr.lower = text_item(3, rec, LEARN_COMMENT_CHARS);
             r.levels[level].rows.push_back(lr);
@@ -88,9 +138,13 @@ static void read_learn_file(LearnRecord& r, DataFile& file)
     for (int i = 0; i < m; ++i) {
         get_record(1, static_cast<int16_t>(i + 2), text, rec);
         LearnResult res;
-        res.grade = static_cast<int16_t>(get_item_int(1, rec));
-        res.profit = get_item_int(2, rec);
-        res.passed = get_item_int(3, rec) != 0 ? 1 : 0;
+        const int16_t record = static_cast<int16_t>(i + 2);
+        res.grade = static_cast<int16_t>(number_item(1, record, 1, rec, INT16_MIN, INT16_MAX));
+        // The whole figure Finance keeps; files written when a result was
+        // held in 32 bits read the same.
+        res.profit = number_item(1, record, 2, rec, std::numeric_limits<int64_t>::min(),
+                                 std::numeric_limits<int64_t>::max());
+        res.passed = number_item(1, record, 3, rec, INT32_MIN, INT32_MAX) != 0 ? 1 : 0;
         r.results.push_back(res);
     }
 
@@ -101,15 +155,20 @@ static void read_learn_file(LearnRecord& r, DataFile& file)
         if (level < 0 || level >= n)
             item_error(1, 1, 1);
         r.last_level = static_cast<int16_t>(level);
-        r.last_serial = static_cast<uint32_t>(get_item_int(2, rec));
+        r.last_serial = static_cast<uint32_t>(int32_item(1, 1, 2, rec));
     }
+}
+
+static std::string learn_file_path(const std::string& folder)
+{
+    return folder.empty() ? std::string("VORN.LRN") : folder + "/VORN.LRN";
 }
 
 int load_learn_file(LearnRecord& record, const std::string& folder)
 {
     record = LearnRecord{};
     record.folder = folder;
-    record.learn_path = folder.empty() ? std::string("VORN.LRN") : folder + "/VORN.LRN";
+    record.learn_path = learn_file_path(folder);
     if (!exists(record.learn_path))
         return 0;
     // A damaged index is refused like a damaged section: the guard is up
@@ -204,13 +263,13 @@ std::optional<LearnOutcome> record_learn_result(LearnRecord& r, int64_t profit, 
     LearnOutcome out;
     if (r.chosen_level < 0 || r.chosen_level >= static_cast<int16_t>(r.levels.size()))
         return std::nullopt;
-    LearnLevel& level = r.levels[static_cast<size_t>(r.chosen_level)];
+    const LearnLevel& level = r.levels[static_cast<size_t>(r.chosen_level)];
     char buf[64];
     std::snprintf(buf, sizeof buf, "%lld$", static_cast<long long>(profit));
     out.profit_text = buf;
     std::snprintf(buf, sizeof buf, "%0.0f", static_cast<double>(reputation_percent));
     out.grade_text = buf;
-    int16_t grade = static_cast<int16_t>(std::atoi(buf));
+    const int16_t grade = static_cast<int16_t>(std::atoi(buf));
 
     // The row whose bound is the highest not above the profit; a profit
     // below every bound takes the first row.
@@ -223,19 +282,31 @@ std::optional<LearnOutcome> record_learn_result(LearnRecord& r, int64_t profit, 
         strip_carriage_returns(out.comment);
     }
 
-    size_t index = static_cast<size_t>(r.chosen_level);
-    if (r.results.size() <= index)
-        r.results.resize(index + 1);
-    LearnResult& result = r.results[index];
-    result.grade = grade;
-    result.profit = profit;
-    if (result.passed == 0 && grade >= r.threshold && profit >= level.target)
-        result.passed = 1;
-    save_learn_file(r);
+    // Stored in the file as it is now: results another simulator recorded,
+    // or a save noted, since this session was opened stay.
+    const size_t index = static_cast<size_t>(r.chosen_level);
+    update_learn_file(r.folder, [&](LearnRecord& now) {
+        if (index >= now.levels.size()) {
+            lang_message_box(0, "The learn file no longer lists this level: its result is not recorded.",
+                             "Simulation over", plat::MB_OK | plat::MB_ICONSTOP);
+            return false;
+        }
+        if (now.results.size() <= index)
+            now.results.resize(index + 1);
+        LearnResult& result = now.results[index];
+        result.grade = grade;
+        result.profit = profit;
+        if (result.passed == 0 && grade >= now.threshold && profit >= now.levels[index].target)
+            result.passed = 1;
+        return true;
+    });
     return out;
 }
 
-bool save_learn_file(const LearnRecord& r)
+// The whole file from a record, through "<file>.tmp" flushed to the disk and
+// renamed over it; false (after a box) when not written. Only
+// update_learn_file calls it, with the file's lock held.
+static bool write_learn_file(const LearnRecord& r)
 {
     std::vector<std::string> lines;
     char buf[800];
@@ -265,7 +336,7 @@ bool save_learn_file(const LearnRecord& r)
     std::snprintf(buf, sizeof buf, "^%d^@\n", static_cast<int>(r.results.size()));
     line(buf);
     for (const LearnResult& res : r.results) {
-        std::snprintf(buf, sizeof buf, "^%d^%ld^%d^@\n", res.grade, static_cast<long>(res.profit),
+        std::snprintf(buf, sizeof buf, "^%d^%lld^%d^@\n", res.grade, static_cast<long long>(res.profit),
                       static_cast<int>(res.passed));
         line(buf);
     }
@@ -279,25 +350,40 @@ bool save_learn_file(const LearnRecord& r)
     }
     line("[END OF FILE]\n");
 
-    std::string temp = r.learn_path + ".tmp";
-    std::FILE* f = plat::crt_fopen(temp.c_str(), "wb");
-    bool ok = f != nullptr;
+    BinFile file;
+    bool ok = file.Create(r.learn_path.c_str()) != plat::FALSE;
     int err = errno;
     for (std::string& l : lines) {
         if (!ok)
             break;
         if (r.coded)
             code_string(l);
-        ok = std::fwrite(l.data(), 1, l.size(), f) == l.size();
+        ok = file.Write(l.data(), static_cast<int32_t>(l.size())) == static_cast<int32_t>(l.size());
         err = errno;
     }
-    if (f != nullptr)
-        ok = std::fclose(f) == 0 && ok;
-    ok = ok && plat::MoveFile(temp.c_str(), r.learn_path.c_str());
-    if (!ok) {
-        plat::DeleteFile(temp.c_str());
-        std::snprintf(buf, sizeof buf, "errno=%d", err);
-        lang_message_box(0, buf, "Debug", plat::MB_OK);
+    if (file.Close() != 0 && ok) {
+        ok = false;
+        err = errno;
     }
+    if (!ok)
+        learn_write_failed(err);
     return ok;
+}
+
+bool update_learn_file(const std::string& folder, const std::function<bool(LearnRecord&)>& change)
+{
+    plat::FileLock lock((learn_file_path(folder) + ".lock").c_str(), LEARN_LOCK_WAIT_MS);
+    if (!lock.held()) {
+        learn_write_failed(lock.error());
+        return false;
+    }
+    LearnRecord now;
+    const int read = load_learn_file(now, folder);
+    if (read == 0)
+        learn_write_failed(ENOENT);
+    if (read <= 0)
+        return false;
+    if (!change(now))
+        return false;
+    return write_learn_file(now);
 }

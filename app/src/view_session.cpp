@@ -306,16 +306,22 @@ void CVornView::BeginSession()
     SetRunState(RUN_STOPPED);
     saved_run_state = RUN_STOPPED;
     timer.last_count = wall_now();
+    // The student sees the new session, its first department and its story
+    // before the first tick, whose first morning may already ask a decision
+    // (a contract offered on day one): a question over the previous
+    // session's window, or before the story that explains it, misleads.
+    session_end_pane = clock.session_end;
+    SwitchDepartment(first_department_command == 0 ? ID_MARKETING : first_department_command);
+    if (ui_ != nullptr)
+        ui_->session_shown();
+    if (!story_file.empty() && ui_ != nullptr)
+        ui_->show_story(story_file);
     if (!resumed_)
         SimulationTick(RESTART_NONE);
-    session_end_pane = clock.session_end;
     run_until = clock.current;
-    SwitchDepartment(first_department_command == 0 ? ID_MARKETING : first_department_command);
     clock.session_start = clock.current;
     session_open = 1;
     kept_tick_count = tick_count;
-    if (!story_file.empty() && ui_ != nullptr)
-        ui_->show_story(story_file);
     if (logging) {
         run_log = std::make_unique<RunLog>();
         run_log->open(*this);

@@ -355,10 +355,11 @@ void CVornWindow::show_story(const std::string& name)
 
 void CVornWindow::show_learn_result(const LearnOutcome& outcome)
 {
-    // Each figure says what it is and in what unit.
+    // Each figure says what it is and in what unit: the grade is the
+    // Reputation pane's figure at the end, not a share of orders on time.
     const std::string profit = std::string(lang_translate("Net profit of the level:")) + " " + outcome.profit_text;
     const std::string grade =
-        std::string(lang_translate("Due date performance (DDP):")) + " " + outcome.grade_text + "%";
+        std::string(lang_translate("DDP grade (the reputation at the end):")) + " " + outcome.grade_text + "%";
     CTextDlg dlg(this, IDD_SIMULATION_OVER,
                  {{IDC_OVER_PROFIT, profit}, {IDC_OVER_GRADE, grade}, {IDC_OVER_COMMENT, outcome.comment}},
                  {IDC_OVER_COMMENT, 10, false});

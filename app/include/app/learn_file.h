@@ -3,6 +3,7 @@
 #include <optional>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,10 +28,14 @@ struct LearnLevel {
 
 struct LearnResult {
     int16_t grade = 0;
-    int32_t profit = 0;
+    int64_t profit = 0;  // whole, as Finance keeps money
     int32_t passed = 0;
 };
 
+// What load_learn_file read. A session keeps the record it was opened with
+// for its course (levels, comments) and its choice; the results and the
+// last session's note in it are as they were then: every change goes
+// through update_learn_file, which reads the file afresh.
 struct LearnRecord {
     std::string learn_path;
     std::string chosen_path;
@@ -72,9 +77,18 @@ struct LearnOutcome {
     std::string grade_text;
     std::string comment;
 };
-// Records the result of the chosen level and writes the file back. A last
-// session whose level is not known is no level: nothing is recorded.
+// The outcome of the chosen level by the record's course, and its result
+// stored in the learn file (update_learn_file). A last session whose level
+// is not known is no level: nothing is recorded.
 std::optional<LearnOutcome> record_learn_result(LearnRecord& record, int64_t profit, float reputation_percent);
-// Through "<file>.tmp" and a rename; false (after a box) when not written.
-bool save_learn_file(const LearnRecord& record);
+// How long a change waits for another program's change of the same file.
+inline constexpr int LEARN_LOCK_WAIT_MS = 10000;
+// The one way the learn file of `folder` is changed, so that two simulators
+// of one user, and every path to a save, keep each other's entries: under
+// the lock file beside it ("VORN.LRN.lock"), the file is read afresh,
+// `change` alters its own entries of that record (false: leave the file as
+// it is), and the file is replaced whole (written beside it, flushed to the
+// disk, renamed over it; a coded file stays coded). False, after a box, when
+// it could not be locked, read or written; the file then stays as it was.
+bool update_learn_file(const std::string& folder, const std::function<bool(LearnRecord&)>& change);
 void strip_carriage_returns(std::string& text);

@@ -65,6 +65,9 @@ public:
     // argument is the file's name (read_background_story reads it, or
     // story_is_help sends it to help), not its text.
     virtual void show_story(const std::string& /*file_name*/) {}
+    // A new session is about to make its first tick: its frame, panes and
+    // first department are shown now, before any decision of that tick.
+    virtual void session_shown() {}
     virtual void department_switched(int /*command_id*/) {}
     // The Simulation Over dialog of a learn session.
     virtual void show_learn_result(const LearnOutcome& /*outcome*/) {}

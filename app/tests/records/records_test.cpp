@@ -4,12 +4,16 @@
 #include "app/run_log.h"
 #include "app/view.h"
 #include "foundation/coder.h"
+#include "foundation/file_steps.h"
 #include "support/driver.h"
 #include "support/scenario.h"
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using ::testing::ElementsAre;
@@ -66,7 +70,8 @@ TEST(LearnFile, PlainAndCodedFilesRoundTrip)
     ASSERT_EQ(r.results.size(), 1u);
     EXPECT_EQ(r.results[0].profit, 60000);
     EXPECT_EQ(r.coded, 0);
-    ASSERT_TRUE(save_learn_file(r));
+    const auto unchanged = [](LearnRecord&) { return true; };
+    ASSERT_TRUE(update_learn_file(dir.path().string(), unchanged));
     EXPECT_EQ(slurp(dir / "VORN.LRN"), kLearn);
 
     ASSERT_TRUE(code_file_quiet((dir / "VORN.LRN").c_str(), true));
@@ -76,7 +81,7 @@ TEST(LearnFile, PlainAndCodedFilesRoundTrip)
     ASSERT_EQ(load_learn_file(c, dir.path().string()), 1);
     EXPECT_EQ(c.coded, 1);
     EXPECT_EQ(c.levels[0].title, "Level one");
-    ASSERT_TRUE(save_learn_file(c));
+    ASSERT_TRUE(update_learn_file(dir.path().string(), unchanged));
     EXPECT_EQ(slurp(dir / "VORN.LRN"), coded) << "a coded file stays coded";
     EXPECT_EQ(host.boxes().size(), 0u);
 }
@@ -137,9 +142,12 @@ TEST(LearnFile, TheLastSessionsLevelIsKeptWithItsSet)
     LearnRecord r;
     ASSERT_EQ(load_learn_file(r, dir.path().string()), 1);
     EXPECT_EQ(r.last_level, -1) << "an older file notes no save";
-    r.last_level = 1;
-    r.last_serial = 0xF0000001u;  // all 32 bits: above the largest signed figure
-    ASSERT_TRUE(save_learn_file(r));
+    const std::string folder = dir.path().string();
+    ASSERT_TRUE(update_learn_file(folder, [](LearnRecord& now) {
+        now.last_level = 1;
+        now.last_serial = 0xF0000001u;  // all 32 bits: above the largest signed figure
+        return true;
+    }));
     std::string noted = kLearn;
     noted.insert(noted.find("[END OF FILE]"), "[LAST_SESSION]\n^1^-268435455^@\n$\n");
     EXPECT_EQ(slurp(dir / "VORN.LRN"), noted);
@@ -147,10 +155,12 @@ TEST(LearnFile, TheLastSessionsLevelIsKeptWithItsSet)
     ASSERT_EQ(load_learn_file(back, dir.path().string()), 1);
     EXPECT_EQ(back.last_level, 1);
     EXPECT_EQ(back.last_serial, 0xF0000001u);
-    ASSERT_TRUE(save_learn_file(back));
+    ASSERT_TRUE(update_learn_file(folder, [](LearnRecord&) { return true; }));
     EXPECT_EQ(slurp(dir / "VORN.LRN"), noted) << "read and written again, the same bytes";
-    back.last_level = -1;
-    ASSERT_TRUE(save_learn_file(back));
+    ASSERT_TRUE(update_learn_file(folder, [](LearnRecord& now) {
+        now.last_level = -1;
+        return true;
+    }));
     EXPECT_EQ(slurp(dir / "VORN.LRN"), kLearn) << "no save noted, no section";
     EXPECT_TRUE(host.boxes().empty());
 
@@ -235,14 +245,18 @@ TEST(LearnFile, ResultPicksTheCommentAndWritesTheFile)
         r.chosen_level = c.level;
         LearnOutcome o = record_learn_result(r, c.profit, c.percent).value();
         EXPECT_EQ(o.comment, c.comment) << c.profit;
-        EXPECT_EQ(r.results[static_cast<size_t>(c.level)].passed, c.passed);
+        LearnRecord now;
+        ASSERT_EQ(load_learn_file(now, dir.path().string()), 1);
+        ASSERT_GT(now.results.size(), static_cast<size_t>(c.level));
+        EXPECT_EQ(now.results[static_cast<size_t>(c.level)].profit, c.profit);
+        EXPECT_EQ(now.results[static_cast<size_t>(c.level)].passed, c.passed);
     }
-    EXPECT_EQ(r.results.size(), 2u);
     LearnOutcome o = record_learn_result(r, 1234, 87.6f).value();
     EXPECT_EQ(o.profit_text, "1234$");
     EXPECT_EQ(o.grade_text, "88");
     LearnRecord back;
     ASSERT_EQ(load_learn_file(back, dir.path().string()), 1);
+    EXPECT_EQ(back.results.size(), 2u);
     EXPECT_EQ(back.results[1].grade, 88);
     EXPECT_EQ(back.results[1].profit, 1234);
     EXPECT_EQ(back.results[1].passed, 1);
@@ -252,14 +266,12 @@ TEST(LearnFile, CarriageReturnsNeverReachTheFile)
 {
     plat::ScriptedHost host;
     TempDir dir;
-    LearnRecord r;
-    r.learn_path = dir / "VORN.LRN";
-    r.threshold = 80;
-    r.rows_per_level = 1;
-    r.levels = {{"A.VNB", "a", 10, {{0, "up\r\nhere", "down\r"}}}};
-    ASSERT_TRUE(save_learn_file(r));
-    EXPECT_THAT(slurp(r.learn_path), HasSubstr("^0^up\nhere^down^@\n"));
-    EXPECT_EQ(slurp(r.learn_path).find('\r'), std::string::npos);
+    // A file edited where lines end in CR LF, a comment across two lines.
+    put(dir / "VORN.LRN", "[FILE_LIST]\r\n^1^@\r\n^A.VNB^10^a^@\r\n$\r\n[DDP_PROFIT_TABLE]\r\n^80^1^@\r\n$\r\n"
+                          "^0^up\r\nhere^down\r^@\r\n$\r\n[RESULTS]\r\n^0^@\r\n$\r\n[END OF FILE]\r\n");
+    ASSERT_TRUE(update_learn_file(dir.path().string(), [](LearnRecord&) { return true; }));
+    EXPECT_THAT(slurp(dir / "VORN.LRN"), HasSubstr("^0^up\nhere^down^@\n"));
+    EXPECT_EQ(slurp(dir / "VORN.LRN").find('\r'), std::string::npos);
 }
 
 TEST(LearnFile, FailedSaveKeepsTheOldFile)
@@ -267,14 +279,205 @@ TEST(LearnFile, FailedSaveKeepsTheOldFile)
     plat::ScriptedHost host;
     TempDir dir;
     put(dir / "VORN.LRN", kLearn);
-    LearnRecord r;
-    ASSERT_EQ(load_learn_file(r, dir.path().string()), 1);
     fs::create_directory(dir / "VORN.LRN.tmp");
     host.Answer(plat::IDOK, "Debug", "errno=");
-    r.threshold = 1;
-    EXPECT_FALSE(save_learn_file(r));
+    EXPECT_FALSE(update_learn_file(dir.path().string(), [](LearnRecord& now) {
+        now.threshold = 1;
+        return true;
+    }));
     EXPECT_EQ(slurp(dir / "VORN.LRN"), kLearn);
     EXPECT_EQ(host.boxes().size(), 1u);
+}
+
+namespace {
+FileStep g_failing = FileStep::Write;
+bool fail_learn_step(FileStep step, const std::string& path)
+{
+    return step == g_failing && path.find("VORN.LRN") != std::string::npos;
+}
+} // namespace
+
+// A change whose write fails at any step on the way to the disk (a write, the
+// flush, the sync, the close, the rename) is reported and leaves the file
+// as it was, with no half-written file beside it.
+TEST(LearnFile, AChangeThatCannotReachTheDiskLeavesTheFile)
+{
+    TempDir dir;
+    for (FileStep step : {FileStep::Write, FileStep::Flush, FileStep::Sync, FileStep::Close, FileStep::Rename}) {
+        put(dir / "VORN.LRN", kLearn);
+        plat::ScriptedHost host;
+        host.Answer(plat::IDOK, "Debug", "errno=");
+        g_failing = step;
+        const FileStepFault before = set_file_step_fault(fail_learn_step);
+        const bool changed = update_learn_file(dir.path().string(), [](LearnRecord& now) {
+            now.results.at(0).profit = 1;
+            return true;
+        });
+        set_file_step_fault(before);
+        EXPECT_FALSE(changed) << static_cast<int>(step);
+        EXPECT_EQ(host.boxes().size(), 1u) << static_cast<int>(step);
+        EXPECT_EQ(slurp(dir / "VORN.LRN"), kLearn) << static_cast<int>(step);
+        EXPECT_FALSE(fs::exists(dir / "VORN.LRN.tmp")) << static_cast<int>(step);
+    }
+}
+
+// A level's result keeps the whole figure Finance keeps (money is 64-bit
+// there), written and read back as it stands, at both ends of its range
+// and just past the 32 bits it once had; the comment row and the pass
+// compare the whole figure too.
+TEST(LearnFile, AResultKeepsItsWholeProfit)
+{
+    plat::ScriptedHost host;
+    TempDir dir;
+    put(dir / "VORN.LRN", kLearn);
+    LearnRecord r;
+    ASSERT_EQ(load_learn_file(r, dir.path().string()), 1);
+    struct Case {
+        int64_t profit;
+        const char* text;
+        const char* comment;
+        int32_t passed;
+    };
+    const Case cases[] = {
+        {2147483648LL, "2147483648", "two high up", 1},  // just past 32 bits: above the target
+        {-2147483649LL, "-2147483649", "two low up", 0},  // just below: a loss, the first row
+        {int64_t{1} << 40, "1099511627776", "two high up", 1},
+        {INT64_MAX, "9223372036854775807", "two high up", 1},
+        {INT64_MIN, "-9223372036854775808", "two low up", 0},
+    };
+    for (const Case& c : cases) {
+        put(dir / "VORN.LRN", kLearn);
+        r.chosen_level = 1;
+        const LearnOutcome o = record_learn_result(r, c.profit, 90.0f).value();
+        EXPECT_EQ(o.profit_text, std::string(c.text) + "$");
+        EXPECT_EQ(o.comment, c.comment) << c.text;
+        EXPECT_THAT(slurp(dir / "VORN.LRN"), HasSubstr(std::string("^90^") + c.text + "^"));
+        LearnRecord back;
+        ASSERT_EQ(load_learn_file(back, dir.path().string()), 1) << c.text;
+        ASSERT_EQ(back.results.size(), 2u);
+        EXPECT_EQ(back.results[1].profit, c.profit);
+        EXPECT_EQ(back.results[1].passed, c.passed) << c.text;
+        EXPECT_EQ(back.results[0].profit, 60000) << "a file of 32-bit results reads as it did";
+    }
+    EXPECT_TRUE(host.boxes().empty());
+}
+
+// A figure the learn file cannot hold is a damaged item, refused with the
+// file, never cut or saturated: a profit past 64 bits, a target or comment
+// bound past 32 bits, a grade past 16, a figure with letters in it.
+TEST(LearnFile, AFigurePastItsFieldRefusesTheFile)
+{
+    TempDir dir;
+    struct Case {
+        const char* from;
+        const char* to;
+        const char* box;
+    };
+    const Case cases[] = {
+        {"^85^60000^1^@", "^85^9223372036854775808^1^@", "Item num : 2"},
+        {"^85^60000^1^@", "^85^-9223372036854775809^1^@", "Item num : 2"},
+        {"^85^60000^1^@", "^85^600x^1^@", "Item num : 2"},
+        {"^85^60000^1^@", "^85^^1^@", "Item num : 2"},
+        {"^85^60000^1^@", "^32768^60000^1^@", "Item num : 1"},
+        {"^LEVEL1.VNB^50000^", "^LEVEL1.VNB^2147483648^", "Item num : 2"},
+        {"^50000^one high up", "^-2147483649^one high up", "Item num : 1"},
+    };
+    for (const Case& c : cases) {
+        plat::ScriptedHost host;
+        host.Answer(plat::IDOK, "", c.box);
+        std::string text = kLearn;
+        text.replace(text.find(c.from), std::strlen(c.from), c.to);
+        put(dir / "VORN.LRN", text);
+        LearnRecord r;
+        EXPECT_EQ(load_learn_file(r, dir.path().string()), -1) << c.to;
+        EXPECT_EQ(host.boxes().size(), 1u) << c.to;
+    }
+    plat::ScriptedHost quiet;
+    std::string blanks = kLearn;
+    blanks.replace(blanks.find("^85^60000^1^@"), 13, "^85^ -60000 ^1^@");
+    put(dir / "VORN.LRN", blanks);
+    LearnRecord r;
+    ASSERT_EQ(load_learn_file(r, dir.path().string()), 1) << "blanks around a figure, as ever";
+    EXPECT_EQ(r.results[0].profit, -60000);
+}
+
+// Two sessions opened from the same learn file (two simulators of one
+// user, or a session and the one Open's question saved) each record their
+// own entry from the copy they were opened with: every entry stays.
+TEST(LearnFile, EachChangeKeepsWhatOthersWroteSince)
+{
+    plat::ScriptedHost host;
+    TempDir dir;
+    put(dir / "VORN.LRN", kLearn);
+    const std::string folder = dir.path().string();
+    LearnRecord first, second;
+    ASSERT_EQ(load_learn_file(first, folder), 1);
+    ASSERT_EQ(load_learn_file(second, folder), 1);
+    first.chosen_level = 0;
+    second.chosen_level = 1;
+    ASSERT_TRUE(record_learn_result(first, 70000, 90.0f));
+    ASSERT_TRUE(update_learn_file(folder, [](LearnRecord& now) {
+        now.last_level = 1;
+        now.last_serial = 77;
+        return true;
+    }));
+    ASSERT_TRUE(record_learn_result(second, 150000, 85.0f));
+    LearnRecord back;
+    ASSERT_EQ(load_learn_file(back, folder), 1);
+    ASSERT_EQ(back.results.size(), 2u);
+    EXPECT_EQ(back.results[0].profit, 70000) << "the first session's result";
+    EXPECT_EQ(back.results[0].grade, 90);
+    EXPECT_EQ(back.results[1].profit, 150000) << "the second session's";
+    EXPECT_EQ(back.last_level, 1) << "the save noted between them";
+    EXPECT_EQ(back.last_serial, 77u);
+    EXPECT_FALSE(fs::exists(dir / "VORN.LRN.tmp"));
+    EXPECT_TRUE(host.boxes().empty());
+}
+
+// Processes of one user changing the learn file at the same moments, each
+// its own entry many times over: the lock beside the file lets one change
+// at a time read, change and replace it, so no change is lost.
+TEST(LearnFile, ProcessesChangingItTogetherLoseNoChange)
+{
+    TempDir dir;
+    std::string six = "[FILE_LIST]\n^6^@\n";
+    for (int i = 0; i < 6; ++i)
+        six += "^L" + std::to_string(i) + ".VNB^1^t^@\n";
+    six += "$\n[DDP_PROFIT_TABLE]\n^80^0^@\n$\n$\n$\n$\n$\n$\n$\n[RESULTS]\n^0^@\n$\n[END OF FILE]\n";
+    put(dir / "VORN.LRN", six);
+    const std::string folder = dir.path().string();
+    constexpr int kProcesses = 4;
+    constexpr int kChanges = 60;
+    std::vector<pid_t> children;
+    for (int p = 0; p < kProcesses; ++p) {
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            plat::ScriptedHost quiet;
+            quiet.Answer(plat::IDOK, "");
+            bool ok = true;
+            for (int i = 0; i < kChanges && ok; ++i)
+                ok = update_learn_file(folder, [p](LearnRecord& now) {
+                    if (now.results.size() <= static_cast<size_t>(p))
+                        now.results.resize(static_cast<size_t>(p) + 1);
+                    now.results[static_cast<size_t>(p)].profit += 1;
+                    return true;
+                });
+            ::_exit(ok && quiet.boxes().empty() ? 0 : 1);
+        }
+        children.push_back(pid);
+    }
+    for (pid_t pid : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a process's change failed";
+    }
+    plat::ScriptedHost host;
+    LearnRecord back;
+    ASSERT_EQ(load_learn_file(back, folder), 1);
+    ASSERT_EQ(back.results.size(), static_cast<size_t>(kProcesses));
+    for (int p = 0; p < kProcesses; ++p)
+        EXPECT_EQ(back.results[static_cast<size_t>(p)].profit, kChanges) << "process " << p;
 }
 
 TEST(LearnFile, ChoicePaths)

@@ -2,6 +2,7 @@
 #include "app/view.h"
 #include "app/learn_file.h"
 #include <filesystem>
+#include <fstream>
 #include "plat/modal.h"
 #include "support/driver.h"
 #include "support/fakes.h"
@@ -388,9 +389,12 @@ TEST_F(TickFixture, LearnSessionEndShowsTheResultOfALevelOnly)
         LearnUi ui;
         CVornView& v = d.view();
         v.set_ui(&ui);
+        const std::string folder = dir.path().string();
+        std::ofstream(folder + "/VORN.LRN", std::ios::binary)
+            << "[FILE_LIST]\n^1^@\n^A.VNB^10^a^@\n$\n[DDP_PROFIT_TABLE]\n^0^1^@\n$\n^0^up^down^@\n$\n"
+               "[RESULTS]\n^0^@\n$\n[END OF FILE]\n";
         auto record = std::make_shared<LearnRecord>();
-        record->learn_path = dir.path() / "VORN.LRN";
-        record->levels = {{"A.VNB", "a", 10, {{0, "up", "down"}}}};
+        ASSERT_EQ(load_learn_file(*record, folder), 1);
         record->chosen_level = last ? 1 : 0;
         v.learn_record = record;
         d.runTicks(2000);
@@ -398,8 +402,10 @@ TEST_F(TickFixture, LearnSessionEndShowsTheResultOfALevelOnly)
         EXPECT_EQ(d.state(), RUN_OVER);
         EXPECT_EQ(ui.shown.size(), last ? 0u : 1u);
         EXPECT_TRUE(d.prompts().empty()) << d.prompts().front();
-        EXPECT_EQ(std::filesystem::exists(record->learn_path), !last) << "only a level's result is written";
-        std::filesystem::remove(record->learn_path);
+        LearnRecord after;
+        ASSERT_EQ(load_learn_file(after, folder), 1);
+        EXPECT_EQ(after.results.size(), last ? 0u : 1u) << "only a level's result is written";
+        std::filesystem::remove(folder + "/VORN.LRN");
     }
 }
 

@@ -3,7 +3,8 @@
 // Over: doing nothing, under each raw-material release policy, and with its
 // lesson's decisions; every offer is accepted (the headless answer). The
 // comment shown must say nothing the result contradicts, no box may say
-// "Not implemented yet", and the lesson must pass the level.
+// "Not implemented yet", the lesson must pass the level and nothing else
+// tried may.
 //
 // What a comment claims is read from its words: "A loss" (the profit is
 // below 0), "Below the target of N" (below N, the level's target),
@@ -192,6 +193,8 @@ struct Play {
     std::optional<int16_t> release;
     std::vector<MaterialLevel> materials;
     bool lesson = false;
+    // Whether the level's own rule must pass it (none: either).
+    std::optional<bool> passes = std::nullopt;
 };
 
 struct Played {
@@ -261,12 +264,36 @@ Played play(int level, const Play& p)
 
 // Each level's lesson, as its story leads a student to it: the materials
 // raised for the level's demand, and in Level 3 the release by MRP.
+// Level 3 keeps Level 2's materials: its question is the release alone.
 const std::vector<MaterialLevel> kLessonMaterials[] = {
     {{"XA", 350, 800}, {"XB", 200, 500}, {"YA", 300, 800}},
     {{"XA", 500, 1100}, {"XB", 300, 700}, {"YA", 450, 1100}},
-    {{"XA", 700, 1500}, {"XB", 500, 1100}, {"YA", 450, 1100}},
+    {{"XA", 500, 1100}, {"XB", 300, 700}, {"YA", 450, 1100}},
 };
 const int16_t kLessonRelease[] = {RELEASE_IMMEDIATE, RELEASE_IMMEDIATE, RELEASE_MRP};
+// More of every material than the level's lesson holds.
+const std::vector<MaterialLevel> kMoreMaterials = {{"XA", 700, 1500}, {"XB", 500, 1100}, {"YA", 450, 1100}};
+
+// A level played three ways: nothing done, the levers the level is not
+// about (each release policy alone, the last level's lesson, more material
+// without the lesson's release), and the lesson. Only the lesson passes.
+std::vector<Play> three_ways(int level)
+{
+    std::vector<Play> plays = {
+        {"doing nothing", std::nullopt, {}, false, false},
+        {"under Immediate release", RELEASE_IMMEDIATE, {}, false, false},
+        {"under MRP release", RELEASE_MRP, {}, false, false},
+        {"under DBR release", RELEASE_DBR_CONSTRAINT, {}, false, false},
+    };
+    if (level > 0)
+        plays.push_back({"with the last level's lesson", kLessonRelease[level - 1], kLessonMaterials[level - 1], false,
+                         false});
+    if (kLessonRelease[level] != RELEASE_IMMEDIATE)
+        plays.push_back({"with more materials under Immediate release", RELEASE_IMMEDIATE, kMoreMaterials, false,
+                         false});
+    plays.push_back({"with the lesson", kLessonRelease[level], kLessonMaterials[level], true, true});
+    return plays;
+}
 
 class ShippedLevel : public ::testing::TestWithParam<int> {};
 
@@ -277,27 +304,22 @@ TEST_P(ShippedLevel, ShowsCommentsTrueToEachResultAndNoPlaceholder)
     const int level = GetParam();
     const LearnRecord course = shipped_course();
     ASSERT_LT(static_cast<size_t>(level), course.levels.size());
-    const std::vector<Play> plays = {
-        {"doing nothing", std::nullopt, {}},
-        {"under Immediate release", RELEASE_IMMEDIATE, {}},
-        {"under MRP release", RELEASE_MRP, {}},
-        {"under DBR release", RELEASE_DBR_CONSTRAINT, {}},
-        {"with the lesson", kLessonRelease[level], kLessonMaterials[level], true},
-    };
-    for (const Play& p : plays) {
+    for (const Play& p : three_ways(level)) {
         SCOPED_TRACE(std::string("level ") + std::to_string(level + 1) + " " + p.name);
         const Played r = play(level, p);
-        std::printf("level %d %s: profit %lld, grade %d: %s\n", level + 1, p.name, static_cast<long long>(r.profit),
-                    r.grade, r.outcome.comment.c_str());
+        std::printf("level %d %s: profit %lld, grade %d, %s: %s\n", level + 1, p.name,
+                    static_cast<long long>(r.profit), r.grade, r.passed ? "passed" : "not passed",
+                    r.outcome.comment.c_str());
         EXPECT_EQ(r.outcome.profit_text, std::to_string(r.profit) + "$");
         EXPECT_EQ(contradictions(r.outcome.comment, level, course, r.profit, r.grade), "") << r.outcome.comment;
         EXPECT_TRUE(r.placeholders.empty()) << "\"Not implemented yet\" shown, first captioned "
                                             << (r.placeholders.empty() ? "" : r.placeholders.front());
-        if (p.lesson) {
-            EXPECT_TRUE(r.passed) << "the lesson passes the level: " << r.profit << " at grade " << r.grade;
-        }
-        if (!p.release && p.materials.empty()) {
-            EXPECT_FALSE(r.passed) << "doing nothing passes the level: " << r.profit << " at grade " << r.grade;
+        // The level's own rule: the target profit and the grade threshold.
+        const bool by_rule = r.profit >= course.levels[static_cast<size_t>(level)].target && r.grade >= course.threshold;
+        EXPECT_EQ(r.passed, by_rule) << "the stored pass follows the level's rule";
+        if (p.passes) {
+            EXPECT_EQ(r.passed, *p.passes) << (*p.passes ? "not passed " : "passed ") << p.name << ": " << r.profit
+                                           << " at grade " << r.grade;
         }
     }
 }

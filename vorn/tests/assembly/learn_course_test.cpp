@@ -3,7 +3,7 @@
 // books, and the next level opened by it.
 #include "app/commands.h"
 #include "app/learn_file.h"
-#include "../../../app/gui/tests/support/sample_program.h"
+#include "assembly/course_program.h"
 #include "app/sessions.h"
 #include "assembly/run_year.h"
 #include "appgui/vorn_gui.h"
@@ -16,6 +16,13 @@
 #include "plat/window.h"
 #include "vorn/assembly.h"
 #include <gtest/gtest.h>
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -29,10 +36,9 @@
 #include <unistd.h>
 
 namespace fs = std::filesystem;
+using namespace course_program;
 
 namespace {
-
-const fs::path kData = fs::path(VORN_BINARY_DIR) / "data";
 
 // Two levels; a result of at least 1$ with any grade passes the first.
 const char* const kLearn =
@@ -41,30 +47,15 @@ const char* const kLearn =
     "^0^a^b^@\n^1^c^d^@\n$\n"
     "[RESULTS]\n^0^@\n$\n[END OF FILE]\n";
 
-// A copy of the data folder whose first level is the sample ending on the
-// first working day of its second year (Monday 1 January 1996).
+// A course of two levels in a folder of its own, as write_course makes it.
 struct CourseFolder {
     fs::path dir;
     std::string previous = fs::current_path().string();
-    CourseFolder()
+    explicit CourseFolder(const std::string& learn = kLearn, int levels = 2)
     {
         dir = fs::temp_directory_path() / ("vorn-course-" + std::to_string(::getpid()));
         fs::remove_all(dir);
-        fs::create_directories(dir);
-        for (const char* f : {"story.txt", "bgtables.tbl"})
-            if (fs::exists(kData / f))
-                fs::copy_file(kData / f, dir / f);
-        std::ifstream in(kData / "SAMPLE.VNB", std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        std::string sample = text.str();
-        const std::string section = "[NEW_FEATURES]\n^-1^";
-        const size_t at = sample.find(section);
-        if (at != std::string::npos)
-            sample.replace(at, section.size(), "[NEW_FEATURES]\n^010196^");
-        std::ofstream(dir / "LEVEL1.VNB", std::ios::binary) << sample;
-        fs::copy_file(kData / "SAMPLE.VNB", dir / "LEVEL2.VNB");
-        std::ofstream(dir / "VORN.LRN", std::ios::binary) << kLearn;
+        write_course(dir, learn, levels);
     }
     ~CourseFolder()
     {
@@ -184,22 +175,6 @@ TEST(LearnCourse, TheLevelsResultIsLastYearsNetProfit)
     EXPECT_EQ(levels_offered(folder.dir), (std::vector<bool>{true, true})) << "the second level opens";
 }
 
-namespace {
-
-std::vector<uint8_t> file_bytes(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void click(plat::HWND d, int id)
-{
-    plat::SendMessage(d, plat::WM_COMMAND, plat::MAKEWPARAM(id, plat::BN_CLICKED),
-                      static_cast<plat::LPARAM>(plat::GetDlgItem(d, id)));
-}
-
-} // namespace
-
 // In a learn session Save proposes the last session's file in the learn
 // folder; saved under it, the game is found again: Open offers "Last
 // session" after the levels (none before the save), and it resumes at the
@@ -298,80 +273,6 @@ TEST(LearnCourse, ASavedLearnSessionResumesThroughLastSession)
     EXPECT_EQ(file_bytes(back), played) << "policies and rules as they were saved";
     vorn_test::end_program(host, app);
 }
-
-namespace {
-
-// The program started over the course's folder, as a student starts it
-// (no About box): decisions and the story answered in their windows.
-std::unique_ptr<CVornApp> start_program(plat::ScriptedHost& host, const fs::path& dir)
-{
-    plat::InitGui();
-    register_vorn_resources();
-    setenv("VORN_DATA_DIR", dir.c_str(), 1);
-    host.OnDialog(IDD_BACKGROUND, [](plat::HWND d) { click(d, plat::IDOK); });
-    vorn_test::answer_decision_windows(host);
-    auto app = std::make_unique<CVornApp>();
-    app->about_at_start = false;
-    app->assembly = assemble_departments;
-    if (!app->InitInstance())
-        return nullptr;
-    return app;
-}
-
-void command(CVornApp& app, int id)
-{
-    plat::SendMessage(app.frame()->m_hWnd, plat::WM_COMMAND, plat::MAKEWPARAM(id, 0), 0);
-}
-
-// Open through the Open Session dialog with its button `choice` (a level,
-// or the last session after them): whether each button could be chosen.
-std::vector<bool> open_choice(plat::ScriptedHost& host, CVornApp& app, int choice)
-{
-    std::vector<bool> offered;
-    host.OnDialog(IDD_OPEN_SESSION, [&offered, choice](plat::HWND d) {
-        for (int id = 100; plat::GetDlgItem(d, id) != 0; ++id)
-            offered.push_back(plat::IsWindowEnabled(plat::GetDlgItem(d, id)) != plat::FALSE);
-        if (choice < static_cast<int>(offered.size()) && offered[static_cast<size_t>(choice)]) {
-            plat::SendMessage(plat::GetDlgItem(d, 100 + choice), plat::BM_CLICK, 0, 0);
-            click(d, plat::IDOK);
-        } else {
-            click(d, plat::IDCANCEL);
-        }
-    });
-    command(app, ID_OPEN);
-    return offered;
-}
-
-// Run through the Run dialog with its choice `button` (IDC_RUN_MONTH,
-// IDC_RUN_NEXT_YEAR), in idle time as the loop runs it, each HOLD restored, until
-// the run stops or the session is over.
-void run_through_dialog(plat::ScriptedHost& host, CVornApp& app, int button)
-{
-    host.OnDialog(IDD_RUN, [button](plat::HWND d) {
-        plat::CheckDlgButton(d, IDC_RUN_DAY, plat::BST_UNCHECKED);
-        plat::CheckDlgButton(d, button, plat::BST_CHECKED);
-        click(d, plat::IDOK);
-    });
-    command(app, ID_RUN);
-    CVornView* v = app.window()->session();
-    for (long i = 0; i < 5000000 && v->run_state != RUN_STOPPED && v->run_state != RUN_OVER; ++i) {
-        if (v->run_state == RUN_HOLD)
-            command(app, ID_RESTORE_HOLD);
-        app.OnIdle(i);
-    }
-}
-
-// The serial a saved set ends with (the last four bytes of each file).
-uint32_t set_serial_of(const fs::path& file)
-{
-    const std::vector<uint8_t> bytes = file_bytes(file);
-    uint32_t serial = 0;
-    if (bytes.size() >= 4)
-        std::memcpy(&serial, bytes.data() + bytes.size() - 4, 4);
-    return serial;
-}
-
-} // namespace
 
 // A level saved in the middle and resumed in a later run of the program
 // counts as the level it was saved from: Level 1 opened, a month run, saved
@@ -519,15 +420,381 @@ TEST(LearnCourse, SaveInACourseKeepsToTheLastSession)
     EXPECT_EQ(resumed->learn_record->chosen_level, 0);
 
     // The learn file noting another set: the game resumes as no level.
-    LearnRecord noted;
-    ASSERT_EQ(load_learn_file(noted, folder.dir.string()), 1);
-    noted.last_serial += 1;
-    ASSERT_TRUE(save_learn_file(noted));
+    ASSERT_TRUE(update_learn_file(folder.dir.string(), [](LearnRecord& now) {
+        now.last_serial += 1;
+        return true;
+    }));
     EXPECT_EQ(open_choice(host, *app, 2), (std::vector<bool>{true, false, true}));
     CVornView* unknown = app->window()->session();
     ASSERT_NE(unknown, resumed);
     ASSERT_TRUE(unknown->resumed());
     ASSERT_NE(unknown->learn_record, nullptr);
     EXPECT_EQ(unknown->learn_record->chosen_level, 2) << "the last session, no level";
+    vorn_test::end_program(host, app);
+}
+
+namespace {
+
+// Three levels; Level 1 was passed before (7$). Any grade and any result
+// pass Level 2, so that its credit shows whatever the year made.
+const char* const kThreeLevels =
+    "[FILE_LIST]\n^3^@\n^LEVEL1.VNB^1^Level one^@\n^LEVEL2.VNB^-999999999^Level two^@\n"
+    "^LEVEL3.VNB^1^Level three^@\n$\n"
+    "[DDP_PROFIT_TABLE]\n^0^1^@\n$\n^-999999999^a^b^@\n$\n^-999999999^c^d^@\n$\n^-999999999^e^f^@\n$\n"
+    "[RESULTS]\n^1^@\n^50^7^1^@\n$\n[END OF FILE]\n";
+
+// Each way a student comes to save a course's game: Session > Save, or Yes
+// to the question that Open, Close, Exit and the tutorial ask about play
+// not saved.
+enum class SavedBy { Save, OpenQuestion, CloseQuestion, ExitQuestion, TutorialQuestion };
+
+const char* saved_by_text(SavedBy by)
+{
+    switch (by) {
+    case SavedBy::Save: return "SessionSave";
+    case SavedBy::OpenQuestion: return "OpensQuestion";
+    case SavedBy::CloseQuestion: return "ClosesQuestion";
+    case SavedBy::ExitQuestion: return "ExitsQuestion";
+    case SavedBy::TutorialQuestion: return "TutorialsQuestion";
+    }
+    return "unknown";
+}
+
+// CTest names each case by the way it saves, the same in every build.
+void PrintTo(SavedBy by, std::ostream* os) { *os << saved_by_text(by); }
+
+std::string saved_by_name(const ::testing::TestParamInfo<SavedBy>& info) { return saved_by_text(info.param); }
+
+class ACourseGameSaved : public ::testing::TestWithParam<SavedBy> {};
+
+std::string over_text(int64_t profit)
+{
+    return "Net profit of the level: " + std::to_string(profit) + "$";
+}
+
+} // namespace
+
+// Level 2 played a month and saved; Level 1 then played to its end; "Last
+// session" resumed and played to its end: the end counts for Level 2 (its
+// Simulation Over dialog, its result beside Level 1's new one) and Level 3
+// opens in Open, whichever way the game was saved.
+TEST_P(ACourseGameSaved, CountsForItsLevelAfterAnotherLevelWasPlayed)
+{
+    const SavedBy by = GetParam();
+    CourseFolder course(kThreeLevels, 3);
+    const char* const question = "has run since it was last saved";
+    plat::ScriptedHost host;
+    if (by != SavedBy::Save)
+        host.Answer(plat::IDYES, "", question, plat::ScriptedHost::Match::Substring, 1);
+    host.Answer(plat::IDNO, "", question);
+    host.Answer(plat::IDYES, "", "Are you sure you want to exit?");
+    // With no tutorial player linked to this test, the tutorial does not
+    // start once the game is saved.
+    host.Answer(plat::IDOK, "VORNS Tutorial", "Unable to load VORNS Tutrial");
+    // The notices of a year's trade are read and closed.
+    host.Answer(plat::IDOK, "");
+    std::unique_ptr<CVornApp> app = start_program(host, course.dir);
+    ASSERT_NE(app, nullptr);
+    EXPECT_EQ(open_choice(host, *app, 1), (std::vector<bool>{true, true, false}));
+    CVornView* level2 = app->window()->session();
+    ASSERT_NE(level2, nullptr);
+    ASSERT_EQ(fs::path(level2->session_path).filename(), "LEVEL2.VNB");
+    run_through_dialog(host, *app, IDC_RUN_MONTH);
+    ASSERT_EQ(level2->run_state, RUN_STOPPED);
+    const int32_t ticks = level2->tick_count;
+
+    host.ChoosePath((course.dir / LAST_LEARN_SESSION).string());
+    switch (by) {
+    case SavedBy::Save:
+        command(*app, ID_SAVE);
+        open_choice(host, *app, 0);
+        break;
+    case SavedBy::OpenQuestion:
+        open_choice(host, *app, 0);
+        break;
+    case SavedBy::CloseQuestion:
+        command(*app, ID_CLOSE_SESSION);
+        EXPECT_EQ(app->window()->session(), nullptr) << "closed once saved";
+        open_choice(host, *app, 0);
+        break;
+    case SavedBy::ExitQuestion:
+    {
+        const plat::HWND frame = app->frame()->m_hWnd;
+        plat::SendMessage(frame, plat::WM_CLOSE, 0, 0);
+        ASSERT_FALSE(plat::IsWindow(frame)) << "the program ended once saved";
+        app.reset();
+        plat::ResetWindowsForTest();
+    }
+        app = start_program(host, course.dir);
+        ASSERT_NE(app, nullptr);
+        open_choice(host, *app, 0);
+        break;
+    case SavedBy::TutorialQuestion:
+        command(*app, ID_RUN_TUTORIAL);
+        open_choice(host, *app, 0);
+        break;
+    }
+    ASSERT_TRUE(host.prompts().size() == 1 && host.prompts()[0].save) << "the game went through Save's prompt";
+    ASSERT_TRUE(fs::exists(course.dir / "LASTLRN.MGR"));
+    LearnRecord noted;
+    ASSERT_EQ(load_learn_file(noted, course.dir.string()), 1);
+    EXPECT_EQ(noted.last_level, 1) << "the learn file knows the game is Level 2's";
+
+    // Level 1 played to its end in between.
+    CVornView* level1 = app->window()->session();
+    ASSERT_NE(level1, nullptr);
+    ASSERT_EQ(fs::path(level1->session_path).filename(), "LEVEL1.VNB");
+    const std::string first_over = play_to_the_end(host, *app);
+    ASSERT_EQ(level1->run_state, RUN_OVER);
+
+    // The saved game resumed and played to its end.
+    EXPECT_EQ(open_choice(host, *app, 3), (std::vector<bool>{true, true, false, true}));
+    CVornView* resumed = app->window()->session();
+    ASSERT_NE(resumed, nullptr);
+    ASSERT_EQ(fs::path(resumed->session_path).filename(), "LASTLRN.VNB");
+    ASSERT_TRUE(resumed->resumed());
+    EXPECT_EQ(resumed->tick_count, ticks);
+    const std::string second_over = play_to_the_end(host, *app);
+    ASSERT_EQ(resumed->run_state, RUN_OVER);
+
+    LearnRecord after;
+    ASSERT_EQ(load_learn_file(after, course.dir.string()), 1);
+    ASSERT_EQ(after.results.size(), 2u) << "Level 2 credited";
+    EXPECT_EQ(first_over, over_text(after.results[0].profit)) << "Level 1's new result";
+    EXPECT_EQ(second_over, over_text(after.results[1].profit)) << "the resumed game's end, as Level 2's";
+    EXPECT_EQ(after.results[1].passed, 1);
+    EXPECT_EQ(open_choice(host, *app, 4), (std::vector<bool>{true, true, true, true})) << "Level 3 opens";
+    for (const plat::BoxRecord& b : host.boxes())
+        EXPECT_NE(b.caption, "Debug") << "the learn file was written each time: " << b.text;
+    vorn_test::end_program(host, app);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryWayToSave, ACourseGameSaved,
+                         ::testing::Values(SavedBy::Save, SavedBy::OpenQuestion, SavedBy::CloseQuestion,
+                                           SavedBy::ExitQuestion, SavedBy::TutorialQuestion),
+                         saved_by_name);
+
+// With the option that protects scenarios (configuration bit 8), the course
+// keeps its game all the same: each Save replaces its last session, and the
+// game resumed is the one saved last. Outside a course the option holds: an
+// existing scenario, or any existing file, is not overwritten, and says so.
+TEST(LearnCourse, TheProtectOptionKeepsScenariosNotTheCoursesOwnSave)
+{
+    const char* const protect = "[CONFIGURATION]\n^VORNS^0^256^0^@\n$\n[END OF FILE]\n";
+    CourseFolder course;
+    std::ofstream(course.dir / "VORN.CFG", std::ios::binary) << protect;
+    plat::ScriptedHost host;
+    host.Answer(plat::IDNO, "", "has run since it was last saved");
+    host.Answer(plat::IDOK, "");
+    std::unique_ptr<CVornApp> app = start_program(host, course.dir);
+    ASSERT_NE(app, nullptr);
+    ASSERT_NE(app->configuration.option_bits & OPTION_PROTECT_SCENARIOS, 0u) << "the option is read";
+    open_choice(host, *app, 0);
+    CVornView* level = app->window()->session();
+    ASSERT_NE(level, nullptr);
+    const auto run_a_day = [&] {
+        command(*app, ID_RUN_ON_DAY);
+        for (int i = 0; i < 200000 && level->run_state == RUN_RUNNING; ++i)
+            app->OnIdle(i);
+        ASSERT_EQ(level->run_state, RUN_STOPPED);
+    };
+    run_a_day();
+    save_last_session(host, *app, course.dir);
+    const uint32_t first = set_serial_of(course.dir / "LASTLRN.MGR");
+    ASSERT_FALSE(level->RunSinceKept()) << "the first save";
+    run_a_day();
+    host.clear_records();
+    save_last_session(host, *app, course.dir);
+    EXPECT_TRUE(host.boxes().empty()) << host.boxes().front().text;
+    EXPECT_FALSE(level->RunSinceKept()) << "the second save kept the game";
+    const uint32_t second = set_serial_of(course.dir / "LASTLRN.MGR");
+    EXPECT_NE(second, first) << "LASTLRN replaced";
+    LearnRecord noted;
+    ASSERT_EQ(load_learn_file(noted, course.dir.string()), 1);
+    EXPECT_EQ(noted.last_level, 0);
+    EXPECT_EQ(noted.last_serial, second);
+    const int32_t ticks = level->tick_count;
+    open_choice(host, *app, 2);
+    CVornView* resumed = app->window()->session();
+    ASSERT_NE(resumed, nullptr);
+    ASSERT_TRUE(resumed->resumed());
+    EXPECT_EQ(resumed->tick_count, ticks) << "the game saved last";
+    EXPECT_EQ(resumed->learn_record->chosen_level, 0) << "as Level 1's";
+    vorn_test::end_program(host, app);
+
+    // No course: the sample opened through Open's file prompt.
+    const fs::path plain = course.dir / "plain";
+    fs::create_directories(plain);
+    for (const char* f : {"SAMPLE.VNB", "story.txt", "bgtables.tbl"})
+        fs::copy_file(kData / f, plain / f);
+    fs::copy_file(course.dir / "LASTLRN.VNB", plain / "LASTLRN.VNB");
+    std::ofstream(plain / "VORN.CFG", std::ios::binary) << protect;
+    const std::vector<uint8_t> sample = file_bytes(plain / "SAMPLE.VNB");
+    const std::vector<uint8_t> last = file_bytes(plain / "LASTLRN.VNB");
+    plat::ScriptedHost outside;
+    outside.Answer(plat::IDNO, "", "has run since it was last saved");
+    app = start_program(outside, plain);
+    ASSERT_NE(app, nullptr);
+    outside.ChoosePath((plain / "SAMPLE.VNB").string());
+    command(*app, ID_OPEN);
+    level = app->window()->session();
+    ASSERT_NE(level, nullptr);
+    ASSERT_EQ(level->learn_session, 0);
+    run_a_day();
+    const std::string refusal = "Can not overwrite the existing scenario: '" + (plain / "SAMPLE.VNB").string() +
+                                "'.\nPlease choose another name to save your session.";
+    outside.Answer(plat::IDOK, "Save Session", refusal, plat::ScriptedHost::Match::Exact, 2);
+    for (const char* name : {"SAMPLE.VNB", "LASTLRN.VNB"}) {
+        outside.clear_records();
+        outside.ChoosePath((plain / name).string());
+        command(*app, ID_SAVE);
+        ASSERT_EQ(outside.boxes().size(), 1u) << name;
+        EXPECT_EQ(outside.boxes()[0].text, refusal) << name;
+        EXPECT_TRUE(level->RunSinceKept()) << name;
+    }
+    EXPECT_EQ(file_bytes(plain / "SAMPLE.VNB"), sample);
+    EXPECT_EQ(file_bytes(plain / "LASTLRN.VNB"), last);
+    EXPECT_FALSE(fs::exists(plain / "SAMPLE.MGR"));
+    EXPECT_FALSE(fs::exists(plain / "LASTLRN.MGR"));
+    vorn_test::end_program(outside, app);
+}
+
+namespace {
+
+// The second simulator (vorn_course_simulator) over a folder, its standard
+// input and output on pipes of ours.
+struct SecondSimulator {
+    pid_t pid = -1;
+    int in = -1;
+    int out = -1;
+    std::string buffered;
+
+    bool start(const fs::path& folder)
+    {
+        int to_it[2], from_it[2];
+        if (::pipe2(to_it, O_CLOEXEC) != 0 || ::pipe2(from_it, O_CLOEXEC) != 0)
+            return false;
+        posix_spawn_file_actions_t fa;
+        posix_spawn_file_actions_init(&fa);
+        posix_spawn_file_actions_adddup2(&fa, to_it[0], 0);
+        posix_spawn_file_actions_adddup2(&fa, from_it[1], 1);
+        const std::string path = plat::ExecutableDir() + "/vorn_course_simulator";
+        char* argv[] = {const_cast<char*>(path.c_str()), const_cast<char*>(folder.c_str()), nullptr};
+        const bool started = posix_spawn(&pid, path.c_str(), &fa, nullptr, argv, environ) == 0;
+        posix_spawn_file_actions_destroy(&fa);
+        ::close(to_it[0]);
+        ::close(from_it[1]);
+        in = to_it[1];
+        out = from_it[0];
+        return started;
+    }
+
+    // Its next line of its own ("course: " taken off); "" at its end or
+    // after two minutes.
+    std::string line()
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+        while (std::chrono::steady_clock::now() < end) {
+            for (size_t nl; (nl = buffered.find('\n')) != std::string::npos;) {
+                const std::string l = buffered.substr(0, nl);
+                buffered.erase(0, nl + 1);
+                if (l.rfind("course: ", 0) == 0)
+                    return l.substr(8);
+            }
+            pollfd p{out, POLLIN, 0};
+            if (::poll(&p, 1, 100) > 0) {
+                char buf[256];
+                const ssize_t n = ::read(out, buf, sizeof buf);
+                if (n <= 0)
+                    return {};
+                buffered.append(buf, static_cast<size_t>(n));
+            }
+        }
+        return {};
+    }
+
+    std::string ask(const std::string& what)
+    {
+        const std::string l = what + "\n";
+        if (::write(in, l.data(), l.size()) != static_cast<ssize_t>(l.size()))
+            return {};
+        return line();
+    }
+
+    // Its exit status once it ended; -1 when it had to be killed.
+    int end()
+    {
+        if (pid < 0)
+            return -1;
+        ask("quit");
+        ::close(in);
+        for (int i = 0; i < 3000; ++i) {
+            int status = 0;
+            if (::waitpid(pid, &status, WNOHANG) == pid) {
+                ::close(out);
+                pid = -1;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+        ::close(out);
+        pid = -1;
+        return -1;
+    }
+    ~SecondSimulator() { end(); }
+};
+
+} // namespace
+
+// Two simulators of one user in one course folder, each with the learn file
+// as it read it at its Open: this test process opens Level 1; the second
+// opens Level 2, plays a month and saves it; this one plays Level 1 to its
+// end; the second plays Level 2 to its end. Every entry stays: Level 1's
+// new result, Level 2's, the second's saved game noted, and Level 3 opens.
+TEST(LearnCourse, TwoSimulatorsOfOneUserKeepEachOthersEntries)
+{
+    CourseFolder course(kThreeLevels, 3);
+    std::signal(SIGPIPE, SIG_IGN);  // a second simulator gone early is a failure, not our end
+    plat::ScriptedHost host;
+    host.Answer(plat::IDNO, "", "has run since it was last saved");
+    host.Answer(plat::IDYES, "", "Are you sure you want to exit?");
+    host.Answer(plat::IDOK, "");
+    std::unique_ptr<CVornApp> app = start_program(host, course.dir);
+    ASSERT_NE(app, nullptr);
+    open_choice(host, *app, 0);
+    CVornView* mine = app->window()->session();
+    ASSERT_NE(mine, nullptr);
+    ASSERT_EQ(fs::path(mine->session_path).filename(), "LEVEL1.VNB");
+
+    SecondSimulator second;
+    ASSERT_TRUE(second.start(course.dir));
+    ASSERT_EQ(second.line(), "ready");
+    ASSERT_EQ(second.ask("open 1"), "opened LEVEL2.VNB");
+    ASSERT_EQ(second.ask("month"), "stopped");
+    ASSERT_EQ(second.ask("save"), "saved");
+
+    const std::string my_over = play_to_the_end(host, *app);
+    ASSERT_EQ(mine->run_state, RUN_OVER);
+    LearnRecord between;
+    ASSERT_EQ(load_learn_file(between, course.dir.string()), 1);
+    EXPECT_EQ(between.last_level, 1) << "the second simulator's save, noted after this one opened";
+
+    const std::string their_over = second.ask("end");
+    ASSERT_EQ(their_over.rfind("over ", 0), 0u) << their_over;
+    EXPECT_EQ(second.end(), 0) << "the second simulator ended without a fault";
+
+    LearnRecord after;
+    ASSERT_EQ(load_learn_file(after, course.dir.string()), 1);
+    ASSERT_EQ(after.results.size(), 2u);
+    EXPECT_EQ(my_over, over_text(after.results[0].profit)) << "this simulator's Level 1";
+    EXPECT_EQ(their_over, "over " + over_text(after.results[1].profit)) << "the second's Level 2";
+    EXPECT_EQ(after.results[1].passed, 1);
+    EXPECT_EQ(after.last_level, 1) << "the second's saved game still noted";
+    EXPECT_EQ(after.last_serial, set_serial_of(course.dir / "LASTLRN.MGR"));
+    EXPECT_EQ(open_choice(host, *app, 4), (std::vector<bool>{true, true, true, true})) << "Level 3 opens here";
+    for (const plat::BoxRecord& b : host.boxes())
+        EXPECT_NE(b.caption, "Debug") << b.text;
     vorn_test::end_program(host, app);
 }

@@ -116,6 +116,7 @@ public:
     void panes_changed(unsigned panes) override;
     std::optional<int32_t> change_seed(int32_t seed) override;
     void show_story(const std::string& text) override;
+    void session_shown() override { SyncSession(); }
     void department_switched(int command_id) override;
     void show_learn_result(const LearnOutcome& outcome) override;
     void show_red_warnings(bool shown) override;

@@ -993,7 +993,7 @@ TEST_F(VornFrame, SimulationOverNamesItsFigures)
     });
     view->show_learn_result(LearnOutcome{"1234567$", "87", "Well planned."});
     EXPECT_EQ(profit, "Net profit of the level: 1234567$");
-    EXPECT_EQ(grade, "Due date performance (DDP): 87%");
+    EXPECT_EQ(grade, "DDP grade (the reputation at the end): 87%");
 }
 
 } // namespace
