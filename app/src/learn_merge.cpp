@@ -54,35 +54,40 @@ int shipped_index(const LearnRecord& shipped, const LearnRecord& user, size_t le
 
 LearnMerge merge_learn_file(const std::string& shipped_folder, const std::string& user_folder)
 {
-    LearnRecord shipped, user;
-    {
-        Quiet quiet;
-        if (load_learn_file(shipped, shipped_folder) != 1 || load_learn_file(user, user_folder) != 1)
-            return LearnMerge::Left;
-    }
-    LearnRecord merged = shipped;
-    merged.folder = user.folder;
-    merged.learn_path = user.learn_path;
-    merged.results.clear();
-    merged.last_level = -1;
-    merged.last_serial = 0;
-    // A result kept where its level now stands; the levels before it that
-    // hold none yet are not played.
-    for (size_t i = 0; i < user.results.size(); ++i) {
-        const int to = shipped_index(shipped, user, i);
-        if (to < 0)
-            continue;
-        if (merged.results.size() <= static_cast<size_t>(to))
-            merged.results.resize(static_cast<size_t>(to) + 1);
-        merged.results[static_cast<size_t>(to)] = user.results[i];
-    }
-    if (user.last_level >= 0) {
-        const int to = shipped_index(shipped, user, static_cast<size_t>(user.last_level));
-        if (to >= 0) {
-            merged.last_level = static_cast<int16_t>(to);
-            merged.last_serial = user.last_serial;
-        }
-    }
     Quiet quiet;
-    return save_learn_file(merged) ? LearnMerge::Merged : LearnMerge::Failed;
+    LearnRecord shipped;
+    if (load_learn_file(shipped, shipped_folder) != 1)
+        return LearnMerge::Left;
+    // Under the learn file's lock, read afresh: a result another simulator
+    // of the user records meanwhile is not lost.
+    bool read = false;
+    const bool written = update_learn_file(user_folder, [&](LearnRecord& user) {
+        read = true;
+        LearnRecord merged = shipped;
+        merged.folder = user.folder;
+        merged.learn_path = user.learn_path;
+        merged.results.clear();
+        merged.last_level = -1;
+        merged.last_serial = 0;
+        // A result kept where its level now stands; the levels before it
+        // that hold none yet are not played.
+        for (size_t i = 0; i < user.results.size(); ++i) {
+            const int to = shipped_index(shipped, user, i);
+            if (to < 0)
+                continue;
+            if (merged.results.size() <= static_cast<size_t>(to))
+                merged.results.resize(static_cast<size_t>(to) + 1);
+            merged.results[static_cast<size_t>(to)] = user.results[i];
+        }
+        if (user.last_level >= 0) {
+            const int to = shipped_index(shipped, user, static_cast<size_t>(user.last_level));
+            if (to >= 0) {
+                merged.last_level = static_cast<int16_t>(to);
+                merged.last_serial = user.last_serial;
+            }
+        }
+        user = merged;
+        return true;
+    });
+    return written ? LearnMerge::Merged : read ? LearnMerge::Failed : LearnMerge::Left;
 }
