@@ -39,4 +39,6 @@ unset WAYLAND_DISPLAY PLAT_DESKTOP
 openbox >"$out/openbox.log" 2>&1 &
 pids+=($!)
 for _ in $(seq 50); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break; sleep 0.1; done
-"$bench" --data "$build/data" "$@"
+# The simulators it starts work in the folder given: a copy of the shipped data.
+sh "$root/cmake/copy_shipped.sh" "$build/data" "$out/data" || exit 1
+"$bench" --data "$out/data" "$@"

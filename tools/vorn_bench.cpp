@@ -24,10 +24,14 @@
 // The order stream is the same scenario's and seed's, not the same units:
 // the market answers the service it gets, and the one random generator
 // serves the plant too, so the draws part from the first day on.
+//
+// It reads the scenario's folder and writes nothing there: a scenario in a
+// shipped or read-only folder is timed as it lies.
 #include "app/panes.h"
 #include "app/sessions.h"
 #include "app/state_names.h"
 #include "finance/finance_dept.h"
+#include "foundation/lang.h"
 #include "marketing/marketing_dept.h"
 #include "production/production_dept.h"
 #include "production/production_wnd.h"
@@ -266,6 +270,8 @@ bool run_once(const Args& a, const Release* release, Result& r)
 {
     Configuration config;
     config.timer_enabled = false;
+    // Nothing is written beside the scenario: no browser reads a menu here.
+    config.decision_menu = false;
     SessionManager sessions(config, a.all ? department_assembly() : DepartmentFactory(base_departments));
     StartOptions options;
     options.seed = a.seed;
@@ -322,16 +328,16 @@ bool run_once(const Args& a, const Release* release, Result& r)
         r.profit = finance->engine().get_net_profit('L', 1);
     r.ddp = static_cast<int>(CReputationPane::ReputationPercent(v.reputation.displayed) + 0.5);
 
-    char pattern[] = "/tmp/vorn-bench-XXXXXX";
-    if (::mkdtemp(pattern) == nullptr) {
+    std::error_code ec;
+    std::string pattern = (fs::temp_directory_path(ec) / "vorn-bench-XXXXXX").string();
+    if (ec || ::mkdtemp(pattern.data()) == nullptr) {
         std::fprintf(stderr, "vorn_bench: cannot make a temporary folder\n");
         return false;
     }
-    std::string session = std::string(pattern) + "/bench.vnb";
+    std::string session = pattern + "/bench.vnb";
     bool saved = v.SaveSession(session, false);
     if (saved)
         r.hash = hash_state(session);
-    std::error_code ec;
     fs::remove_all(pattern, ec);
     return saved;
 }
@@ -383,10 +389,13 @@ int main(int argc, char** argv)
     std::error_code ec;
     fs::path scenario = fs::absolute(a.scenario, ec);
     a.scenario = scenario.string();
-    // The scenario's folder is the program's data folder: the random tables
-    // and the other data files are found there.
-    if (scenario.has_parent_path())
+    // The scenario's folder is the program's data folder: the random tables,
+    // the translations and the other data files are found there, read only.
+    // The session's own files (its saved state) go to a temporary folder.
+    if (scenario.has_parent_path()) {
         fs::current_path(scenario.parent_path(), ec);
+        lang_set_folder(scenario.parent_path().string());
+    }
 
     // The session alone has no Production to set a release policy in.
     std::vector<const Release*> releases;

@@ -6,10 +6,14 @@
 # decision boxes of a Marketing run and two starts of the simulator are timed.
 # Then a run given less time than its days take: the line says it is short,
 # how far it came and why, and the bench ends non-zero.
+# The bench is given a copy of the shipped data: the simulators it starts
+# work in the folder it is given.
 # Usage: window_bench_check.sh DATA_DIR BENCH
-data="$1" bench="$2"
+bench="$2"
 out=$(mktemp -d) || exit 1
 trap 'rm -rf "$out"' EXIT
+data="$out/data"
+sh "$(dirname "$0")/../cmake/copy_shipped.sh" "$1" "$data" || exit 1
 status=0
 "$bench" --data "$data" --days 100 --plant-days 5 --starts 2 >"$out/full" 2>"$out/full.err"
 rc=$?

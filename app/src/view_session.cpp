@@ -331,7 +331,8 @@ void CVornView::BeginSession()
     }
     // Offered when Compare would find the program it starts.
     compare_available = plat::FindProgram(COMPARE_PROGRAM).empty() ? 0 : 1;
-    WriteDecisionMenu(*this);
+    if (config_.decision_menu)
+        WriteDecisionMenu(*this);
 }
 
 void CVornView::ChangeSeed(int32_t seed)

@@ -1,7 +1,7 @@
 // Each test process runs in folders of its own (cmake/test_home.sh): its
-// profile, runtime, link, temporary and working folders lie in one fresh
-// folder outside the build tree, which no other process shares and which is
-// gone once its process has ended.
+// home, profile, user data, cache, state, runtime, link, temporary and
+// working folders lie in one fresh folder outside the build tree, which no
+// other process shares and which is gone once its process has ended.
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -26,7 +26,8 @@ TEST(TestProcess, HasFoldersOfItsOwnOutsideTheBuildTree)
     ASSERT_NE(home, nullptr) << "not started in folders of its own";
     ASSERT_TRUE(fs::is_directory(home));
     EXPECT_FALSE(inside(home, VORN_BINARY_DIR)) << home;
-    for (const char* name : {"XDG_CONFIG_HOME", "XDG_RUNTIME_DIR", "PLAT_LINK_DIR", "TMPDIR"}) {
+    for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME",
+                             "XDG_RUNTIME_DIR", "PLAT_LINK_DIR", "TMPDIR"}) {
         const char* value = std::getenv(name);
         ASSERT_NE(value, nullptr) << name;
         EXPECT_TRUE(inside(value, home)) << name << "=" << value;

@@ -1,6 +1,7 @@
 // The application object, the main frame and the (empty) document.
 #include "appgui/vorn_gui.h"
 #include "appgui/tutor.h"
+#include "app/user_folder.h"
 #include "plat/path.h"
 #include "plat/uihost.h"
 #include "foundation/lang.h"
@@ -256,11 +257,33 @@ CVornWindow* CVornApp::window() const
     return f != nullptr ? f->window() : nullptr;
 }
 
+// The user's own folder, made and filled from the shipped data at the first
+// start and given what is newer there at each start (a folder named by
+// VORN_DATA_DIR, a teacher's or a test's, is used as it is). Without the
+// folder there is nowhere to keep a student's play: the program ends. A file
+// not written is said, and tried again at the next start.
+static void bring_user_folder(const std::string& folder)
+{
+    const UserFolderOutcome outcome = bring_shipped_data(ShippedDataDir(), folder);
+    char text[600];
+    if (!outcome.made) {
+        std::snprintf(text, sizeof text, "Can not make the data folder: '%.500s'", folder.c_str());
+        Fatal(text, "Application Error", 1);
+    }
+    if (!outcome.failed.empty()) {
+        std::snprintf(text, sizeof text, "Can not write the shipped file into the data folder: '%.500s'",
+                      outcome.failed.front().c_str());
+        lang_message_box(0, text, "Application Error", MB_OK | MB_ICONSTOP);
+    }
+}
+
 BOOL CVornApp::InitInstance()
 {
     SetDialogBkColor(RGB(192, 192, 192), RGB(0, 0, 0));
     LoadStdProfileSettings(RECENT_FILE_COUNT);
     const std::string folder = ProgramDataDir();
+    if (folder == UserDataDir())
+        bring_user_folder(folder);
     // Help, the learn files and the player are found by bare names, so the
     // data folder is the working folder from the start, not only after Open.
     SetCurrentDirectory(folder.c_str());

@@ -34,6 +34,9 @@ struct Configuration {
     std::string about;
     bool hide_sales_graph = false;       // the daily-sales graph starts hidden
     bool month_start_hook = false;       // Marketing's month-start notification
+    // The decision browser's menu written at a session's start (vorndec.mnu);
+    // a headless tool, which starts no browser, writes none.
+    bool decision_menu = true;
 };
 inline constexpr uint32_t OPTION_PROTECT_SCENARIOS = 1u << 8;
 

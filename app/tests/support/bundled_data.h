@@ -1,15 +1,14 @@
 // The bundled data folder as a session test may use it: a private copy.
 #pragma once
+#include "shipped_data.h"
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <unistd.h>
 
-// Sessions write beside their scenario (the decision menu, saved sessions),
-// and other test programs copy <build>/data while this one runs: a test
-// that worked in the bundled folder itself made their copies fail on files
-// that came and went. Each test program copies it once and removes its copy
+// Sessions write in their data folder (saved sessions, the learn file, run
+// logs): a test never works in the shipped data itself. Each test program copies it once and removes its copy
 // at exit (not from a forked child, which exits through the same handlers).
 inline const std::string& bundled_data_copy()
 {
@@ -23,8 +22,7 @@ inline const std::string& bundled_data_copy()
             if (::mkdtemp(name.data()) == nullptr)
                 throw std::runtime_error("no temp folder for the bundled data");
             dir = name;
-            std::filesystem::copy(std::filesystem::path(VORN_BINARY_DIR) / "data", dir,
-                                  std::filesystem::copy_options::recursive);
+            vorn_test::copy_shipped_data(dir);
         }
         ~Copy()
         {

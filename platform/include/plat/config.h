@@ -17,7 +17,14 @@ void SetDesktopSize(int width, int height);
 // $XDG_CONFIG_HOME/vorn (default ~/.config/vorn), created on demand. No
 // trailing slash.
 std::string ProfileDir();
-// $VORN_DATA_DIR, else the executable's folder. No trailing slash.
+// The user's own data folder: $XDG_DATA_HOME/vorn (default
+// ~/.local/share/vorn). Not created here. No trailing slash.
+std::string UserDataDir();
+// The data the program ships with, read only: "data" beside the
+// executable's folder (the build's bin/ and data/). No trailing slash.
+std::string ShippedDataDir();
+// The folder the program works in: $VORN_DATA_DIR (a teacher's or a test's
+// folder, used as it is), else UserDataDir(). No trailing slash.
 std::string ProgramDataDir();
 // The executable's folder, whatever VORN_DATA_DIR says.
 std::string ExecutableDir();

@@ -29,22 +29,27 @@ void make_dirs(const std::string& path)
     }
 }
 
+// An XDG base folder: the variable when it holds an absolute path, else
+// the default under HOME.
+std::string xdg_base(const char* variable, const char* under_home)
+{
+    const char* xdg = std::getenv(variable);
+    if (xdg && xdg[0] == '/')
+        return without_trailing_slash(xdg);
+    const char* home = std::getenv("HOME");
+    return without_trailing_slash(std::string(home && *home ? home : "/tmp")) + under_home;
+}
+
 } // namespace
 
 std::string ProfileDir()
 {
-    std::string base;
-    const char* xdg = std::getenv("XDG_CONFIG_HOME");
-    if (xdg && xdg[0] == '/') {
-        base = xdg;
-    } else {
-        const char* home = std::getenv("HOME");
-        base = std::string(home && *home ? home : "/tmp") + "/.config";
-    }
-    const std::string dir = without_trailing_slash(base) + "/vorn";
+    const std::string dir = xdg_base("XDG_CONFIG_HOME", "/.config") + "/vorn";
     make_dirs(dir);
     return dir;
 }
+
+std::string UserDataDir() { return xdg_base("XDG_DATA_HOME", "/.local/share") + "/vorn"; }
 
 std::string ExecutableDir()
 {
@@ -57,12 +62,20 @@ std::string ExecutableDir()
     return slash == std::string::npos ? "." : slash == 0 ? "/" : exe.substr(0, slash);
 }
 
+std::string ShippedDataDir()
+{
+    const std::string exe = ExecutableDir();
+    const size_t slash = exe.rfind('/');
+    return (slash == std::string::npos ? std::string(".") : slash == 0 ? std::string() : exe.substr(0, slash)) +
+           "/data";
+}
+
 std::string ProgramDataDir()
 {
     const char* env = std::getenv("VORN_DATA_DIR");
     if (env && *env)
         return without_trailing_slash(env);
-    return ExecutableDir();
+    return UserDataDir();
 }
 
 } // namespace plat

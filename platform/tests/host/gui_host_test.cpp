@@ -140,8 +140,22 @@ TEST(Config, Folders)
     ::setenv("VORN_DATA_DIR", "/srv/vorn/", 1);
     EXPECT_EQ(ProgramDataDir(), "/srv/vorn");
     ::unsetenv("VORN_DATA_DIR");
-    EXPECT_EQ(ProgramDataDir(), ExecutableDir());
     EXPECT_EQ(ExecutableDir(), std::string(VORN_BINARY_DIR) + "/bin");
+    EXPECT_EQ(ShippedDataDir(), std::string(VORN_BINARY_DIR) + "/data") << "the build's copy of the shipped data";
+
+    // Without VORN_DATA_DIR the program works in the user's own folder,
+    // never in the shipped data beside the executable.
+    const char* data = std::getenv("XDG_DATA_HOME");
+    const std::string savedData = data ? data : "";
+    ::setenv("XDG_DATA_HOME", "/srv/share//", 1);
+    EXPECT_EQ(UserDataDir(), "/srv/share/vorn");
+    EXPECT_EQ(ProgramDataDir(), "/srv/share/vorn");
+    EXPECT_FALSE(std::filesystem::exists("/srv/share/vorn")) << "made by the program's first start, not here";
+    ::setenv("XDG_DATA_HOME", "relative/is/ignored", 1);
+    if (const char* h = std::getenv("HOME"); h && *h) {
+        EXPECT_EQ(ProgramDataDir(), std::string(h) + "/.local/share/vorn");
+    }
+    ::setenv("XDG_DATA_HOME", savedData.c_str(), 1);
     if (!saved.empty())
         ::setenv("VORN_DATA_DIR", saved.c_str(), 1);
 

@@ -12,6 +12,7 @@
 // passed), "DDP grade ... below N" (the grade is below the threshold N).
 // Every comment makes a claim about the profit, and none names a release
 // policy: the learn file cannot know which one the student used.
+#include "shipped_data.h"
 #include "app/commands.h"
 #include "app/learn_file.h"
 #include "app/sessions.h"
@@ -170,7 +171,7 @@ struct CourseCopy {
     {
         dir = fs::temp_directory_path() / ("vorn-levels-" + std::to_string(::getpid()));
         fs::remove_all(dir);
-        fs::copy(kData, dir, fs::copy_options::recursive);
+        vorn_test::copy_shipped_data(dir);
     }
     ~CourseCopy()
     {

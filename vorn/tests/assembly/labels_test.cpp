@@ -3,6 +3,7 @@
 // grade, which is the Reputation pane's figure at the end; Purchasing's
 // unsupplied counts add a waiting request's whole shortfall each working
 // day, which their help pages must say.
+#include "shipped_data.h"
 #include "app/commands.h"
 #include "app/learn_file.h"
 #include "app/sessions.h"
@@ -60,7 +61,7 @@ struct CourseCopy {
     {
         dir = fs::temp_directory_path() / ("vorn-labels-" + std::to_string(::getpid()));
         fs::remove_all(dir);
-        fs::copy(kData, dir, fs::copy_options::recursive);
+        vorn_test::copy_shipped_data(dir);
     }
     ~CourseCopy()
     {

@@ -4,6 +4,7 @@
 // through against the departments' windows. This test process is the
 // simulator (the link's host) in a copy of the data folder.
 #include "../../../app/gui/tests/support/sample_program.h"
+#include "shipped_data.h"
 #include "../../../app/gui/tests/tutorlink/two_process.h"
 #include "appgui/tutor.h"
 #include "appgui/vorn_gui.h"
@@ -57,7 +58,7 @@ protected:
         char dir[] = "/tmp/vorn-browser-data-XXXXXX";
         ASSERT_NE(mkdtemp(dir), nullptr);
         dataCopy = dir;
-        fs::copy(fs::path(VORN_BINARY_DIR) / "data", dataCopy, fs::copy_options::recursive);
+        ASSERT_NO_THROW(vorn_test::copy_shipped_data(dataCopy));
         ASSERT_NO_FATAL_FAILURE(start_in(dataCopy, assemble_departments));
         // The sample's first day offers contracts, asked in their window.
         vorn_test::answer_decision_windows(host);

@@ -7,6 +7,7 @@
 // data folder they share.
 #include "simulator_round.h"
 #include "../../../app/gui/tests/support/sample_program.h"
+#include "shipped_data.h"
 #include "appgui/tutor.h"
 #include "plat/config.h"
 #include "plat/link.h"
@@ -128,7 +129,7 @@ protected:
         char dir[] = "/tmp/vorn-two-simulators-data-XXXXXX";
         ASSERT_NE(mkdtemp(dir), nullptr);
         dataCopy = dir;
-        fs::copy(fs::path(VORN_BINARY_DIR) / "data", dataCopy, fs::copy_options::recursive);
+        ASSERT_NO_THROW(vorn_test::copy_shipped_data(dataCopy));
         ASSERT_NO_FATAL_FAILURE(start_in(dataCopy, assemble_departments));
         vorn_test::answer_decision_windows(host);
         host.Answer(IDOK, ""); // every box answered, and told as a fault

@@ -21,7 +21,7 @@ for tool in "${tools[@]}"; do
   command -v "$tool" >/dev/null || { echo "$me: $tool is not installed (scripts/setup.sh installs it)"; exit 1; }
 done
 rm -rf "$out" && mkdir -p "$out/home" "$out/data"
-cp -r "$data"/. "$out/data/"
+sh "$(dirname "${BASH_SOURCE[0]}")/../../../../cmake/copy_shipped.sh" "$data" "$out/data" || exit 1
 
 # The server picks a free display itself and names it once it is ready
 # (never another session's server); skipped only when none can start.
