@@ -123,12 +123,12 @@ constexpr RecordField<MarketProduct> product_head[] = {
     field<&MarketProduct::order_level>(U16),
     field<&MarketProduct::red_level>(U16),
     field<&MarketProduct::material_cost>(U16),
-    field<&MarketProduct::price>(U16).within(0, 32000),
-    figure<&MarketProduct::annual_orders>(),
+    field<&MarketProduct::price>(U16).within(0, 32000).named("price"),
+    figure<&MarketProduct::annual_orders>().named("orders a year"),
     field<&MarketProduct::order_size>(U16),
     field<&MarketProduct::phase_out>(U16).within(0, 1),
     field<&MarketProduct::retired>(U16).within(0, 1),
-    field<&MarketProduct::red_status>(U16).within(0, 2),
+    field<&MarketProduct::red_status>(U16).within(0, 2).named("red line status"),
     field<&MarketProduct::mto_red>(U16).within(0, 1),
     field<&MarketProduct::firm_orders>(I16),
     field<&MarketProduct::backlog>(I16),
@@ -145,7 +145,7 @@ constexpr RecordField<MarketProduct> product_body[] = {
     field<&MarketProduct::stock_year_copy>(U16),
     field<&MarketProduct::expired_year>(U16),
     field<&MarketProduct::expired_last_year>(U16),
-    figure<&MarketProduct::order_carry>(),
+    figure<&MarketProduct::order_carry>().named("part order carried over"),
     field<&MarketProduct::shipped_run>(U16),
     field<&MarketProduct::sold_month>(U16),
     field<&MarketProduct::sold_orders_month>(U16),
@@ -156,21 +156,21 @@ constexpr RecordField<MarketProduct> product_body[] = {
     field<&MarketProduct::on_time_run>(U16),
     field<&MarketProduct::on_time_month>(U16),
     field<&MarketProduct::service_pct>(U16),
-    field<&MarketProduct::sold_year>(U16),
-    field<&MarketProduct::sold_last_year>(U16),
-    figure<&MarketProduct::cost_of_sales_run>(),
-    figure<&MarketProduct::cost_of_sales_year>(),
-    figure<&MarketProduct::cost_of_sales_last_year>(),
-    field<&MarketProduct::sales_value_run>(U32),
-    field<&MarketProduct::revenue_month>(U32),
-    field<&MarketProduct::revenue_last_month>(U32),
+    field<&MarketProduct::sold_year>(U16).named("units sold this year"),
+    field<&MarketProduct::sold_last_year>(U16).named("units sold last year"),
+    figure<&MarketProduct::cost_of_sales_run>().named("cost of sales since the start"),
+    figure<&MarketProduct::cost_of_sales_year>().named("cost of sales this year"),
+    figure<&MarketProduct::cost_of_sales_last_year>().named("cost of sales last year"),
+    field<&MarketProduct::sales_value_run>(U32).named("sales since the start"),
+    field<&MarketProduct::revenue_month>(U32).named("sales this month"),
+    field<&MarketProduct::revenue_last_month>(U32).named("sales last month"),
     field<&MarketProduct::order_sales_month>(U32),
     field<&MarketProduct::order_sales_last>(U32),
     field<&MarketProduct::contract_sales_month>(U32),
     field<&MarketProduct::contract_sales_last>(U32),
-    field<&MarketProduct::revenue_year>(U32),
-    field<&MarketProduct::revenue_last_year>(U32),
-    figure<&MarketProduct::weighted_penalty>(),
+    field<&MarketProduct::revenue_year>(U32).named("sales this year"),
+    field<&MarketProduct::revenue_last_year>(U32).named("sales last year"),
+    figure<&MarketProduct::weighted_penalty>().named("weighted lateness penalty"),
     figure<&MarketProduct::last_penalty>(),
     field<&MarketProduct::lost_sales_value>(U32),
     field<&MarketProduct::penalty_last_month>(U32),
@@ -191,10 +191,10 @@ constexpr RecordField<MarketProduct> product_body[] = {
     field<&MarketProduct::lost_units_today>(U16),
     figure<&MarketProduct::sold_per_day_last_month>(),
     figure<&MarketProduct::order_sold_per_day_last_month>(),
-    field<&MarketProduct::promotion_state>(U16).within(0, 4),
+    field<&MarketProduct::promotion_state>(U16).within(0, 4).named("promotion state"),
     field<&MarketProduct::promotion_pct>(I16),
     field<&MarketProduct::promotion_cost>(I16),
-    field<&MarketProduct::promotion_level>(U16).within(0, 5),
+    field<&MarketProduct::promotion_level>(U16).within(0, 5).named("promotion level"),
     field<&MarketProduct::saved_price>(U16),
     figure<&MarketProduct::penalty_series>(),
     figure<&MarketProduct::revenue_series>(),
@@ -559,8 +559,12 @@ bool walk_state(CMarketingWnd& m, A& a)
             }
             fam.product_count = n;
         }
-        for (int p = 0; p < n && a.ok(); ++p)
+        for (int p = 0; p < n && a.ok(); ++p) {
+            // A refused figure of the product is named by the product's code ("A1 orders a year").
+            const char letter = fam.products[static_cast<size_t>(p)].letter;
+            const RecordScope product(std::string(1, fam.letter) + (letter != 0 ? std::string(1, letter) : std::to_string(p + 1)));
             product_block(a, fam.products[static_cast<size_t>(p)]);
+        }
     }
     if (!a.ok())
         return false;
@@ -568,8 +572,10 @@ bool walk_state(CMarketingWnd& m, A& a)
     for (const OpenOrder& o : m.open_orders)
         a.check(m.product_exists(o.family, o.product));
     // 3. Customers.
-    for (Customer& c : m.customers)
+    for (Customer& c : m.customers) {
+        const RecordScope customer("customer " + c.name);
         a.fields(c, customer_fields);
+    }
     // 4. Contracts that were answered, each after its place.
     std::vector<ContractRef> answered;
     for (size_t c = 0; c < m.customers.size(); ++c)
