@@ -420,13 +420,17 @@ struct Load {
 
 // A list: its count (at most `limit` on reading), then each element by its table.
 template <class A, class T, size_t N>
-void list(A& a, std::vector<T>& v, size_t limit, const RecordField<T> (&table)[N])
+void list(A& a, std::vector<T>& v, size_t limit, const RecordField<T> (&table)[N], const char* what = nullptr)
 {
     const uint16_t n = a.count(v.size(), limit);
     if (A::reading)
         v.assign(n, T{});
-    for (T& x : v)
+    // A refused figure of an element is named by its list and place ("open order 3 units").
+    size_t at = 0;
+    for (T& x : v) {
+        const RecordScope element(what != nullptr ? std::string(what) + " " + std::to_string(++at) : std::string());
         a.fields(x, table);
+    }
 }
 
 // A list of 16- or 32-bit figures: its count (at most `limit` on reading), then each.
@@ -450,7 +454,7 @@ void export_block(A& a, ExportLine& e)
 {
     a.fields(e, export_head);
     if (e.added != 0)
-        list(a, e.lots, MAX_LOTS, lot_fields);
+        list(a, e.lots, MAX_LOTS, lot_fields, "export lot");
     a.fields(e, export_fields);
     a.check(!(e.order_size < 0 || e.annual_orders < 0 || e.order_fraction < 0 || e.order_fraction >= 1 ||
               (e.state >= EXPORT_PREPARED && e.added == 0) || (e.state == EXPORT_NONE && e.added != 0)));
@@ -463,7 +467,7 @@ template <class A>
 void product_block(A& a, MarketProduct& p)
 {
     a.fields(p, product_head);
-    list(a, p.lots, MAX_LOTS, lot_fields);
+    list(a, p.lots, MAX_LOTS, lot_fields, "lot");
     a.fields(p, product_body);
     int32_t sum = 0;
     for (const InventoryLot& l : p.lots)
@@ -547,7 +551,7 @@ template <class A>
 bool walk_state(CMarketingWnd& m, A& a)
 {
     // 1. Open orders.
-    list(a, m.open_orders, 32767, open_order_fields);
+    list(a, m.open_orders, 32767, open_order_fields, "open order");
     // 2. Products; a family holds its own and its introduced products.
     for (int f = 0; f < m.family_count() && a.ok(); ++f) {
         Family& fam = m.families[static_cast<size_t>(f)];
@@ -608,7 +612,7 @@ bool walk_state(CMarketingWnd& m, A& a)
     if (!a.ok())
         return false;
     // 5. Loaded deliveries.
-    list(a, m.loaded, MAX_LOADED_CONTRACTS - 1, loaded_fields);
+    list(a, m.loaded, MAX_LOADED_CONTRACTS - 1, loaded_fields, "loaded delivery");
     for (const LoadedContract& l : m.loaded) {
         if (l.customer >= m.customers.size() || l.contract >= m.customers[l.customer].contracts.size() ||
             l.item_count != m.customers[l.customer].contracts[l.contract].item_count) {
@@ -646,10 +650,10 @@ bool walk_state(CMarketingWnd& m, A& a)
     a.check(a.count(pools ? 1 : 0, 1) == (pools ? 1 : 0));
     if (pools && a.ok()) {
         a.fields(m, pool_fields);
-        list(a, m.exp_open_orders, MAX_EXPORT_ORDERS - 1, open_order_fields);
+        list(a, m.exp_open_orders, MAX_EXPORT_ORDERS - 1, open_order_fields, "export order");
         for (const OpenOrder& o : m.exp_open_orders)
             a.check(m.export_line_active(o.family, o.product));
-        list(a, m.exp_transport_orders, MAX_TRANSPORT_ORDERS, transport_order_fields);
+        list(a, m.exp_transport_orders, MAX_TRANSPORT_ORDERS, transport_order_fields, "transport order");
         for (const TransportOrder& t : m.exp_transport_orders)
             a.check(m.product_exists(t.family, t.product) && m.product(t.family, t.product).exp &&
                     m.product(t.family, t.product).exp->added != 0);
@@ -689,6 +693,7 @@ template <class A>
 bool walk_tail(CMarketingWnd& m, A& a)
 {
     for (AdvertisingCampaign& c : m.campaigns) {
+        const RecordScope campaign("advertising campaign " + std::to_string(&c - m.campaigns.data() + 1));
         a.fields(c, campaign_fields);
         a.check(c.level_index < c.level_count);
     }
