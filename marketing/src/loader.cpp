@@ -384,8 +384,9 @@ void CMarketingWnd::load_customers(MarketData& d)
                     "Index Overflow MAX_SUPPLY_LIST: customer " + cu.name + ", contract " + std::to_string(k + 1) +
                     " (record " + std::to_string(record - 1 - item_count) + " of topic " + std::to_string(topic) +
                     " in MARKET_CUSTOMERS) delivers on " + std::to_string(ct.supply.size()) + " days from " +
-                    date_text(ct.start_date, 0) + " to " + date_text(ct.end_date, 0) + "; a contract delivers on at most " +
-                    std::to_string(MAX_SUPPLY_LIST) + " days. Shorten the contract or make its deliveries less often.";
+                    date_text(ct.start_date, 0) + " to " + date_text(ct.end_date, 0) +
+                    "; a contract delivers on at most " + std::to_string(MAX_SUPPLY_LIST) +
+                    " days. Shorten the contract or make its deliveries less often - Press ENTER To Terminate";
                 d.refuse(text.c_str());
             }
             ct.deliveries_made = ct.blanket_drawn = 0;

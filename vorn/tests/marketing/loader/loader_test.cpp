@@ -121,7 +121,7 @@ TEST(MarketLoader, EveryDamagedSectionIsRefusedWholeWithItsBox)
         {"69 supply dates", "^0^1^020195^060195^310395^1^6^1^1^@", "^0^1^020195^060195^300696^1^6^1^1^@",
          "Index Overflow MAX_SUPPLY_LIST: customer C1, contract 1 (record 3 of topic 2 in MARKET_CUSTOMERS) delivers "
          "on 69 days from 06/01/95 to 30/06/96; a contract delivers on at most 68 days. Shorten the contract or make "
-         "its deliveries less often."},
+         "its deliveries less often - the file is not opened; the program goes on as it was."},
         // An export line names itself and its product: one introduced later, one never there, one doubled.
         {"export line of a product introduced later", "[MARKET_EXPORT]\n^1^20^@\n^0^0^@",
          "[MARKET_EXPORT]\n^1^20^@\n^0^2^@",
