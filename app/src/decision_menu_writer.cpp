@@ -16,11 +16,15 @@ namespace {
 constexpr int kGroupCommands[3] = {ID_MARKETING, ID_PRODUCTION, ID_PURCHASING};
 constexpr const char* kGroupNames[3] = {"Marketing", "Production", "Purchasing"};
 
-std::vector<DecisionEntry> entries(const MenuTable& table, int32_t first_id)
+// An entry the department's menu shows grey (nothing to do in the present mode) is written grey.
+std::vector<DecisionEntry> entries(const MenuTable& table, int32_t first_id, const CDepartmentWnd& d)
 {
     std::vector<DecisionEntry> out;
-    for (int i = 1; i <= table.count && i < MENU_TABLE_TEXTS; ++i)
-        out.push_back({lang_translate(table.texts[static_cast<size_t>(i)].c_str()), first_id + i - 1});
+    for (int i = 1; i <= table.count && i < MENU_TABLE_TEXTS; ++i) {
+        const int32_t id = first_id + i - 1;
+        out.push_back({lang_translate(table.texts[static_cast<size_t>(i)].c_str()), id,
+                       !d.menu_command_available(d.translate_menu_options(id))});
+    }
     return out;
 }
 
@@ -43,8 +47,8 @@ DecisionMenu decision_menu_of(const CVornView& view)
         DepartmentMenus menus;
         d->build_menus(menus);
         d->SelectMenuTexts(menus);
-        group.actions = entries(menus.tables[1], 401);
-        group.policies = entries(menus.tables[2], 501);
+        group.actions = entries(menus.tables[1], 401, *d);
+        group.policies = entries(menus.tables[2], 501, *d);
     }
     return menu;
 }

@@ -5,6 +5,7 @@
 #include "load_guard_p.h"
 #include "foundation/binfile.h"
 #include "foundation/file_steps.h"
+#include "foundation/record_fields.h"
 #include "foundation/lang.h"
 #include "foundation/msgbox.h"
 #include "plat/path.h"
@@ -284,10 +285,47 @@ static bool inside_working_day(const CClockPane& c)
     return c.hours_into_day == 0 || c.hours_into_day < day_hours;
 }
 
-void CVornView::refuse_state_file(const std::string& name)
+namespace {
+// A department's name, which a refused figure of its file is named within ("Finance: cash").
+const char* department_title(StateFile which)
+{
+    switch (which) {
+    case StateFile::Purchasing: return "Purchasing";
+    case StateFile::Marketing: return "Marketing";
+    case StateFile::Production: return "Production";
+    case StateFile::Finance: return "Finance";
+    default: return "";
+    }
+}
+
+// What the last refused record could not keep, in words: the figure the reader named (its
+// item, value and limit), the byte of its record where it was unnamed, empty when none refused.
+std::string refused_figure()
+{
+    const RecordRefusal& why = last_record_refusal();
+    return !why.set                ? std::string()
+           : !why.figure.empty()   ? why.figure
+                                   : "the figure read at byte " + std::to_string(why.offset) + " of its record";
+}
+
+// A box's text with the figure's words taken as they stand (a '%' in a name kept).
+std::string escaped(const std::string& text)
+{
+    std::string kept;
+    for (char c : text)
+        kept += c == '%' ? std::string("%%") : std::string(1, c);
+    return kept;
+}
+} // namespace
+
+void CVornView::refuse_state_file(const std::string& name, const std::string& figure)
 {
     char box[1200];
-    std::snprintf(box, sizeof box, "Damaged session state file: '%s'\nThe session was not opened.", name.c_str());
+    std::snprintf(box, sizeof box,
+                  figure.empty() ? "Damaged session state file: '%s'\nThe session was not opened."
+                                 : ("Damaged session state file: '%s'\nIt holds " + escaped(figure) +
+                                    ".\nThe session was not opened.").c_str(),
+                  name.c_str());
     lang_message_box(0, box, "Open Session", plat::MB_OK | plat::MB_ICONSTOP);
 }
 
@@ -299,6 +337,9 @@ bool CVornView::load_department_file(const std::string& name, StateFile which, C
         refuse_state_file(name);
         return false;
     }
+    // A figure the department's reader refuses is named within the department.
+    last_record_refusal() = RecordRefusal{};
+    const RecordScope scope(std::string(department_title(which)) + ":");
     // A department reads its state and its tail up to the core's rows, which follow them.
     const bool tails = HasStateTail();
     const int32_t department_end = tails ? f.Length() - core_tail_bytes(*this, which) : -1;
@@ -310,7 +351,8 @@ bool CVornView::load_department_file(const std::string& name, StateFile which, C
     ok = ok && at_end(f);
     f.Close();
     if (!ok)
-        refuse_state_file(name);
+        refuse_state_file(name, last_record_refusal().set && !last_record_refusal().figure.empty() ? refused_figure()
+                                                                                                    : std::string());
     return ok;
 }
 
@@ -418,14 +460,14 @@ bool CVornView::saved_set_would_load(const std::string& q, std::string& file, st
             return false;
         }
         last_record_refusal() = RecordRefusal{};
+        const RecordScope scope(std::string(department_title(each.which)) + ":");
         const int32_t department_end = tails ? f.Length() - core_tail_bytes(*this, each.which) : -1;
         const bool ok = (!tails || (department_end >= 0 && f.EndAt(department_end))) && department->state_would_load(f);
         f.Close();
         if (!ok) {
-            const RecordRefusal& why = last_record_refusal();
-            figure = !why.set                ? std::string()
-                     : !why.figure.empty()   ? why.figure
-                                             : "the figure read at byte " + std::to_string(why.offset) + " of its record";
+            figure = refused_figure();
+            if (!last_record_refusal().set || last_record_refusal().figure.empty())
+                figure = std::string(department_title(each.which)) + ": " + (figure.empty() ? "a figure" : figure);
             return false;
         }
     }
@@ -635,15 +677,15 @@ struct CVornView::SaveSet {
 };
 
 namespace {
-// A set its own loaders would refuse: the file and the figure it cannot keep
-// (a figure the reader could not name: the file alone).
+// A set its own loaders would refuse: the file and the figure it cannot keep, in the
+// user's words with its value and limit (a figure the reader could not name: the file alone).
 bool refuse_unloadable_set(const std::string& file, const std::string& figure)
 {
-    std::string kept;
-    for (char c : figure.empty() ? std::string("a figure") : figure)
-        kept += c == '%' ? std::string("%%") : std::string(1, c);
+    if (figure.empty())
+        return refuse_save("Unable to save the session file: '%s'\nThe session was not saved.", file);
     return refuse_save(
-        ("Unable to save the session file: '%s'\nIt cannot keep " + kept + ". The session was not saved.").c_str(),
+        ("Unable to save the session file: '%s'\nIt cannot keep " + escaped(figure) + ".\nThe session was not saved.")
+            .c_str(),
         file);
 }
 } // namespace

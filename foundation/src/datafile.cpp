@@ -319,7 +319,9 @@ int32_t count_records(const std::string& text)
     return n;
 }
 
-void data_load_error(int level)
+void data_load_error(int level) { data_load_error(level, std::string()); }
+
+void data_load_error(int level, const std::string& words)
 {
     static const char* const kLevels[3] = {"SECTION", "RECORD", "ITEM"};
     if (level < 0 || level > 2)
@@ -332,7 +334,8 @@ void data_load_error(int level)
                              g_position.topic, g_position.record);
     if (level == LOAD_ITEM)
         std::snprintf(text + len, sizeof text - static_cast<size_t>(len), "\n Item num : %d", g_position.item);
-    fhost::fatal_exit(text, "Data Loading Error", 1, false);
+    const std::string box = words.empty() ? std::string(text) : std::string(text) + "\n\n " + words;
+    fhost::fatal_exit(box.c_str(), "Data Loading Error", 1, false);
 }
 
 bool replace_record(std::string& data, const char* header_line, int16_t topic, int16_t record,

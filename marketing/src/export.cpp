@@ -40,6 +40,37 @@ int lot_units(const ExportLine& e)
 
 } // namespace
 
+// Why an export line's product code is refused, naming the line and the product: a product
+// that is only introduced later, one the scenario never has, one with a line already.
+std::string CMarketingWnd::export_product_refusal(int line, const std::string& line_name, int f, int p) const
+{
+    std::string text = "Inconsistent export product code: export line " + std::to_string(line) + " \"" + line_name +
+                       "\" (record " + std::to_string(line + 1) + " of MARKET_EXPORT) ";
+    const bool family = f >= 0 && f < family_count_;
+    if (family && p >= 0 && product_exists(f, p)) {
+        return text + "is for " + std::string{families[static_cast<size_t>(f)].letter, product(f, p).letter} + " (" +
+               product_names[static_cast<size_t>(f)][static_cast<size_t>(p)] + "), which has an export line already.";
+    }
+    if (family && p >= product_count(f)) {
+        // A product a new-product entry adds later takes the family's next slots in order.
+        int slot = product_count(f);
+        for (int n = 0; n < new_product_count; ++n) {
+            const NewProductEntry& e = new_products[static_cast<size_t>(n)];
+            if (e.family != f)
+                continue;
+            if (slot == p)
+                return text + "is for " + std::string{families[static_cast<size_t>(f)].letter, e.product.letter} + " (" +
+                       e.name + "), which is only introduced on " + date_text(e.date, 0) +
+                       ". An export line must be for a product the market has from the start.";
+            ++slot;
+        }
+    }
+    const std::string family_name = family ? std::string(1, families[static_cast<size_t>(f)].letter)
+                                           : std::to_string(f);
+    return text + "is for product " + std::to_string(p) + " of family " + family_name +
+           ", which the scenario never has.";
+}
+
 void CMarketingWnd::load_market_export(MarketData& d)
 {
     exp_open_orders.clear();
@@ -59,8 +90,10 @@ void CMarketingWnd::load_market_export(MarketData& d)
     for (int16_t k = 1; k <= count; ++k) {
         d.get_record(1, static_cast<int16_t>(k + 1));
         const int32_t f = d.item_int(1), p = d.item_int(2);
-        if (f < 0 || p < 0 || !product_exists(f, p) || product(f, p).exp)
-            d.refuse("Inconsistent export product code");
+        if (f < 0 || p < 0 || !product_exists(f, p) || product(f, p).exp) {
+            d.get_record(2, static_cast<int16_t>(k + 1));
+            d.refuse(export_product_refusal(k, d.item_text(1), f, p).c_str());
+        }
         ExportLine e;
         d.get_record(2, static_cast<int16_t>(k + 1));
         e.name = d.item_text(1);

@@ -398,8 +398,17 @@ void CMarketingWnd::load_customers(MarketData& d)
             }
             ct.supply.clear();
             build_contract_supply_list(ct.supply, c, k, ct.start_date, ct.end_date);
-            if (ct.supply.size() > MAX_SUPPLY_LIST)
-                d.index_overflow("MAX_SUPPLY_LIST");
+            if (ct.supply.size() > MAX_SUPPLY_LIST) {
+                // The teacher mends this contract: its customer, its place, its dates and the limit.
+                const std::string text =
+                    "Index Overflow MAX_SUPPLY_LIST: customer " + cu.name + ", contract " + std::to_string(k + 1) +
+                    " (record " + std::to_string(record - 1 - item_count) + " of topic " + std::to_string(topic) +
+                    " in MARKET_CUSTOMERS) delivers on " + std::to_string(ct.supply.size()) + " days from " +
+                    date_text(ct.start_date, 0) + " to " + date_text(ct.end_date, 0) +
+                    "; a contract delivers on at most " + std::to_string(MAX_SUPPLY_LIST) +
+                    " days. Shorten the contract or make its deliveries less often - Press ENTER To Terminate";
+                d.refuse(text.c_str());
+            }
             ct.deliveries_made = ct.blanket_drawn = 0;
             ct.first_load = 1;
             // Offered before the clock's start: it never runs.

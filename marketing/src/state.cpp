@@ -129,12 +129,12 @@ constexpr RecordField<MarketProduct> product_head[] = {
     field<&MarketProduct::order_level>(U16),
     field<&MarketProduct::red_level>(U16),
     field<&MarketProduct::material_cost>(U16),
-    field<&MarketProduct::price>(U16).within(0, 32000),
-    figure<&MarketProduct::annual_orders>(),
+    field<&MarketProduct::price>(U16).within(0, 32000).named("price"),
+    figure<&MarketProduct::annual_orders>().named("orders a year"),
     field<&MarketProduct::order_size>(U16),
     field<&MarketProduct::phase_out>(U16).within(0, 1),
     field<&MarketProduct::retired>(U16).within(0, 1),
-    field<&MarketProduct::red_status>(U16).within(0, 2),
+    field<&MarketProduct::red_status>(U16).within(0, 2).named("red line status"),
     field<&MarketProduct::mto_red>(U16).within(0, 1),
     field<&MarketProduct::firm_orders>(I32).narrower_before(WIDE_UNITS_VERSION, I16),
     field<&MarketProduct::backlog>(I32).narrower_before(WIDE_UNITS_VERSION, I16),
@@ -151,7 +151,7 @@ constexpr RecordField<MarketProduct> product_body[] = {
     field<&MarketProduct::stock_year_copy>(U16),
     field<&MarketProduct::expired_year>(U16),
     field<&MarketProduct::expired_last_year>(U16),
-    figure<&MarketProduct::order_carry>(),
+    figure<&MarketProduct::order_carry>().named("part order carried over"),
     field<&MarketProduct::shipped_run>(U16),
     field<&MarketProduct::sold_month>(U16),
     field<&MarketProduct::sold_orders_month>(U16),
@@ -162,21 +162,21 @@ constexpr RecordField<MarketProduct> product_body[] = {
     field<&MarketProduct::on_time_run>(U16),
     field<&MarketProduct::on_time_month>(U16),
     field<&MarketProduct::service_pct>(U16),
-    field<&MarketProduct::sold_year>(U16),
-    field<&MarketProduct::sold_last_year>(U16),
-    figure<&MarketProduct::cost_of_sales_run>(),
-    figure<&MarketProduct::cost_of_sales_year>(),
-    figure<&MarketProduct::cost_of_sales_last_year>(),
-    money<&MarketProduct::sales_value_run>(U32),
-    money<&MarketProduct::revenue_month>(U32),
-    money<&MarketProduct::revenue_last_month>(U32),
+    field<&MarketProduct::sold_year>(U16).named("units sold this year"),
+    field<&MarketProduct::sold_last_year>(U16).named("units sold last year"),
+    figure<&MarketProduct::cost_of_sales_run>().named("cost of sales since the start"),
+    figure<&MarketProduct::cost_of_sales_year>().named("cost of sales this year"),
+    figure<&MarketProduct::cost_of_sales_last_year>().named("cost of sales last year"),
+    money<&MarketProduct::sales_value_run>(U32).named("sales since the start"),
+    money<&MarketProduct::revenue_month>(U32).named("sales this month"),
+    money<&MarketProduct::revenue_last_month>(U32).named("sales last month"),
     money<&MarketProduct::order_sales_month>(U32),
     money<&MarketProduct::order_sales_last>(U32),
     money<&MarketProduct::contract_sales_month>(U32),
     money<&MarketProduct::contract_sales_last>(U32),
-    money<&MarketProduct::revenue_year>(U32),
-    money<&MarketProduct::revenue_last_year>(U32),
-    figure<&MarketProduct::weighted_penalty>(),
+    money<&MarketProduct::revenue_year>(U32).named("sales this year"),
+    money<&MarketProduct::revenue_last_year>(U32).named("sales last year"),
+    figure<&MarketProduct::weighted_penalty>().named("weighted lateness penalty"),
     figure<&MarketProduct::last_penalty>(),
     money<&MarketProduct::lost_sales_value>(U32),
     money<&MarketProduct::penalty_last_month>(U32),
@@ -197,10 +197,10 @@ constexpr RecordField<MarketProduct> product_body[] = {
     field<&MarketProduct::lost_units_today>(U16),
     figure<&MarketProduct::sold_per_day_last_month>(),
     figure<&MarketProduct::order_sold_per_day_last_month>(),
-    field<&MarketProduct::promotion_state>(U16).within(0, 4),
+    field<&MarketProduct::promotion_state>(U16).within(0, 4).named("promotion state"),
     field<&MarketProduct::promotion_pct>(I16),
     field<&MarketProduct::promotion_cost>(I16),
-    field<&MarketProduct::promotion_level>(U16).within(0, 5),
+    field<&MarketProduct::promotion_level>(U16).within(0, 5).named("promotion level"),
     field<&MarketProduct::saved_price>(U16),
     figure<&MarketProduct::penalty_series>(),
     figure<&MarketProduct::revenue_series>(),
@@ -426,13 +426,17 @@ struct Load {
 
 // A list: its count (at most `limit` on reading), then each element by its table.
 template <class A, class T, size_t N>
-void list(A& a, std::vector<T>& v, size_t limit, const RecordField<T> (&table)[N])
+void list(A& a, std::vector<T>& v, size_t limit, const RecordField<T> (&table)[N], const char* what = nullptr)
 {
     const uint16_t n = a.count(v.size(), limit);
     if (A::reading)
         v.assign(n, T{});
-    for (T& x : v)
+    // A refused figure of an element is named by its list and place ("open order 3 units").
+    size_t at = 0;
+    for (T& x : v) {
+        const RecordScope element(what != nullptr ? std::string(what) + " " + std::to_string(++at) : std::string());
         a.fields(x, table);
+    }
 }
 
 // A list of 16- or 32-bit figures: its count (at most `limit` on reading), then each.
@@ -460,7 +464,7 @@ void export_block(A& a, ExportLine& e)
 {
     a.fields(e, export_head);
     if (e.added != 0)
-        list(a, e.lots, MAX_LOTS, lot_fields);
+        list(a, e.lots, MAX_LOTS, lot_fields, "export lot");
     a.fields(e, export_fields);
     a.check(!(e.order_size < 0 || e.annual_orders < 0 || e.order_fraction < 0 || e.order_fraction >= 1 ||
               (e.state >= EXPORT_PREPARED && e.added == 0) || (e.state == EXPORT_NONE && e.added != 0)));
@@ -473,7 +477,7 @@ template <class A>
 void product_block(A& a, MarketProduct& p)
 {
     a.fields(p, product_head);
-    list(a, p.lots, MAX_LOTS, lot_fields);
+    list(a, p.lots, MAX_LOTS, lot_fields, "lot");
     a.fields(p, product_body);
     int32_t sum = 0;
     for (const InventoryLot& l : p.lots)
@@ -559,7 +563,7 @@ template <class A>
 bool walk_state(CMarketingWnd& m, A& a)
 {
     // 1. Open orders.
-    list(a, m.open_orders, 32767, open_order_fields);
+    list(a, m.open_orders, 32767, open_order_fields, "open order");
     // 2. Products; a family holds its own and its introduced products.
     for (int f = 0; f < m.family_count() && a.ok(); ++f) {
         Family& fam = m.families[static_cast<size_t>(f)];
@@ -571,8 +575,12 @@ bool walk_state(CMarketingWnd& m, A& a)
             }
             fam.product_count = n;
         }
-        for (int p = 0; p < n && a.ok(); ++p)
+        for (int p = 0; p < n && a.ok(); ++p) {
+            // A refused figure of the product is named by the product's code ("A1 orders a year").
+            const char letter = fam.products[static_cast<size_t>(p)].letter;
+            const RecordScope product(std::string(1, fam.letter) + (letter != 0 ? std::string(1, letter) : std::to_string(p + 1)));
             product_block(a, fam.products[static_cast<size_t>(p)]);
+        }
     }
     if (!a.ok())
         return false;
@@ -580,8 +588,10 @@ bool walk_state(CMarketingWnd& m, A& a)
     for (const OpenOrder& o : m.open_orders)
         a.check(m.product_exists(o.family, o.product));
     // 3. Customers.
-    for (Customer& c : m.customers)
+    for (Customer& c : m.customers) {
+        const RecordScope customer("customer " + c.name);
         a.fields(c, customer_fields);
+    }
     // 4. Contracts that were answered, each after its place.
     std::vector<ContractRef> answered;
     for (size_t c = 0; c < m.customers.size(); ++c)
@@ -614,7 +624,7 @@ bool walk_state(CMarketingWnd& m, A& a)
     if (!a.ok())
         return false;
     // 5. Loaded deliveries.
-    list(a, m.loaded, MAX_LOADED_CONTRACTS - 1, loaded_fields);
+    list(a, m.loaded, MAX_LOADED_CONTRACTS - 1, loaded_fields, "loaded delivery");
     for (const LoadedContract& l : m.loaded) {
         if (l.customer >= m.customers.size() || l.contract >= m.customers[l.customer].contracts.size() ||
             l.item_count != m.customers[l.customer].contracts[l.contract].item_count) {
@@ -652,10 +662,10 @@ bool walk_state(CMarketingWnd& m, A& a)
     a.check(a.count(pools ? 1 : 0, 1) == (pools ? 1 : 0));
     if (pools && a.ok()) {
         a.fields(m, pool_fields);
-        list(a, m.exp_open_orders, MAX_EXPORT_ORDERS - 1, open_order_fields);
+        list(a, m.exp_open_orders, MAX_EXPORT_ORDERS - 1, open_order_fields, "export order");
         for (const OpenOrder& o : m.exp_open_orders)
             a.check(m.export_line_active(o.family, o.product));
-        list(a, m.exp_transport_orders, MAX_TRANSPORT_ORDERS, transport_order_fields);
+        list(a, m.exp_transport_orders, MAX_TRANSPORT_ORDERS, transport_order_fields, "transport order");
         for (const TransportOrder& t : m.exp_transport_orders)
             a.check(m.product_exists(t.family, t.product) && m.product(t.family, t.product).exp &&
                     m.product(t.family, t.product).exp->added != 0);
@@ -695,6 +705,7 @@ template <class A>
 bool walk_tail(CMarketingWnd& m, A& a)
 {
     for (AdvertisingCampaign& c : m.campaigns) {
+        const RecordScope campaign("advertising campaign " + std::to_string(&c - m.campaigns.data() + 1));
         a.fields(c, campaign_fields);
         a.check(c.level_index < c.level_count);
     }

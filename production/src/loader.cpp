@@ -229,11 +229,12 @@ void CProductionWnd::load_production_data(PlantDataSource& data)
     {
         int bad_job = -1;
         size_t bad_input = 0;
-        if (find_route_loop(bad_job, bad_input)) {
+        std::vector<int> cycle;
+        if (find_route_loop(bad_job, bad_input, &cycle)) {
             data.find_section("RJobs");
             data.get_record(static_cast<int16_t>(bad_job + 2), static_cast<int16_t>(3 + bad_input));
             data.item_int(2);
-            data.load_error(2);
+            data.refuse(route_cycle_words(cycle));
         }
         // A unit's need of every input, down the route, must fit the plant's stocks and requests,
         // or not even one unit could be made.

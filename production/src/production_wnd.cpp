@@ -526,18 +526,18 @@ bool CProductionWnd::work_content_fits()
     return true;
 }
 
-bool CProductionWnd::find_route_loop(int& bad_job, size_t& bad_input) const
+bool CProductionWnd::find_route_loop(int& bad_job, size_t& bad_input, std::vector<int>* cycle) const
 {
     const int J = static_cast<int>(Jobs.size());
     std::vector<int> state(static_cast<size_t>(J), 0);
+    std::vector<int> path;   // the jobs being walked, each taking an input from the next
     bad_job = -1;
     bad_input = 0;
     std::function<bool(int)> visit = [&](int n) -> bool {
         if (n < 0 || n >= J || state[static_cast<size_t>(n)] == 2)
             return true;
-        if (state[static_cast<size_t>(n)] == 1)
-            return false;
         state[static_cast<size_t>(n)] = 1;
+        path.push_back(n);
         const RJob* j = job(n);
         if (j)
             for (size_t k = 0; k < j->inputs.size(); ++k) {
@@ -546,21 +546,78 @@ bool CProductionWnd::find_route_loop(int& bad_job, size_t& bad_input) const
                     next = j->inputs[k].index;
                 else if (j->inputs[k].kind == KIND_PRODUCT && product(j->inputs[k].index))
                     next = product(j->inputs[k].index)->final_job;
-                if (next >= 0 && !visit(next)) {
-                    if (bad_job < 0) {
-                        bad_job = n;
-                        bad_input = k;
-                    }
+                if (next < 0 || next >= J)
+                    continue;
+                // Back to a job still being walked: the input closes a cycle.
+                if (state[static_cast<size_t>(next)] == 1) {
+                    bad_job = n;
+                    bad_input = k;
+                    if (cycle != nullptr)
+                        cycle->assign(std::find(path.begin(), path.end(), next), path.end());
                     return false;
                 }
+                if (!visit(next))
+                    return false;
             }
         state[static_cast<size_t>(n)] = 2;
+        path.pop_back();
         return true;
     };
     for (int n = 0; n < J; ++n)
         if (!visit(n))
             return true;
     return false;
+}
+
+std::vector<std::string> CProductionWnd::scenario_warnings() const
+{
+    static const char* const releases[] = {"Immediate release", "MRP", "MRP Schedule", "DBR No Contrain",
+                                           "DBR Contrain", "Manual release"};
+    const char* release = release_policy >= 0 && release_policy < 6 ? releases[release_policy] : "?";
+    std::vector<std::string> out;
+    for (size_t m = 0; m < Machines.size(); ++m) {
+        const RMachine& mc = *Machines[m];
+        // Only "MRP Schedule" plans every machine's schedule; under "DBR Contrain" the drum's.
+        if (mc.rule != RULE_SCHEDULE || release_policy == 2 ||
+            (release_policy == 4 && static_cast<size_t>(constraint_machine) == m))
+            continue;
+        out.push_back("Machine " + std::string(mc.name, strnlen(mc.name, sizeof mc.name)) +
+                      " uses the \"Schedule\" dispatch rule, but the raw material release is \"" + release +
+                      "\", not \"MRP Schedule\": no plan fills its schedule, so it starts no work and the "
+                      "products that need it are not made. Give it another rule (Machine policy) or choose "
+                      "\"MRP Schedule\" (Raw material release).");
+    }
+    for (const auto& p : Products) {
+        if (!p || p->stock_policy != 1 || p->code[0] == 'U' || p->code[0] == 'V')
+            continue;
+        const std::string code(p->code, strnlen(p->code, sizeof p->code));
+        out.push_back("Product " + code +
+                      " is kept in stock as a common part, but its code does not begin with U or V: route "
+                      "drawing, the DBR release and the MRP option treat it as a finished product. Name a "
+                      "common part with U or V (U1, V2).");
+    }
+    return out;
+}
+
+std::string CProductionWnd::route_cycle_words(const std::vector<int>& cycle) const
+{
+    const auto name = [&](int n) {
+        const RJob* j = job(n);
+        return j != nullptr && j->name[0] != 0 ? std::string(j->name, strnlen(j->name, sizeof j->name))
+                                               : "job " + std::to_string(n + 1);
+    };
+    if (cycle.empty())
+        return {};
+    std::string text = "The route goes round in a cycle: ";
+    if (cycle.size() == 1)
+        return text + name(cycle[0]) + " takes an input from itself, so it could never start.";
+    for (size_t i = 0; i < cycle.size(); ++i) {
+        const size_t next = (i + 1) % cycle.size();
+        if (i > 0)
+            text += i + 1 == cycle.size() ? " and " : ", ";
+        text += name(cycle[i]) + (i == 0 ? " takes an input from " : " from ") + name(cycle[next]);
+    }
+    return text + ", so none of them could ever start.";
 }
 
 namespace {

@@ -220,10 +220,10 @@ namespace {
 
 constexpr RecordField<RMachine> machine_head[] = {
     field<&RMachine::name>(CHARS),
-    field<&RMachine::rule>(I16).within(0, 4),
-    field<&RMachine::initial_rule>(I16).within(0, 4),
+    field<&RMachine::rule>(I16).within(0, 4).named("dispatch rule"),
+    field<&RMachine::initial_rule>(I16).within(0, 4).named("scenario's dispatch rule"),
     field<&RMachine::acceptance>(I16).within(0, 1),
-    field<&RMachine::schedule_option>(I16).within(0, 1),
+    field<&RMachine::schedule_option>(I16).within(0, 1).named("schedule option"),
     scenario<&RMachine::number>(U8).agreeing(),
     field<&RMachine::setup_pct_last>(F32),
     field<&RMachine::production_pct_last>(F32),
@@ -234,9 +234,9 @@ constexpr RecordField<RMachine> machine_head[] = {
     scenario<&RMachine::panel_colour>(U8),
     scenario<&RMachine::title_colour>(U8),
     scenario<&RMachine::row_colour>(U8),
-    field<&RMachine::active_units>(U8).within(1, MAX_UNITS),
+    field<&RMachine::active_units>(U8).within(1, MAX_UNITS).named("units working"),
     field<&RMachine::item6>(U16),
-    field<&RMachine::batch_size>(U16).within(1, 65535),
+    field<&RMachine::batch_size>(U16).within(1, 65535).named("batch size"),
     scenario<&RMachine::breakdowns_per_week>(I16),
     scenario<&RMachine::break_scale>(U16),
     field<&RMachine::spare>(U16),
@@ -254,7 +254,7 @@ static_assert(file_size(machine_head) == 251);
 
 // Requests and buffers came later; the buffer fields may only count what the jobs' lists hold.
 constexpr RecordField<RMachine> machine_tail[] = {
-    field<&RMachine::planning_batch>(U16).since("BG_1020").within(1, 65535),
+    field<&RMachine::planning_batch>(U16).since("BG_1020").within(1, 65535).named("planning batch"),
     field<&RMachine::request_size_sum>(I32).since("BG_1020").absent(0).within(0, INT32_MAX),
     field<&RMachine::request_size_count>(U16).since("BG_1020").absent(0),
     field<&RMachine::buffer_capacity>(I32).since("BG_1031").absent(NO_LIMIT).within(0, NO_LIMIT),
@@ -368,6 +368,8 @@ bool RMachine::load_state(ByteReader& r)
 {
     // Everything the dispatch reads is read anew.
     changed();
+    // A refused figure is the machine's, named by the scenario's name for it ("machine M1 dispatch rule").
+    const RecordScope scope("machine " + std::string(name, strnlen(name, sizeof name)));
     const auto gate = plant->host->file_gate();
     read_fields(r, *this, machine_head, gate);
     rrandom scratch;

@@ -42,6 +42,7 @@ void put_entries(DecisionMenuBytes& out, size_t at, size_t count_at, const std::
     for (size_t i = 0; i < n; ++i) {
         const size_t e = at + i * DECISION_ENTRY_SIZE;
         put_text(out, e, DECISION_ENTRY_TEXT_FIELD, list[i].text);
+        out[e + DECISION_ENTRY_GREYED_AT] = list[i].greyed ? 1 : 0;
         put_int(out, e + DECISION_ENTRY_TEXT_FIELD, list[i].id);
     }
     put_int(out, count_at, static_cast<int32_t>(n));
@@ -53,7 +54,8 @@ std::vector<DecisionEntry> get_entries(const uint8_t* data, size_t at, size_t co
     std::vector<DecisionEntry> list;
     for (int32_t i = 0; i < count; ++i) {
         const size_t e = at + static_cast<size_t>(i) * DECISION_ENTRY_SIZE;
-        list.push_back({get_text(data, e, DECISION_ENTRY_TEXT_FIELD), get_int(data, e + DECISION_ENTRY_TEXT_FIELD)});
+        list.push_back({get_text(data, e, DECISION_ENTRY_TEXT_FIELD), get_int(data, e + DECISION_ENTRY_TEXT_FIELD),
+                        data[e + DECISION_ENTRY_GREYED_AT] != 0});
     }
     return list;
 }

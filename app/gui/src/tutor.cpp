@@ -402,6 +402,10 @@ void OnDecisionsCenter(CVornWindow& window)
         ShowWindow(shown, SW_SHOW);
         return;
     }
+    // The browser greys what the menus grey now, not at the session's start (a release
+    // policy or a link mode chosen since).
+    if (const CVornView* view = window.session(); view != nullptr)
+        WriteDecisionMenu(*view);
     const HWND browser = start_in_data_folder(window, "Decisions", nullptr);
     if (browser == 0) {
         lang_message_box(window.m_hWnd, "Unable to load Decisions screen", "Decisions", MB_OK | MB_ICONINFORMATION);

@@ -305,7 +305,8 @@ private:
     bool finish_interrupted_save(const std::string& path, std::string* stuck = nullptr);
     // The files of one save, and the steps that write them and put them in place.
     struct SaveSet;
-    void refuse_state_file(const std::string& name);
+    // The box refusing a state file: its name, and the figure it holds that could not be kept.
+    void refuse_state_file(const std::string& name, const std::string& figure = {});
     bool refuse_run_in_state(bool beep_when_over);
     // Every tick calls it: a plain loop the hook inlines into, no type-erased call.
     template <class Hook> void for_each_department(Hook&& hook);

@@ -73,6 +73,9 @@ int16_t count_items(const std::string& record);
 int32_t count_records(const std::string& text);
 // Shows the "Data Loading Error" box for the last request; ends with code 1.
 [[noreturn]] void data_load_error(int level);
+// The same box, ending with what is wrong in words ("J2 takes its input from J1, ...: the
+// route goes round in a cycle"), for a teacher mending the scenario.
+[[noreturn]] void data_load_error(int level, const std::string& words);
 
 // Record building (in-memory texts).
 // Replaces the record; false when the header, topic or record is not there.

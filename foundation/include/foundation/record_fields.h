@@ -154,6 +154,30 @@ template <auto M> constexpr std::string_view member_name()
     return f.substr(from, end == std::string_view::npos ? std::string_view::npos : end - from);
 }
 
+// A member's name read as words: the class dropped, underscores as spaces
+// ("FinanceBooks::cash_year_start": "cash year start").
+inline std::string member_words(std::string_view member)
+{
+    const size_t last = member.rfind("::");
+    if (last != std::string_view::npos)
+        member.remove_prefix(last + 2);
+    std::string text;
+    for (char c : member)
+        text += c == '_' ? ' ' : c;
+    while (!text.empty() && text.back() == ' ')
+        text.pop_back();
+    return text;
+}
+
+// The words of the records a refusal is read in, outermost first: a
+// department names its own ("Finance"), a list its element ("A1"), a part
+// its member ("receipts"). RecordScope adds one for as long as it lives.
+inline std::vector<std::string>& scope_words()
+{
+    static thread_local std::vector<std::string> words;
+    return words;
+}
+
 template <class V> constexpr int64_t to_value(const V& v)
 {
     if constexpr (std::is_same_v<V, float>)
@@ -175,6 +199,27 @@ template <class V> constexpr V from_value(int64_t v)
 }
 } // namespace record_detail
 
+// While it lives, a refused field is named within these words: a list's
+// element ("A1", "customer Alpha"), a department ("Finance").
+struct RecordScope {
+    explicit RecordScope(std::string words) { record_detail::scope_words().push_back(std::move(words)); }
+    ~RecordScope() { record_detail::scope_words().pop_back(); }
+    RecordScope(const RecordScope&) = delete;
+    RecordScope& operator=(const RecordScope&) = delete;
+};
+
+// The name a refusal gives a field read now: the scopes' words, then the
+// field's ("Finance: receipts this year", "Marketing: A1 units sold this year";
+// a department's scope ends in its colon).
+inline std::string scoped_name(const std::string& field_words)
+{
+    std::string text;
+    for (const std::string& words : record_detail::scope_words())
+        if (!words.empty())
+            text += words + ' ';
+    return text + field_words;
+}
+
 enum class FieldUse : uint8_t {
     Loaded,     // read into the member
     Scenario,   // written from the member, read and checked, the member keeps the scenario's value
@@ -191,8 +236,14 @@ template <class T> struct RecordField {
     FieldUse use = FieldUse::Loaded;
     const char* first = nullptr;    // version id that brought the field; null: every file
     const char* until = nullptr;    // version id from which files no longer carry it; null: none
-    std::string_view name{};        // the member, named by a refusal
+    std::string_view name{};        // the member, as the compiler spells it
     std::string_view inner{};       // a member of the member (field<&R::total, &Total::acc>)
+    // The user's name for the field ("cash", "this year"), or for each of its
+    // elements (a report's lines): what a refusal names. Without one, the
+    // member's own name read as words ("cash_year_start": "cash year start").
+    const char* label = nullptr;
+    const char* const* element_labels = nullptr;
+    uint16_t element_label_count = 0;
     bool keep_when_absent = true;
     int64_t when_absent = 0;
     int64_t lo = INT64_MIN, hi = INT64_MAX;
@@ -246,6 +297,33 @@ template <class T> struct RecordField {
         return f;
     }
     constexpr RecordField agreeing() const { RecordField f = *this; f.agree = true; return f; }
+    // The words a refusal names the field by: "cash", "receipts", "this year".
+    constexpr RecordField named(const char* words) const { RecordField f = *this; f.label = words; return f; }
+    // One name an element (a report's lines: "Sales", "Direct labor", ...).
+    template <size_t N> constexpr RecordField named_each(const char* const (&words)[N]) const
+    {
+        RecordField f = *this;
+        f.element_labels = words;
+        f.element_label_count = static_cast<uint16_t>(N);
+        return f;
+    }
+    // The field's name in the user's words, for element `element` when it has several.
+    std::string words(int element) const
+    {
+        if (element_labels != nullptr && element >= 0 && element < element_label_count)
+            return element_labels[element];
+        std::string text;
+        if (label != nullptr) {
+            text = label;
+        } else {
+            text = record_detail::member_words(name);
+            if (!inner.empty())
+                text += ' ' + record_detail::member_words(inner);
+        }
+        if (count > 1 && width != FileWidth::CHARS && !is_part)
+            text += ' ' + std::to_string(element + 1);
+        return text;
+    }
     constexpr RecordField narrower_before(const char* id, FileWidth older) const
     {
         RecordField f = *this;
@@ -403,34 +481,39 @@ inline int64_t read_value(RecordReader& r, FileWidth width)
     }
 }
 
-// Refuses the reader, naming the field, the element and the value it read:
-// "RMachine::planning_batch = 0 (kept: 1 to 65535)".
-template <class T> void refuse_field(RecordReader& r, const RecordField<T>& f, int element, int64_t v, bool disagrees)
+// Refuses the reader, naming the field in the user's words, the value it read
+// and what it must be: "receipts this year is 1000000001; it must be from
+// -1000000000 to 1000000000" (within the scopes' words: "Finance: ...").
+template <class T> void refuse_field(RecordReader& r, const RecordField<T>& f, int element, int64_t v, bool disagrees,
+                                     int64_t scenario_value = 0)
 {
     if (r.failed()) {
         r.refuse();
         return;
     }
-    std::string text(f.name);
-    if (!f.inner.empty()) {
-        const size_t last = f.inner.rfind("::");
-        text += '.';
-        text += f.inner.substr(last == std::string_view::npos ? 0 : last + 2);
-    }
-    if (f.count > 1)
-        text += "[" + std::to_string(element) + "]";
-    char value[120];
-    if (f.width == FileWidth::F32)
-        std::snprintf(value, sizeof value, " = %.9g", static_cast<double>(std::bit_cast<float>(static_cast<uint32_t>(v))));
-    else
-        std::snprintf(value, sizeof value, " = %lld", static_cast<long long>(v));
-    text += value;
+    auto figure = [&](int64_t x) {
+        char value[120];
+        if (f.width == FileWidth::F32)
+            std::snprintf(value, sizeof value, "%.9g", static_cast<double>(std::bit_cast<float>(static_cast<uint32_t>(x))));
+        else if (f.width == FileWidth::F64)
+            std::snprintf(value, sizeof value, "%.17g", std::bit_cast<double>(x));
+        else
+            std::snprintf(value, sizeof value, "%lld", static_cast<long long>(x));
+        return std::string(value);
+    };
+    std::string text = scoped_name(f.words(element)) + " is " + figure(v);
     if (disagrees) {
-        text += " (the scenario's differs)";
+        text += ", not the scenario's " + figure(scenario_value);
+    } else if ((f.width == FileWidth::F32 || f.width == FileWidth::F64) && f.lo == INT64_MIN && f.hi == INT64_MAX) {
+        char most[80];
+        std::snprintf(most, sizeof most, "%g", f.magnitude);
+        text += std::string("; it must be a number from -") + most + " to " + most;
     } else {
         const int64_t lo = f.lo == INT64_MIN ? width_min(f.width) : f.lo;
         const int64_t hi = f.hi == INT64_MAX ? width_max(f.width) : f.hi;
-        std::snprintf(value, sizeof value, " (kept: %lld to %lld)", static_cast<long long>(lo), static_cast<long long>(hi));
+        char value[120];
+        std::snprintf(value, sizeof value, "; it must be from %lld to %lld", static_cast<long long>(lo),
+                      static_cast<long long>(hi));
         text += value;
     }
     r.refuse(text.c_str());
@@ -480,6 +563,8 @@ void read_fields(RecordReader& r, T& o, const RecordField<T> (&table)[N], Gate&&
             continue;
         }
         if (f.part_read) {
+            // The part's fields are named within the part's own words ("receipts": "receipts this year").
+            const RecordScope within(f.words(0));
             f.part_read(r, o, file_gate_of(carries));
             continue;
         }
@@ -501,7 +586,7 @@ void read_fields(RecordReader& r, T& o, const RecordField<T> (&table)[N], Gate&&
             if (!f.holds(v))
                 refuse_field(r, f, i, v, false);
             else if (f.agree && v != f.get(o, i))
-                refuse_field(r, f, i, v, true);
+                refuse_field(r, f, i, v, true, f.get(o, i));
             if (f.use == FieldUse::Loaded)
                 f.set(o, i, v);
         }
@@ -540,6 +625,7 @@ template <auto M, const auto& Table> constexpr auto part()
     using V = typename record_detail::member_of<decltype(M)>::type;
     RecordField<Owner> f;
     f.is_part = true;
+    f.name = record_detail::member_name<M>();
     if constexpr (record_detail::std_array<V>::value) {
         f.part_bytes = file_size(Table) * record_detail::std_array<V>::size;
         f.part_size = [](FileGate g) { return file_size(Table, g) * record_detail::std_array<V>::size; };

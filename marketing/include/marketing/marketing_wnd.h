@@ -109,6 +109,8 @@ public:
 
     // Products.
     bool product_exists(int family, int product) const;
+    // The words refusing export line `line` (from 1) of the scenario for its product code.
+    std::string export_product_refusal(int line, const std::string& line_name, int family, int product) const;
     MarketProduct& product(int f, int p) { return families[static_cast<size_t>(f)].products[static_cast<size_t>(p)]; }
     const MarketProduct& product(int f, int p) const
     {

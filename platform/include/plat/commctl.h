@@ -58,6 +58,8 @@ inline constexpr UINT TVIF_SELECTEDIMAGE = 0x0020;
 inline constexpr UINT TVIF_CHILDREN = 0x0040;
 
 inline constexpr UINT TVIS_SELECTED = 0x0002;
+// Drawn grey and never selected: an entry that does nothing now.
+inline constexpr UINT TVIS_CUT = 0x0004;
 inline constexpr UINT TVIS_DROPHILITED = 0x0008;
 inline constexpr UINT TVIS_BOLD = 0x0010;
 inline constexpr UINT TVIS_EXPANDED = 0x0020;
@@ -141,6 +143,7 @@ HTREEITEM TreeView_GetNextItem(HWND tree, HTREEITEM item, UINT code);
 // TVGN_CARET selects (item 0: none), TVGN_DROPHILITE sets the drop target.
 BOOL TreeView_Select(HWND tree, HTREEITEM item, UINT code);
 BOOL TreeView_GetItem(HWND tree, TVITEM* item);
+BOOL TreeView_SetItem(HWND tree, const TVITEM* item);
 UINT TreeView_GetCount(HWND tree);
 HIMAGELIST TreeView_SetImageList(HWND tree, HIMAGELIST list, int which);
 HTREEITEM TreeView_HitTest(HWND tree, TVHITTESTINFO* info);

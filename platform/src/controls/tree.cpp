@@ -44,6 +44,7 @@ struct TreeItem {
     LPARAM data = 0;
     int image = 0, selectedImage = 0;
     bool expandedOnce = false;
+    bool cut = false;   // grey and never selected
 };
 
 constexpr int kIdRole = Qt::UserRole + 1;
@@ -91,6 +92,8 @@ UINT state_of(TreeState& s, HTREEITEM h)
         st |= TVIS_EXPANDEDONCE;
     if (s.drop == h)
         st |= TVIS_DROPHILITED;
+    if (t->cut)
+        st |= TVIS_CUT;
     return st;
 }
 
@@ -425,6 +428,14 @@ LRESULT TreeProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
             t->selectedImage = item->iSelectedImage;
         if ((item->mask & TVIF_STATE) && (item->stateMask & TVIS_EXPANDEDONCE))
             t->expandedOnce = item->state & TVIS_EXPANDEDONCE;
+        if ((item->mask & TVIF_STATE) && (item->stateMask & TVIS_CUT)) {
+            // A disabled item is drawn in the palette's grey and takes neither click nor keys.
+            t->cut = (item->state & TVIS_CUT) != 0;
+            const Qt::ItemFlags live = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+            ++s->guard;
+            t->q->setFlags(t->cut ? t->q->flags() & ~live : t->q->flags() | live);
+            --s->guard;
+        }
         apply_icon(*s, *t);
         return TRUE;
     }
@@ -649,6 +660,10 @@ HTREEITEM TreeView_GetNextItem(HWND tree, HTREEITEM item, UINT code)
 BOOL TreeView_Select(HWND tree, HTREEITEM item, UINT code)
 {
     return static_cast<BOOL>(SendMessage(tree, TVM_SELECTITEM, code, static_cast<LPARAM>(item)));
+}
+BOOL TreeView_SetItem(HWND tree, const TVITEM* item)
+{
+    return static_cast<BOOL>(SendMessage(tree, TVM_SETITEM, 0, reinterpret_cast<LPARAM>(item)));
 }
 BOOL TreeView_GetItem(HWND tree, TVITEM* item)
 {

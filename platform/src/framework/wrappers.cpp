@@ -262,6 +262,15 @@ UINT CTreeCtrl::GetItemState(HTREEITEM item, UINT mask) const
     it.stateMask = mask;
     return TreeView_GetItem(m_hWnd, &it) ? (it.state & mask) : 0;
 }
+BOOL CTreeCtrl::SetItemState(HTREEITEM item, UINT state, UINT mask) const
+{
+    TVITEM it;
+    it.mask = TVIF_STATE;
+    it.hItem = item;
+    it.state = state;
+    it.stateMask = mask;
+    return TreeView_SetItem(m_hWnd, &it);
+}
 void CTreeCtrl::OnItemExpanded(NMTREEVIEW*, LRESULT* result) { *result = 0; }
 void CTreeCtrl::OnSelChanged(NMTREEVIEW*, LRESULT* result) { *result = 0; }
 void CTreeCtrl::OnClick(NMHDR*, LRESULT* result) { *result = 0; }

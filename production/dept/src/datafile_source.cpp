@@ -47,3 +47,8 @@ void DataFilePlantData::load_error(int level)
 {
     data_load_error(level);
 }
+
+void DataFilePlantData::refuse(const std::string& words)
+{
+    data_load_error(2, words);
+}

@@ -156,6 +156,9 @@ void ProductionDepartment::load_data()
     DataFilePlantData data(*file);
     engine_->load_production_data(data);
     scenario_sections_ = data.sections();
+    // The teacher is told what the scenario sets up that will not run as it looks; the load goes on.
+    for (const std::string& warning : engine_->scenario_warnings())
+        ui_->message(warning, "Scenario warning", static_cast<int>(plat::MB_ICONEXCLAMATION));
 }
 
 void ProductionDepartment::after_load() { engine_->after_data_loaded(); }

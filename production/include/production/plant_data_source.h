@@ -17,4 +17,7 @@ public:
     virtual std::string item_text(int16_t n) = 0;
     // "Data Loading Error" for the item last read (level 2) or the record (1).
     [[noreturn]] virtual void load_error(int level) = 0;
+    // The same error for the item last read, saying in words what is wrong with it (a route's
+    // cycle with its jobs).
+    [[noreturn]] virtual void refuse(const std::string& words) = 0;
 };

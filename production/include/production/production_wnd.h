@@ -160,7 +160,14 @@ public:
     // Whether every product's work content fits the jobs' 32-bit field.
     bool work_content_fits();
     // The first job whose inputs lead back to itself (and the input that does), if any.
-    bool find_route_loop(int& job, size_t& input) const;
+    bool find_route_loop(int& job, size_t& input, std::vector<int>* cycle = nullptr) const;
+    // What the scenario sets up that will produce nothing, or be treated apart, where it looks
+    // as if it should not: a machine on the "Schedule" rule that no plan fills, a stocked common
+    // part whose code does not say so. One box text a mistake; the run goes on.
+    std::vector<std::string> scenario_warnings() const;
+    // A route's cycle in words, for the load error: "The route goes round in a cycle: J1 takes
+    // its input from J2, J2 from J1." (each job takes an input from the next, the last from the first).
+    std::string route_cycle_words(const std::vector<int>& cycle) const;
     // The most units of any one input that a unit of the item asks for down its route (the
     // inputs' quantities per part multiplied level by level; the jobs of products not yet
     // introduced counted too), or PLANT_QUANTITY_MAX + 1 when it is more. The route must not loop.

@@ -239,6 +239,48 @@ TEST(PlantLoader, EveryBoundRefusesWithTheItemNamed)
     }
 }
 
+// A route that comes back to a job is refused as a cycle, with its jobs in words, at the input
+// that closes it: the teacher sees which inputs to mend.
+TEST(PlantLoader, ARouteCycleIsNamedACycleWithItsJobs)
+{
+    // J1 takes raw material 0, J2 takes J1 and the common part U1, which J3 makes of raw material 0.
+    const std::string j1_raw = "^0^0^1^f^2^0^@", j3_raw = "^0^0^1^d^3^0^@";
+    struct Case {
+        const char* why;
+        std::vector<std::pair<std::string, std::string>> edits;
+        int topic, record;
+        std::string words;
+    };
+    const Case cases[] = {
+        {"J1 and J2", {{j1_raw, "^1^1^1^f^2^0^@"}}, 3, 3,
+         "The route goes round in a cycle: J1 takes an input from J2 and J2 from J1, so none of them could ever start."},
+        {"J2 and J3 through the common part U1", {{j3_raw, "^1^1^1^d^3^0^@"}}, 4, 3,
+         "The route goes round in a cycle: J2 takes an input from J3 and J3 from J2, so none of them could ever start."},
+        {"J1, J3 and J2", {{j1_raw, "^1^2^1^f^2^0^@"}, {j3_raw, "^1^1^1^d^3^0^@"}}, 3, 3,
+         "The route goes round in a cycle: J1 takes an input from J3, J3 from J2 and J2 from J1, so none of them "
+         "could ever start."},
+        {"J3 alone", {{j3_raw, "^1^2^1^d^3^0^@"}}, 4, 3,
+         "The route goes round in a cycle: J3 takes an input from itself, so it could never start."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        std::string text = sample_plant_text();
+        for (const auto& [from, to] : c.edits)
+            text = edit(text, "[RJobs]", from, to);
+        try {
+            Sim s(text);
+            ADD_FAILURE() << "loaded";
+        } catch (const LoadError& e) {
+            EXPECT_EQ(e.level, 2);
+            EXPECT_EQ(e.section, "RJobs");
+            EXPECT_EQ(e.topic, c.topic);
+            EXPECT_EQ(e.record, c.record);
+            EXPECT_EQ(e.item, 2);
+            EXPECT_EQ(e.words, c.words);
+        }
+    }
+}
+
 // A unit's need of an input is the inputs' quantities multiplied down the route: J2 takes 200 of
 // J1, J1 200 of raw material 0, so one unit of J2 asks for 40,000 of it, past the 32,767 a stock
 // or request of the plant holds; at 163 x 201 = 32,763 it loads.

@@ -13,16 +13,17 @@
 
 // What the reader's fatal box names: level and the last request.
 struct LoadError : std::runtime_error {
-    LoadError(int level, std::string section, int topic, int record, int item)
+    LoadError(int level, std::string section, int topic, int record, int item, std::string words = {})
         : std::runtime_error("Data Loading Error " + std::string(level == 0 ? "SECTION" : level == 1 ? "RECORD" : "ITEM") +
                              " " + section + " " + std::to_string(topic) + "/" + std::to_string(record) + "/" +
                              std::to_string(item)),
-          level(level), section(std::move(section)), topic(topic), record(record), item(item)
+          level(level), section(std::move(section)), topic(topic), record(record), item(item), words(std::move(words))
     {
     }
     int level;
     std::string section;
     int topic, record, item;
+    std::string words;   // what is wrong, in words, when the loader says it
 };
 
 // Reads "[NAME]" sections of topics ("$"), records ("@") and items ("^"); blanks between records are skipped.
@@ -88,6 +89,10 @@ public:
         return parts[static_cast<size_t>(n)];
     }
     [[noreturn]] void load_error(int level) override { throw LoadError(level, section, topic, record, item); }
+    [[noreturn]] void refuse(const std::string& words) override
+    {
+        throw LoadError(2, section, topic, record, item, words);
+    }
 
 private:
     static std::vector<std::string> split(const std::string& s, char c)

@@ -54,10 +54,27 @@ std::vector<int32_t> decision_commands(const DecisionMenu& shown, const std::str
     return out;
 }
 
+bool decision_greyed(const DecisionMenu& shown, const std::string& root_text, const std::string& item_text)
+{
+    for (size_t g = 0; g < DECISION_SHOWN_GROUPS; ++g) {
+        if (shown.groups[g].name != root_text)
+            continue;
+        bool any = false, live = false;
+        for (const auto* list : {&shown.groups[g].actions, &shown.groups[g].policies})
+            for (const DecisionEntry& e : *list)
+                if (e.text == item_text) {
+                    any = true;
+                    live = live || !e.greyed;
+                }
+        return any && !live;
+    }
+    return false;
+}
+
 void select_decision(TutorLink& link, plat::HWND simulator, const DecisionMenu& shown,
                      const std::string& root_text, const std::string& item_text)
 {
-    if (simulator == 0)
+    if (simulator == 0 || decision_greyed(shown, root_text, item_text))
         return;
     if (!hand_to_main_program(link, simulator, CommandRecord{TUTOR_CLOSE_WINDOW, ""}))
         return;

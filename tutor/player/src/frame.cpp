@@ -134,11 +134,17 @@ void CMainFrame::load_decision_menu()
         const DecisionGroup& group = m_decisions.groups[g];
         const HTREEITEM root = m_tree.InsertItem(TVI_ROOT, group.name.c_str(), static_cast<int>(g));
         const HTREEITEM actions = m_tree.InsertItem(root, m_decisions.actions_label.c_str(), 4);
+        // A decision the simulator greys is shown grey and cannot be selected.
+        const auto add = [&](HTREEITEM parent, const DecisionEntry& e) {
+            const HTREEITEM item = m_tree.InsertItem(parent, e.text.c_str(), 3);
+            if (e.greyed)
+                m_tree.SetItemState(item, TVIS_CUT, TVIS_CUT);
+        };
         for (const DecisionEntry& e : group.actions)
-            m_tree.InsertItem(actions, e.text.c_str(), 3);
+            add(actions, e);
         const HTREEITEM policies = m_tree.InsertItem(root, m_decisions.policies_label.c_str(), 5);
         for (const DecisionEntry& e : group.policies)
-            m_tree.InsertItem(policies, e.text.c_str(), 3);
+            add(policies, e);
         m_tree.Expand(root, TVE_EXPAND);
         m_tree.Expand(policies, TVE_EXPAND);
         m_tree.Expand(actions, TVE_EXPAND);
@@ -310,6 +316,8 @@ void CMainFrame::on_tree_notify(WPARAM code, LPARAM item)
     if (code != 2 || item == 0)
         return;
     const HTREEITEM selected = static_cast<HTREEITEM>(item);
+    if (m_tree.GetItemState(selected, TVIS_CUT) != 0)
+        return;
     HTREEITEM root = selected;
     for (HTREEITEM up = m_tree.GetParentItem(root); up != 0; up = m_tree.GetParentItem(root))
         root = up;

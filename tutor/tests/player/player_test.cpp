@@ -15,7 +15,9 @@
 #include "tutor/command_file.h"
 #include "support/tutor_test_support.h"
 #include "uikit/uikit.h"
+#include <algorithm>
 #include <chrono>
+#include <map>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -336,6 +338,77 @@ TEST_F(PlayerFrame, BrowserSelectionsReachTheSimulator)
     pump();
     EXPECT_FALSE(IsWindow(player()));
     EXPECT_TRUE(sim.got.empty());
+}
+
+// An entry the simulator greys (Production's forecast entries outside the forecast link, its
+// MRP lead time outside MRP) is shown grey in the tree, drawn lighter than a live one, and
+// neither a click, a double click nor a selection of it reaches the simulator; a live entry
+// beside it still does.
+TEST_F(PlayerFrame, BrowserShowsGreyedDecisionsGreyAndLeavesThemAlone)
+{
+    DecisionMenu m = sample_menu();
+    m.groups[1].actions = {{"&Forecast range", 406, true}, {"&Edit forecast", 407, true}, {"&Remove work order", 408},
+                           {"&MRP lead time", 409, true}};
+    ASSERT_TRUE(write_decision_menu_file(DECISION_MENU_FILE, m));
+    open("");
+    FakeSimulator sim;
+    start(sim);
+    pump();
+    sim.got.clear();
+    CTreeCtrl& tree = frame->tree();
+    const HTREEITEM production = tree.GetNextItem(tree.GetNextItem(0, TVGN_ROOT), TVGN_NEXT);
+    std::map<std::string, HTREEITEM> items;
+    for (HTREEITEM i = tree.GetNextItem(tree.GetNextItem(production, TVGN_CHILD), TVGN_CHILD); i != 0;
+         i = tree.GetNextItem(i, TVGN_NEXT))
+        items[tree.GetItemText(i)] = i;
+    ASSERT_EQ(items.size(), 4u);
+    for (const auto& [text, item] : items)
+        EXPECT_EQ(tree.GetItemState(item, TVIS_CUT) != 0, text != "Remove work order") << text;
+
+    // Drawn grey: the darkest ink of a greyed label is far lighter than a live label's.
+    const HWND t = tree.m_hWnd;
+    const auto darkest = [&](HTREEITEM item) {
+        RECT r{};
+        EXPECT_TRUE(TreeView_GetItemRect(t, item, &r, TRUE));
+        int least = 255 * 3;
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x)
+                if (const COLORREF c = GetShownPixel(t, x, y); c != CLR_INVALID)
+                    least = std::min(least, static_cast<int>(GetRValue(c) + GetGValue(c) + GetBValue(c)));
+        return least;
+    };
+    UpdateWindow(player());
+    pump();
+    const int live = darkest(items["Remove work order"]);
+    EXPECT_LT(live, 3 * 0x50) << "a live decision is drawn in dark ink";
+    for (const char* greyed : {"Forecast range", "Edit forecast", "MRP lead time"})
+        EXPECT_GT(darkest(items[greyed]), live + 3 * 0x40) << greyed << " is drawn grey";
+
+    // A click and a double click on a greyed entry, then its selection: nothing reaches the simulator.
+    const auto at = [&](HTREEITEM item) {
+        RECT r{};
+        TreeView_GetItemRect(t, item, &r, TRUE);
+        return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    };
+    for (const char* greyed : {"Forecast range", "MRP lead time"}) {
+        const POINT p = at(items[greyed]);
+        SimulateMouseDown(t, Button::Left, p.x, p.y);
+        SimulateMouseUp(t, Button::Left, p.x, p.y);
+        SimulateMouseDoubleClick(t, Button::Left, p.x, p.y);
+        SimulateMouseUp(t, Button::Left, p.x, p.y);
+        pump();
+        tree.SelectItem(items[greyed]);
+        pump();
+        EXPECT_TRUE(sim.got.empty()) << greyed;
+    }
+    // The live one beside them opens its decision.
+    const POINT p = at(items["Remove work order"]);
+    SimulateMouseDown(t, Button::Left, p.x, p.y);
+    SimulateMouseUp(t, Button::Left, p.x, p.y);
+    pump();
+    using M = std::vector<std::pair<UINT, WPARAM>>;
+    EXPECT_EQ(sim.messages(), (M{{WM_TUTOR_REQUEST, TUTOR_REQUEST_EXECUTE}, {WM_COMMAND, 32778}, {WM_COMMAND, 408}}));
+    EXPECT_TRUE(SaveWindowPng(player(), png("browser-greyed.png").c_str()));
 }
 
 TEST_F(PlayerFrame, BrowserWithoutItsFileIsEmptyAndSilent)

@@ -22,6 +22,9 @@ inline constexpr size_t DECISION_GROUP_SIZE = 3408;
 inline constexpr size_t DECISION_NAME_FIELD = 40;
 inline constexpr size_t DECISION_ENTRY_SIZE = 84;
 inline constexpr size_t DECISION_ENTRY_TEXT_FIELD = 80;
+// The text field's last byte, never part of the text (cut to 79 characters): 1 when the
+// entry does nothing in the session's present mode (greyed in the simulator's menu).
+inline constexpr size_t DECISION_ENTRY_GREYED_AT = 79;
 inline constexpr size_t DECISION_ENTRIES = 20;
 // Within a group.
 inline constexpr size_t DECISION_ACTIONS_AT = 40;
@@ -40,6 +43,7 @@ inline constexpr size_t DECISION_PURCHASING = 2;
 struct DecisionEntry {
     std::string text;  // as the menu shows it, "&" markers and all
     int32_t id = 0;    // the simulator's menu command
+    bool greyed = false;  // does nothing in the present mode: shown grey, never posted
 };
 struct DecisionGroup {
     std::string name;

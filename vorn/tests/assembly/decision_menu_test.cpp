@@ -2,6 +2,8 @@
 // over the sample on the assembled departments.
 #include "app/sessions.h"
 #include "app/tutor_link.h"
+#include "production/production_dept.h"
+#include "production/production_wnd.h"
 #include "plat/testing.h"
 #include "vorn/assembly.h"
 #include <filesystem>
@@ -129,4 +131,38 @@ TEST(DecisionMenuOfTheSample, FailedWriteRemovesTheOldFileWithABox)
     EXPECT_EQ(left, 0u) << "no temp file left";
     ASSERT_EQ(host.boxes().size(), 1u);
     EXPECT_EQ(host.boxes()[0].text, "Unable to write decision menu file vorndec.mnu");
+}
+
+// The browser greys what the simulator's menus grey: in the sample (immediate release, orders
+// not from the forecast) Production's forecast entries and its MRP lead time do nothing, and
+// the file marks those three, and only those, grey. Under MRP the lead time is live again.
+TEST(DecisionMenuOfTheSample, MarksTheEntriesTheMenusGreyGrey)
+{
+    InFolder folder;
+    SessionManager sessions(Configuration{.timer_enabled = false}, department_assembly());
+    StartOptions options;
+    options.seed = 3;
+    ASSERT_TRUE(sessions.StartSession(sample, options));
+    const auto greyed = [] {
+        DecisionMenu file;
+        EXPECT_TRUE(read_decision_menu_file("vorndec.mnu", file));
+        std::vector<std::string> out;
+        for (const DecisionGroup& g : file.groups)
+            for (const auto* list : {&g.actions, &g.policies})
+                for (const DecisionEntry& e : *list)
+                    if (e.greyed)
+                        out.push_back(g.name + ": " + e.text);
+        return out;
+    };
+    EXPECT_EQ(greyed(), (std::vector<std::string>{"Production: &Forecast range", "Production: &Edit forecast",
+                                                  "Production: &MRP lead time"}));
+    CVornView& v = *sessions.view();
+    CDepartmentWnd* production = v.department_by_command(ID_PRODUCTION);
+    ASSERT_NE(production, nullptr);
+    // Raw material release "MRP", as the policy dialog would set it.
+    auto* plant = dynamic_cast<ProductionDepartment*>(production);
+    ASSERT_NE(plant, nullptr);
+    plant->engine().release_policy = 1;
+    ASSERT_TRUE(WriteDecisionMenu(v));
+    EXPECT_EQ(greyed(), (std::vector<std::string>{"Production: &Forecast range", "Production: &Edit forecast"}));
 }

@@ -222,6 +222,7 @@ public:
     BOOL SelectDropTarget(HTREEITEM item) const { return TreeView_Select(m_hWnd, item, TVGN_DROPHILITE); }
     std::string GetItemText(HTREEITEM item) const;
     UINT GetItemState(HTREEITEM item, UINT mask) const;
+    BOOL SetItemState(HTREEITEM item, UINT state, UINT mask) const;
     UINT GetCount() const { return TreeView_GetCount(m_hWnd); }
     HIMAGELIST SetImageList(CImageList* list, int which) const
     {

@@ -18,6 +18,7 @@ public:
     char item_char(int16_t n) override;
     std::string item_text(int16_t n) override;
     [[noreturn]] void load_error(int level) override;
+    [[noreturn]] void refuse(const std::string& words) override;
     // Every section found so far, by name, as it was read.
     const std::map<std::string, std::string>& sections() const { return found_; }
 

@@ -26,9 +26,13 @@ DecisionMenu load_browser_menu(const std::string& path);
 std::vector<int32_t> decision_commands(const DecisionMenu& shown, const std::string& root_text,
                                        const std::string& item_text);
 
+// Whether the item is a decision the simulator greyed: every entry of the root's group with
+// its text is greyed (the tree shows it grey, and a selection of it does nothing).
+bool decision_greyed(const DecisionMenu& shown, const std::string& root_text, const std::string& item_text);
+
 // A selection: the simulator's open dialog is closed first (a
 // CloseCurrentWindow record handed over), then the commands are posted to
-// its main window. Nothing without a simulator, nothing posted when the
-// hand-over failed.
+// its main window. Nothing without a simulator or for a greyed decision,
+// nothing posted when the hand-over failed.
 void select_decision(TutorLink& link, plat::HWND simulator, const DecisionMenu& shown,
                      const std::string& root_text, const std::string& item_text);

@@ -117,8 +117,20 @@ TEST(MarketLoader, EveryDamagedSectionIsRefusedWholeWithItsBox)
         {"fixed demand 1,999,999,999", "[MARKET_FIX_DEMANDS]\n^130^0^@", "[MARKET_FIX_DEMANDS]\n^1999999999^0^@",
          "Section name : MARKET_FIX_DEMANDS\n Topic num : 1\n Record num : 1\n Item num : 1"},
         {"blanket min above max", "^0^0^5^15^10^@", "^0^0^16^15^10^@", "Data Loading Error"},
+        // The overflow names the contract a teacher mends: its customer, its place and its dates.
         {"69 supply dates", "^0^1^020195^060195^310395^1^6^1^1^@", "^0^1^020195^060195^300696^1^6^1^1^@",
-         "MAX_SUPPLY_LIST"},
+         "Index Overflow MAX_SUPPLY_LIST: customer C1, contract 1 (record 3 of topic 2 in MARKET_CUSTOMERS) delivers "
+         "on 69 days from 06/01/95 to 30/06/96; a contract delivers on at most 68 days. Shorten the contract or make "
+         "its deliveries less often - the file is not opened; the program goes on as it was."},
+        // An export line names itself and its product: one introduced later, one never there, one doubled.
+        {"export line of a product introduced later", "[MARKET_EXPORT]\n^1^20^@\n^0^0^@",
+         "[MARKET_EXPORT]\n^1^20^@\n^0^2^@",
+         "Inconsistent export product code: export line 1 \"Nordic\" (record 2 of MARKET_EXPORT) is for A3 (Gamma), "
+         "which is only introduced on 03/04/95. An export line must be for a product the market has from the start."},
+        {"export line of a product never there", "[MARKET_EXPORT]\n^1^20^@\n^0^0^@",
+         "[MARKET_EXPORT]\n^1^20^@\n^0^3^@",
+         "Inconsistent export product code: export line 1 \"Nordic\" (record 2 of MARKET_EXPORT) is for product 3 of "
+         "family A, which the scenario never has."},
         {"promotion 0 %", "[MARKET_SALES]\n^500^@\n^110^", "[MARKET_SALES]\n^500^@\n^0^", "Data Loading Error"},
         {"five new products", "[MARKET_NEW_PRODUCTS]\n^1^@", "[MARKET_NEW_PRODUCTS]\n^5^@", "MAX_NEW_PRODUCTS"},
         {"unknown family", "^A^3-Gamma^", "^Z^3-Gamma^", "invalid family name in NEW_PRODUCTS"},

@@ -3,7 +3,11 @@
 #include "session/sample_session.h"
 #include "finance/finance_wnd.h"
 #include "production/production_wnd.h"
+#include "foundation/binfile.h"
 #include <filesystem>
+#include <functional>
+#include <limits>
+#include <utility>
 #include <gtest/gtest.h>
 
 using namespace sample_session;
@@ -16,16 +20,16 @@ TEST(SaveRefusal, TheBoxNamesTheFileAndTheFigure)
     ASSERT_TRUE(d.start(sample, program_options(3)));
     d.runTicks(480);
 
-    // A table-described figure: named by its member, with its value and what the file keeps.
+    // A table-described figure: named in the department's words, with its value and its limit.
     CFinanceWnd& books = finance_of(d).engine();
-    const int32_t cash = books.cash;
+    const Money cash = books.cash;
     books.cash = MONEY_BOUND + 1;
     EXPECT_FALSE(d.save(path));
     ASSERT_FALSE(d.prompts().empty());
     const std::string mb = std::to_string(MONEY_BOUND);
     EXPECT_EQ(d.prompts().back(), "Save Session|Unable to save the session file: '" + (dir / "kept.FNC") +
-                                      "'\nIt cannot keep FinanceBooks::cash = " + std::to_string(MONEY_BOUND + 1) +
-                                      " (kept: -" + mb + " to " + mb + "). The session was not saved.");
+                                      "'\nIt cannot keep Finance: cash is " + std::to_string(MONEY_BOUND + 1) +
+                                      "; it must be from -" + mb + " to " + mb + ".\nThe session was not saved.");
     books.cash = cash;
 
     // A figure read by a record's own code: the file, and where in its record.
@@ -69,7 +73,8 @@ TEST(SaveRefusal, APlantFigureItsLoaderRefusesKeepsTheLastSaveAndTheRun)
     EXPECT_FALSE(d.save(path));
     ASSERT_FALSE(d.prompts().empty());
     EXPECT_EQ(d.prompts().back(), "Save Session|Unable to save the session file: '" + (dir / "kept.PRD") +
-                                      "'\nIt cannot keep RMachine::rule = 5 (kept: 0 to 4). The session was not saved.");
+                                      "'\nIt cannot keep Production: machine M1 dispatch rule is 5; it must be from 0 "
+                                      "to 4.\nThe session was not saved.");
     for (size_t i = 0; i < std::size(set); ++i)
         EXPECT_EQ(read_bytes(dir / (std::string("kept.") + set[i])), saved[i]) << set[i];
     for (const char* ext : set)
@@ -80,4 +85,105 @@ TEST(SaveRefusal, APlantFigureItsLoaderRefusesKeepsTheLastSaveAndTheRun)
     machine.rule = rule;
     d.runTicks(120);
     EXPECT_TRUE(d.save(path)) << d.prompts().back();
+}
+
+// A refused figure is named as its department and the report's line name it, never by the
+// code's members ("FinanceBooks::cash", "Total::cur", "FinanceReport::v[0]"): each with the
+// value it holds and its limit, in the save's box and in the box that refuses the file when
+// it was written past the check.
+TEST(SaveRefusal, EachRefusedFigureIsNamedInWordsWithItsValueAndLimit)
+{
+    const std::string mb = std::to_string(MONEY_BOUND);
+    const std::string past = std::to_string(MONEY_BOUND + 1);
+    const std::string money_limit = "; it must be from -" + mb + " to " + mb;
+    struct Case {
+        const char* file;
+        std::function<std::function<void()>(SessionDriver&)> spoil;   // answers how to mend it
+        std::string words;
+    };
+    const Case cases[] = {
+        {"FNC",
+         [](SessionDriver& d) {
+             CFinanceWnd& b = finance_of(d).engine();
+             const Money was = std::exchange(b.cash, MONEY_BOUND + 1);
+             return std::function<void()>([&b, was] { b.cash = was; });
+         },
+         "Finance: cash is " + past + money_limit},
+        {"FNC",
+         [](SessionDriver& d) {
+             CFinanceWnd& b = finance_of(d).engine();
+             const Money was = std::exchange(b.receipts.cur, -MONEY_BOUND - 2);
+             return std::function<void()>([&b, was] { b.receipts.cur = was; });
+         },
+         "Finance: receipts this year is " + std::to_string(-MONEY_BOUND - 2) + money_limit},
+        {"FNC",
+         [](SessionDriver& d) {
+             CFinanceWnd& b = finance_of(d).engine();
+             const Money was = std::exchange(b.current.v[0], MONEY_BOUND + 1);
+             return std::function<void()>([&b, was] { b.current.v[0] = was; });
+         },
+         "Finance: this year's report: Sales is " + past + money_limit},
+        {"FNC",
+         [](SessionDriver& d) {
+             CFinanceWnd& b = finance_of(d).engine();
+             const Money was = std::exchange(b.materials.cur, MONEY_BOUND + 1);
+             return std::function<void()>([&b, was] { b.materials.cur = was; });
+         },
+         "Finance: materials this year is " + past + money_limit},
+        {"MRK",
+         [](SessionDriver& d) {
+             MarketProduct& p = marketing_of(d).engine().product(0, 0);
+             const float was = std::exchange(p.annual_orders, std::numeric_limits<float>::infinity());
+             return std::function<void()>([&p, was] { p.annual_orders = was; });
+         },
+         "Marketing: A1 orders a year is inf; it must be a number from -1e+30 to 1e+30"},
+        {"PRD",
+         [](SessionDriver& d) {
+             RMachine& m = *production_of(d).engine().Machines.front();
+             const uint16_t was = std::exchange(m.batch_size, uint16_t{0});
+             return std::function<void()>([&m, was] { m.batch_size = was; });
+         },
+         "Production: machine M1 batch size is 0; it must be from 1 to 65535"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.words);
+        TempDir dir;
+        const std::string path = dir / "kept.vnb";
+        SessionDriver d;
+        ASSERT_TRUE(d.start(sample, program_options(3)));
+        d.runTicks(480);
+        const std::function<void()> mend = c.spoil(d);
+        EXPECT_FALSE(d.save(path));
+        ASSERT_FALSE(d.prompts().empty());
+        const std::string file = dir / (std::string("kept.") + c.file);
+        EXPECT_EQ(d.prompts().back(), "Save Session|Unable to save the session file: '" + file + "'\nIt cannot keep " +
+                                          c.words + ".\nThe session was not saved.");
+        // The same file written past the check (as an older program or a damaged disk would):
+        // the open's box names the figure in the same words.
+        mend();
+        ASSERT_TRUE(d.save(path)) << d.prompts().back();
+        const std::function<void()> again = c.spoil(d);
+        CDepartmentWnd* department = std::string(c.file) == "FNC"   ? d.view().finance
+                                     : std::string(c.file) == "MRK" ? d.view().marketing
+                                                                     : d.view().production;
+        std::vector<uint8_t> bytes = read_bytes(file);
+        {
+            BinFile f;
+            ASSERT_TRUE(f.Create((file + ".spoilt").c_str()));
+            department->save_state(f);
+            ASSERT_EQ(f.Close(), 0);
+        }
+        const std::vector<uint8_t> spoilt = read_bytes(file + ".spoilt");
+        ASSERT_LE(spoilt.size(), bytes.size());
+        std::copy(spoilt.begin(), spoilt.end(), bytes.begin());   // the state, then the saved tail as it was
+        write_bytes(file, bytes);
+        again();
+        SessionDriver open;
+        open.host().Answer(plat::IDOK, "Open Session", "Damaged session state file",
+                           plat::ScriptedHost::Match::Substring, 1);
+        EXPECT_FALSE(open.start(path, program_options(3)));
+        ASSERT_FALSE(open.prompts().empty());
+        EXPECT_EQ(open.prompts().back(), "Open Session|Damaged session state file: '" + file + "'\nIt holds " + c.words +
+                                             ".\nThe session was not opened.");
+    }
 }

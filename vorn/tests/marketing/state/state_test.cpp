@@ -199,7 +199,11 @@ TEST_P(KeptMarketingFile, DoesWhatItsNameSays)
     case kept_inputs::Outcome::Refused:
         ASSERT_EQ(o, SessionFileOutcome::Refused);
         EXPECT_TRUE(box.starts_with("Open Session|Damaged session state file: '")) << box;
-        EXPECT_TRUE(box.ends_with(".MRK'\nThe session was not opened.")) << box;
+        // The file, then what it holds in words when its reader names the figure.
+        EXPECT_TRUE(box.ends_with(".MRK'\nThe session was not opened.") ||
+                    (box.find(".MRK'\nIt holds Marketing: ") != std::string::npos &&
+                     box.ends_with(".\nThe session was not opened.")))
+            << box;
         break;
     default:
         ADD_FAILURE() << "a kept input is named by what the session start does with it: " << did << "...";
@@ -371,8 +375,11 @@ TEST(MarketingStateFile, DamagedFilesAreRefusedAndTheOpenSessionStays)
         EXPECT_FALSE(open.sessions().StartSession(session, {.seed = 1}));
         const std::vector<std::string> seen = open.prompts();
         ASSERT_EQ(seen.size(), boxes + 1);
-        EXPECT_EQ(seen.back(), "Open Session|Damaged session state file: '" + file_of(session, "MRK") +
-                                   "'\nThe session was not opened.");
+        const std::string head = "Open Session|Damaged session state file: '" + file_of(session, "MRK") + "'\n";
+        EXPECT_TRUE(seen.back() == head + "The session was not opened." ||
+                    (seen.back().starts_with(head + "It holds Marketing: ") &&
+                     seen.back().ends_with(".\nThe session was not opened.")))
+            << seen.back();
         // The open session is the one it was.
         EXPECT_EQ(open.view().session_open, 1);
         EXPECT_EQ(compare_dates(open.clock().current, now), 1);

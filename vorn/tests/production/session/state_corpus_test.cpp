@@ -77,7 +77,10 @@ TEST_P(KeptSessionFile, DoesWhatItsNameSays)
         const std::string damaged = "Open Session|Damaged session state file: '";
         const std::string tail = "." + ext + "'\nThe session was not opened.";
         const bool invalid_id = ext == "MGR" && box.ends_with("|Invalid version ID");
-        EXPECT_TRUE(invalid_id || (box.starts_with(damaged) && box.ends_with(tail))) << box;
+        // The file, then what it holds in words when its reader names the figure.
+        const bool named = box.find("." + ext + "'\nIt holds ") != std::string::npos &&
+                           box.ends_with(".\nThe session was not opened.");
+        EXPECT_TRUE(invalid_id || (box.starts_with(damaged) && (box.ends_with(tail) || named))) << box;
     }
     if (o == SessionFileOutcome::Ended) {
         EXPECT_NE(box.find("\nOld version of "), std::string::npos) << box;
