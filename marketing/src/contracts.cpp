@@ -322,8 +322,8 @@ void CMarketingWnd::supply_contracts()
                     pr.lost_sales_value += lv;
                     lost_value_month += lv;
                 } else {
-                    pr.on_time_run = addu16(pr.on_time_run, line.quantity);
-                    pr.on_time_month = addu16(pr.on_time_month, line.quantity);
+                    pr.on_time_run += line.quantity;
+                    pr.on_time_month += line.quantity;
                 }
             }
             loaded.erase(loaded.begin() + static_cast<std::ptrdiff_t>(i));

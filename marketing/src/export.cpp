@@ -221,12 +221,12 @@ void CMarketingWnd::exp_append_inventory(int f, int p, int units)
     ExportLine& e = *product(f, p).exp;
     const SimDateTime today = host_.today();
     if (!e.lots.empty() && days_between(today, e.lots.back().date) < 7) {
-        e.lots.back().units = add16(e.lots.back().units, units);
+        e.lots.back().units += units;
         return;
     }
     if (e.lots.size() >= static_cast<size_t>(MAX_LOTS))
         return;
-    e.lots.push_back(InventoryLot{clamp_to<int16_t>(units), today});
+    e.lots.push_back(InventoryLot{units, today});
 }
 
 void CMarketingWnd::adjust_export_inventory(int f, int p, int units)
@@ -242,13 +242,16 @@ void CMarketingWnd::adjust_export_inventory(int f, int p, int units)
         lots.erase(lots.begin());
     }
     if (!lots.empty() && n > 0)
-        lots.front().units = static_cast<int16_t>(lots.front().units - n);
+        lots.front().units -= n;
 }
 
 bool CMarketingWnd::send_transfer(int f, int p, int units)
 {
     if (units <= 0)
         return false;
+    // A transport order carries at most 32,767 units (its saved 16 bits): the rest stays home and
+    // goes with a later transfer.
+    units = std::min(units, static_cast<int>(INT16_MAX));
     if (exp_transport_orders.size() >= MAX_TRANSPORT_ORDERS) {
         // The pool is full: the units stay home and go with a later transfer.
         ui_.message("Index Overflow EXP_MAX_TRANSPORT_ORDERS", "Error");
@@ -260,10 +263,10 @@ bool CMarketingWnd::send_transfer(int f, int p, int units)
     t.arrival = host_.add_work_days(t.order_date, e.transit_days);
     t.family = static_cast<int16_t>(f);
     t.product = static_cast<int16_t>(p);
-    t.units = clamp_to<int16_t>(units);
+    t.units = static_cast<int16_t>(units);
     t.price = clamp_to<int16_t>(e.price);
     exp_transport_orders.push_back(t);
-    e.in_transit = addu16(e.in_transit, units);
+    e.in_transit += static_cast<uint32_t>(units);
     e.to_transfer = static_cast<uint16_t>(std::max(0, e.to_transfer - units));
     update_product_stock(f, p, -units, 0, -1);
     // At most 65,535 + 32,767 x 65,535: under 2^32.
@@ -316,7 +319,7 @@ void CMarketingWnd::receive_transport_orders()
         }
         ExportLine& e = *product(t.family, t.product).exp;
         exp_append_inventory(t.family, t.product, t.units);
-        e.in_transit = static_cast<uint16_t>(std::max(0, e.in_transit - t.units));
+        e.in_transit = e.in_transit > static_cast<uint32_t>(t.units) ? e.in_transit - static_cast<uint32_t>(t.units) : 0;
         exp_transport_orders.erase(exp_transport_orders.begin() + static_cast<std::ptrdiff_t>(i));
         received = true;
     }
@@ -344,7 +347,7 @@ void CMarketingWnd::supply_export_orders()
         }
         const int late = o.days_late;
         adjust_export_inventory(o.family, o.product, -o.units);
-        e.open_units = static_cast<uint16_t>(std::max(0, e.open_units - o.units));
+        e.open_units = e.open_units > static_cast<uint32_t>(o.units) ? e.open_units - static_cast<uint32_t>(o.units) : 0;
         const int64_t value = static_cast<int64_t>(o.units) * o.price;
         sales_value_run += value;
         sales_value_month += value;
@@ -353,9 +356,9 @@ void CMarketingWnd::supply_export_orders()
         e.revenue_month += value;
         e.revenue_year += value;
         finance_->post_cash(value, 1);
-        e.shipped = addu16(e.shipped, o.units);
-        e.shipped_month = addu16(e.shipped_month, o.units);
-        e.shipped_year = addu16(e.shipped_year, o.units);
+        e.shipped += o.units;
+        e.shipped_month += static_cast<uint32_t>(o.units);
+        e.shipped_year += o.units;
         const float cost = get_material_cost(o.family, o.product) * static_cast<float>(o.units);
         pr.cost_of_sales_run += cost;
         pr.cost_of_sales_year += cost;
@@ -364,8 +367,8 @@ void CMarketingWnd::supply_export_orders()
             e.late_value_month += static_cast<int64_t>(late) * value;
             lost_value_month += static_cast<int64_t>(late) * value;
         } else {
-            e.on_time = addu16(e.on_time, o.units);
-            e.on_time_month = addu16(e.on_time_month, o.units);
+            e.on_time += o.units;
+            e.on_time_month += static_cast<uint32_t>(o.units);
         }
         exp_open_orders.erase(exp_open_orders.begin() + static_cast<std::ptrdiff_t>(i));
         shipped = true;
@@ -380,9 +383,9 @@ void CMarketingWnd::check_export_levels()
         if (e.added == 0)
             return;
         const int stock = lot_units(e);
-        const int position = stock + e.in_transit - e.open_units;
-        e.to_transfer = position <= e.order_level ? static_cast<uint16_t>(std::max(0, e.max_level - position)) : 0;
-        const int q = stock - e.open_units;
+        const int64_t position = static_cast<int64_t>(stock) + e.in_transit - e.open_units;
+        e.to_transfer = position <= e.order_level ? static_cast<uint16_t>(std::max<int64_t>(0, e.max_level - position)) : 0;
+        const int64_t q = static_cast<int64_t>(stock) - e.open_units;
         const uint16_t status = q > e.order_level ? 0 : q > e.red_level ? 1 : 2;
         if (status != e.red_status) {
             e.red_status = status;
@@ -424,7 +427,7 @@ void CMarketingWnd::draw_export_orders()
         o.price = clamp_to<int16_t>(e.price);
         o.quoted_lead_time = clamp_to<int16_t>(e.qlt);
         exp_open_orders.push_back(o);
-        e.open_units = addu16(e.open_units, o.units);
+        e.open_units += static_cast<uint32_t>(o.units);
         ui_.redraw();
     });
 }
@@ -521,8 +524,8 @@ void CMarketingWnd::export_daily_statistics()
         for (const OpenOrder& o : exp_open_orders)
             if (o.family == f && o.product == p && day_order(o.due, today) < 0)
                 late_units += o.units;
-        const int sum = e.shipped_month + late_units;
-        e.service_pct = sum < 1 ? 100 : static_cast<uint16_t>(std::min(100, e.on_time_month * 100 / sum));
+        const int64_t sum = static_cast<int64_t>(e.shipped_month) + late_units;
+        e.service_pct = sum < 1 ? 100 : static_cast<uint16_t>(std::min<int64_t>(100, e.on_time_month * int64_t{100} / sum));
         if (e.red_status == 2)
             e.red_days = addu16(e.red_days, 1);
         const int days = host_.work_days_this_month();
@@ -545,16 +548,16 @@ void CMarketingWnd::write_off_expired_export_inventory(std::vector<std::string>&
 {
     const SimDateTime today = host_.today();
     each_line(*this, [&](int f, int p, MarketProduct& pr, ExportLine& e) {
-        int16_t& ex = expired_export_today[static_cast<size_t>(f)][static_cast<size_t>(p)];
+        int32_t& ex = expired_export_today[static_cast<size_t>(f)][static_cast<size_t>(p)];
         ex = 0;
         if (e.state != EXPORT_ACTIVE || pr.retired != 0 || pr.shelf_life == 0)
             return;
         for (size_t i = 0; i < e.lots.size(); ++i) {
             if (days_between(today, e.lots[i].date) < pr.shelf_life)
                 continue;
-            const int16_t units = e.lots[i].units;
+            const int32_t units = e.lots[i].units;
             ex = units;
-            e.year_counter = addu16(e.year_counter, units);
+            e.year_counter += units;
             finance_->add_inventory_written_off(whole_money(static_cast<double>(get_material_cost(f, p)) * units));
             e.lots.erase(e.lots.begin() + static_cast<std::ptrdiff_t>(i));
             char row[64];

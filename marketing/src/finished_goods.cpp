@@ -13,15 +13,15 @@ void CMarketingWnd::adjust_inventory(int f, int p, int units, int kind)
     if (units == 0 || !product_exists(f, p))
         return;
     MarketProduct& pr = product(f, p);
-    pr.stock = add16(pr.stock, units);
+    pr.stock += units;
     if (units > 0) {
         const SimDateTime today = host_.today();
         if (pr.lots.empty() || days_between(today, pr.lots.back().date) > 6) {
             if (pr.lots.size() >= MAX_LOTS)
                 return;
-            pr.lots.push_back(InventoryLot{static_cast<int16_t>(std::min(units, 32767)), today});
+            pr.lots.push_back(InventoryLot{units, today});
         } else {
-            pr.lots.back().units = add16(pr.lots.back().units, units);
+            pr.lots.back().units += units;
         }
         return;
     }
@@ -32,14 +32,14 @@ void CMarketingWnd::adjust_inventory(int f, int p, int units, int kind)
             pr.lots.erase(pr.lots.begin());
         }
         if (!pr.lots.empty())
-            pr.lots.front().units = static_cast<int16_t>(pr.lots.front().units - n);
+            pr.lots.front().units -= n;
     } else {
         while (!pr.lots.empty() && n >= pr.lots.back().units) {
             n -= pr.lots.back().units;
             pr.lots.pop_back();
         }
         if (!pr.lots.empty())
-            pr.lots.back().units = static_cast<int16_t>(pr.lots.back().units - n);
+            pr.lots.back().units -= n;
     }
 }
 
@@ -72,15 +72,15 @@ void CMarketingWnd::write_off_expired_inventory()
             MarketProduct& pr = product(f, p);
             if (pr.retired || pr.shelf_life == 0)
                 continue;
-            int16_t& ex = expired_today[static_cast<size_t>(f)][static_cast<size_t>(p)];
+            int32_t& ex = expired_today[static_cast<size_t>(f)][static_cast<size_t>(p)];
             ex = 0;
             for (size_t i = 0; i < pr.lots.size(); ++i) {
                 if (days_between(today, pr.lots[i].date) < pr.shelf_life)
                     continue;
-                const int16_t units = pr.lots[i].units;
-                pr.stock = add16(pr.stock, -units);
+                const int32_t units = pr.lots[i].units;
+                pr.stock -= units;
                 ex = units;
-                pr.expired_year = addu16(pr.expired_year, units);
+                pr.expired_year += units;
                 const int64_t cost = whole_money(static_cast<double>(get_material_cost(f, p)) * units);
                 finance_->add_inventory_written_off(cost);
                 pr.lots.erase(pr.lots.begin() + static_cast<std::ptrdiff_t>(i));

@@ -52,7 +52,7 @@ constexpr RecordField<TransportOrder> transport_order_fields[] = {
 };
 
 constexpr RecordField<InventoryLot> lot_fields[] = {
-    field<&InventoryLot::units>(I16).within(0, INT16_MAX),
+    field<&InventoryLot::units>(I32).narrower_before(WIDE_UNITS_VERSION, I16).within(0, INT32_MAX),
     calendar_date<&InventoryLot::date>(),
 };
 
@@ -68,20 +68,20 @@ constexpr RecordField<ExportLine> export_fields[] = {
     field<&ExportLine::initial_expenses>(I32),
     field<&ExportLine::monthly_expenses>(U32),
     field<&ExportLine::to_transfer>(U16),
-    field<&ExportLine::in_transit>(U16),
+    field<&ExportLine::in_transit>(U32).narrower_before(WIDE_UNITS_VERSION, U16),
     field<&ExportLine::shortfall>(U16),
-    field<&ExportLine::shipped>(U16),
-    field<&ExportLine::shipped_month>(U16),
-    field<&ExportLine::shipped_last_month>(U16),
-    field<&ExportLine::on_time>(U16),
-    field<&ExportLine::on_time_month>(U16),
-    field<&ExportLine::on_time_last_month>(U16),
+    field<&ExportLine::shipped>(I64).narrower_before(WIDE_UNITS_VERSION, U16).within(0, INT64_MAX),
+    field<&ExportLine::shipped_month>(U32).narrower_before(WIDE_UNITS_VERSION, U16),
+    field<&ExportLine::shipped_last_month>(U32).narrower_before(WIDE_UNITS_VERSION, U16),
+    field<&ExportLine::on_time>(I64).narrower_before(WIDE_UNITS_VERSION, U16).within(0, INT64_MAX),
+    field<&ExportLine::on_time_month>(U32).narrower_before(WIDE_UNITS_VERSION, U16),
+    field<&ExportLine::on_time_last_month>(U32).narrower_before(WIDE_UNITS_VERSION, U16),
     field<&ExportLine::service_pct>(U16).within(0, 100),
     figure<&ExportLine::lateness>(),
     figure<&ExportLine::lateness_ratio>(),
     money<&ExportLine::late_value_month>(U32),
     money<&ExportLine::late_value_last_month>(U32),
-    field<&ExportLine::open_units>(U16),
+    field<&ExportLine::open_units>(U32).narrower_before(WIDE_UNITS_VERSION, U16),
     figure<&ExportLine::annual_orders>(),
     figure<&ExportLine::order_size>(),
     figure<&ExportLine::order_fraction>(),
@@ -98,7 +98,7 @@ constexpr RecordField<ExportLine> export_fields[] = {
     field<&ExportLine::red_days>(U16),
     field<&ExportLine::transfer_fixed_cost>(U16),
     field<&ExportLine::transfer_unit_cost>(U16),
-    field<&ExportLine::year_counter>(U16),
+    field<&ExportLine::year_counter>(I64).narrower_before(WIDE_UNITS_VERSION, U16).within(0, INT64_MAX),
     field<&ExportLine::item15>(U16),
     figure<&ExportLine::monthly_pct>(),
     figure<&ExportLine::lateness_series>(),
@@ -112,8 +112,8 @@ constexpr RecordField<ExportLine> export_fields[] = {
     field<&ExportLine::item18_copy>(U16),
     money<&ExportLine::revenue_year>(U32),
     money<&ExportLine::revenue_last_year>(U32),
-    field<&ExportLine::shipped_year>(U16),
-    field<&ExportLine::shipped_last_year>(U16),
+    field<&ExportLine::shipped_year>(I64).narrower_before(WIDE_UNITS_VERSION, U16).within(0, INT64_MAX),
+    field<&ExportLine::shipped_last_year>(I64).narrower_before(WIDE_UNITS_VERSION, U16).within(0, INT64_MAX),
 };
 // Kept apart from the line's record, after the department's (files before BG_1038 lack it).
 constexpr RecordField<ExportLine> export_revenue_fields[] = {money<&ExportLine::revenue_series>(U32)};
@@ -145,25 +145,25 @@ constexpr RecordField<MarketProduct> product_head[] = {
 
 // From the stock (which is the lots' sum) to whether the product has an export line.
 constexpr RecordField<MarketProduct> product_body[] = {
-    field<&MarketProduct::stock>(I16),
-    field<&MarketProduct::stock_year_start>(U16),
-    field<&MarketProduct::stock_prev_year_start>(U16),
-    field<&MarketProduct::stock_year_copy>(U16),
-    field<&MarketProduct::expired_year>(U16),
-    field<&MarketProduct::expired_last_year>(U16),
+    field<&MarketProduct::stock>(I32).narrower_before(WIDE_UNITS_VERSION, I16),
+    field<&MarketProduct::stock_year_start>(U32).narrower_before(WIDE_UNITS_VERSION, U16),
+    field<&MarketProduct::stock_prev_year_start>(U32).narrower_before(WIDE_UNITS_VERSION, U16),
+    field<&MarketProduct::stock_year_copy>(U32).narrower_before(WIDE_UNITS_VERSION, U16),
+    field<&MarketProduct::expired_year>(I64).narrower_before(WIDE_UNITS_VERSION, U16).within(0, INT64_MAX),
+    field<&MarketProduct::expired_last_year>(I64).narrower_before(WIDE_UNITS_VERSION, U16).within(0, INT64_MAX),
     figure<&MarketProduct::order_carry>().named("part order carried over"),
-    field<&MarketProduct::shipped_run>(U16),
-    field<&MarketProduct::sold_month>(U16),
-    field<&MarketProduct::sold_orders_month>(U16),
-    field<&MarketProduct::sold_orders_last_month>(U16),
-    field<&MarketProduct::sold_contracts_month>(U16),
-    field<&MarketProduct::sold_contracts_last_month>(U16),
-    field<&MarketProduct::sold_last_month>(U16),
-    field<&MarketProduct::on_time_run>(U16),
-    field<&MarketProduct::on_time_month>(U16),
+    field<&MarketProduct::shipped_run>(I64).narrower_before(WIDE_UNITS_VERSION, U16).within(0, INT64_MAX),
+    field<&MarketProduct::sold_month>(U32).narrower_before(WIDE_UNITS_VERSION, U16),
+    field<&MarketProduct::sold_orders_month>(U32).narrower_before(WIDE_UNITS_VERSION, U16),
+    field<&MarketProduct::sold_orders_last_month>(U32).narrower_before(WIDE_UNITS_VERSION, U16),
+    field<&MarketProduct::sold_contracts_month>(U32).narrower_before(WIDE_UNITS_VERSION, U16),
+    field<&MarketProduct::sold_contracts_last_month>(U32).narrower_before(WIDE_UNITS_VERSION, U16),
+    field<&MarketProduct::sold_last_month>(U32).narrower_before(WIDE_UNITS_VERSION, U16),
+    field<&MarketProduct::on_time_run>(I64).narrower_before(WIDE_UNITS_VERSION, U16).within(0, INT64_MAX),
+    field<&MarketProduct::on_time_month>(U32).narrower_before(WIDE_UNITS_VERSION, U16),
     field<&MarketProduct::service_pct>(U16),
-    field<&MarketProduct::sold_year>(U16).named("units sold this year"),
-    field<&MarketProduct::sold_last_year>(U16).named("units sold last year"),
+    field<&MarketProduct::sold_year>(I64).narrower_before(WIDE_UNITS_VERSION, U16).within(0, INT64_MAX).named("units sold this year"),
+    field<&MarketProduct::sold_last_year>(I64).narrower_before(WIDE_UNITS_VERSION, U16).within(0, INT64_MAX).named("units sold last year"),
     figure<&MarketProduct::cost_of_sales_run>().named("cost of sales since the start"),
     figure<&MarketProduct::cost_of_sales_year>().named("cost of sales this year"),
     figure<&MarketProduct::cost_of_sales_last_year>().named("cost of sales last year"),
@@ -479,7 +479,7 @@ void product_block(A& a, MarketProduct& p)
     a.fields(p, product_head);
     list(a, p.lots, MAX_LOTS, lot_fields, "lot");
     a.fields(p, product_body);
-    int32_t sum = 0;
+    int64_t sum = 0;
     for (const InventoryLot& l : p.lots)
         sum += l.units;
     a.check(sum == p.stock);

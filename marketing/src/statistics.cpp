@@ -196,7 +196,7 @@ void CMarketingWnd::roll_year_counters()
             MarketProduct& pr = product(f, p);
             if (pr.retired)
                 continue;
-            const uint16_t now = static_cast<uint16_t>(std::max<int16_t>(0, pr.stock));
+            const uint32_t now = static_cast<uint32_t>(std::max<int32_t>(0, pr.stock));
             pr.stock_prev_year_start = pr.stock_year_start;
             pr.stock_year_start = now;
             pr.sold_last_year = pr.sold_year;

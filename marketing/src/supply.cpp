@@ -33,13 +33,13 @@ void CMarketingWnd::book_sale(int f, int p, int units, int64_t value, bool contr
     units_today[static_cast<size_t>(f)][static_cast<size_t>(p)] += units;
     pr.firm_orders -= units;
     adjust_inventory(f, p, -units, 0);
-    pr.shipped_run = addu16(pr.shipped_run, units);
-    pr.sold_month = addu16(pr.sold_month, units);
+    pr.shipped_run += units;
+    pr.sold_month += static_cast<uint32_t>(units);
     if (contract)
-        pr.sold_contracts_month = addu16(pr.sold_contracts_month, units);
+        pr.sold_contracts_month += static_cast<uint32_t>(units);
     else
-        pr.sold_orders_month = addu16(pr.sold_orders_month, units);
-    pr.sold_year = addu16(pr.sold_year, units);
+        pr.sold_orders_month += static_cast<uint32_t>(units);
+    pr.sold_year += units;
     const float cost = get_material_cost(f, p) * static_cast<float>(units);
     pr.cost_of_sales_run += cost;
     pr.cost_of_sales_year += cost;
@@ -60,8 +60,8 @@ void CMarketingWnd::ship_open_order(size_t pos, bool mto)
         slot = std::max(0, host_.count_work_days(host_.add_work_days(o.due, 1), today));
     take_from_slot(o.family, o.product, slot, o.units, "supply days index overflow in supply open orders normal");
     if (o.days_late == 0) {
-        pr.on_time_run = addu16(pr.on_time_run, o.units);
-        pr.on_time_month = addu16(pr.on_time_month, o.units);
+        pr.on_time_run += o.units;
+        pr.on_time_month += static_cast<uint32_t>(o.units);
     } else {
         const int64_t v = static_cast<int64_t>(o.days_late) * value;
         pr.lost_sales_value += v;

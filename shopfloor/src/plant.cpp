@@ -117,7 +117,7 @@ void Plant::remove_work_order(RWork_Order* wo)
             const int32_t owed = units_not_received(wo);
             p->on_order -= owed;
             if (wo->materials_started != 0 && !wo->made_for_stock())
-                p->in_process = static_cast<int16_t>(p->in_process - owed);
+                p->in_process -= owed;
             wo->allocate_finished();
             int32_t sum = 0;
             for (size_t i = 0; i < wo->Request.size(); ++i) {

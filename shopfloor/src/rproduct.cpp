@@ -32,7 +32,7 @@ constexpr RecordField<RProduct> product_head[] = {
     field<&RProduct::release_hours>(U16),
     field<&RProduct::passes_constraint>(U16),
     field<&RProduct::history>(U8),
-    field<&RProduct::in_process>(I16),
+    field<&RProduct::in_process>(I32).narrower_before(WIDE_UNITS_VERSION, I16),
     field<&RProduct::on_order>(I32).narrower_before(WIDE_UNITS_VERSION, I16),
     // Departures only ever fall: the file keeps the 16-bit floor.
     field<&RProduct::departures>(I16).saturated(),
@@ -47,7 +47,7 @@ constexpr RecordField<RProduct> product_head[] = {
     field<&RProduct::lead_time_std>(U32),
 };
 // 85 bytes in files before WIDE_UNITS_VERSION.
-static_assert(file_size(product_head) == 87);
+static_assert(file_size(product_head) == 89);
 
 // After the lead-time statistics and the monthly means.
 constexpr RecordField<RProduct> product_tail[] = {

@@ -143,7 +143,7 @@ void RTransport_Manager::finish_job(RTransportJob* job)
     erase_job(job);
     if (W && W->materials_started == 0 && !has_raw_material_jobs(W)) {
         if (RProduct* p = plant->product(W->product_position()))
-            p->in_process = static_cast<int16_t>(p->in_process + static_cast<int32_t>(W->quantity));
+            p->in_process += W->quantity;
         W->materials_started = 1;
     }
 }
@@ -272,10 +272,10 @@ uint16_t RTransportUnit::unload()
         // its quantity in process from its first delivery, and the later raise does not repeat.
         RWork_Order* W = j.source_wo ? j.source_wo : j.requesting_wo;
         if (W && W->materials_started == 0 && pl.product(W->product_position()) == P) {
-            P->in_process = static_cast<int16_t>(P->in_process + static_cast<int32_t>(W->quantity));
+            P->in_process += W->quantity;
             W->materials_started = 1;
         }
-        P->in_process = static_cast<int16_t>(P->in_process - l);
+        P->in_process -= l;
         P->on_order -= l;
         if (RWork_Order* wo = j.requesting_wo) {
             wo->allocate_finished();

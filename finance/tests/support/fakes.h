@@ -81,7 +81,7 @@ public:
     void draw_on_order_units(int, int) override {}
     void update_product_stock(int, int, int, int, int) override {}
     int get_contract_units_ahead(int, int) override { return 0; }
-    int16_t get_inventory(int, int) override { return 0; }
+    int32_t get_inventory(int, int) override { return 0; }
     const int32_t* supply_days(int, int, int& length) override { length = 0; return nullptr; }
     int16_t red_line_level(int, int) override { return 0; }
     void set_red_line_level(int, int, int16_t) override {}

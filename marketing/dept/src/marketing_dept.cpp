@@ -321,7 +321,7 @@ void MarketingDepartment::finished_goods(std::vector<FinishedGoodsRow>& out)
 
 float MarketingDepartment::smoothing_factor() { return engine_->smoothing; }
 
-int16_t MarketingDepartment::get_inventory(int f, int p)
+int32_t MarketingDepartment::get_inventory(int f, int p)
 {
     return engine_->product_exists(f, p) ? engine_->get_inventory(f, p) : 0;
 }

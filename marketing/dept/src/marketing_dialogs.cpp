@@ -351,10 +351,11 @@ namespace {
 // What Product Information shows of a product or of an export line.
 struct InfoFigures {
     std::string caption;
-    unsigned year, month, last_month, performance, shelf, qlt, price;
+    long long year;
+    unsigned month, last_month, performance, shelf, qlt, price;
     std::array<const char*, 3> level_labels;
     std::array<unsigned, 3> levels;
-    unsigned last_year, current_year;
+    long long last_year, current_year;
 };
 
 } // namespace
@@ -383,7 +384,7 @@ void CProductInfoDlg::show(int row)
     }
     const std::string un = std::string(" ") + lang_translate("(un)");
     plat::SetWindowText(m_hWnd, v.caption.c_str());
-    set_text(m_hWnd, IDC_MRK_INFO_YEAR, format("%u", v.year) + un);
+    set_text(m_hWnd, IDC_MRK_INFO_YEAR, format("%lld", v.year) + un);
     set_text(m_hWnd, IDC_MRK_INFO_MONTH, format("%u", v.month) + un);
     set_text(m_hWnd, IDC_MRK_INFO_LAST_MONTH, format("%u", v.last_month) + un);
     set_text(m_hWnd, IDC_MRK_INFO_PERFORMANCE, format("%u%%", v.performance));
@@ -396,8 +397,8 @@ void CProductInfoDlg::show(int row)
         set_text(m_hWnd, label_ids[i], lang_translate(v.level_labels[i]));
         set_text(m_hWnd, level_ids[i], format("%u", v.levels[i]));
     }
-    set_text(m_hWnd, IDC_MRK_INFO_LAST_YEAR, format("%u", v.last_year) + un);
-    set_text(m_hWnd, IDC_MRK_INFO_CURRENT_YEAR, format("%u", v.current_year) + un);
+    set_text(m_hWnd, IDC_MRK_INFO_LAST_YEAR, format("%lld", v.last_year) + un);
+    set_text(m_hWnd, IDC_MRK_INFO_CURRENT_YEAR, format("%lld", v.current_year) + un);
     set_text(m_hWnd, IDC_MRK_INFO_COST, format("$%0.2f", static_cast<double>(m_market.get_material_cost(f, p))));
     const HWND list = plat::GetDlgItem(m_hWnd, IDC_MRK_INFO_MATERIALS);
     plat::SendMessage(list, LB_RESETCONTENT, 0, 0);

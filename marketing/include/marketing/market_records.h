@@ -36,8 +36,10 @@ inline constexpr int16_t NOT_INTRODUCED = -999;
 enum ContractType : uint16_t { CONTRACT_PERIODIC = 0, CONTRACT_ONE_TIME = 1, CONTRACT_BLANKET = 2 };
 enum ContractStatus : uint16_t { CONTRACT_NOT_ACCEPTED = 0, CONTRACT_ACTIVE = 1, CONTRACT_ENDED = 2 };
 
+// A lot holds the units that arrived within a week: as many as the stock can (32 bits, in files
+// from WIDE_UNITS_VERSION on).
 struct InventoryLot {
-    int16_t units = 0;
+    int32_t units = 0;
     SimDateTime date{};
 };
 inline constexpr int INVENTORY_LOT_SIZE = 12;
@@ -145,7 +147,7 @@ struct ExportLine {
     std::vector<InventoryLot> lots;
     uint16_t added = 0;
     uint16_t item14 = 0;  // the start delay in months
-    uint16_t year_counter = 0;
+    int64_t year_counter = 0;  // units written off in the year
     uint16_t item15 = 0;
     uint16_t state = EXPORT_NONE;
     uint16_t item16 = 0;
@@ -157,19 +159,23 @@ struct ExportLine {
     int32_t initial_expenses = 0;   // item 10
     uint32_t monthly_expenses = 0;  // item 11, shown only
     uint16_t to_transfer = 0;
-    uint16_t in_transit = 0;
+    // Units counted as they go (in files from WIDE_UNITS_VERSION on; older files keep 16 bits): in
+    // transit and open, at most 100 transfers and 99 orders of 32,767 units; a month's shipments
+    // and those on time, at most its open and new orders (32 bits); a year's and the run's, their
+    // months over the calendar's 211 years (64 bits).
+    uint32_t in_transit = 0;
     uint16_t shortfall = 0;
-    uint16_t shipped = 0;
-    uint16_t shipped_month = 0, shipped_last_month = 0;
-    uint16_t shipped_year = 0, shipped_last_year = 0;
-    uint16_t on_time = 0;
-    uint16_t on_time_month = 0, on_time_last_month = 0;
+    int64_t shipped = 0;
+    uint32_t shipped_month = 0, shipped_last_month = 0;
+    int64_t shipped_year = 0, shipped_last_year = 0;
+    int64_t on_time = 0;
+    uint32_t on_time_month = 0, on_time_last_month = 0;
     uint16_t service_pct = 100;
     float lateness = 0;
     float lateness_ratio = 0;
     int64_t late_value_month = 0, late_value_last_month = 0;
     uint16_t item18 = 0, item18_copy = 0;
-    uint16_t open_units = 0;
+    uint32_t open_units = 0;
     float annual_orders = 0;
     float order_size = 0;
     float order_fraction = 0;
@@ -216,21 +222,28 @@ struct MarketProduct {
     uint32_t ordered_today = 0;
     uint32_t ordered_month = 0;
     uint32_t ordered_last_month = 0;
+    // The finished goods (the lots' sum) and the unit counters: 32 and 64 bits, in files from
+    // WIDE_UNITS_VERSION on (older files keep 16). The stock is made of production orders (at most
+    // 32,767 held, of 32,767 units), placed only while the stock and the units on order stay below
+    // the levels and what is owed, so the stock stays within 32 bits; a month's sales and those on time are at most the units owed at its
+    // start and ordered in it (1,073,676,289 + 1,543,201,166 + 32,432,325 of contract lines, within
+    // 32 bits); a year's and the run's add up the months of the calendar's 211 years (64 bits).
     std::vector<InventoryLot> lots;
-    int16_t stock = 0;
+    int32_t stock = 0;
     uint16_t shelf_life = 0;
     uint16_t initial_inventory = 0;
-    uint16_t stock_year_start = 0, stock_prev_year_start = 0, stock_year_copy = 0;
-    uint16_t expired_year = 0, expired_last_year = 0;
+    uint32_t stock_year_start = 0, stock_prev_year_start = 0, stock_year_copy = 0;
+    int64_t expired_year = 0, expired_last_year = 0;
     float order_carry = 0;
-    uint16_t shipped_run = 0;
-    uint16_t sold_month = 0;
-    uint16_t sold_orders_month = 0, sold_orders_last_month = 0;
-    uint16_t sold_contracts_month = 0, sold_contracts_last_month = 0;
-    uint16_t sold_last_month = 0;
-    uint16_t on_time_run = 0, on_time_month = 0;
+    int64_t shipped_run = 0;
+    uint32_t sold_month = 0;
+    uint32_t sold_orders_month = 0, sold_orders_last_month = 0;
+    uint32_t sold_contracts_month = 0, sold_contracts_last_month = 0;
+    uint32_t sold_last_month = 0;
+    int64_t on_time_run = 0;
+    uint32_t on_time_month = 0;
     uint16_t service_pct = 100;
-    uint16_t sold_year = 0, sold_last_year = 0;
+    int64_t sold_year = 0, sold_last_year = 0;
     float cost_of_sales_run = 0, cost_of_sales_year = 0, cost_of_sales_last_year = 0;
     int64_t sales_value_run = 0;
     int64_t revenue_month = 0, revenue_last_month = 0;

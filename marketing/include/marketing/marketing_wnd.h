@@ -116,7 +116,7 @@ public:
     {
         return families[static_cast<size_t>(f)].products[static_cast<size_t>(p)];
     }
-    int16_t get_inventory(int f, int p) const { return product(f, p).stock; }
+    int32_t get_inventory(int f, int p) const { return product(f, p).stock; }
     void adjust_inventory(int family, int product, int units, int kind);
     bool is_product_retired(int f, int p) const { return product(f, p).retired != 0; }
     bool is_product_phasing_out(int f, int p) const { return product(f, p).phase_out != 0; }
@@ -199,7 +199,7 @@ public:
     Table<int16_t> phase_out_allowance{};
     Table<uint16_t> lost_units_month{}, lost_units_last_month{};
     Table<std::array<uint32_t, 12>> lost_units_series{};
-    Table<int16_t> expired_today{}, expired_export_today{};
+    Table<int32_t> expired_today{}, expired_export_today{};
 
     // Department-wide fields.
     uint16_t link_mode_ = 0, link_mode_copy = 0, scenario_link_mode = 0;

@@ -64,16 +64,24 @@ std::vector<uint8_t> handmade_mrk(std::string_view id, int supply_dates = 2, con
         w.i32(13), w.i32(14), w.u32(15), w.u32(16), w.u32(17);
     else
         w.i16(13), w.i16(14), w.u16(15), w.u16(16), w.u16(17);
+    const bool wide = since("BG_1040");         // 10-14: the units' 32 and 64 bits from BG_1040
     w.u16(2);                                    // 10. lots: 20 of 3 January, 25 of 4 January
-    w.i16(20);
+    wide ? w.i32(20) : w.i16(20);
     put_date(w, 3, 1);
-    w.i16(25);
+    wide ? w.i32(25) : w.i16(25);
     put_date(w, 4, 1);
-    w.u16(45);                                   // 11. stock
-    w.u16(31), w.u16(32), w.u16(33);             // 12. stock at the year starts
-    w.u16(2), w.u16(1), w.f32(0.25f);            // 13. expired, the order-units carry
-    for (uint16_t v = 101; v <= 112; ++v)        // 14. units shipped ... sold last year
-        w.u16(v);
+    wide ? w.i32(45) : w.i16(45);                // 11. stock
+    for (uint32_t v : {31, 32, 33})              // 12. stock at the year starts
+        wide ? w.u32(v) : w.u16(static_cast<uint16_t>(v));
+    wide ? (w.i64(2), w.i64(1)) : (w.u16(2), w.u16(1));   // 13. expired, the order-units carry
+    w.f32(0.25f);
+    // 14. units shipped (64 bits), sold this month ... last month, on time (64), this month,
+    // the service percentage (16 bits in every file), sold this year and last (64).
+    const char widths[] = "8444444842" "88";
+    for (uint16_t v = 101; v <= 112; ++v) {
+        const char width = wide ? widths[v - 101] : '2';
+        width == '8' ? w.i64(v) : width == '4' ? w.u32(v) : w.u16(v);
+    }
     w.f32(1.5f), w.f32(2.5f), w.f32(3.5f);       // 15. cost of sales, sales value, revenue
     w.u32(201), w.u32(202), w.u32(203);
     for (uint32_t v = 301; v <= 306; ++v)        // 16. order, contract and yearly sales
@@ -221,11 +229,13 @@ TEST(MarketingLayouts, HandMadeFilesOfEachLayoutLoad)
         // 887; the department 8 + 16 + 2 + 2 + 2 + 4 + 10 + 6 + 31 x 10 = 360; no export 2; the
         // month's cost of sales 64; the supply option 2. BG_1020 brings 2, BG_1022 10, BG_1026 32
         // + 64 + 64, BG_1029 64, BG_1030 3 x 8 + 2 + 3 x 4 + 2 + 2 x 4, BG_1040 2 x 5 to the
-        // product's firm orders ... ordered last month and 2 x 3 to its supply days.
+        // product's firm orders ... ordered last month, 2 x 3 to its supply days, 2 x 2 to its
+        // lots, 2 to its stock, 2 x 3 to the stock at the year starts, 6 x 2 to the expired units,
+        // 6 x 4 + 2 x 7 to the units shipped ... sold last year.
         const size_t base = 44 + 2 + 663 + 44 + 122 + 2 + 2 + 4 * 887 + 360 + 2 + 64 + 2;
         EXPECT_EQ(bytes.size(), base + (v >= "BG_1020" ? 2 : 0) + (v >= "BG_1022" ? 10 : 0) +
                                     (v >= "BG_1026" ? 160 : 0) + (v >= "BG_1029" ? 64 : 0) +
-                                    (v >= "BG_1030" ? 48 : 0) + (v >= "BG_1040" ? 16 : 0));
+                                    (v >= "BG_1030" ? 48 : 0) + (v >= "BG_1040" ? 16 + 62 : 0));
         Bench b(one_product_market());
         const CMarketingWnd before = b.m;
         ASSERT_TRUE(read_whole(b, v, bytes));
@@ -394,4 +404,81 @@ TEST(MarketingLayouts, ANewProductEntryKeepsTheScenariosCostAndDemand)
     ASSERT_TRUE(b.day_at(date(10, 1)));
     EXPECT_EQ(b.m.product_count(0), 2);
     EXPECT_EQ(b.finance.marketing, 20000);
+}
+
+namespace {
+
+int64_t open_units_of(const CMarketingWnd& m)
+{
+    int64_t n = 0;
+    for (const OpenOrder& o : m.open_orders)
+        n += o.units;
+    return n;
+}
+
+int64_t lots_sum(const MarketProduct& p)
+{
+    int64_t n = 0;
+    for (const InventoryLot& l : p.lots)
+        n += l.units;
+    return n;
+}
+
+} // namespace
+
+// Finished goods and the units sold past 16 bits: 40 arrivals of 65,535 units (a transport's
+// most) in one week, then four working days of January with four fixed orders of 30,000 units a day.
+// Units made = units in stock + units shipped, the stock is its lots' sum, each counter is the
+// units that left the open orders, and a save read back is the same state and the same bytes.
+TEST(MarketingLayouts, StockAndSalesPastSixteenBitsAreKeptWholeThroughASave)
+{
+    MarketText text;
+    text.product(0, 0).qlt = 0;
+    text.product(0, 0).order_size = 30000;
+    text.fixed_demands = {4 * 260, 0, 0, 0};   // four orders a day
+    Bench b(text);
+    ASSERT_TRUE(b.start());
+    MarketProduct& p = b.product(0, 0);
+    int64_t made = p.stock;
+    for (int i = 0; i < 40; ++i) {
+        b.m.update_product_stock(0, 0, 65535, 0, -1);
+        made += 65535;
+    }
+    ASSERT_EQ(made, 50 + 2621400);
+    EXPECT_EQ(p.stock, made);
+    ASSERT_EQ(p.lots.size(), 1u);
+    EXPECT_EQ(p.lots[0].units, made);
+
+    int64_t shipped = 0;
+    for (int day = 1; day <= 4; ++day) {
+        SCOPED_TRACE(day);
+        const int64_t open_before = open_units_of(b.m);
+        ASSERT_TRUE(b.day());
+        ASSERT_EQ(b.host.now.month, 1);
+        shipped += open_before + 4 * 30000 - open_units_of(b.m);
+    }
+    ASSERT_GE(shipped, 3 * 4 * 30000) << "three days of four orders shipped, past 65,535 in the month";
+    EXPECT_EQ(p.stock, made - shipped);
+    EXPECT_EQ(lots_sum(p), p.stock);
+    for (int64_t counter : {p.shipped_run, p.on_time_run, p.sold_year, int64_t{p.sold_month},
+                            int64_t{p.sold_orders_month}, int64_t{p.on_time_month}})
+        EXPECT_EQ(counter, shipped);
+    EXPECT_EQ(p.sold_contracts_month, 0u);
+
+    b.host.version = std::string(WIDE_UNITS_VERSION);
+    RecordWriter first;
+    b.m.save_state(first);
+    Bench again(text);
+    ASSERT_TRUE(again.start());
+    again.host.now = b.host.now;
+    ASSERT_TRUE(read_whole(again, WIDE_UNITS_VERSION, first.bytes()));
+    const MarketProduct& q = again.product(0, 0);
+    EXPECT_EQ(q.stock, made - shipped);
+    EXPECT_EQ(lots_sum(q), q.stock);
+    EXPECT_EQ(q.shipped_run, shipped);
+    EXPECT_EQ(q.sold_month, static_cast<uint32_t>(shipped));
+    EXPECT_EQ(q.sold_year, shipped);
+    RecordWriter second;
+    again.m.save_state(second);
+    EXPECT_TRUE(first.bytes() == second.bytes());
 }

@@ -87,7 +87,7 @@ public:
     virtual int get_contract_units_ahead(int family, int product) = 0;
 
     // Finished-goods stock of the product.
-    virtual int16_t get_inventory(int family, int product) = 0;
+    virtual int32_t get_inventory(int family, int product) = 0;
     // Units due to ship per working day ahead; length 0 (and any pointer) when it holds none.
     virtual const int32_t* supply_days(int family, int product, int& length) = 0;
     virtual int16_t red_line_level(int family, int product) = 0;

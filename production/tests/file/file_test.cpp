@@ -310,9 +310,39 @@ TEST(SavedPlant, CountersThatOutgrowTheFileSaturate)
     s.prod.Products[0]->departures = -40000;
     ByteWriter pw;
     s.prod.Products[0]->save_state(pw);
-    // departures follows code 3, final job 2, release hours 2, passes-constraint 2, history 48, in process 2, on order 4.
-    EXPECT_EQ(pw.bytes()[63], 0x00);
-    EXPECT_EQ(pw.bytes()[64], 0x80);
+    // departures follows code 3, final job 2, release hours 2, passes-constraint 2, history 48, in process 4, on order 4.
+    EXPECT_EQ(pw.bytes()[65], 0x00);
+    EXPECT_EQ(pw.bytes()[66], 0x80);
+}
+
+// A product's units in process at their worst: every work order the plant file keeps (999) of
+// the most units a work order holds (32,767), 32,734,233, saved and read back whole, and a
+// file before the wide layout reads its 16 bits.
+TEST(SavedPlant, UnitsInProcessOfEveryWorkOrderAtItsLargestReadBackWhole)
+{
+    Sim s;
+    RProduct& a1 = *s.prod.Products[0];
+    a1.in_process = MAX_WO_NUMBER * PLANT_QUANTITY_MAX;
+    ASSERT_EQ(a1.in_process, 32734233);
+    ByteWriter w;
+    a1.save_state(w);
+    RProduct back;
+    ByteReader r(w.bytes());
+    ASSERT_TRUE(back.load_state(r));
+    EXPECT_EQ(back.in_process, 32734233);
+    ByteWriter again;
+    back.save_state(again);
+    EXPECT_TRUE(w.bytes() == again.bytes());
+
+    s.host.version = "BG_1039";
+    a1.in_process = 32767;
+    ByteWriter old;
+    a1.save_state(old, &s.host);
+    EXPECT_EQ(old.bytes().size() + 2 + 2 + 2, w.bytes().size()) << "in process, on order and customers' 16 bits";
+    RProduct older;
+    ByteReader ro(old.bytes());
+    ASSERT_TRUE(older.load_state(ro, &s.host));
+    EXPECT_EQ(older.in_process, 32767);
 }
 
 TEST(MonthAndYear, PlanningBatchAndUtilisation)

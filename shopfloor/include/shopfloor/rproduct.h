@@ -28,7 +28,9 @@ public:
     uint16_t buy = 0;
     uint16_t mrp_lead_time = 0;
     uint8_t history[48] = {};
-    int16_t in_process = 0;
+    // The units of its work orders started and not yet delivered: at most 999 work orders (all
+    // the plant file keeps) of 32,767 units, 32,734,233: 32 bits, in files from WIDE_UNITS_VERSION on.
+    int32_t in_process = 0;
     // The units of the product's open production orders and, of them, the customers'. Marketing
     // orders its whole backlog (at most 32,767 open orders of 32,767 units, 1,073,676,289)
     // on top of its levels: 32 bits, in files from WIDE_UNITS_VERSION on.

@@ -138,7 +138,7 @@ public:
         delivered += units;
     }
     int get_contract_units_ahead(int, int) override { return contract_ahead; }
-    int16_t get_inventory(int, int p) override { return inventory[p & 3]; }
+    int32_t get_inventory(int, int p) override { return inventory[p & 3]; }
     const int32_t* supply_days(int, int p, int& length) override
     {
         length = static_cast<int>(supply[p & 3].size());

@@ -46,7 +46,7 @@ public:
     {
         return engine_->get_contract_units_ahead(family, product);
     }
-    int16_t get_inventory(int family, int product) override;
+    int32_t get_inventory(int family, int product) override;
     const int32_t* supply_days(int family, int product, int& length) override;
     int16_t red_line_level(int family, int product) override;
     void set_red_line_level(int family, int product, int16_t units) override;

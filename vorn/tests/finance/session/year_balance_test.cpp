@@ -49,7 +49,7 @@ public:
     void find_product_by_code(const char* c, uint16_t& f, uint16_t& p) override { real.find_product_by_code(c, f, p); }
     void draw_on_order_units(int f, int p) override { real.draw_on_order_units(f, p); }
     int get_contract_units_ahead(int f, int p) override { return real.get_contract_units_ahead(f, p); }
-    int16_t get_inventory(int f, int p) override { return real.get_inventory(f, p); }
+    int32_t get_inventory(int f, int p) override { return real.get_inventory(f, p); }
     const int32_t* supply_days(int f, int p, int& n) override { return real.supply_days(f, p, n); }
     int16_t red_line_level(int f, int p) override { return real.red_line_level(f, p); }
     void set_red_line_level(int f, int p, int16_t v) override { real.set_red_line_level(f, p, v); }

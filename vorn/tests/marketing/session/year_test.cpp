@@ -283,7 +283,7 @@ TEST(MarketingYear, EveryLineOfTheSampleIsOrderedMadeAndSoldAndTheBooksAgree)
     // year's in both.
     EXPECT_EQ(fin.sales_last + fin.sales_cur, static_cast<int32_t>(m.sales_value_run));
     EXPECT_GT(fin.last_net_profit, 0);
-    std::printf("export: sent %d, shipped %d; deliveries: C1 %d/%d/%d, C2 %d; closing cash %lld, net profit %lld\n",
-                year[0].transferred, line.shipped, deliveries[{0, 0}], deliveries[{0, 1}], deliveries[{0, 2}],
+    std::printf("export: sent %d, shipped %lld; deliveries: C1 %d/%d/%d, C2 %d; closing cash %lld, net profit %lld\n",
+                year[0].transferred, static_cast<long long>(line.shipped), deliveries[{0, 0}], deliveries[{0, 1}], deliveries[{0, 2}],
                 deliveries[{1, 0}], static_cast<long long>(fin.cash), static_cast<long long>(fin.last_net_profit));
 }

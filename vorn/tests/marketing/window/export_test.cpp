@@ -84,7 +84,7 @@ std::vector<unsigned char> expected_line_block(const ExportLine& e)
     o.u16(e.added);
     o.u16(static_cast<uint16_t>(e.lots.size()));
     for (const InventoryLot& l : e.lots) {
-        o.u16(static_cast<uint16_t>(l.units));
+        o.u32(static_cast<uint32_t>(l.units));
         o.date(l.date);
     }
     o.u16(e.item14);
@@ -92,14 +92,22 @@ std::vector<unsigned char> expected_line_block(const ExportLine& e)
         o.u16(v);
     o.u32(static_cast<uint32_t>(e.initial_expenses));
     o.u32(e.monthly_expenses);
-    for (unsigned v : {e.to_transfer, e.in_transit, e.shortfall, e.shipped, e.shipped_month, e.shipped_last_month,
-                       e.on_time, e.on_time_month, e.on_time_last_month, e.service_pct})
-        o.u16(v);
+    // The units counted as they go: 32 bits, the year's and the run's 64.
+    o.u16(e.to_transfer);
+    o.u32(e.in_transit);
+    o.u16(e.shortfall);
+    o.i64(e.shipped);
+    o.u32(e.shipped_month);
+    o.u32(e.shipped_last_month);
+    o.i64(e.on_time);
+    o.u32(e.on_time_month);
+    o.u32(e.on_time_last_month);
+    o.u16(e.service_pct);
     o.f32(e.lateness);
     o.f32(e.lateness_ratio);
     o.i64(e.late_value_month);
     o.i64(e.late_value_last_month);
-    o.u16(e.open_units);
+    o.u32(e.open_units);
     o.f32(e.annual_orders);
     o.f32(e.order_size);
     o.f32(e.order_fraction);
@@ -109,8 +117,10 @@ std::vector<unsigned char> expected_line_block(const ExportLine& e)
         o.i64(v);
     o.f32(e.red_fraction);
     o.f32(e.red_fraction_last_month);
-    for (unsigned v : {e.red_days, e.transfer_fixed_cost, e.transfer_unit_cost, e.year_counter, e.item15})
+    for (unsigned v : {e.red_days, e.transfer_fixed_cost, e.transfer_unit_cost})
         o.u16(v);
+    o.i64(e.year_counter);
+    o.u16(e.item15);
     for (float v : e.monthly_pct)
         o.f32(v);
     for (float v : e.lateness_series)
@@ -126,8 +136,8 @@ std::vector<unsigned char> expected_line_block(const ExportLine& e)
     o.u16(e.item18_copy);
     o.i64(e.revenue_year);
     o.i64(e.revenue_last_year);
-    o.u16(e.shipped_year);
-    o.u16(e.shipped_last_year);
+    o.i64(e.shipped_year);
+    o.i64(e.shipped_last_year);
     return o.b;
 }
 

@@ -20,7 +20,7 @@ public:
     void update_product_stock(int family, int product, int units, int kind, int extra) override;
     int get_contract_units_ahead(int, int) override { return 0; }
     // A market with no stock, no demand ahead and no plan: Production's own orders stay at priority 0.
-    int16_t get_inventory(int, int) override { return 0; }
+    int32_t get_inventory(int, int) override { return 0; }
     const int32_t* supply_days(int, int, int& length) override
     {
         length = 0;
