@@ -130,7 +130,7 @@ TEST_F(StateFixture, VersionIdsOfTheHeader)
         {"BG_1020", true, false, nullptr},
         {"BG_1015", true, true, nullptr},
         {"BG_1012", true, true, nullptr},
-        {"BG_1041", false, false, "Damaged session state file"},
+        {"BG_1042", false, false, "Damaged session state file"},
         {"XX_1037", false, false, "Damaged session state file"},
     };
     const std::vector<uint8_t> with_tail = read_bytes(mgr);
