@@ -5,6 +5,7 @@
 #include "foundation/binfile.h"
 #include "foundation/record_fields.h"
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 namespace {
@@ -127,8 +128,30 @@ constexpr RecordField<B> reports_fields[] = {
     money<&B::asset_dep_cur>().since("BG_1033"),
 };
 
+constexpr RecordField<FinanceGraphDay> graph_day_fields[] = {
+    field<&FinanceGraphDay::values>(F64).finite_within(DBL_MAX),
+};
+constexpr RecordField<FinanceGraphMonth> graph_month_fields[] = {
+    field<&FinanceGraphMonth::profit>(I64),
+    field<&FinanceGraphMonth::ddp>(I32),
+};
+
 constexpr int SHUTDOWN_ENTRY = 12;
 constexpr int DATE_BYTES = 10;
+
+// A count within `bound` and what the record has left, then the elements.
+template <class T, size_t N>
+bool read_list(RecordReader& r, std::vector<T>& out, size_t bound, const RecordField<T> (&table)[N])
+{
+    const int32_t count = r.i32();
+    if (r.failed() || count < 0 || static_cast<size_t>(count) > bound ||
+        static_cast<size_t>(count) > r.remaining() / file_size(table))
+        return false;
+    out.resize(static_cast<size_t>(count));
+    for (T& e : out)
+        read_fields(r, e, table);
+    return !r.failed();
+}
 
 } // namespace
 
@@ -165,6 +188,15 @@ std::vector<uint8_t> CFinanceWnd::save_state() const
     }
     // The later groups, as far as the file being written carries them (the loader's gates).
     write_fields(w, static_cast<const FinanceBooks&>(*this), reports_fields, host_.file_gate());
+    // The graphs' points: a count, then each point.
+    if (host_.version_at_least(GRAPH_POINTS_VERSION)) {
+        w.i32(static_cast<int32_t>(graph_days.size()));
+        for (const FinanceGraphDay& d : graph_days)
+            write_fields(w, d, graph_day_fields);
+        w.i32(static_cast<int32_t>(graph_months.size()));
+        for (const FinanceGraphMonth& m : graph_months)
+            write_fields(w, m, graph_month_fields);
+    }
     return w.bytes();
 }
 
@@ -174,6 +206,8 @@ bool CFinanceWnd::read_state(const std::vector<uint8_t>& bytes, FinanceBooks& t)
     t.shutdowns.clear();
     t.machine_starts.clear();
     t.before_last = {};
+    t.graph_days.clear();
+    t.graph_months.clear();
     RecordReader r(bytes.data(), bytes.size());
 
     const bool wide = host_.version_at_least(WIDE_MONEY_VERSION);
@@ -221,6 +255,12 @@ bool CFinanceWnd::read_state(const std::vector<uint8_t>& bytes, FinanceBooks& t)
     read_fields(r, t, reports_fields, host_.file_gate());
     if (!(t.work_percent > 0))
         return false;
+    // Older files kept no points: their graphs start at the resume.
+    if (host_.version_at_least(GRAPH_POINTS_VERSION)) {
+        if (!read_list(r, t.graph_days, FINANCE_GRAPH_DAYS, graph_day_fields) ||
+            !read_list(r, t.graph_months, FINANCE_GRAPH_MONTHS, graph_month_fields))
+            return false;
+    }
     if (!host_.version_at_least("BG_1033")) {
         // Older files keep only the total: this year's parts are today's
         // figures, the accumulated total is split by the two rates.

@@ -411,7 +411,10 @@ void CFinanceWnd::on_minute()
             displayed_changed();
         }
         ui_.repaint_statement();
-        ui_.month_points(get_net_profit(new_year ? 'L' : 'C', 1), host_.reputation_percent());
+        const FinanceGraphMonth point{get_net_profit(new_year ? 'L' : 'C', 1), host_.reputation_percent()};
+        if (graph_months.size() < FINANCE_GRAPH_MONTHS)
+            graph_months.push_back(point);
+        ui_.month_points(point.profit, point.ddp);
         host_.log_part_sum();
     }
     if (day_start) {
@@ -422,9 +425,16 @@ void CFinanceWnd::on_minute()
             displayed_changed();
             ui_.repaint_statement();
         }
-        double values[7];
-        daily_values(values);
-        ui_.daily_points(values);
+        FinanceGraphDay point;
+        daily_values(point.values.data());
+        // A figure that is no number has no height to draw: the day keeps 0
+        // there, and the saved point is one the load takes.
+        for (double& v : point.values)
+            if (!std::isfinite(v))
+                v = 0;
+        if (graph_days.size() < FINANCE_GRAPH_DAYS)
+            graph_days.push_back(point);
+        ui_.daily_points(point.values.data());
     }
     if (new_year) {
         ui_.beep(1000, 30);

@@ -85,15 +85,13 @@ public:
     void show_finance() override { view_.SwitchDepartment(ID_FINANCE); }
     void daily_points(const double values[7]) override
     {
-        if (CSummaryGraphWnd* graph = dept_.summary_graph())
-            graph->add_day(values);
+        dept_.feed_graphs();
         if (dept_.hooks.daily_points)
             dept_.hooks.daily_points(values);
     }
     void month_points(int64_t profit, int ddp) override
     {
-        if (CProfitGraphDlg* graph = dept_.profit_graph())
-            graph->add_month(profit, ddp);
+        dept_.feed_graphs();
         if (dept_.hooks.month_points)
             dept_.hooks.month_points(profit, ddp);
     }
@@ -223,7 +221,23 @@ void FinanceDepartment::load_data()
     engine_->load_data(data);
 }
 
-void FinanceDepartment::after_load() { engine_->init_accounts(); }
+void FinanceDepartment::after_load()
+{
+    engine_->init_accounts();
+    feed_graphs();
+}
+
+// The graphs draw the engine's points: what they lack is added in order, so
+// a resumed session's graphs show the days and months before its save.
+void FinanceDepartment::feed_graphs()
+{
+    if (CSummaryGraphWnd* graph = summary_graph())
+        for (size_t i = static_cast<size_t>(graph->day_count()); i < engine_->graph_days.size(); ++i)
+            graph->add_day(engine_->graph_days[i].values.data());
+    if (CProfitGraphDlg* graph = profit_graph())
+        for (size_t i = static_cast<size_t>(graph->month_count()); i < engine_->graph_months.size(); ++i)
+            graph->add_month(engine_->graph_months[i].profit, engine_->graph_months[i].ddp);
+}
 
 // The view asks before showing; the selected report stays as it is. Its
 // figures are brought to the present by the month's start, whether the

@@ -81,6 +81,7 @@ void FinanceDepartment::create_controls(HWND parent)
             set_check(profit_box_, false);
         };
     size(client.right, client.bottom);
+    feed_graphs();
     on_summary_graphs(summary_graphs_);
 }
 

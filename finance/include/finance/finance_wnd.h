@@ -118,6 +118,24 @@ struct StatementLine {
     std::string value;   // empty for headings and rules
 };
 
+// The summary graphs' and the profit graph's points as the run made them: a
+// working day's seven figures (cash, sales, backlog, throughput, WIP,
+// inventory value, OE) and a month's profit and DDP. The run never reads
+// them: they are kept so that a resumed session's graphs show the session's
+// history. A session has at most one working day a calendar day, so the
+// calendar's days bound the points.
+struct FinanceGraphDay {
+    std::array<double, 7> values{};
+};
+struct FinanceGraphMonth {
+    Money profit = 0;
+    int32_t ddp = 0;
+};
+inline constexpr size_t FINANCE_GRAPH_DAYS = static_cast<size_t>(CALENDAR_LAST_YEAR - CALENDAR_FIRST_YEAR + 1) * 366;
+inline constexpr size_t FINANCE_GRAPH_MONTHS = static_cast<size_t>(CALENDAR_LAST_YEAR - CALENDAR_FIRST_YEAR + 1) * 12;
+// The first files that keep the graphs' points.
+inline constexpr const char* GRAPH_POINTS_VERSION = "BG_1041";
+
 // Every figure of the books: what the state file holds and the scenario's
 // constants beside it.
 struct FinanceBooks {
@@ -163,6 +181,8 @@ struct FinanceBooks {
     float work_percent = 0;
     int16_t with_added_value = 1;
     Money machine_dep_acc = 0, machine_dep_cur = 0, asset_dep_acc = 0, asset_dep_cur = 0;
+    std::vector<FinanceGraphDay> graph_days;       // at most FINANCE_GRAPH_DAYS
+    std::vector<FinanceGraphMonth> graph_months;   // at most FINANCE_GRAPH_MONTHS
 
     // Scenario constants, never taken from the state file.
     int16_t receivable_terms_ = 0, payable_terms_ = 0;

@@ -174,7 +174,8 @@ std::vector<uint8_t> handmade_fnc(std::string_view id)
 // brought is read from files of that version on and left out before it.
 TEST(StateFile, HandMadeFilesOfEachLayoutLoad)
 {
-    for (const char* id : {"BG_1012", "BG_1031", "BG_1032", "BG_1033", "BG_1038", "BG_1039"}) {
+    // BG_1040 files are BG_1039's layout; the graphs' points came after them.
+    for (const char* id : {"BG_1012", "BG_1031", "BG_1032", "BG_1033", "BG_1038", "BG_1039", "BG_1040"}) {
         SCOPED_TRACE(id);
         const std::vector<uint8_t> bytes = handmade_fnc(id);
         // 2 + 8 + 2 + 7 x 4 + 3 x 4 + 9 x 4 + 49 x 4 + 32 + 21 x 4 + 2 x 10 + 2 x 4 + 2 + 120 + 2 + 100
@@ -211,6 +212,7 @@ TEST(StateFile, HandMadeFilesOfEachLayoutLoad)
         EXPECT_EQ(e.taxes_last_year_end, 9200);
         EXPECT_EQ(e.period_start.month, 4);
         EXPECT_EQ(e.eva, 9600);
+        EXPECT_TRUE(e.graph_days.empty() && e.graph_months.empty()) << "no points in a file before them";
         EXPECT_EQ(e.displayed.v[0], 1000);
         EXPECT_EQ(e.last.depreciation(), 12.5f);
         EXPECT_EQ(e.last.v[15], 4015);
@@ -244,10 +246,17 @@ TEST(StateFile, DamagedRecordsAreRefusedWholeAndChangeNothing)
 {
     Books a;
     busy(a);
+    // Two days' graph points and a month's: seven 8-byte figures a day, a
+    // month's 8-byte profit and 4-byte DDP, each list after its 4-byte count.
+    a.engine.graph_days = {{{1, 2, 3, 4, 5, 6, 7}}, {{-8, 9.5, 10, 11, 12, 13, 14}}};
+    a.engine.graph_months = {{-25000, 47}};
+    constexpr size_t DAY = 7 * 8, GRAPHS = 4 + 2 * DAY + 4 + 12;
     const std::vector<uint8_t> good = a.engine.save_state();
     const size_t letter = after_deferred(good);
-    // Offsets from the end: the flag (2 bytes before the before-roll report, 'P' report, EVA, 4 parts).
-    const size_t tail = REPORT + REPORT + MONEY + 4 * MONEY;
+    const size_t graphs = good.size() - GRAPHS;
+    const size_t months = graphs + 4 + 2 * DAY;
+    // Offsets from the end: the flag (2 bytes before the before-roll report, 'P' report, EVA, 4 parts, the graphs).
+    const size_t tail = REPORT + REPORT + MONEY + 4 * MONEY + GRAPHS;
     const size_t flag = good.size() - tail - 2;
     const size_t percent = flag - 4;
     const size_t starts_count = percent - 4 * REPORT - 100 - 2;
@@ -286,6 +295,13 @@ TEST(StateFile, DamagedRecordsAreRefusedWholeAndChangeNothing)
         {"a report figure past the bound", with(percent - 3 * REPORT, le64(INT64_MAX))},
         {"a report's depreciation infinite", with(percent - 3 * REPORT + 4 * MONEY, {0, 0, 0x80, 0x7F})},
         {"a pending amount past the bound", with(2, le64(MONEY_BOUND + 1))},
+        {"graph days beyond the bytes", with(graphs, {3, 0, 0, 0})},
+        {"graph days past the calendar", with(graphs, {0xFF, 0xFF, 0xFF, 0x7F})},
+        {"negative graph days", with(graphs, {0xFF, 0xFF, 0xFF, 0xFF})},
+        {"a graph day's cash not a number", with(graphs + 4, {0, 0, 0, 0, 0, 0, 0xF8, 0x7F})},
+        {"a graph day's OE infinite", with(graphs + 4 + DAY + 6 * 8, {0, 0, 0, 0, 0, 0, 0xF0, 0xFF})},
+        {"graph months beyond the bytes", with(months, {2, 0, 0, 0})},
+        {"negative graph months", with(months, {0xFF, 0xFF, 0xFF, 0xFF})},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -306,6 +322,16 @@ TEST(StateFile, DamagedRecordsAreRefusedWholeAndChangeNothing)
     EXPECT_EQ(b.engine.deferred.front().amount, -MONEY_BOUND);
     EXPECT_TRUE(b.engine.load_state(with(percent - 3 * REPORT, le64(12345))));
     EXPECT_EQ(b.engine.current.v[0], 12345);
+    // The graphs' points come back as they were, and save to the same bytes.
+    ASSERT_TRUE(b.engine.load_state(good));
+    ASSERT_EQ(b.engine.graph_days.size(), 2u);
+    EXPECT_EQ(b.engine.graph_days[1].values[0], -8);
+    EXPECT_EQ(b.engine.graph_days[1].values[1], 9.5);
+    EXPECT_EQ(b.engine.graph_days[1].values[6], 14);
+    ASSERT_EQ(b.engine.graph_months.size(), 1u);
+    EXPECT_EQ(b.engine.graph_months[0].profit, -25000);
+    EXPECT_EQ(b.engine.graph_months[0].ddp, 47);
+    EXPECT_EQ(b.engine.save_state(), good);
 }
 
 // The fuzz target's starting records, as the engine writes them: a fresh

@@ -97,6 +97,8 @@ public:
     // The charts while the window exists (null headless).
     CSummaryGraphWnd* summary_graph() const { return summary_graph_.get(); }
     CProfitGraphDlg* profit_graph() const { return profit_graph_.get(); }
+    // Brings both graphs up to the engine's points.
+    void feed_graphs();
 
     // What a window or a test hears instead of the headless answers.
     struct Hooks {
