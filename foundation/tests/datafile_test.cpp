@@ -154,6 +154,31 @@ TEST(DataFile, RecordsOnLinesOfTheirOwn)
                 death_regex("RECORD", "", 1, 2));
 }
 
+// An integer item past 32 bits reads as the bound on its side, however many
+// digits it has, so a bounded read refuses it; it never wraps into a small
+// figure. 2^64 = 18,446,744,073,709,551,616: 2^64 + 2 wrapped in 64 bits would
+// read as 2.
+TEST(DataFile, IntegerItemsPast32BitsReadAsTheirBound)
+{
+    struct Case {
+        const char* item;
+        int32_t value;
+    } cases[] = {
+        {"2147483647", INT32_MAX},
+        {"2147483648", INT32_MAX},
+        {"-2147483648", INT32_MIN},
+        {"-2147483649", INT32_MIN},
+        {"18446744073709551618", INT32_MAX},     // 20 digits
+        {"-18446744073709551614", INT32_MIN},    // wrapped, +2
+        {"99999999999999999999999999", INT32_MAX},
+        {"00000000000000000042", 42},            // 20 digits, a small figure
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        EXPECT_EQ(get_item_int(2, std::string("^7^") + c.item + "^"), c.value);
+    }
+}
+
 TEST(DataFileDeath, MissingPiecesAreFatalAndNamed)
 {
     ScratchDir dir;

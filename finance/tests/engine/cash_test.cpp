@@ -104,6 +104,46 @@ TEST(PostCash, DueEntriesAreBookedAtTheFirstDayStartAtOrAfterTheirTick)
     }
 }
 
+// An entry is booked at the first day start at or after its due tick: a
+// payment posted at Monday's day start with 2 term days (2 x 480 = 960
+// minutes) is due at minute 960 after it, whatever the shifts. One shift
+// works 480 minutes a day, two 960 and three 1440, so the days start at
+// multiples of those after Monday's; posted a minute later it is due after
+// that day start and waits for the next.
+TEST(PostCash, BookedAtTheDayStartItFallsDueNotBeforeNotAfter)
+{
+    struct Case {
+        int16_t mode;
+        int posted_after_day_start;   // minutes
+        int32_t booked_after_day_start;
+    } cases[] = {
+        {SHIFT_ONE, 0, 960},     // Wednesday's day start is minute 960: due exactly then
+        {SHIFT_ONE, 1, 1440},    // due at 961, past Wednesday's start: Thursday's
+        {SHIFT_TWO, 0, 960},     // Tuesday starts at 960, the due minute
+        {SHIFT_TWO, 1, 1920},    // Wednesday's
+        {SHIFT_THREE, 0, 1440},  // due at 960, within Monday: Tuesday's start
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << ", posted " << c.posted_after_day_start
+                                        << " minutes after the day start");
+        Books b(terms(5, 2), {95, 1, 2, 8, 0}, c.mode);
+        b.tick();
+        ASSERT_TRUE(b.host.clock_pane.IsDayStart());
+        const int32_t day_start = b.host.ticks;
+        b.run_ticks(c.posted_after_day_start);
+        const int32_t cash0 = b.engine.cash;
+        b.engine.post_cash(-400, 1);
+        int32_t booked_at = -1;
+        while (booked_at < 0 && b.host.ticks < day_start + 5000) {
+            b.tick();
+            if (b.engine.deferred.empty())
+                booked_at = b.host.ticks;
+        }
+        EXPECT_EQ(booked_at - day_start, c.booked_after_day_start);
+        EXPECT_EQ(b.engine.cash - cash0, -400);
+    }
+}
+
 TEST(PostCash, SeveralEntriesDueTheSameDayInAnyOrderAreAllBooked)
 {
     Books b(terms(3, 3), {95, 3, 6, 8, 0}, 0);

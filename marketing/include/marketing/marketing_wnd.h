@@ -20,6 +20,12 @@ public:
     // The neighbours, before the scenario loads.
     void connect(PurchasingDept& purchasing, FinanceDept& finance, ProductionDept* production);
 
+    // The day's customer orders come in through these two; a test bench places its orders through them too.
+    // A customer order of today, due at the product's quoted lead time.
+    OpenOrder new_open_order(int f, int p, int units) const;
+    // Takes an order into the open orders, the supply days and the product's counts.
+    void enter_open_order(const OpenOrder& o);
+
     // What Production reads.
     int link_mode() const { return link_mode_; }
     int family_count() const { return family_count_; }
@@ -312,10 +318,6 @@ private:
     // Whether an order of units may be taken: false for an order refused (its
     // value lost) or past a phasing-out product's allowance.
     bool book_or_reject(MarketProduct& pr, int f, int p, int units);
-    // A customer order of today, due at the product's quoted lead time.
-    OpenOrder new_open_order(int f, int p, int units) const;
-    // Takes an order into the open orders, the supply days and the product's counts.
-    void enter_open_order(const OpenOrder& o);
     void order_jobshop_production();
     void supply_open_orders();
     void ship_open_order(size_t position, bool make_to_order);

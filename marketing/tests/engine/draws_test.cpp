@@ -71,3 +71,33 @@ TEST(MarketDraws, TrialsForEveryProductInTheMarketSizeDrawsForRandomOrdersOnly)
         }
     }
 }
+
+// A price is looked up by its distance from the base price, never from the
+// price before it. The bench's PRICE table runs through (-50, +40), (0, 0)
+// and (+50, -40): 0.8 % of demand lost per 1 % above base. A1's base is 100
+// and its yearly orders 1,000. To 110: (100 - 8) / 100 = 0.92, 920 orders.
+// Then to 125, 25 % above base: (100 - 20) / (100 - 8) = 0.80 / 0.92, 800
+// orders, as 100 to 125 in one step. (Measured from 110 it would be 13.6 %
+// above and 820 orders.)
+TEST(MarketDemand, EachNewPriceIsMeasuredFromTheBasePrice)
+{
+    MarketText text;
+    text.product(0, 0).annual = 1000;
+    Bench b(text);
+    MarketProduct& a1 = b.product(0, 0);
+    ASSERT_EQ(a1.base_price, 100);
+    const auto change = [&](int price) {
+        b.m.apply_price_change(0, 0, a1.price, price);
+        a1.price = static_cast<uint16_t>(price);
+    };
+    change(110);
+    EXPECT_NEAR(a1.annual_orders, 920.0, 0.01);
+    change(125);
+    EXPECT_NEAR(a1.annual_orders, 800.0, 0.01);
+    change(100);   // back at the base: the demand it started with
+    EXPECT_NEAR(a1.annual_orders, 1000.0, 0.01);
+
+    Bench once(text);
+    once.m.apply_price_change(0, 0, 100, 125);
+    EXPECT_NEAR(once.product(0, 0).annual_orders, 800.0, 0.01);
+}

@@ -639,24 +639,15 @@ struct Bench {
             n += o.family == f && o.product == p ? o.units : 0;
         return n;
     }
-    // An open order of today's, entered as the day's demand enters it.
+    // An open order of today's, made and entered by the engine as the day's
+    // demand makes and enters it, at the product's price; days_late as if it
+    // had already waited.
     void order_now(int f, int p, int units, int days_late = 0)
     {
-        const MarketProduct& pr = m.product(f, p);
-        OpenOrder o;
-        o.order_date = host.now;
-        o.earliest = host.add_work_days(host.now, 1);
-        o.due = host.add_work_days(host.now, pr.qlt - 1);
-        o.family = static_cast<int16_t>(f);
-        o.product = static_cast<int16_t>(p);
-        o.units = static_cast<int16_t>(units);
-        o.price = static_cast<int16_t>(pr.price);
-        o.quoted_lead_time = static_cast<int16_t>(pr.qlt);
+        OpenOrder o = m.new_open_order(f, p, units);
+        o.price = static_cast<int16_t>(m.product(f, p).price);
         o.days_late = static_cast<int16_t>(days_late);
-        m.open_orders.push_back(o);
-        m.product(f, p).firm_orders = static_cast<int16_t>(m.product(f, p).firm_orders + units);
-        m.product(f, p).backlog = static_cast<int16_t>(m.product(f, p).backlog + units);
-        m.build_supply_days_table();
+        m.enter_open_order(o);
     }
     // Stock as one lot of today's.
     void stock(int f, int p, int units)

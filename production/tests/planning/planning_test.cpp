@@ -204,6 +204,24 @@ TEST(PlanningGrouping, BatchesTopUpsAndDemand)
         EXPECT_EQ(wo_quantities(s.prod), (std::vector<int32_t>{15}));
     }
     {
+        SCOPED_TRACE("a group exactly at the minimum demand: planned periodically, one unit less is not");
+        struct Case {
+            int16_t first, second;   // two orders of one group, summed against the minimum of 20
+            std::vector<int32_t> work_orders;
+        };
+        for (const Case& c : {Case{20, 0, {20}}, Case{12, 8, {20}}, Case{19, 0, {}}, Case{12, 7, {}}}) {
+            SCOPED_TRACE(testing::Message() << c.first << " + " << c.second);
+            Sim s;
+            s.exact_work_orders();
+            s.prod.min_wo_demand = 20;
+            s.order_a1(c.first);
+            if (c.second > 0)
+                s.order_a1(c.second);
+            s.prod.plan_work_orders(0);
+            EXPECT_EQ(wo_quantities(s.prod), c.work_orders);
+        }
+    }
+    {
         SCOPED_TRACE("top-ups: 1 to the minimum quantity, 2 to the batch from contract units ahead");
         Sim s;
         s.prod.min_wo_quantity = 10;

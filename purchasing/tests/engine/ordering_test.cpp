@@ -209,6 +209,44 @@ TEST(Mrp, OrdersTheShortfallRaisedToTheMinimum)
     }
 }
 
+// The projected units are stock + on order - the requirement within the
+// material's horizon + the units issued since the plan (those issues were
+// already counted in the plan's requirement); the order makes up what falls
+// short of the safety stock. Stock 40, on order 20, 50 required today and 15
+// issued: 40 + 20 - 50 + 15 = 25 projected.
+TEST(Mrp, ProjectedUnitsAddTheIssuesSinceThePlan)
+{
+    struct Case {
+        int16_t safety;
+        int32_t issued;
+        int ordered;
+    } cases[] = {
+        {25, 15, 0},    // 25 projected: exactly the safety stock, nothing to order
+        {26, 15, 1},    // one short
+        {100, 15, 75},  // 100 - 25
+        {100, 0, 90},   // nothing issued: 10 projected
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "safety " << c.safety << ", issued " << c.issued);
+        Fixture fx;
+        fx.p.policy = POLICY_MRP;
+        fx.xa().stock = 40;
+        fx.p.on_order[0][0] = 20;
+        fx.p.issued_since_plan[0][0] = c.issued;
+        const SimDateTime today = fx.view.clock.current;
+        fx.p.plan.push_back(MrpPlanEntry{0, 0, 50, today, today});
+        ASSERT_EQ(fx.p.get_requirement(0, 0, 0), 50);
+        fx.p.safety_stock[0][0] = c.safety;
+        fx.p.mrp_ordering();
+        if (c.ordered == 0) {
+            EXPECT_TRUE(fx.p.orders.empty());
+            continue;
+        }
+        ASSERT_EQ(fx.p.orders.size(), 1u);
+        EXPECT_EQ(fx.p.orders[0].quantity, c.ordered);
+    }
+}
+
 TEST(Mrp, PlanFromRequirementsAndItsNeedDates)
 {
     Fixture fx;
