@@ -1,9 +1,16 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test headless. Usage: scripts/test.sh [asan|narrow]
+# Builds everything and runs every test headless but the half-hour worst-case years (label
+# `years`), which `scripts/test.sh years` runs on their own. Usage: scripts/test.sh [asan|narrow|years]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 preset="${1:-default}"
+# `years` is a selection of tests, not a build: the default build, only the label `years`.
+labels=(-LE years)
+if [ "$preset" = years ]; then
+  preset=default
+  labels=(-L years)
+fi
 # The narrowing build is clang's (Debian 12: clang-14), installed when missing.
 if [ "$preset" = narrow ] && ! command -v clang++ >/dev/null; then
   sudo=""
@@ -17,4 +24,4 @@ cmake --preset "$preset" >/dev/null
 cmake --build --preset "$preset" -j "$(nproc)"
 export QT_QPA_PLATFORM=offscreen
 cd "build$([ "$preset" = default ] || echo "-$preset")"
-ctest --output-on-failure -j "$(nproc)" --timeout 600
+ctest --output-on-failure -j "$(nproc)" --timeout 600 "${labels[@]}"

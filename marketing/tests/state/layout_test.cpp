@@ -41,6 +41,15 @@ std::vector<uint8_t> handmade_mrk(std::string_view id, int supply_dates = 2, con
 {
     const auto since = [&](std::string_view first) { return id >= first; };
     RecordWriter w;
+    // A sum of money: 64 bits from BG_1040 on, in the width given before it.
+    const auto money = [&](int64_t v, bool signed32 = false) {
+        if (since("BG_1040"))
+            w.i64(v);
+        else if (signed32)
+            w.i32(static_cast<int32_t>(v));
+        else
+            w.u32(static_cast<uint32_t>(v));
+    };
     // 1. One open order: 4 A1 at 98, ordered 3 January, due from 4 to 6 January, 1 day late.
     w.u16(1);
     put_date(w, 3, 1);
@@ -83,11 +92,12 @@ std::vector<uint8_t> handmade_mrk(std::string_view id, int supply_dates = 2, con
         width == '8' ? w.i64(v) : width == '4' ? w.u32(v) : w.u16(v);
     }
     w.f32(1.5f), w.f32(2.5f), w.f32(3.5f);       // 15. cost of sales, sales value, revenue
-    w.u32(201), w.u32(202), w.u32(203);
-    for (uint32_t v = 301; v <= 306; ++v)        // 16. order, contract and yearly sales
-        w.u32(v);
+    // The sales since the start past 32 bits where the layout holds them.
+    money(since("BG_1040") ? 5'000'000'201 : 201), money(202), money(203);
+    for (int64_t v = 301; v <= 306; ++v)         // 16. order, contract and yearly sales
+        money(v);
     w.f32(0.125f), w.f32(0.375f);                // 17. penalty ratios
-    w.u32(401), w.u32(402), w.f32(0.0625f), w.f32(0.1875f);   // 18.
+    money(401), money(402), w.f32(0.0625f), w.f32(0.1875f);   // 18.
     w.u16(5);                                    // 19. red-line days, demand estimates
     for (uint16_t v = 501; v <= 504; ++v)
         w.u16(v);
@@ -118,7 +128,7 @@ std::vector<uint8_t> handmade_mrk(std::string_view id, int supply_dates = 2, con
 
     // 3. The customer.
     w.f32(0.5f), w.f32(0.75f);
-    w.u32(901), w.u32(902), w.u32(903);
+    money(901), money(902), money(903);
     for (int k = 0; k < 6; ++k)
         w.f32(static_cast<float>(k) / 4);
 
@@ -166,7 +176,7 @@ std::vector<uint8_t> handmade_mrk(std::string_view id, int supply_dates = 2, con
 
     // 7. Department fields.
     w.u16(1), w.u16(1), w.u16(0), w.u16(2);      // link modes, restart stage
-    w.u32(1001), w.u32(1002), w.u32(1003), w.u32(1004);
+    money(1001), money(1002), money(1003), money(1004);
     w.u16(7);                                    // sales spare
     w.i16(4);                                    // maximum wait
     w.u16(1);                                    // red-line check
@@ -193,11 +203,11 @@ std::vector<uint8_t> handmade_mrk(std::string_view id, int supply_dates = 2, con
     w.u16(1);                                    // 12. make-to-order supply option
     if (since("BG_1029"))
         for (int32_t k = 0; k < 16; ++k)         // 13. today's revenue
-            w.i32(5000 + k);
+            money(5000 + k, true);
     if (since("BG_1030")) {                      // 14. the daily-sales graph
         w.f64(10.0), w.f64(142.0), w.f64(2500.0);
-        w.u16(3), w.i32(100), w.i32(200), w.i32(300);
-        w.u16(2), w.i32(150), w.i32(150);
+        w.u16(3), money(100, true), money(200, true), money(300, true);
+        w.u16(2), money(150, true), money(150, true);
     }
     return w.bytes();
 }
@@ -231,11 +241,13 @@ TEST(MarketingLayouts, HandMadeFilesOfEachLayoutLoad)
         // + 64 + 64, BG_1029 64, BG_1030 3 x 8 + 2 + 3 x 4 + 2 + 2 x 4, BG_1040 2 x 5 to the
         // product's firm orders ... ordered last month, 2 x 3 to its supply days, 2 x 2 to its
         // lots, 2 to its stock, 2 x 3 to the stock at the year starts, 6 x 2 to the expired units,
-        // 6 x 4 + 2 x 7 to the units shipped ... sold last year.
+        // 6 x 4 + 2 x 7 to the units shipped ... sold last year (62), and 4 to each sum of money:
+        // the product's 11, the customer's 3, the department's 4, today's revenue's 16 and the
+        // sales graph's 5 days (4 x 39 = 156).
         const size_t base = 44 + 2 + 663 + 44 + 122 + 2 + 2 + 4 * 887 + 360 + 2 + 64 + 2;
         EXPECT_EQ(bytes.size(), base + (v >= "BG_1020" ? 2 : 0) + (v >= "BG_1022" ? 10 : 0) +
                                     (v >= "BG_1026" ? 160 : 0) + (v >= "BG_1029" ? 64 : 0) +
-                                    (v >= "BG_1030" ? 48 : 0) + (v >= "BG_1040" ? 16 + 62 : 0));
+                                    (v >= "BG_1030" ? 48 : 0) + (v >= "BG_1040" ? 16 + 62 + 156 : 0));
         Bench b(one_product_market());
         const CMarketingWnd before = b.m;
         ASSERT_TRUE(read_whole(b, v, bytes));
@@ -272,7 +284,7 @@ TEST(MarketingLayouts, HandMadeFilesOfEachLayoutLoad)
         EXPECT_EQ(p.service_pct, 110);
         EXPECT_EQ(p.sold_last_year, 112);
         EXPECT_EQ(p.cost_of_sales_last_year, 3.5f);
-        EXPECT_EQ(p.sales_value_run, 201u);
+        EXPECT_EQ(p.sales_value_run, v >= "BG_1040" ? 5'000'000'201u : 201u);
         EXPECT_EQ(p.revenue_last_month, 203u);
         EXPECT_EQ(p.order_sales_month, 301u);
         EXPECT_EQ(p.contract_sales_last, 304u);

@@ -641,18 +641,39 @@ TEST(LearnCourse, TheProtectOptionKeepsScenariosNotTheCoursesOwnSave)
     const std::string refusal = "Can not overwrite the existing scenario: '" + (plain / "SAMPLE.VNB").string() +
                                 "'.\nPlease choose another name to save your session.";
     outside.Answer(plat::IDOK, "Save Session", refusal, plat::ScriptedHost::Match::Exact, 2);
+    // The refusal brings the Save prompt back with the refused name: Cancel there saves nothing.
     for (const char* name : {"SAMPLE.VNB", "LASTLRN.VNB"}) {
         outside.clear_records();
         outside.ChoosePath((plain / name).string());
+        outside.CancelPrompt();
         command(*app, ID_SAVE);
         ASSERT_EQ(outside.boxes().size(), 1u) << name;
         EXPECT_EQ(outside.boxes()[0].text, refusal) << name;
+        ASSERT_EQ(outside.prompts().size(), 2u) << name << ": the prompt came back";
+        EXPECT_EQ(outside.prompts()[1].fileName, (plain / name).string()) << name;
         EXPECT_TRUE(level->RunSinceKept()) << name;
     }
     EXPECT_EQ(file_bytes(plain / "SAMPLE.VNB"), sample);
     EXPECT_EQ(file_bytes(plain / "LASTLRN.VNB"), last);
     EXPECT_FALSE(fs::exists(plain / "SAMPLE.MGR"));
     EXPECT_FALSE(fs::exists(plain / "LASTLRN.MGR"));
+    // A new name given at the prompt that came back saves the game there, the scenarios kept.
+    outside.clear_records();
+    outside.Answer(plat::IDOK, "Save Session", refusal, plat::ScriptedHost::Match::Exact, 1);
+    outside.Answer(plat::IDOK, "Save Session", "Session was saved successfully as: '" + (plain / "MINE.VNB").string() + "'",
+                   plat::ScriptedHost::Match::Exact, 1);
+    outside.ChoosePath((plain / "SAMPLE.VNB").string());
+    outside.ChoosePath((plain / "MINE.VNB").string());
+    command(*app, ID_SAVE);
+    ASSERT_EQ(outside.boxes().size(), 2u);
+    EXPECT_EQ(outside.boxes()[0].text, refusal);
+    EXPECT_EQ(outside.prompts().size(), 2u);
+    EXPECT_FALSE(level->RunSinceKept()) << "saved under the new name";
+    EXPECT_TRUE(fs::exists(plain / "MINE.VNB"));
+    EXPECT_TRUE(fs::exists(plain / "MINE.MGR"));
+    EXPECT_EQ(file_bytes(plain / "SAMPLE.VNB"), sample);
+    EXPECT_EQ(file_bytes(plain / "LASTLRN.VNB"), last);
+    EXPECT_FALSE(fs::exists(plain / "SAMPLE.MGR"));
     vorn_test::end_program(outside, app);
 }
 

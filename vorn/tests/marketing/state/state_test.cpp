@@ -281,8 +281,18 @@ TEST(MarketingStateFile, DamagedFilesAreRefusedAndTheOpenSessionStays)
         // Each of these loaded, and the product was added again or over a scenario product's data.
         {"new-product-added-but-not-marked-introduced", [](CMarketingWnd& m) { m.new_products[0].introduced = 0; }},
         {"new-product-in-a-scenario-products-place", [](CMarketingWnd& m) { m.new_products[0].index = 0; }},
+        {"new-product-in-a-scenario-products-place-not-marked-introduced",
+         [](CMarketingWnd& m) {
+             m.new_products[0].index = 0;
+             m.new_products[0].introduced = 0;
+         }},
         // A day's share of these overflowed the day's order count.
         {"fixed-demand-past-32-bits", [](CMarketingWnd& m) { m.fixed_demand[0][0] = 1e12f; }},
+        {"fixed-demand-whose-day-overflows-the-order-count",
+         [](CMarketingWnd& m) {
+             // One order a year past the most whose days' shares the open orders keep (506,220).
+             m.fixed_demand[0][0] = 506'221.0f;
+         }},
         {"fixed-demand-carry-of-a-whole-order", [](CMarketingWnd& m) { m.fixed_carry[0][1] = 1.0f; }},
         {"fixed-demand-carry-below-0", [](CMarketingWnd& m) { m.fixed_carry[0][1] = -3e9f; }},
         {"link-mode-4", [](CMarketingWnd& m) { m.link_mode_ = 4; }},
