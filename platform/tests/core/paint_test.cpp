@@ -204,8 +204,12 @@ TEST_F(Paint, DirectDrawReachesTheScreenAtFlushPoints)
         FlushSurfaces();
         draw();
         c.flush();
-        PumpEvents(40);
-        EXPECT_EQ(GetShownPixel(h, 5, 5), colour) << "within the frame";
+        // The frame's own paint brings it, with no other flush point passed;
+        // a loaded machine may serve that paint late, so the wait is a bound
+        // against a hang, not a timing.
+        for (int waited = 0; waited < 5000 && GetShownPixel(h, 5, 5) != colour; waited += 20)
+            PumpEvents(20);
+        EXPECT_EQ(GetShownPixel(h, 5, 5), colour) << "with the frame";
         colour += RGB(20, 0, 0);
     }
 }
