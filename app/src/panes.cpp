@@ -2,6 +2,7 @@
 #include "app/panes.h"
 #include "foundation/binfile.h"
 #include "foundation/datafile.h"
+#include "foundation/lang.h"
 #include "foundation/record_fields.h"
 #include <algorithm>
 #include <cmath>
@@ -167,4 +168,10 @@ std::string profit_text(int64_t profit, const std::string& period_end)
     insert_thousands_separators(digits);
     insert_dollar_sign(digits);
     return digits + " (" + period_end + ")";
+}
+
+std::string profit_variant_text(bool with_added_value)
+{
+    return std::string(" (") +
+           lang_translate(with_added_value ? "with added value on FG and WIP" : "stock at material cost") + ")";
 }

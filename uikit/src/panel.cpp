@@ -4,7 +4,9 @@
 #include "foundation/draw.h"
 #include "foundation/lang.h"
 #include "foundation/utils.h"
+#include "plat/commctl.h"
 #include "plat/gdi.h"
+#include "plat/msg.h"
 #include "plat/window.h"
 
 using namespace plat;
@@ -41,6 +43,18 @@ void CPanelWnd::SetToolTip(const char* text)
     if (m_tooltip != 0 && plat::IsWindow(m_tooltip))
         plat::DestroyWindow(m_tooltip);
     m_tooltip = create_tooltip(uikit_resource_module(), m_hWnd, lang_translate(text));
+}
+
+void CPanelWnd::UpdateToolTipText(const std::string& shown)
+{
+    if (m_tooltip == 0 || !plat::IsWindow(m_tooltip))
+        return;
+    TOOLINFO ti{};
+    ti.uFlags = TTF_IDISHWND;
+    ti.hwnd = m_hWnd;
+    ti.uId = static_cast<UINT_PTR>(m_hWnd);
+    ti.lpszText = shown.c_str();
+    plat::SendMessage(m_tooltip, TTM_UPDATETIPTEXT, 0, reinterpret_cast<LPARAM>(&ti));
 }
 
 void CPanelWnd::SelectGraphicsView()

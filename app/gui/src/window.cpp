@@ -50,6 +50,14 @@ constexpr PaneSpec kPanes[7] = {
     {IDC_PANE_PROFIT, "Profit", "Profit generated up to last month", 58},
 };
 
+const char* pane_tip(int id)
+{
+    for (const PaneSpec& s : kPanes)
+        if (s.id == id)
+            return s.tip;
+    return "";
+}
+
 int pane_y(int id, bool timerOn)
 {
     switch (id) {
@@ -344,6 +352,16 @@ void CIndicatorPane::OnPaint()
             SetBkColor(dc, look.colour);
             draw_text(dc, 7, 23, lang_translate(look.text));
         } else if (m_kind == IDC_PANE_PROFIT) {
+            // The tip names which of Finance's two profits the figure is, as
+            // its "With added value" box has it at this paint.
+            if (v->finance != nullptr) {
+                const std::string tip = std::string(lang_translate(pane_tip(IDC_PANE_PROFIT))) +
+                                        profit_variant_text(v->finance->profit_with_added_value());
+                if (tip != m_tip) {
+                    UpdateToolTipText(tip);
+                    m_tip = tip;
+                }
+            }
             // The profit and the month it closes: on two lines when one
             // would run past the pane's edge.
             const std::string text = value_text();

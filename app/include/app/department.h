@@ -227,6 +227,10 @@ public:
     virtual bool profit_figures(char letter, ProfitFigures& out);
     // Finance: the stored net profit of a report (the Profit pane's figure).
     virtual int64_t net_profit(char letter);
+    // Finance: whether that figure, and the statement beside it, count the
+    // finished goods and WIP at added value ("With added value on FG and
+    // WIP" ticked) or at material cost.
+    virtual bool profit_with_added_value() { return true; }
     // Finance: the net profit it keeps as the result so far: the year just
     // closed from the new-year minute on, else the current year's at its
     // last new month.

@@ -56,6 +56,9 @@ std::string timer_text(int32_t remaining);           // "01:02:05"
 std::string reputation_text(float lateness);         // percent, padded to 8
 std::string cash_text(int64_t cash);                 // "-$1,234,567", padded to 9
 std::string profit_text(int64_t profit, const std::string& period_end);
+// The words naming which profit a figure is: " (with added value on FG and
+// WIP)" or " (stock at material cost)", translated, to follow a fixed text.
+std::string profit_variant_text(bool with_added_value);
 
 struct StatusLook {
     const char* text;

@@ -264,6 +264,7 @@ bool FinanceDepartment::profit_figures(char letter, ProfitFigures& out)
 }
 
 int64_t FinanceDepartment::net_profit(char letter) { return engine_->get_net_profit(letter, 1); }
+bool FinanceDepartment::profit_with_added_value() { return engine_->with_added_value != 0; }
 int64_t FinanceDepartment::last_net_profit() { return engine_->last_net_profit; }
 void FinanceDepartment::session_over() { engine_->show_result_year(); }
 

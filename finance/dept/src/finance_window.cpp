@@ -2,6 +2,8 @@
 // selected report, or the summary graphs, and the boxes of the title band.
 // The panel of the windowed program serves it; headless none of this runs.
 #include "finance/finance_dept.h"
+#include "app/panes.h"
+#include "app/view.h"
 #include "foundation/lang.h"
 #include "foundation/simdate.h"
 #include "plat/controls.h"
@@ -145,6 +147,9 @@ bool FinanceDepartment::command(int id, int code, HWND)
     case FIN_ADDED_VALUE_BOX:
         engine_->set_with_added_value(checked(added_value_box_));
         Repaint();
+        // The Profit pane reads the same variant: its figure and its words change too.
+        if (view() != nullptr)
+            view()->notify_panes(PANE_PROFIT);
         return true;
     case FIN_SUMMARY_BOX: on_summary_graphs(checked(summary_box_)); return true;
     case FIN_PROFIT_BOX: on_show_profit(checked(profit_box_)); return true;
@@ -219,6 +224,11 @@ void FinanceDepartment::paint(HDC dc, float sx, float sy)
     HFONT body = CreateFont(static_cast<int>(12 * sy), 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0,
                             "Ms Sans Serif");
     SelectObject(dc, body);
+    // Which of the two profits this is, in the words the Profit pane's tip uses,
+    // between the heading and the period.
+    std::string variant = profit_variant_text(engine_->with_added_value != 0);
+    variant.erase(0, 1);
+    TextOut(dc, x, static_cast<int>(47 * sy), variant.c_str(), static_cast<int>(variant.size()));
     SimDateTime from{}, to{};
     engine_->get_report_period(engine_->report_letter, from, to);
     const int order = engine_->host().date_order();

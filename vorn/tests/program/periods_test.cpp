@@ -11,12 +11,16 @@
 #include "appgui/vorn_gui.h"
 #include "finance/finance_dept.h"
 #include "finance/finance_ids.h"
+#include "plat/commctl.h"
 #include "plat/testing.h"
+#include "plat/trace.h"
 #include "plat/window.h"
 #include "year_program.h"
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 using namespace plat;
 
@@ -139,3 +143,95 @@ INSTANTIATE_TEST_SUITE_P(Shifts, OnePeriodOneFigure, ::testing::Values("one", "t
                          });
 
 } // namespace
+
+namespace {
+
+std::string tip_of(CIndicatorPane& pane)
+{
+    char text[256] = {};
+    SendMessage(pane.tooltip(), TTM_GETTIPTEXT_PLAT, static_cast<WPARAM>(pane.m_hWnd), reinterpret_cast<LPARAM>(text));
+    return text;
+}
+
+// A click in the middle of a window, as the mouse gives it.
+void click(HWND w)
+{
+    RECT r{};
+    GetClientRect(w, &r);
+    SimulateMouseDown(w, Button::Left, r.right / 2, r.bottom / 2);
+    SimulateMouseUp(w, Button::Left, r.right / 2, r.bottom / 2);
+    PumpEvents();
+}
+
+bool drawn(const std::vector<DrawnText>& texts, const std::string& text)
+{
+    return std::any_of(texts.begin(), texts.end(), [&](const DrawnText& t) { return t.text == text; });
+}
+
+} // namespace
+
+// After a month of the sample the stock makes the two profits differ; the
+// Profit pane and the statement show one of them, and both say which as the
+// "With added value on FG and WIP" box is ticked, cleared and ticked again.
+TEST(ProfitVariant, ThePaneAndTheStatementNameTheProfitTheyShow)
+{
+    Program p("one", "variant-");
+    ASSERT_NE(p.session, nullptr);
+    CVornView& s = *p.session;
+    auto& finance = dynamic_cast<FinanceDepartment&>(*s.finance);
+    CFinanceWnd& e = finance.engine();
+    p.view->ExecuteCommand(ID_FINANCE);
+    PumpEvents();
+    const int16_t month = s.clock.current.month;
+    s.run_until = s.clock.current;
+    s.run_until.year = static_cast<int16_t>(s.run_until.year + 1);
+    s.SetRunState(RUN_RUNNING);
+    LONG idle = 0;
+    for (long i = 0; i < 1000000 && s.clock.current.month == month; ++i) {
+        if (s.run_state == RUN_HOLD)
+            s.RestoreHold();
+        ASSERT_NE(s.run_state, RUN_OVER);
+        p.app->OnIdle(idle++);
+    }
+    ASSERT_NE(s.clock.current.month, month) << "a month ran";
+    s.Stop();
+    PumpEvents();
+
+    CIndicatorPane* pane = p.view->pane(IDC_PANE_PROFIT);
+    ASSERT_NE(pane, nullptr);
+    ASSERT_NE(pane->tooltip(), 0u);
+    const HWND box = finance.control(FIN_ADDED_VALUE_BOX);
+    const HWND statement = finance.window_handle();
+    ASSERT_NE(box, 0u);
+    TextRecorder recorder;
+    const struct {
+        bool ticked;
+        const char* tip;
+        const char* under_heading;
+    } steps[] = {
+        {true, "Profit generated up to last month (with added value on FG and WIP)", "(with added value on FG and WIP)"},
+        {false, "Profit generated up to last month (stock at material cost)", "(stock at material cost)"},
+        {true, "Profit generated up to last month (with added value on FG and WIP)", "(with added value on FG and WIP)"},
+    };
+    long long shown[3] = {};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        if (i > 0)
+            click(box);
+        ASSERT_EQ(SendMessage(box, BM_GETCHECK, 0, 0), steps[i].ticked ? BST_CHECKED : BST_UNCHECKED);
+        recorder.clear();
+        InvalidateRect(statement, nullptr, TRUE);
+        UpdateWindow(statement);
+        PumpEvents();
+        ASSERT_TRUE(pane->painted_text().has_value());
+        shown[i] = figure(*pane->painted_text());
+        EXPECT_EQ(shown[i], figure(line(e, "Net profit")));
+        EXPECT_EQ(tip_of(*pane), steps[i].tip);
+        const std::vector<DrawnText> texts = recorder.drawn_on(statement);
+        EXPECT_TRUE(drawn(texts, "Profit and Loss Statement"));
+        EXPECT_TRUE(drawn(texts, steps[i].under_heading));
+        EXPECT_FALSE(drawn(texts, steps[(i + 1) % 2].under_heading));
+    }
+    EXPECT_NE(shown[0], shown[1]) << "a month's stock makes the two profits differ";
+    EXPECT_EQ(shown[2], shown[0]);
+}

@@ -51,6 +51,7 @@ private:
     CVornWindow& m_owner;
     int m_kind;
     std::optional<std::string> m_painted;
+    std::string m_tip;  // the tooltip text last set by a paint
 };
 
 // The panel behind a department: right of the indicator panes, with the

@@ -58,6 +58,7 @@ public:
     void hold_entered(bool current) override;
     bool profit_figures(char letter, ProfitFigures& out) override;
     int64_t net_profit(char letter) override;
+    bool profit_with_added_value() override;
     int64_t last_net_profit() override;
     void session_over() override;
     int64_t unit_added_value(int16_t family, int16_t product) override;
