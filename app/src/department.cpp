@@ -46,6 +46,7 @@ void CDepartmentWnd::save_tail(BinFile&) {}
 bool CDepartmentWnd::load_tail(BinFile&) { return true; }
 
 bool CDepartmentWnd::state_would_load(BinFile&) { return true; }
+int64_t CDepartmentWnd::largest_state_bytes() const { return INT32_MAX; }
 void CDepartmentWnd::on_menu_command(int) {}
 void CDepartmentWnd::on_hour(int) {}
 void CDepartmentWnd::hold_entered(bool) {}

@@ -116,6 +116,18 @@ int32_t header_max_bytes()
     return n;
 }
 
+// The most bytes of a department's file: the department's part at its largest, then the
+// core's rows for that file in the current layout (older layouts hold fewer). A longer
+// file is no file a save wrote, and is refused before it is read.
+int64_t department_file_max_bytes(const CDepartmentWnd& department, StateFile which)
+{
+    int64_t n = department.largest_state_bytes();
+    for (const CoreTailField& field : CORE_TAIL)
+        if (field.files & in_file(which))
+            n += field.bytes;
+    return n;
+}
+
 // The serial sits in the last four bytes of every file of a set.
 constexpr int32_t SERIAL_BYTES = 4;
 static_assert(CORE_TAIL[std::size(CORE_TAIL) - 1].sealing && CORE_TAIL[std::size(CORE_TAIL) - 1].files == EVERY_FILE);
@@ -333,7 +345,7 @@ bool CVornView::load_department_file(const std::string& name, StateFile which, C
                                      uint32_t& set_serial)
 {
     BinFile f;
-    if (!f.Open(name.c_str()) || department == nullptr) {
+    if (!f.Open(name.c_str()) || department == nullptr || f.Length() > department_file_max_bytes(*department, which)) {
         refuse_state_file(name);
         return false;
     }
@@ -455,7 +467,7 @@ bool CVornView::saved_set_would_load(const std::string& q, std::string& file, st
             continue;
         file = state_file_name(q, each.ext);
         BinFile f;
-        if (!f.Open(temp_of(file).c_str())) {
+        if (!f.Open(temp_of(file).c_str()) || f.Length() > department_file_max_bytes(*department, each.which)) {
             figure.clear();
             return false;
         }

@@ -153,7 +153,26 @@ bool read_list(RecordReader& r, std::vector<T>& out, size_t bound, const RecordF
     return !r.failed();
 }
 
+// The pending payments are counted in 16 bits: no more than this is read.
+constexpr size_t DEFERRED_KEPT = INT16_MAX;
+
+// The most bytes save_state can give in a file of any version: its steps in order, every
+// list at the count read_state takes at most, every record at its longest layout
+// (largest_file_size); the shutdowns' and machine starts' slots are written whole.
+constexpr size_t COUNT_BYTES = 2;   // a 16-bit count (and the report letter)
+constexpr size_t LARGEST_STATE_BYTES =
+    COUNT_BYTES + DEFERRED_KEPT * (width_bytes(I64) + width_bytes(I32)) +
+    COUNT_BYTES + largest_file_size(books_fields) +
+    COUNT_BYTES + MAX_SHUTDOWNS * SHUTDOWN_ENTRY +
+    COUNT_BYTES + MAX_MACHINE_STARTS * DATE_BYTES +
+    largest_file_size(reports_fields) +
+    width_bytes(I32) + FINANCE_GRAPH_DAYS * largest_file_size(graph_day_fields) +
+    width_bytes(I32) + FINANCE_GRAPH_MONTHS * largest_file_size(graph_month_fields);
+static_assert(LARGEST_STATE_BYTES < INT32_MAX, "a Finance file's offsets are 32-bit");
+
 } // namespace
+
+int64_t CFinanceWnd::largest_state_bytes() { return static_cast<int64_t>(LARGEST_STATE_BYTES); }
 
 std::vector<uint8_t> CFinanceWnd::save_state() const
 {

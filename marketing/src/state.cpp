@@ -19,6 +19,10 @@ using W = CMarketingWnd;
 // the largest float; past it, a run turned a figure into infinity.
 constexpr double FLOAT_BOUND = 1.0e30;
 
+// The most open orders and supply days a file holds: their counts are read as 16-bit figures.
+constexpr size_t OPEN_ORDERS_KEPT = 32767;
+constexpr size_t SUPPLY_DAYS_KEPT = 32767;
+
 template <auto M> constexpr auto figure() { return field<M>(F32).finite_within(FLOAT_BOUND); }
 // A sum of money: whole dollars, never below 0, in 64 bits from WIDE_SUMS_VERSION on and in
 // the older width before it. The run's worst cases stay far below the bound (each sum says).
@@ -491,7 +495,7 @@ void product_block(A& a, MarketProduct& p)
     }
     a.fields(p, product_plan);
     // Never empty: slot 0 holds what is due today.
-    values(a, p.supply_days, 32767, a.carries(WIDE_UNITS_VERSION) ? I32 : U16);
+    values(a, p.supply_days, SUPPLY_DAYS_KEPT, a.carries(WIDE_UNITS_VERSION) ? I32 : U16);
     a.check(!p.supply_days.empty());
     for (int32_t units : p.supply_days)
         a.check(units >= 0);
@@ -563,7 +567,7 @@ template <class A>
 bool walk_state(CMarketingWnd& m, A& a)
 {
     // 1. Open orders.
-    list(a, m.open_orders, 32767, open_order_fields, "open order");
+    list(a, m.open_orders, OPEN_ORDERS_KEPT, open_order_fields, "open order");
     // 2. Products; a family holds its own and its introduced products.
     for (int f = 0; f < m.family_count() && a.ok(); ++f) {
         Family& fam = m.families[static_cast<size_t>(f)];
@@ -720,7 +724,59 @@ bool walk_tail(CMarketingWnd& m, A& a)
     return a.ok();
 }
 
+// The most bytes walk_state and walk_tail can put in a file of any version: the walks
+// above, section by section, with every list at the count its reader takes at most and
+// every record at its longest layout (largest_file_size). The scenario bounds what is not
+// counted on file: families, products, customers, contracts and their items, campaigns
+// (the loader refuses a scenario past MAX_*), and the new-product entries are written whole.
+// Each term follows a step of the walks, so a list or a record added there is added here.
+// It is the most: the walks write nothing but these counts and records, a reader refuses a
+// count past its limit, and a save is read back (state_loads) before it is put in place, so
+// no file the department writes holds more. (A saved file reaching it would need a scenario
+// at every MAX_*, which no test scenario is.)
+constexpr size_t COUNT_BYTES = 2;   // a list's count
+constexpr size_t lots_bytes = COUNT_BYTES + MAX_LOTS * largest_file_size(lot_fields);
+constexpr size_t export_line_bytes =
+    largest_file_size(export_head) + lots_bytes + largest_file_size(export_fields);
+constexpr size_t product_bytes = largest_file_size(product_head) + lots_bytes + largest_file_size(product_body) +
+                                 export_line_bytes + largest_file_size(product_plan) + COUNT_BYTES +
+                                 SUPPLY_DAYS_KEPT * width_bytes(I32);
+constexpr size_t contract_bytes = largest_file_size(contract_ref_fields) + largest_file_size(contract_head) +
+                                  MAX_CONTRACT_ITEMS_PER_CONTRACT * largest_file_size(contract_item_fields) +
+                                  COUNT_BYTES + MAX_SUPPLY_LIST * largest_file_size(date_fields) +
+                                  largest_file_size(contract_tail);
+constexpr size_t state_bytes =
+    // 1. Open orders.
+    COUNT_BYTES + OPEN_ORDERS_KEPT * largest_file_size(open_order_fields) +
+    // 2. Products.
+    MAX_FAMILYS * (COUNT_BYTES + MAX_PRODUCTS * product_bytes) +
+    // 3. Customers.
+    MAX_CUSTOMERS * largest_file_size(customer_fields) +
+    // 4. Answered contracts.
+    COUNT_BYTES + MAX_WORKING_CONTRACTS * contract_bytes +
+    // 5. Loaded deliveries.
+    COUNT_BYTES + (MAX_LOADED_CONTRACTS - 1) * largest_file_size(loaded_fields) +
+    // 6. New products.
+    COUNT_BYTES + MAX_NEW_PRODUCTS * (NEW_PRODUCT_IMAGE_SIZE + largest_file_size(entry_fields)) +
+    // 7. Department fields.
+    largest_file_size(department_fields) +
+    // 8. Export pools.
+    COUNT_BYTES + largest_file_size(pool_fields) + COUNT_BYTES +
+    (MAX_EXPORT_ORDERS - 1) * largest_file_size(open_order_fields) + COUNT_BYTES +
+    MAX_TRANSPORT_ORDERS * largest_file_size(transport_order_fields) +
+    // 9 to 13.
+    largest_file_size(department_later) +
+    // 14. The daily-sales graph.
+    largest_file_size(sales_graph_fields) + 2 * (COUNT_BYTES + SALES_GRAPH_DAYS * width_bytes(I64));
+constexpr size_t tail_bytes = MAX_CAMPAIGNS * largest_file_size(campaign_fields) +
+                              largest_file_size(department_tail) +
+                              MAX_FAMILYS * MAX_PRODUCTS * largest_file_size(export_revenue_fields);
+constexpr size_t LARGEST_STATE_BYTES = state_bytes + tail_bytes;
+static_assert(LARGEST_STATE_BYTES < INT32_MAX, "a Marketing file's offsets are 32-bit");
+
 } // namespace
+
+int64_t CMarketingWnd::largest_state_bytes() { return static_cast<int64_t>(LARGEST_STATE_BYTES); }
 
 void CMarketingWnd::save_state(RecordWriter& out)
 {

@@ -184,7 +184,29 @@ constexpr RecordField<W> policies_tail_fields[] = {
     field<&W::red_line_time>(I16).within(0, I16_MAX),
 };
 
+// The plan's entries are counted in 16 bits: no more than this is read.
+constexpr size_t PLAN_ENTRIES_KEPT = INT16_MAX;
+
+// The most bytes save_state_bytes can give in a file of any version: its steps in order,
+// every list at the count read_state takes at most, every record at its longest layout
+// (largest_file_size). Materials and suppliers are the scenario's, at most MAX_* of them.
+constexpr size_t COUNT_BYTES = 2;   // a list's count
+constexpr size_t DATE_BYTES = largest_file_size(date_fields);
+constexpr size_t LARGEST_STATE_BYTES =
+    MAX_RM_FAMILYS * MAX_MATERIALS * largest_file_size(material_fields) +
+    COUNT_BYTES + (MAX_RM_ORDERS - 1) * largest_file_size(order_fields) +
+    COUNT_BYTES + MAX_SUPPLIERS * largest_file_size(supplier_fields) +
+    COUNT_BYTES + MAX_PRC_CONTRACTS * (largest_file_size(contract_head_fields) + COUNT_BYTES +
+                                       MAX_CONTRACT_DATES * DATE_BYTES + largest_file_size(contract_tail_fields)) +
+    COUNT_BYTES + (MAX_LOADED_CONTRACT_SHIPMENTS - 1) * (DATE_BYTES + 2) +
+    largest_file_size(books_fields) + largest_file_size(policy_fields) +
+    COUNT_BYTES + PLAN_ENTRIES_KEPT * largest_file_size(plan_fields) +
+    largest_file_size(planning_fields);
+static_assert(LARGEST_STATE_BYTES < INT32_MAX, "a Purchasing file's offsets are 32-bit");
+
 } // namespace
+
+int64_t CPurchasingWnd::largest_state_bytes() { return static_cast<int64_t>(LARGEST_STATE_BYTES); }
 
 std::vector<uint8_t> CPurchasingWnd::save_state_bytes() const
 {

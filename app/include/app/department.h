@@ -178,6 +178,11 @@ public:
     // Whether load_state would take the file's state (read from where the file stands), changing
     // nothing: a save asks it of the file it wrote before putting that file in place.
     virtual bool state_would_load(BinFile& file);
+    // The most bytes save_state and save_tail write together, in any version's layout, worked
+    // out from the department's record tables and the largest count each list is read with: a
+    // longer file is refused before any of it is read. A department whose layout can hold more
+    // than a file's 32-bit offsets reach keeps that bound (the base's).
+    virtual int64_t largest_state_bytes() const;
     virtual BOOL16 policies_consistent() { return 1; }
     virtual void on_menu_command(int command_id);
     // Whether the command (the option's own id, as on_menu_command takes it)

@@ -284,6 +284,9 @@ public:
     bool load_state(const std::vector<uint8_t>& bytes);
     // Whether load_state would take the bytes (nothing is changed).
     bool state_loads(const std::vector<uint8_t>& bytes) const;
+    // The most bytes save_state can give: a longer file is refused before
+    // it is read (finance_state.cpp works it out).
+    static int64_t largest_state_bytes();
 
 private:
     bool read_state(const std::vector<uint8_t>& bytes, FinanceBooks& t) const;

@@ -372,3 +372,25 @@ TEST_P(KeptFinanceFile, IsReadAsNamed)
 INSTANTIATE_TEST_SUITE_P(Kept, KeptFinanceFile,
                          testing::ValuesIn(kept_inputs::in(std::filesystem::path(VORN_TEST_DATA) / "fuzz" / "fnc")),
                          kept_inputs::by_file);
+
+// Every list at the most the reader takes (pending payments at the 16-bit count, every
+// shut-down and machine-start slot, the graphs' points over the calendar's years): the
+// file written is exactly the largest a Finance file can be, and it loads. A longer file
+// is refused before it is read, so this is the bound's only witness that no file the
+// department writes is refused.
+TEST(StateFile, AFileAtEveryListsMostIsTheLargestAndLoads)
+{
+    Books a;
+    busy(a);
+    a.engine.deferred.assign(INT16_MAX, DeferredPayment{-500, 1000});
+    a.engine.shutdowns.assign(MAX_SHUTDOWNS, ShutdownRestart{{95, 9, 1, 8, 0}, 3});
+    a.engine.machine_starts.assign(MAX_MACHINE_STARTS, SimDateTime{95, 6, 2, 8, 0});
+    a.engine.graph_days.assign(FINANCE_GRAPH_DAYS, FinanceGraphDay{{1, 2, 3, 4, 5, 6, 7}});
+    a.engine.graph_months.assign(FINANCE_GRAPH_MONTHS, FinanceGraphMonth{1234, 5});
+    const std::vector<uint8_t> bytes = a.engine.save_state();
+    EXPECT_EQ(static_cast<int64_t>(bytes.size()), CFinanceWnd::largest_state_bytes());
+    Books b;
+    ASSERT_TRUE(b.engine.load_state(bytes));
+    EXPECT_EQ(b.engine.deferred.size(), static_cast<size_t>(INT16_MAX));
+    EXPECT_EQ(b.engine.graph_days.size(), FINANCE_GRAPH_DAYS);
+}

@@ -259,6 +259,7 @@ template <class T> struct RecordField {
     // compile time (a pointer from a lambda is no constant there in every build).
     bool is_part = false;
     size_t part_bytes = 0;
+    size_t part_largest = 0;        // the part in the longest layout (largest_file_size)
     size_t (*part_size)(FileGate) = nullptr;
     void (*part_write)(RecordWriter&, const T&, FileGate) = nullptr;
     void (*part_read)(RecordReader&, T&, FileGate) = nullptr;
@@ -332,6 +333,14 @@ template <class T> struct RecordField {
         return f;
     }
     constexpr size_t file_bytes() const { return is_part ? part_bytes : width_bytes(width) * count; }
+    // The most bytes any version's files give the field: its wider width.
+    constexpr size_t largest_bytes() const
+    {
+        if (is_part)
+            return part_largest;
+        const size_t wide = width_bytes(width), older = widened ? width_bytes(older_width) : 0;
+        return (wide > older ? wide : older) * count;
+    }
     // The width in a file the gate describes.
     template <class Gate> FileWidth width_in(const Gate& carries) const
     {
@@ -428,6 +437,17 @@ template <class T, size_t N> constexpr size_t file_size(const RecordField<T> (&t
     for (const auto& f : table)
         if (!f.until)
             n += f.file_bytes();
+    return n;
+}
+
+// Bytes of the record in the longest layout any version wrote: every field
+// that some version's files hold (those only older files hold too), each at
+// its wider width. What bounds a file before it is read, whatever its version.
+template <class T, size_t N> constexpr size_t largest_file_size(const RecordField<T> (&table)[N])
+{
+    size_t n = 0;
+    for (const auto& f : table)
+        n += f.largest_bytes();
     return n;
 }
 
@@ -628,6 +648,7 @@ template <auto M, const auto& Table> constexpr auto part()
     f.name = record_detail::member_name<M>();
     if constexpr (record_detail::std_array<V>::value) {
         f.part_bytes = file_size(Table) * record_detail::std_array<V>::size;
+        f.part_largest = largest_file_size(Table) * record_detail::std_array<V>::size;
         f.part_size = [](FileGate g) { return file_size(Table, g) * record_detail::std_array<V>::size; };
         f.part_write = [](RecordWriter& w, const Owner& o, FileGate g) {
             for (const auto& e : o.*M)
@@ -645,6 +666,7 @@ template <auto M, const auto& Table> constexpr auto part()
         };
     } else {
         f.part_bytes = file_size(Table);
+        f.part_largest = largest_file_size(Table);
         f.part_size = [](FileGate g) { return file_size(Table, g); };
         f.part_write = [](RecordWriter& w, const Owner& o, FileGate g) { write_fields(w, o.*M, Table, g); };
         f.part_read = [](RecordReader& r, Owner& o, FileGate g) { read_fields(r, o.*M, Table, g); };

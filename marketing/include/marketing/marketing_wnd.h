@@ -112,6 +112,9 @@ public:
     bool load_state(RecordReader& in);
     // Whether load_state would take the record (nothing is changed).
     bool state_loads(RecordReader& in) const;
+    // The most bytes save_state and save_tail can write together: a longer
+    // file is refused before it is read (state.cpp works it out).
+    static int64_t largest_state_bytes();
 
     // Products.
     bool product_exists(int family, int product) const;

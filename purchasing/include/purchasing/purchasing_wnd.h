@@ -304,6 +304,9 @@ public:
     bool load_state_bytes(const std::vector<uint8_t>& bytes);
     // Whether load_state_bytes would take the bytes (nothing is changed).
     bool state_loads(const std::vector<uint8_t>& bytes) const;
+    // The most bytes save_state_bytes can give: a longer file is refused
+    // before it is read (state_file.cpp works it out).
+    static int64_t largest_state_bytes();
     // The department's block of the policies file: its field tables' sizes (state_file.cpp).
     static int32_t policies_size_for(int materials);
     int32_t policies_size() const;

@@ -322,3 +322,27 @@ INSTANTIATE_TEST_SUITE_P(Kept, KeptPurchasingFile,
                          kept_inputs::by_file);
 
 } // namespace
+
+// The fixture's department with every list it saves at the most the reader takes: open
+// orders, contracts with full shipment calendars, shipments and the plan at its 16-bit
+// count. The file written stays within the largest a Purchasing file can be; what it lacks
+// to reach it is the scenario's (more materials and suppliers than the fixture has, each a
+// record of its table).
+TEST(StateFile, AFileAtEveryListsMostIsWithinTheLargest)
+{
+    Fixture fx;
+    busy(fx);
+    const SimDateTime day = fx.view.clock.current;
+    fx.p.orders.assign(MAX_RM_ORDERS - 1, VendorOrder{0, 0, 5, 0, day, day, day});
+    ASSERT_FALSE(fx.p.contracts.empty());
+    const PurchaseContract contract = fx.p.contracts[0];
+    fx.p.contracts.assign(MAX_PRC_CONTRACTS, contract);
+    for (PurchaseContract& c : fx.p.contracts)
+        c.dates.assign(MAX_CONTRACT_DATES, day);
+    fx.p.shipments.assign(MAX_LOADED_CONTRACT_SHIPMENTS - 1, ContractShipment{day, contract.serial});
+    fx.p.plan.assign(INT16_MAX, MrpPlanEntry{0, 1, 44, day, day});
+    const std::vector<uint8_t> bytes = fx.p.save_state_bytes();
+    EXPECT_LE(static_cast<int64_t>(bytes.size()), CPurchasingWnd::largest_state_bytes());
+    // The lists alone, at their most, take most of the bound: the plan's entries lead.
+    EXPECT_GT(static_cast<int64_t>(bytes.size()), CPurchasingWnd::largest_state_bytes() * 9 / 10);
+}

@@ -30,6 +30,19 @@ long peak_kb()
     return u.ru_maxrss;
 }
 
+// The bytes this process has read through read calls so far (a sparse file's
+// holes included), or -1 when the system does not count them.
+long long bytes_read()
+{
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    long long value = 0;
+    while (io >> key >> value)
+        if (key == "rchar:")
+            return value;
+    return -1;
+}
+
 std::string text_of(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -117,7 +130,9 @@ TEST(BoundedFiles, AStoryThatIsNoRegularFileIsRefusedWithItsBox)
 // zeros), more than the layout's 32-bit offsets can hold: the session is
 // refused with the damaged-file box naming that file, the open session stays,
 // and the file's size was never taken into memory. The header one byte over
-// its fixed layout is refused the same way.
+// its fixed layout, and the Purchasing, Marketing and Finance files one byte
+// over the most their departments' layouts can hold (with the set's serial
+// after them), are refused the same way, without being read.
 TEST(BoundedFiles, AStateFileLargerThanItsLayoutIsRefusedUnread)
 {
     vorn_test::SampleProgram p("vorn-work", "bounded-");
@@ -127,27 +142,49 @@ TEST(BoundedFiles, AStateFileLargerThanItsLayoutIsRefusedUnread)
     struct Case {
         const char* ext;
         uintmax_t size;
+        const char* what;
     };
     const uintmax_t two_gigabytes = uintmax_t{1} << 31;
+    // A department's file at its largest: its part, then the set's serial.
+    constexpr uintmax_t SERIAL_BYTES = 4;
+    auto past_largest = [&](const CDepartmentWnd* department) {
+        return static_cast<uintmax_t>(department->largest_state_bytes()) + SERIAL_BYTES + 1;
+    };
     const Case cases[] = {
-        {"MGR", two_gigabytes}, {"PRC", two_gigabytes}, {"MRK", two_gigabytes},
-        {"PRD", two_gigabytes}, {"FNC", two_gigabytes}, {"MGR", 0},
+        {"MGR", two_gigabytes, "of two gigabytes"},
+        {"PRC", two_gigabytes, "of two gigabytes"},
+        {"MRK", two_gigabytes, "of two gigabytes"},
+        {"PRD", two_gigabytes, "of two gigabytes"},
+        {"FNC", two_gigabytes, "of two gigabytes"},
+        {"MGR", 0, "one byte over its layout"},
+        {"PRC", past_largest(sample->purchasing), "one byte over its layout"},
+        {"MRK", past_largest(sample->marketing), "one byte over its layout"},
+        {"FNC", past_largest(sample->finance), "one byte over its layout"},
     };
     for (const Case& c : cases) {
         const std::string name = state_file_name(saved, c.ext);
         const std::string kept = text_of(name);
-        SCOPED_TRACE(std::string(c.ext) + (c.size == 0 ? " one byte over" : " of two gigabytes"));
-        if (c.size == 0)
+        SCOPED_TRACE(std::string(c.ext) + " " + c.what + " (" + std::to_string(c.size) + " bytes)");
+        if (c.size == 0) {
             write_text(name, kept + '\0');
-        else
+        } else {
+            ASSERT_GT(c.size, kept.size()) << "the saved file is within its layout";
             fs::resize_file(name, c.size);
+        }
         const std::string box = "Open Session|Damaged session state file: '" + name + "'\nThe session was not opened.";
         p.host.Answer(IDOK, "Open Session", "Damaged session state file", ScriptedHost::Match::Substring, 1);
         const size_t before = p.host.boxes().size();
         const long peak_before = peak_kb();
+        const long long read_before = bytes_read();
         EXPECT_EQ(open_file(p, saved), sample) << "the sample stays open";
         EXPECT_EQ(boxes_since(p.host, before), std::vector<std::string>{box});
         EXPECT_LT(peak_kb() - peak_before, 256L * 1024) << "the file was read into memory";
+        // The bytes read to open the set (the scenario, the files before this one) stay far
+        // below the file's size: the file itself was not read.
+        ASSERT_GE(read_before, 0) << "the system counts the bytes a process reads";
+        if (c.size != 0) {
+            EXPECT_LT(bytes_read() - read_before, static_cast<long long>(c.size / 2)) << "the file was read";
+        }
         write_text(name, kept);
     }
     // The set as saved opens, in place of the sample.

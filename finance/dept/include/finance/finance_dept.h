@@ -49,6 +49,7 @@ public:
     void save_state(BinFile& file) override;
     bool load_state(BinFile& file) override;
     bool state_would_load(BinFile& file) override;
+    int64_t largest_state_bytes() const override { return CFinanceWnd::largest_state_bytes(); }
     void on_menu_command(int id) override;
     bool menu_command_available(int command_id) const override;
     void show_help() override;

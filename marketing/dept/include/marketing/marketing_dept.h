@@ -95,6 +95,7 @@ public:
     void save_state(BinFile& file) override;
     bool load_state(BinFile& file) override;
     bool state_would_load(BinFile& file) override;
+    int64_t largest_state_bytes() const override { return CMarketingWnd::largest_state_bytes(); }
     void save_tail(BinFile& file) override;
     bool load_tail(BinFile& file) override;
     BOOL16 policies_consistent() override;

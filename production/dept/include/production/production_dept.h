@@ -40,6 +40,9 @@ public:
     // plant of its own, built again from the scenario, so the running plant
     // is never touched.
     bool state_would_load(BinFile& file) override;
+    // largest_state_bytes stays the base's 32-bit bound: the plant's lists nest (lists held
+    // by the elements of other lists), and at their read limits the layout holds
+    // more than two gigabytes, so no tighter bound comes from its tables.
     void save_tail(BinFile& file) override;
     // The policies file's Production blocks; a block the plant cannot run is
     // passed over whole. After every block is read the release policy is

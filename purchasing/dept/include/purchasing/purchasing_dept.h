@@ -29,6 +29,7 @@ public:
     void save_state(BinFile& file) override;
     bool load_state(BinFile& file) override;
     bool state_would_load(BinFile& file) override;
+    int64_t largest_state_bytes() const override { return CPurchasingWnd::largest_state_bytes(); }
     void load_data() override;
     void needed_rand_tables(std::vector<const char*>& names) const override;
     int32_t policies_size() override;
