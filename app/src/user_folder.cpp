@@ -1,6 +1,7 @@
 // The user's data folder filled and kept up from the shipped data.
 #include "app/user_folder.h"
 #include "app/learn_merge.h"
+#include "foundation/replace_file.h"
 #include <cctype>
 #include <cerrno>
 #include <cstdint>
@@ -10,8 +11,6 @@
 #include <map>
 #include <optional>
 #include <sstream>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -118,33 +117,6 @@ std::map<std::string, uint64_t> read_record(const fs::path& user)
     return record;
 }
 
-// Written whole to a temporary file of its own beside the target, flushed to
-// the disk, then renamed over it: the target is the old file or the new one.
-bool replace_with(const fs::path& target, const std::string& bytes)
-{
-    std::string temp = target.string() + ".tmpXXXXXX";
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0)
-        return false;
-    std::FILE* f = ::fdopen(fd, "wb");
-    if (f == nullptr) {
-        ::close(fd);
-        std::remove(temp.c_str());
-        return false;
-    }
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    ok = std::fflush(f) == 0 && ok;
-    ok = ::fsync(::fileno(f)) == 0 && ok;
-    ok = std::fclose(f) == 0 && ok;
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ok = ok && ::chmod(temp.c_str(), 0666 & ~mask) == 0;
-    ok = ok && std::rename(temp.c_str(), target.c_str()) == 0;
-    if (!ok)
-        std::remove(temp.c_str());
-    return ok;
-}
-
 bool copy_shipped(const fs::path& from, const fs::path& to)
 {
     std::ifstream in(from, std::ios::binary);
@@ -156,7 +128,8 @@ bool copy_shipped(const fs::path& from, const fs::path& to)
         return false;
     std::error_code ec;
     fs::create_directories(to.parent_path(), ec);
-    return !ec && replace_with(to, bytes.str());
+    const std::string data = bytes.str();
+    return !ec && replace_file_at(to.string(), data.data(), data.size());
 }
 
 bool is_learn_file(const std::string& name)
@@ -221,7 +194,7 @@ UserFolderOutcome bring_shipped_data(const std::string& shipped_dir, const std::
             std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(h));
             text += std::string(hex) + " " + name + "\n";
         }
-        if (!replace_with(user / SHIPPED_RECORD, text))
+        if (!replace_file_at((user / SHIPPED_RECORD).string(), text.data(), text.size()))
             out.failed.push_back((user / SHIPPED_RECORD).string());
     }
     return out;

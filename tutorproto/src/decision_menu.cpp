@@ -1,7 +1,7 @@
 #include "tutorproto/decision_menu.h"
 #include "plat/crt.h"
 #include "plat/path.h"
-#include "replace_file.h"
+#include "foundation/replace_file.h"
 #include <algorithm>
 #include <cstdio>
 #include <unistd.h>
@@ -102,7 +102,7 @@ bool decode_decision_menu(const uint8_t* data, size_t size, DecisionMenu& out)
 bool write_decision_menu_file(const std::string& path, const DecisionMenu& menu)
 {
     const DecisionMenuBytes bytes = encode_decision_menu(menu);
-    return tutorproto::replace_file(path, bytes.data(), bytes.size());
+    return replace_file(path, bytes.data(), bytes.size());
 }
 
 bool read_decision_menu_file(const std::string& path, DecisionMenu& out)

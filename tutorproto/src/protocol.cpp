@@ -1,9 +1,9 @@
 #include "tutorproto/protocol.h"
 #include "foundation/msgbox.h"
+#include "foundation/replace_file.h"
 #include "plat/crt.h"
 #include "plat/fw/app.h"
 #include "plat/uihost.h"
-#include "replace_file.h"
 #include <cstdio>
 #include <cstring>
 #include <algorithm>
@@ -88,5 +88,5 @@ bool read_command_record(const std::string& path, CommandRecord& out)
 bool write_command_record(const std::string& path, const CommandRecord& record)
 {
     const CommandRecordBytes bytes = encode_command_record(record);
-    return tutorproto::replace_file(path, bytes.data(), bytes.size());
+    return replace_file(path, bytes.data(), bytes.size());
 }

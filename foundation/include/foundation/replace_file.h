@@ -1,9 +1,8 @@
-// Private to the protocol library: a file replaced whole and safely.
+// A file replaced whole and safely, for files written in one piece (the
+// link's command record, the decision menu, the user's copies of shipped data).
 #pragma once
 #include <cstddef>
 #include <string>
-
-namespace tutorproto {
 
 // The bytes go to a temp file beside the target (its name resolved as the
 // programs spell it), are flushed to the disk and checked, then the temp file is renamed
@@ -11,4 +10,6 @@ namespace tutorproto {
 // is as it was.
 bool replace_file(const std::string& path, const void* data, size_t size);
 
-} // namespace tutorproto
+// The same for a path of this file system as it stands (a user's folder,
+// which may hold any name), not resolved as the programs spell names.
+bool replace_file_at(const std::string& target, const void* data, size_t size);

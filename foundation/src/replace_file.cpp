@@ -1,17 +1,12 @@
-#include "replace_file.h"
+#include "foundation/replace_file.h"
 #include "plat/path.h"
 #include <cstdio>
 #include <cstdlib>
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace tutorproto {
-
-bool replace_file(const std::string& path, const void* data, size_t size)
+bool replace_file_at(const std::string& target, const void* data, size_t size)
 {
-    std::string target;
-    if (!plat::ResolvePath(path.c_str(), target))
-        return false;
     // A temp name of its own: two programs (or two test processes) writing
     // the same file at once each rename a whole file of their own.
     std::string temp = target + ".tmpXXXXXX";
@@ -39,4 +34,8 @@ bool replace_file(const std::string& path, const void* data, size_t size)
     return ok;
 }
 
-} // namespace tutorproto
+bool replace_file(const std::string& path, const void* data, size_t size)
+{
+    std::string target;
+    return plat::ResolvePath(path.c_str(), target) && replace_file_at(target, data, size);
+}
