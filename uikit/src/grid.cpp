@@ -240,6 +240,55 @@ void CGrid::place_cells()
     }
 }
 
+void CGrid::SizeToText()
+{
+    if (m_parent == nullptr || m_parent->m_hWnd == 0)
+        return;
+    const HDC dc = GetDC(m_parent->m_hWnd);
+    if (dc == 0)
+        return;
+    const HGDIOBJ old = SelectObject(dc, m_font);
+    auto extent = [dc](const std::string& text) {
+        SIZE size{};
+        if (!text.empty())
+            GetTextExtentPoint32(dc, text.c_str(), static_cast<int>(text.size()), &size);
+        return size;
+    };
+    const int textHeight = extent("Ag").cy;
+    int header = 30;
+    for (int r = 0; r < m_rowCount; ++r)
+        header = std::max(header, static_cast<int>(extent(m_rowTitles[r]).cx) + 12);
+    if (!m_cornerText.empty())
+        header = std::max(header, static_cast<int>(extent(m_cornerText).cx) + 8);
+    // Each column wide enough for a short figure and its margins even when
+    // every cell is empty, and for its own longest text: one long name
+    // widens its own column only.
+    constexpr int NARROWEST = 60;
+    int need[MAX_COLUMNS] = {};
+    for (int c = 0; c < m_columnCount; ++c) {
+        need[c] = std::max(NARROWEST, static_cast<int>(extent(m_columnTitles[c]).cx) + 10);
+        for (int r = 0; r < m_rowCount; ++r)
+            need[c] = std::max(need[c], static_cast<int>(extent(GetCellText(r, c)).cx) + 16);
+    }
+    SelectObject(dc, old);
+    ReleaseDC(m_parent->m_hWnd, dc);
+    m_rowHeight = static_cast<int16_t>(std::max<int>(m_rowHeight, textHeight + 6));
+    m_headerHeight = static_cast<int16_t>(std::max<int>(m_headerHeight, textHeight + 4));
+    // Hidden headers keep the place they were given.
+    if (m_headersShown)
+        m_headerWidth = static_cast<int16_t>(header);
+    m_columnWidth = static_cast<int16_t>(NARROWEST);
+    int width = 0;
+    for (int c = 0; c < MAX_COLUMNS; ++c) {
+        m_columnExtra[c] = static_cast<int16_t>(c < m_columnCount ? need[c] - NARROWEST : 0);
+        if (c < m_columnCount)
+            width += need[c];
+    }
+    m_area.right = m_area.left + m_headerWidth + width;
+    m_area.bottom = m_area.top + m_headerHeight + m_rowCount * m_rowHeight;
+    place_cells();
+}
+
 BOOL CGrid::FitToText()
 {
     if (m_parent == nullptr || m_parent->m_hWnd == 0)

@@ -8,6 +8,7 @@
 #include "plat/dialog.h"
 #include "plat/uihost.h"
 #include <algorithm>
+#include <cstdlib>
 #include <limits>
 #include <string>
 
@@ -176,6 +177,113 @@ std::string class_of(HWND h)
     return name;
 }
 
+bool is_push_button(HWND h)
+{
+    if (class_of(h) != "BUTTON")
+        return false;
+    const LONG kind = GetWindowLong(h, GWL_STYLE) & 0x0F;
+    return kind == BS_PUSHBUTTON || kind == BS_DEFPUSHBUTTON;
+}
+
+bool is_shown(const Block& b)
+{
+    return b.control == 0 || (GetWindowLong(b.control, GWL_STYLE) & WS_VISIBLE) != 0;
+}
+
+// A report's face laid out round its content: a left-aligned one-line text
+// as wide as its text, the push buttons below everything else (the button
+// row) brought up under the content, those in the right half kept at the
+// same distance from the right edge, those in the left half where they
+// are. Answers the client size that holds it all with a margin, and the
+// caption. A face with nothing but buttons (a diagram drawn on it) keeps
+// its size.
+template <class Width>
+SIZE report_layout(std::vector<Block>& blocks, const RECT& client, int caption, const Width& text_width)
+{
+    constexpr int MARGIN = 10;
+    LONG content_right = 0, content_bottom = 0;
+    bool content = false;
+    for (Block& b : blocks) {
+        if (!is_shown(b) || (b.control != 0 && is_push_button(b.control)))
+            continue;
+        if (b.control != 0 && class_of(b.control) == "STATIC" && (GetWindowLong(b.control, GWL_STYLE) & 0x1F) == 0) {
+            char text[256] = {};
+            plat::GetWindowText(b.control, text, sizeof text);
+            std::string shown = text;
+            shown.erase(std::remove(shown.begin(), shown.end(), '&'), shown.end());
+            if (!shown.empty() && shown.find('\n') == std::string::npos) {
+                const LONG right = b.rect.left + text_width(shown) + 2;
+                if (right < b.rect.right) {
+                    b.rect.right = right;
+                    MoveWindow(b.control, b.rect.left, b.rect.top, b.rect.right - b.rect.left,
+                               b.rect.bottom - b.rect.top, TRUE);
+                }
+            }
+        }
+        content = true;
+        content_right = std::max(content_right, b.rect.right);
+        content_bottom = std::max(content_bottom, b.rect.bottom);
+    }
+    if (!content)
+        return SIZE{client.right, client.bottom};
+    std::vector<Block*> row;
+    for (Block& b : blocks)
+        if (is_shown(b) && b.control != 0 && is_push_button(b.control) && b.rect.top >= content_bottom)
+            row.push_back(&b);
+    // What lies beside the content (buttons in a column at its right) is
+    // content too.
+    for (Block& b : blocks)
+        if (is_shown(b) && std::find(row.begin(), row.end(), &b) == row.end()) {
+            content_right = std::max(content_right, b.rect.right);
+            content_bottom = std::max(content_bottom, b.rect.bottom);
+        }
+    // The row in clusters (buttons less than 40 apart), each kept at the
+    // edge it stands nearer to, or in the middle when it stood there.
+    std::sort(row.begin(), row.end(), [](const Block* x, const Block* y) { return x->rect.left < y->rect.left; });
+    enum Anchor { LEFT, MIDDLE, RIGHT };
+    struct Cluster {
+        LONG left, right;
+        Anchor anchor = LEFT;
+    };
+    std::vector<Cluster> clusters;
+    for (const Block* b : row) {
+        if (clusters.empty() || b->rect.left - clusters.back().right >= 40)
+            clusters.push_back(Cluster{b->rect.left, b->rect.right});
+        else
+            clusters.back().right = std::max(clusters.back().right, b->rect.right);
+    }
+    LONG left_end = 0, right_span = 0, middle = 0, row_top = std::numeric_limits<LONG>::max();
+    for (Cluster& c : clusters) {
+        const LONG before = c.left, after = client.right - c.right;
+        if (std::abs((c.left + c.right) / 2 - client.right / 2) <= 20) {
+            c.anchor = MIDDLE;
+            middle = std::max<LONG>(middle, c.right - c.left + 2 * MARGIN);
+        } else if (before <= after) {
+            left_end = std::max(left_end, c.right);
+        } else {
+            c.anchor = RIGHT;
+            right_span = std::max<LONG>(right_span, client.right - c.left);
+        }
+    }
+    for (const Block* b : row)
+        row_top = std::min(row_top, b->rect.top);
+    LONG width = std::max<LONG>(content_right + MARGIN, caption);
+    width = std::max<LONG>(width, std::max<LONG>(middle, left_end + MARGIN + right_span));
+    LONG height = content_bottom + MARGIN;
+    const int dy = row.empty() ? 0 : static_cast<int>(content_bottom + MARGIN - row_top);
+    for (Block* b : row) {
+        int dx = 0;
+        for (const Cluster& c : clusters)
+            if (b->rect.left >= c.left && b->rect.right <= c.right)
+                dx = c.anchor == RIGHT    ? static_cast<int>(width - client.right)
+                     : c.anchor == MIDDLE ? static_cast<int>((width - (c.right - c.left)) / 2 - c.left)
+                                          : 0;
+        move_block(*b, dx, dy);
+        height = std::max<LONG>(height, b->rect.bottom + MARGIN);
+    }
+    return SIZE{width, height};
+}
+
 } // namespace
 
 void CSimDialog::FitToContent()
@@ -202,6 +310,11 @@ void CSimDialog::FitToContent()
         return a.rect.top != b.rect.top ? a.rect.top < b.rect.top : a.rect.left < b.rect.left;
     });
 
+    // A dialog whose grids only show figures is a report: it takes the size
+    // its content needs, its grids sized to their texts whether they were
+    // made wider or narrower.
+    const bool report = m_grids.empty() && !grids.empty();
+
     // Each grid in turn, top to bottom: fitted to its texts, then what lies
     // right of it moves right by its growth and what it covers or what lies
     // below it moves down clear of it.
@@ -209,7 +322,10 @@ void CSimDialog::FitToContent()
         if (blocks[i].grid == nullptr)
             continue;
         const RECT before = blocks[i].rect;
-        blocks[i].grid->FitToText();
+        if (report)
+            blocks[i].grid->SizeToText();
+        else
+            blocks[i].grid->FitToText();
         const RECT after = blocks[i].grid->GetArea();
         blocks[i].rect = after;
         const int dx = after.right - before.right;
@@ -310,9 +426,26 @@ void CSimDialog::FitToContent()
         }
     }
 
-    // The dialog grows to hold everything with a margin, and its caption.
     RECT client{};
     plat::GetClientRect(m_hWnd, &client);
+    if (report) {
+        const SIZE need = report_layout(blocks, client, text_width(GetWindowText()) + 60, text_width);
+        if (need.cx != client.right || need.cy != client.bottom) {
+            RECT outer{};
+            GetWindowRect(&outer);
+            SetWindowPos(0, 0, 0, outer.right - outer.left + (need.cx - client.right),
+                         outer.bottom - outer.top + (need.cy - client.bottom), SWP_NOMOVE | SWP_NOZORDER);
+            CenterOnScreen();
+        }
+        if (oldFont != 0)
+            SelectObject(dc, oldFont);
+        if (dc != 0)
+            plat::ReleaseDC(m_hWnd, dc);
+        Invalidate();
+        return;
+    }
+
+    // The dialog grows to hold everything with a margin, and its caption.
     LONG right = client.right, bottom = client.bottom;
     for (const Block& b : blocks) {
         if (b.control != 0 && (GetWindowLong(b.control, GWL_STYLE) & WS_VISIBLE) == 0)

@@ -127,6 +127,11 @@ public:
     // and the rows to the longest text they hold, in the grid's font; never
     // narrows. TRUE when the grid grew.
     plat::BOOL FitToText();
+    // A grid that only shows figures: each column as wide as its own texts
+    // need, the header column as its titles need, and the grid's area
+    // exactly its headers, columns and rows, narrower or wider than it was
+    // made.
+    void SizeToText();
     // Moves the whole grid, its cells and an open editor with it.
     void MoveBy(int dx, int dy);
     // A window that belongs to the grid (a cell or its editor).
