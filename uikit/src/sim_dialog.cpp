@@ -310,10 +310,11 @@ void CSimDialog::FitToContent()
         return a.rect.top != b.rect.top ? a.rect.top < b.rect.top : a.rect.left < b.rect.left;
     });
 
-    // A dialog whose grids only show figures is a report: it takes the size
-    // its content needs, its grids sized to their texts whether they were
-    // made wider or narrower.
-    const bool report = m_grids.empty() && !grids.empty();
+    // A dialog of grids that only show figures, or closed without an OK (a
+    // report that takes a figure or two to work out what it shows), takes
+    // the size its content needs, its shown grids sized to their texts
+    // whether they were made wider or narrower.
+    const bool report = !grids.empty() && (m_grids.empty() || plat::GetDlgItem(m_hWnd, IDOK) == 0);
 
     // Each grid in turn, top to bottom: fitted to its texts, then what lies
     // right of it moves right by its growth and what it covers or what lies
@@ -322,7 +323,8 @@ void CSimDialog::FitToContent()
         if (blocks[i].grid == nullptr)
             continue;
         const RECT before = blocks[i].rect;
-        if (report)
+        const bool edited = std::find(m_grids.begin(), m_grids.end(), blocks[i].grid) != m_grids.end();
+        if (report && !edited)
             blocks[i].grid->SizeToText();
         else
             blocks[i].grid->FitToText();

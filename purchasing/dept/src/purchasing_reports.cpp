@@ -12,6 +12,7 @@
 #include <cstring>
 #include <deque>
 #include <initializer_list>
+#include <iterator>
 
 using namespace plat;
 
@@ -58,8 +59,12 @@ public:
     Items& list(std::initializer_list<std::pair<const char*, int>> titles, int x, int y, int w, int h)
     {
         int id = IDC_PRC_HEADER_FIRST;
-        for (const auto& [title, offset] : titles)
-            add("STATIC", id++, title, CHILD, x + offset + 2, y, 90, 16);
+        // Each title as wide as its column, the last one ending with the
+        // list: none reaches past it to widen the window.
+        for (auto t = titles.begin(); t != titles.end(); ++t) {
+            const int end = std::next(t) != titles.end() ? std::next(t)->second : w - 2;
+            add("STATIC", id++, t->first, CHILD, x + t->second + 2, y, std::min(90, end - t->second), 16);
+        }
         return add("LISTBOX", IDC_PRC_LIST, "", BUTTON | WS_BORDER | WS_VSCROLL | LBS_USETABSTOPS | LBS_NOINTEGRALHEIGHT,
                    x, y + 18, w, h);
     }

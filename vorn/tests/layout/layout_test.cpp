@@ -32,6 +32,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
@@ -252,10 +253,69 @@ std::string off_centre(HWND d)
     return s.str();
 }
 
+bool push_button(HWND h)
+{
+    const LONG kind = GetWindowLong(h, GWL_STYLE) & 0x0F;
+    return class_of(h) == "BUTTON" && (kind == BS_PUSHBUTTON || kind == BS_DEFPUSHBUTTON);
+}
+
+// What a report leaves empty: a band wider than a row (22) between its
+// content and its right edge, or between its content and the buttons below
+// it (or its bottom edge). A left-aligned text counts as far as its text
+// reaches; a face that holds nothing but buttons (a diagram drawn on it)
+// is no report of figures.
+std::vector<std::string> empty_bands(HWND dlg)
+{
+    constexpr int ROW = 22;
+    std::vector<std::string> faults;
+    RECT client{};
+    GetClientRect(dlg, &client);
+    std::vector<HWND> content, buttons;
+    for (HWND h = GetWindow(dlg, GW_CHILD); h != 0; h = GetWindow(h, GW_HWNDNEXT))
+        if (IsWindowVisible(h))
+            (push_button(h) ? buttons : content).push_back(h);
+    if (content.empty())
+        return faults;
+    LONG right = 0, bottom = 0;
+    for (HWND h : content) {
+        RECT r = client_rect_of(dlg, h);
+        if (class_of(h) == "STATIC" && (GetWindowLong(h, GWL_STYLE) & 0x1F) == 0 && !text_of(h).empty())
+            r.right = std::min<LONG>(r.right, r.left + extent_in(h, text_of(h)).cx + 2);
+        right = std::max(right, r.right);
+        bottom = std::max(bottom, r.bottom);
+    }
+    LONG row_top = client.bottom;
+    for (HWND h : buttons) {
+        const RECT r = client_rect_of(dlg, h);
+        right = std::max(right, r.right);
+        if (r.top >= bottom)
+            row_top = std::min(row_top, r.top);
+        else
+            bottom = std::max(bottom, r.bottom);
+    }
+    std::ostringstream s;
+    if (client.right - right > ROW)
+        s << "empty band of " << client.right - right << " at the right of " << client.right << "; ";
+    if (row_top - bottom > ROW)
+        s << "empty band of " << row_top - bottom << " below the content (" << bottom << " to " << row_top << ")";
+    if (!s.str().empty())
+        faults.push_back(s.str());
+    return faults;
+}
+
+bool has_figures(HWND dlg)
+{
+    for (HWND h = GetWindow(dlg, GW_CHILD); h != 0; h = GetWindow(h, GW_HWNDNEXT))
+        if (IsWindowVisible(h) && !push_button(h))
+            return true;
+    return false;
+}
+
 struct Seen {
     int id;
     std::string caption;
     std::vector<std::string> faults;
+    bool bands_checked = false;
 };
 
 void press(HWND d, int id)
@@ -275,10 +335,22 @@ struct LargePlant : vorn_test::SampleProgram {
     std::vector<Seen> seen;
 
     LargePlant() : SampleProgram("layout", "layout-", large_plant) {}
+    LargePlant(const char* prefix, std::string (*scenario)(const std::string&))
+        : SampleProgram("layout", prefix, scenario != nullptr ? ScenarioMaker(scenario) : ScenarioMaker{})
+    {
+    }
+    // The reports' windows are also looked at for the room they leave empty.
+    bool check_bands = false;
 
     void look(HWND d, int id)
     {
         Seen s{id, text_of(d), layout_faults(d)};
+        // A graph's face is its chart's, drawn to the size it is given.
+        if (check_bands && id != IDD_SALES_SUMMARY_GRAPH && has_figures(d)) {
+            for (std::string& f : empty_bands(d))
+                s.faults.push_back(std::move(f));
+            s.bands_checked = true;
+        }
         if (id == IDD_WO_DIAGRAM || id == IDD_ROUTING_DIAGRAM)
             if (const std::string off = off_centre(d); !off.empty())
                 s.faults.push_back(off);
@@ -323,12 +395,12 @@ struct LargePlant : vorn_test::SampleProgram {
 
     // Each item of the department's Information, Actions and Policies menus
     // chosen as the user chooses it.
-    void choose_every_item(int department)
+    void choose_every_item(int department, int first_popup = 1, int last_popup = 3)
     {
         view->ExecuteCommand(department);
         const HMENU bar = GetMenu(frame->m_hWnd);
         std::vector<UINT> items;
-        for (int popup = 1; popup <= 3 && popup < GetMenuItemCount(bar); ++popup) {
+        for (int popup = first_popup; popup <= last_popup && popup < GetMenuItemCount(bar); ++popup) {
             const HMENU menu = GetSubMenu(bar, popup);
             for (int i = 0; i < GetMenuItemCount(menu); ++i) {
                 const UINT item = GetMenuItemID(menu, i);
@@ -758,4 +830,80 @@ TEST(Layout, TheToolbarIsTheSameAfterAReopen)
     p.session = p.view->session();
     ASSERT_NE(p.session, was) << "Open reopened nothing";
     EXPECT_EQ(link_buttons(p), before);
+}
+
+namespace {
+
+// The teacher's plant with every name at the longest its loader keeps, in
+// the widest letter: the products' long names at 40 characters, the
+// customers' and suppliers' at 29.
+std::string longest_names(const std::string& folder)
+{
+    if (teachers_plant(folder).empty())
+        return {};
+    std::ifstream in(folder + "/TEACHER.VNB", std::ios::binary);
+    std::string text{std::istreambuf_iterator<char>(in), {}};
+    const std::string product = std::string(39, 'W');
+    const std::string party = std::string(28, 'W');
+    for (const auto& [from, to] : std::vector<std::pair<std::string, std::string>>{
+             {"^1-Compact pump^", "^1-" + product + "A^"},
+             {"^2-Beta^", "^2-" + product + "B^"},
+             {"^" + kCustomer1 + "^", "^" + party + "C^"},
+             {"^C2^", "^" + party + "D^"},
+             {"^" + kSupplier1 + "^", "^" + party + "E^"},
+             {"^Beta Supply^", "^" + party + "F^"}}) {
+        if (text.find(from) == std::string::npos)
+            return {};
+        replace_all(text, from, to);
+    }
+    const std::string path = folder + "/LONGEST.VNB";
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+}
+
+} // namespace
+
+// Every report of the departments' Information menus, on the sample (a
+// few rows) and on a teacher's plant (ten machines, the longest names):
+// the window takes the size its content needs, no empty band right of it
+// or below it, and nothing in it cut or off the screen.
+TEST(Layout, ReportsTakeTheSizeOfTheirContent)
+{
+    for (auto scenario : {static_cast<std::string (*)(const std::string&)>(nullptr), &longest_names}) {
+        SCOPED_TRACE(scenario == nullptr ? "the sample" : "the teacher's plant with the longest names");
+        std::unique_ptr<LargePlant> p =
+            scenario == nullptr ? std::make_unique<LargePlant>("reports-", nullptr)
+                                : std::make_unique<LargePlant>("reports-long-", scenario);
+        ASSERT_NE(p->session, nullptr) << "the scenario opens";
+        p->watch_every_dialog();
+        p->check_bands = true;
+        size_t reports = 0;
+        for (int department : {ID_PRODUCTION, ID_MARKETING, ID_PURCHASING, ID_FINANCE}) {
+            const size_t first = p->seen.size();
+            p->choose_every_item(department, 1, 1);
+            for (size_t i = first; i < p->seen.size(); ++i)
+                if (p->seen[i].bands_checked)
+                    ++reports;
+        }
+        EXPECT_GE(reports, 20u) << "the Information menus' reports were opened";
+        EXPECT_EQ(report(p->seen), "") << "pictures in " << picture_folder();
+    }
+}
+
+// Every window reachable from the menus, on the teacher's plant with every
+// name at the longest its loader keeps in the widest letter: no name, nor
+// any other text, cut by its cell or control, nothing over another, every
+// window on the screen.
+TEST(Layout, TheLongestNamesAreShownWholeEverywhere)
+{
+    LargePlant p("longest-", longest_names);
+    ASSERT_NE(p.session, nullptr) << "the scenario opens";
+    p.watch_every_dialog();
+    for (int department : {ID_PRODUCTION, ID_MARKETING, ID_PURCHASING, ID_FINANCE})
+        p.choose_every_item(department);
+    for (int command : {ID_RUN, ID_INFORMATION, ID_CHANGE_SEED, ID_SET_MACHINE_WORK_PERCENT, ID_POLICY_DECISIONS,
+                        ID_INTERMISSION})
+        SendMessage(p.frame->m_hWnd, WM_COMMAND, MAKEWPARAM(command, 0), 0);
+    EXPECT_GE(p.seen.size(), 60u) << "the menus' windows were opened";
+    EXPECT_EQ(report(p.seen), "") << "pictures in " << picture_folder();
 }
