@@ -127,6 +127,28 @@ TEST_F(ProductionDialogs, UtilisationShowsThisMonthOnlyPastTenMinutes)
     }
 }
 
+namespace {
+
+// The room a report leaves below its grid: from the grid's last row to the
+// Close button's top, and from the button's foot to the window's bottom.
+struct Below {
+    int to_buttons = -1, to_bottom = -1;
+};
+
+Below room_below(HWND d, const CGrid& g)
+{
+    RECT client{};
+    GetClientRect(d, &client);
+    RECT close{};
+    GetWindowRect(GetDlgItem(d, IDCANCEL), &close);
+    POINT tl{close.left, close.top}, br{close.right, close.bottom};
+    ScreenToClient(d, &tl);
+    ScreenToClient(d, &br);
+    return Below{static_cast<int>(tl.y - g.GetArea().bottom), static_cast<int>(client.bottom - br.y)};
+}
+
+} // namespace
+
 TEST_F(ProductionDialogs, LeadTimeStatisticsWithoutDataShowDashes)
 {
     Sim sim;
@@ -142,20 +164,21 @@ TEST_F(ProductionDialogs, LeadTimeStatisticsWithoutDataShowDashes)
     // The window fits its rows and shows the same figures.
     ScriptedHost host;
     std::vector<std::vector<std::string>> shown;
-    int client_height = 0;
+    Below below;
     CReportGridDlg dlg(IDD_WO_LEAD_TIME_STATISTICS, 410, g, nullptr);
     dlg.fit_to_rows = true;
     host.OnDialog(IDD_WO_LEAD_TIME_STATISTICS, [&](HWND d) {
         shown = grid_cells(dlg.grid());
-        RECT r{};
-        GetClientRect(d, &r);
-        client_height = r.bottom - r.top;
+        below = room_below(d, dlg.grid());
         EXPECT_TRUE(SaveWindowPng(d, png("wo_lead_time_statistics.png").c_str()));
         click(d, IDCANCEL);
     });
     dlg.DoModal();
     EXPECT_EQ(shown, g.cells);
-    EXPECT_EQ(client_height, 3 * 22 + 100);
+    // The window ends with its content: a margin under the grid, the
+    // buttons, a margin.
+    EXPECT_EQ(below.to_buttons, 10);
+    EXPECT_EQ(below.to_bottom, 10);
 }
 
 TEST_F(ProductionDialogs, TotalLoadAndProductionTimesInTheirUnits)
@@ -274,22 +297,21 @@ TEST_F(ProductionDialogs, UnassignedCommonPartsFitTheirWindow)
 
     ScriptedHost host;
     std::vector<std::vector<std::string>> shown;
-    int client_height = 0;
+    Below below;
     CReportGridDlg dlg(IDD_UNASSIGNED_COMMON_PARTS, 0, g, nullptr);
     dlg.extra_height = 20;
     dlg.fit_to_rows = true;
     dlg.fit_base = 90;
     host.OnDialog(IDD_UNASSIGNED_COMMON_PARTS, [&](HWND d) {
         shown = grid_cells(dlg.grid());
-        RECT r{};
-        GetClientRect(d, &r);
-        client_height = r.bottom - r.top;
+        below = room_below(d, dlg.grid());
         EXPECT_TRUE(SaveWindowPng(d, png("unassigned_common_parts.png").c_str()));
         click(d, IDCANCEL);
     });
     dlg.DoModal();
     EXPECT_EQ(shown, g.cells);
-    EXPECT_EQ(client_height, 22 + 90);
+    EXPECT_EQ(below.to_buttons, 10);
+    EXPECT_EQ(below.to_bottom, 10);
 }
 
 TEST_F(ProductionDialogs, MasterScheduleSpreadsWhatArrivedOverTheOrders)
