@@ -8,6 +8,8 @@
 #include "purchasing/purchasing_dialogs.h"
 #include <algorithm>
 #include <iterator>
+#include <string>
+#include <vector>
 
 using namespace plat;
 using namespace prc_dlg;
@@ -19,6 +21,60 @@ void set_tab_stops(HWND dlg, int list, std::initializer_list<int> stops)
 {
     const std::vector<int> v(stops);
     plat::SendDlgItemMessage(dlg, list, LB_SETTABSTOPS, static_cast<WPARAM>(v.size()), reinterpret_cast<LPARAM>(v.data()));
+}
+
+RECT rect_in(HWND dlg, HWND h)
+{
+    RECT r{};
+    plat::GetWindowRect(h, &r);
+    POINT tl{r.left, r.top}, br{r.right, r.bottom};
+    plat::ScreenToClient(dlg, &tl);
+    plat::ScreenToClient(dlg, &br);
+    return RECT{tl.x, tl.y, br.x, br.y};
+}
+
+// The packages' Name column made as wide as the longest supplier's name
+// needs in the list's font: the columns after it, their titles, the list's
+// right edge and what stands right of the list move right by the growth
+// (the dialog grows round them when it is first shown). Answers the growth
+// in the list's dialog units.
+int widen_name_column(HWND dlg, HWND list, const std::vector<std::string>& names, int name_stop, int next_stop)
+{
+    constexpr int GAP = 10;
+    RECT unit{0, 0, 4, 8};
+    MapDialogRect(dlg, &unit);
+    const int bx = std::max<int>(1, unit.right);
+    const HDC dc = plat::GetDC(list);
+    const HGDIOBJ font = static_cast<HGDIOBJ>(plat::SendMessage(list, WM_GETFONT, 0, 0));
+    const HGDIOBJ old = font != 0 ? SelectObject(dc, font) : 0;
+    int widest = 0;
+    for (const std::string& n : names) {
+        SIZE size{};
+        if (!n.empty())
+            GetTextExtentPoint32(dc, n.c_str(), static_cast<int>(n.size()), &size);
+        widest = std::max<int>(widest, size.cx);
+    }
+    if (old != 0)
+        SelectObject(dc, old);
+    plat::ReleaseDC(list, dc);
+    const int room = (next_stop - name_stop) * bx / 4;
+    if (widest + GAP <= room)
+        return 0;
+    const int grow_dlu = ((widest + GAP - room) * 4 + bx - 1) / bx;
+    const int grow = grow_dlu * bx / 4 + 1;
+    const RECT l = rect_in(dlg, list);
+    const LONG from = l.left + next_stop * bx / 4;
+    for (HWND h = plat::GetWindow(dlg, GW_CHILD); h != 0; h = plat::GetWindow(h, GW_HWNDNEXT)) {
+        if (h == list)
+            continue;
+        const RECT r = rect_in(dlg, h);
+        const bool title = r.bottom <= l.top && r.bottom >= l.top - 24 && r.left >= from - 4 && r.left < l.right;
+        const bool beside = r.left >= l.right && r.top < l.bottom && r.bottom > l.top - 24;
+        if (title || beside)
+            plat::MoveWindow(h, r.left + grow, r.top, r.right - r.left, r.bottom - r.top, TRUE);
+    }
+    plat::MoveWindow(list, l.left, l.top, l.right - l.left + grow, l.bottom - l.top, TRUE);
+    return grow_dlu;
 }
 
 void add_row(HWND dlg, int list, const std::string& text)
@@ -46,7 +102,11 @@ CPackagesDlg::CPackagesDlg(CPurchasingWnd& p, CWnd* parent)
 BOOL CPackagesDlg::OnInitDialog()
 {
     CSimDialog::OnInitDialog();
-    set_tab_stops(m_hWnd, IDC_PACKAGES_LIST, {27, 120, 173, 233});
+    std::vector<std::string> names;
+    for (const auto& [s, k] : m_packages)
+        names.push_back(m_p.supplier_name(s));
+    const int grow = widen_name_column(m_hWnd, plat::GetDlgItem(m_hWnd, IDC_PACKAGES_LIST), names, 27, 120);
+    set_tab_stops(m_hWnd, IDC_PACKAGES_LIST, {27, 120 + grow, 173 + grow, 233 + grow});
     set_tab_stops(m_hWnd, IDC_PACKAGES_ITEMS, {53});
     for (const auto& [s, k] : m_packages) {
         const SupplierPackage& pk = m_p.suppliers[static_cast<size_t>(s)].packages[static_cast<size_t>(k)];

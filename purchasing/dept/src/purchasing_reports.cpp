@@ -195,6 +195,76 @@ void set_tab_stops(HWND dlg, HWND list, const std::vector<int>& pixels)
         plat::SendMessage(list, LB_SETTABSTOPS, dlu.size(), reinterpret_cast<LPARAM>(dlu.data()));
 }
 
+// The columns' starts moved right as far as the longest field before each
+// needs (a supplier's name of the longest length the scenario gives), so no
+// field runs past its column into the next stop; the titles over the list
+// move with their columns and the list widens to hold its last column (the
+// dialog grows round it when it is first shown).
+std::vector<int> fitted_stops(HWND dlg, HWND list, const std::vector<int>& pixels, const std::vector<std::string>& lines)
+{
+    constexpr int GAP = 10;
+    if (pixels.empty() || list == 0)
+        return pixels;
+    const HDC dc = plat::GetDC(list);
+    const HGDIOBJ font = static_cast<HGDIOBJ>(plat::SendMessage(list, WM_GETFONT, 0, 0));
+    const HGDIOBJ old = font != 0 ? SelectObject(dc, font) : 0;
+    // Field i of a line stands at stop i - 1 (field 0 at the list's left).
+    std::vector<int> widest(pixels.size() + 1, 0);
+    for (const std::string& line : lines) {
+        // A line of one field says something across the list ("No packages
+        // ordered"): it holds no column.
+        if (line.find('\t') == std::string::npos)
+            continue;
+        size_t from = 0;
+        for (size_t i = 0; i < widest.size(); ++i) {
+            const size_t tab = line.find('\t', from);
+            const std::string field = line.substr(from, tab == std::string::npos ? std::string::npos : tab - from);
+            SIZE size{};
+            if (!field.empty())
+                GetTextExtentPoint32(dc, field.c_str(), static_cast<int>(field.size()), &size);
+            widest[i] = std::max<int>(widest[i], size.cx);
+            if (tab == std::string::npos)
+                break;
+            from = tab + 1;
+        }
+    }
+    if (old != 0)
+        SelectObject(dc, old);
+    plat::ReleaseDC(list, dc);
+    std::vector<int> stops = pixels;
+    for (size_t k = 0; k < stops.size(); ++k) {
+        const int before = k == 0 ? 0 : stops[k - 1];
+        if (widest[k] > 0)
+            stops[k] = std::max(stops[k], before + widest[k] + GAP);
+        // A column never moves less than the one before it, so the titles
+        // keep their order and spacing.
+        if (k > 0)
+            stops[k] = std::max(stops[k], pixels[k] + (stops[k - 1] - pixels[k - 1]));
+    }
+    RECT r{};
+    plat::GetWindowRect(list, &r);
+    POINT tl{r.left, r.top};
+    plat::ScreenToClient(dlg, &tl);
+    // The titles: each stands 2 right of its column's stop.
+    for (int id = IDC_PRC_HEADER_FIRST; id < IDC_PRC_HEADER_FIRST + static_cast<int>(stops.size()) + 1; ++id) {
+        const HWND title = plat::GetDlgItem(dlg, id);
+        if (title == 0)
+            continue;
+        RECT t{};
+        plat::GetWindowRect(title, &t);
+        POINT at{t.left, t.top};
+        plat::ScreenToClient(dlg, &at);
+        for (size_t k = 0; k < stops.size(); ++k)
+            if (at.x == tl.x + pixels[k] + 2 && stops[k] != pixels[k])
+                plat::MoveWindow(title, at.x + stops[k] - pixels[k], at.y, t.right - t.left, t.bottom - t.top, TRUE);
+    }
+    // Room for the last field, the list's border and its scroll bar.
+    const int need = stops.back() + widest.back() + GAP + 2 + 24;
+    if (need > r.right - r.left)
+        plat::MoveWindow(list, tl.x, tl.y, need, r.bottom - r.top, TRUE);
+    return stops;
+}
+
 void move_by(HWND dlg, int id, int x, int y)
 {
     const HWND w = plat::GetDlgItem(dlg, id);
@@ -337,7 +407,7 @@ BOOL CPrcListReportDlg::OnInitDialog()
 {
     CSimDialog::OnInitDialog();
     const HWND list = plat::GetDlgItem(m_hWnd, IDC_PRC_LIST);
-    set_tab_stops(m_hWnd, list, stops_of(m_nIDTemplate));
+    set_tab_stops(m_hWnd, list, fitted_stops(m_hWnd, list, stops_of(m_nIDTemplate), m_lines));
     for (const std::string& line : m_lines)
         plat::SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.c_str()));
     return TRUE;

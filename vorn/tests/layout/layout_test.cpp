@@ -22,6 +22,8 @@
 #include "production/production_dept.h"
 #include "production/production_ids.h"
 #include "production/production_wnd.h"
+#include "purchasing/purchasing_dept.h"
+#include "purchasing/purchasing_ids.h"
 #include "support/sample_program.h"
 #include "support/scenario.h"
 #include <gtest/gtest.h>
@@ -213,6 +215,65 @@ std::vector<std::string> layout_faults(HWND dlg)
             } else if (size.cx > width || size.cy > height) {
                 faults.push_back("text cut: " + describe(h));
             }
+        }
+    }
+    // A list's rows whole. Under a row of column titles (the texts just
+    // above the list), each field of a row between its title and the next
+    // (the last one within the list, its scroll bar aside); a list without
+    // titles holds a row's fields side by side with the least gap.
+    for (HWND h : shown) {
+        // Material Information's Uses list is laid out on its own, by the
+        // change that mends its rows; this check covers it once that lands.
+        if (class_of(h) != "LISTBOX" || GetDlgCtrlID(h) == IDC_PRC_INFO_USES)
+            continue;
+        const RECT list = client_rect_of(dlg, h);
+        std::vector<LONG> titles;
+        for (HWND t : shown) {
+            const RECT r = client_rect_of(dlg, t);
+            if (class_of(t) == "STATIC" && !text_of(t).empty() && r.bottom <= list.top && r.bottom >= list.top - 6 &&
+                r.left >= list.left && r.left < list.right)
+                titles.push_back(r.left - 2);
+        }
+        std::sort(titles.begin(), titles.end());
+        RECT inside{};
+        GetClientRect(h, &inside);
+        const int rows = static_cast<int>(SendMessage(h, LB_GETCOUNT, 0, 0));
+        std::vector<std::vector<std::string>> table;
+        bool first_empty = true;
+        size_t widest = 0;
+        for (int i = 0; i < rows && i < 200; ++i) {
+            char row[512] = {};
+            SendMessage(h, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(row));
+            std::vector<std::string> fields;
+            std::istringstream in(row);
+            for (std::string field; std::getline(in, field, '\t');)
+                fields.push_back(field);
+            // A row of one field (a heading across the columns) holds no
+            // column.
+            if (std::count_if(fields.begin(), fields.end(), [](const std::string& f) { return !f.empty(); }) < 2)
+                continue;
+            first_empty = first_empty && fields[0].empty();
+            widest = std::max(widest, fields.size());
+            table.push_back(fields);
+        }
+        const size_t skip = first_empty ? 1 : 0;
+        const bool titled = !titles.empty() && widest - skip == titles.size();
+        for (const auto& fields : table) {
+            int need = 0;
+            for (size_t f = 0; f < fields.size(); ++f) {
+                const int width = static_cast<int>(extent_in(h, fields[f]).cx);
+                need += (need > 0 ? 4 : 0) + width;
+                if (!titled || f < skip || fields[f].empty())
+                    continue;
+                const size_t k = f - skip;
+                const LONG room = (k + 1 < titles.size() ? titles[k + 1] : list.right - 20) - titles[k];
+                if (width > room)
+                    faults.push_back("field cut: \"" + fields[f] + "\" needs " + std::to_string(width) + " of " +
+                                     std::to_string(room) + " in " + describe(h));
+            }
+            if (need > inside.right - 20)
+                faults.push_back("row cut: \"" + fields[2 < fields.size() ? 2 : 0] + "\" needs " +
+                                 std::to_string(need) + " in " + describe(h));
         }
     }
     // The window itself on the screen.
@@ -848,6 +909,7 @@ std::string longest_names(const std::string& folder)
     for (const auto& [from, to] : std::vector<std::pair<std::string, std::string>>{
              {"^1-Compact pump^", "^1-" + product + "A^"},
              {"^2-Beta^", "^2-" + product + "B^"},
+             {"^3-Gamma^", "^3-" + product + "G^"},
              {"^" + kCustomer1 + "^", "^" + party + "C^"},
              {"^C2^", "^" + party + "D^"},
              {"^" + kSupplier1 + "^", "^" + party + "E^"},
@@ -904,6 +966,35 @@ TEST(Layout, TheLongestNamesAreShownWholeEverywhere)
     for (int command : {ID_RUN, ID_INFORMATION, ID_CHANGE_SEED, ID_SET_MACHINE_WORK_PERCENT, ID_POLICY_DECISIONS,
                         ID_INTERMISSION})
         SendMessage(p.frame->m_hWnd, WM_COMMAND, MAKEWPARAM(command, 0), 0);
+    // The windows the run brings: the contracts offered, ended and renewed,
+    // the new product, into April of the first year.
+    p.host.Answer(IDOK, "");
+    const int april = p.session->clock.current.year * 12 + 4;
+    for (int guard = 0; guard < 400000 && (p.session->clock.current.year * 12 + p.session->clock.current.month < april ||
+                                           p.session->clock.current.day < 10);
+         ++guard)
+        p.session->SimulationTick(RESTART_NONE);
+    auto* purchasing = dynamic_cast<PurchasingDepartment*>(p.session->purchasing);
+    ASSERT_NE(purchasing, nullptr);
+    // An order open with each supplier, so the list of open orders names
+    // them.
+    for (int16_t supplier : {0, 1}) {
+        VendorOrder o;
+        o.material = supplier;
+        o.quantity = 32000;
+        o.supplier = supplier;
+        o.order_date = o.arrival = o.quoted_due = p.session->clock.current;
+        purchasing->engine().orders.push_back(o);
+    }
+    // The lists again, now holding the orders, contracts and shipments of
+    // the months run.
+    for (int department : {ID_PRODUCTION, ID_MARKETING, ID_PURCHASING, ID_FINANCE})
+        p.choose_every_item(department, 1, 1);
+    std::set<int> ids;
+    for (const Seen& s : p.seen)
+        ids.insert(s.id);
+    for (int id : {IDD_MRK_NEW_CONTRACTS, IDD_MRK_CONTRACT_END, IDD_MRK_NEW_PRODUCT})
+        EXPECT_EQ(ids.count(id), 1u) << "window " << id << " was not opened";
     EXPECT_GE(p.seen.size(), 60u) << "the menus' windows were opened";
     EXPECT_EQ(report(p.seen), "") << "pictures in " << picture_folder();
 }
