@@ -227,19 +227,45 @@ BOOL CReportGridDlg::OnInitDialog()
             right -= w + 10;
         }
     }
-    CGrid& g = *m_grid;
     const int width = client.right - 10 - 10;
     const int columns = static_cast<int>(std::max<size_t>(1, m_figures.columns.size()));
-    g.SetHeaderWidth(50);
-    g.SetColumnWidth(std::max(30, (width - 50) / columns));
-    for (const std::string& c : m_figures.columns)
-        g.AddColumn(c.c_str(), SS_CENTER);
-    for (int r = 0; r < n; ++r)
-        g.AddRow(m_figures.rows[static_cast<size_t>(r)].c_str());
-    g.Create(m_template, this, 10, top, 10 + width, top + height, 0);
-    for (int r = 0; r < n; ++r)
-        for (size_t c = 0; c < m_figures.cells[static_cast<size_t>(r)].size(); ++c)
-            g.SetCellText(r, static_cast<int>(c), m_figures.cells[static_cast<size_t>(r)][c].c_str());
+    // A grid holds so many rows; the rows after them (a plant of more
+    // machines) follow in grids of their own below, each under the titles.
+    const size_t rows = m_figures.rows.size();
+    int y = top;
+    for (size_t first = 0; first == 0 || first < rows; first += CGrid::MAX_ROWS) {
+        const int count = static_cast<int>(std::min<size_t>(rows - first, CGrid::MAX_ROWS));
+        if (first > 0)
+            m_more.push_back(std::make_unique<CGrid>());
+        CGrid& g = first == 0 ? *m_grid : *m_more.back();
+        g.SetHeaderWidth(50);
+        g.SetColumnWidth(std::max(30, (width - 50) / columns));
+        for (const std::string& c : m_figures.columns)
+            g.AddColumn(c.c_str(), SS_CENTER);
+        for (int r = 0; r < count; ++r)
+            g.AddRow(m_figures.rows[first + static_cast<size_t>(r)].c_str());
+        // The grids below keep the first one's row height.
+        const int h = first == 0 ? height : 20 + count * m_grid->GetRowHeight();
+        g.Create(m_template + static_cast<int>(m_more.size()) * 1000, this, 10, y, 10 + width, y + h, 0);
+        for (int r = 0; r < count; ++r) {
+            const auto& cells = m_figures.cells[first + static_cast<size_t>(r)];
+            for (size_t c = 0; c < cells.size(); ++c)
+                g.SetCellText(r, static_cast<int>(c), cells[c].c_str());
+        }
+        y += h + 10;
+    }
+    // The buttons below the last grid.
+    for (int id : {IDC_PRD_HELP, static_cast<int>(IDCANCEL)}) {
+        const HWND b = plat::GetDlgItem(m_hWnd, id);
+        if (b == 0 || m_more.empty())
+            continue;
+        RECT r{};
+        plat::GetWindowRect(b, &r);
+        POINT at{r.left, r.top};
+        plat::ScreenToClient(m_hWnd, &at);
+        if (at.y < y)
+            plat::MoveWindow(b, at.x, y, r.right - r.left, r.bottom - r.top, TRUE);
+    }
     // Only shown, never edited (the grid is not handed the dialog's input):
     // its figures stay enabled so they are drawn in ink, not greyed.
     return TRUE;
@@ -276,6 +302,8 @@ void CReportGridDlg::OnPaint()
         }
     }
     m_grid->Draw(dc);
+    for (const auto& g : m_more)
+        g->Draw(dc);
     EndPaint(m_hWnd, &ps);
 }
 

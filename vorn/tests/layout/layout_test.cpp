@@ -632,7 +632,15 @@ namespace {
 // row among them), the product family in bright green and a colour
 // reference, the material families in blue and yellow, a product named
 // "Compact pump".
-std::string teachers_plant(const std::string& folder)
+std::string plant_of(const std::string& folder, int count, const std::string& file);
+
+std::string teachers_plant(const std::string& folder) { return plant_of(folder, 10, "TEACHER.VNB"); }
+
+// The teacher's plant with ten more machines below its three columns: more
+// machines than a grid of a report holds rows.
+std::string twenty_machines(const std::string& folder) { return plant_of(folder, 20, "TWENTY.VNB"); }
+
+std::string plant_of(const std::string& folder, int count, const std::string& file)
 {
     std::ifstream in(folder + "/SAMPLE.VNB", std::ios::binary);
     std::string text{std::istreambuf_iterator<char>(in), {}};
@@ -646,11 +654,14 @@ std::string teachers_plant(const std::string& folder)
     tables = tables.substr(tables.find("\n^1^@\n^1^@\n") + std::string("\n^1^@\n^1^@\n").size());
     const std::string head = text.substr(0, m2);
     std::string plant;
-    const int xs[3] = {20, 230, 440};
-    const int ys[4] = {40, 150, 260, 370};
-    const char* names[10] = {"M1", "M2", "M3", "M4", "M5", "M6", "M7", "M8", "M9", "MX"};
-    for (int i = 0; i < 10; ++i) {
-        const int column = i < 4 ? 0 : i < 7 ? 1 : 2, row = i < 4 ? i : i < 7 ? i - 4 : i - 7;
+    const int xs[13] = {20, 230, 440, 20, 82, 144, 206, 268, 330, 392, 454, 516, 578};
+    const int ys[5] = {40, 150, 260, 370, 480};
+    const char* names[20] = {"M1", "M2", "M3", "M4", "M5", "M6", "M7", "M8", "M9", "MX",
+                             "N0", "N1", "N2", "N3", "N4", "N5", "N6", "N7", "N8", "N9"};
+    for (int i = 0; i < count && i < 20; ++i) {
+        // The ten past the teacher's along the plant's lowest line.
+        const int column = i < 4 ? 0 : i < 7 ? 1 : i < 10 ? 2 : 3 + (i - 10);
+        const int row = i < 4 ? i : i < 7 ? i - 4 : i < 10 ? i - 7 : 4;
         const int units = 1 + i % 4;
         std::ostringstream r;
         r << "^" << xs[column] << "^" << ys[row] << "^" << (i * 5 + 3) % 16 << "^" << i % 16 << "^" << (9 + i) % 16
@@ -659,14 +670,14 @@ std::string teachers_plant(const std::string& folder)
             r << "^1^@\n";
         plant += r.str() + tables;
     }
-    text = text.substr(0, machines) + "[RMachines]\n^10^@\n$\n" + plant + text.substr(jobs);
+    text = text.substr(0, machines) + "[RMachines]\n^" + std::to_string(count) + "^@\n$\n" + plant + text.substr(jobs);
     replace_all(text, "^A^1^2^@", "^A^10^2^@");
     replace_all(text, "^1-Alpha^", "^1-Compact pump^");
     replace_all(text, "^X^9^2^@", "^X^9^2^@");
     replace_all(text, "^Y^12^1^@", "^Y^14^1^@");
     replace_all(text, "^C1^", "^" + kCustomer1 + "^");
     replace_all(text, "^Alpha Metals^", "^" + kSupplier1 + "^");
-    const std::string path = folder + "/TEACHER.VNB";
+    const std::string path = folder + "/" + file;
     std::ofstream(path, std::ios::binary) << text;
     return path;
 }
@@ -996,5 +1007,42 @@ TEST(Layout, TheLongestNamesAreShownWholeEverywhere)
     for (int id : {IDD_MRK_NEW_CONTRACTS, IDD_MRK_CONTRACT_END, IDD_MRK_NEW_PRODUCT})
         EXPECT_EQ(ids.count(id), 1u) << "window " << id << " was not opened";
     EXPECT_GE(p.seen.size(), 60u) << "the menus' windows were opened";
+    EXPECT_EQ(report(p.seen), "") << "pictures in " << picture_folder();
+}
+
+// A plant of more machines than a report's grid holds rows: each machine's
+// report shows every machine, the rows past the first grid in grids below
+// it, and the window still holds its content on the screen.
+TEST(Layout, MachineReportsShowEveryMachineOfALargerPlant)
+{
+    LargePlant p("twenty-", twenty_machines);
+    ASSERT_NE(p.session, nullptr) << "the plant of twenty machines opens";
+    auto* production = dynamic_cast<ProductionDepartment*>(p.session->production);
+    ASSERT_NE(production, nullptr);
+    ASSERT_EQ(production->engine().Machines.size(), 20u);
+    p.watch_every_dialog();
+    p.check_bands = true;
+    TextRecorder recorder;
+    std::map<int, std::vector<DrawnText>> drawn;
+    for (int id : {IDD_MACHINE_TOTAL_LOAD, IDD_MACHINES_UTILIZATION})
+        p.host.OnDialog(id, [&, id](HWND d) {
+            recorder.clear();
+            InvalidateRect(d, nullptr, TRUE);
+            UpdateWindow(d);
+            drawn[id] = recorder.drawn_on(d);
+            p.look(d, id);
+            press(d, IDCANCEL);
+        });
+    p.choose_every_item(ID_PRODUCTION, 1, 1);
+    for (int id : {IDD_MACHINE_TOTAL_LOAD, IDD_MACHINES_UTILIZATION}) {
+        SCOPED_TRACE(id);
+        ASSERT_EQ(drawn.count(id), 1u) << "the report was opened";
+        for (const auto& m : production->engine().Machines) {
+            const std::string name = m->name;
+            EXPECT_TRUE(std::any_of(drawn[id].begin(), drawn[id].end(), [&](const DrawnText& t) {
+                return t.text == name;
+            })) << "machine " << name << " has no row";
+        }
+    }
     EXPECT_EQ(report(p.seen), "") << "pictures in " << picture_folder();
 }

@@ -64,6 +64,8 @@ public:
     plat::BOOL OnCommand(plat::WPARAM wParam, plat::LPARAM lParam) override;
     void OnPaint() override;
     CGrid& grid() { return *m_grid; }
+    // The grids below the first, each with the next rows.
+    const std::vector<std::unique_ptr<CGrid>>& more_grids() const { return m_more; }
 
     // Boxes over groups of columns (the utilisation's two months): title,
     // colour, columns in each.
@@ -85,6 +87,8 @@ private:
     int m_help;
     ReportGrid m_figures;
     std::unique_ptr<CGrid> m_grid;
+    // The rows past a grid's most, in grids of their own below it.
+    std::vector<std::unique_ptr<CGrid>> m_more;
 };
 
 
