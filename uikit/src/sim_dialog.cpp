@@ -4,6 +4,7 @@
 #include "uikit/grid.h"
 #include "foundation/draw.h"
 #include "foundation/lang.h"
+#include "plat/gdi.h"
 #include "plat/window.h"
 #include "plat/dialog.h"
 #include "plat/uihost.h"
@@ -197,8 +198,14 @@ bool is_shown(const Block& b)
 // are. Answers the client size that holds it all with a margin, and the
 // caption. A face with nothing but buttons (a diagram drawn on it) keeps
 // its size.
+struct ReportLayout {
+    SIZE size{};
+    LONG row_top = 0; // the button row's top, the height when there is none
+    std::vector<HWND> row;
+};
+
 template <class Width>
-SIZE report_layout(std::vector<Block>& blocks, const RECT& client, int caption, const Width& text_width)
+ReportLayout report_layout(std::vector<Block>& blocks, const RECT& client, int caption, const Width& text_width)
 {
     constexpr int MARGIN = 10;
     LONG content_right = 0, content_bottom = 0;
@@ -225,7 +232,7 @@ SIZE report_layout(std::vector<Block>& blocks, const RECT& client, int caption, 
         content_bottom = std::max(content_bottom, b.rect.bottom);
     }
     if (!content)
-        return SIZE{client.right, client.bottom};
+        return ReportLayout{SIZE{client.right, client.bottom}, client.bottom, {}};
     std::vector<Block*> row;
     for (Block& b : blocks)
         if (is_shown(b) && b.control != 0 && is_push_button(b.control) && b.rect.top >= content_bottom)
@@ -281,7 +288,12 @@ SIZE report_layout(std::vector<Block>& blocks, const RECT& client, int caption, 
         move_block(*b, dx, dy);
         height = std::max<LONG>(height, b->rect.bottom + MARGIN);
     }
-    return SIZE{width, height};
+    ReportLayout out{SIZE{width, height}, height, {}};
+    for (const Block* b : row) {
+        out.row_top = std::min(out.row_top, b->rect.top);
+        out.row.push_back(b->control);
+    }
+    return out;
 }
 
 } // namespace
@@ -431,10 +443,41 @@ void CSimDialog::FitToContent()
     RECT client{};
     plat::GetClientRect(m_hWnd, &client);
     if (report) {
-        const SIZE need = report_layout(blocks, client, text_width(GetWindowText()) + 60, text_width);
+        const ReportLayout laid = report_layout(blocks, client, text_width(GetWindowText()) + 60, text_width);
+        SIZE need = laid.size;
+        RECT outer{}, desktop{};
+        GetWindowRect(&outer);
+        plat::GetWindowRect(GetDesktopWindow(), &desktop);
+        const LONG frame_h = (outer.bottom - outer.top) - client.bottom;
+        const LONG room = desktop.bottom - desktop.top - frame_h - 20;
+        if (need.cy > room) {
+            // Taller than the screen: the button row comes up to the
+            // screen's foot and the content above it scrolls.
+            const int cut = static_cast<int>(need.cy - room);
+            for (HWND b : laid.row) {
+                RECT r{};
+                plat::GetWindowRect(b, &r);
+                POINT tl{r.left, r.top};
+                plat::ScreenToClient(m_hWnd, &tl);
+                plat::MoveWindow(b, tl.x, tl.y - cut, r.right - r.left, r.bottom - r.top, TRUE);
+            }
+            m_pinned = laid.row;
+            m_viewBottom = static_cast<int>(laid.row_top) - cut - 10;
+            m_scrollMax = cut;
+            m_scrollPos = 0;
+            for (HWND h = GetWindow(m_hWnd, GW_CHILD); h != 0; h = GetWindow(h, GW_HWNDNEXT))
+                if ((GetWindowLong(h, GWL_STYLE) & WS_VISIBLE) != 0 &&
+                    std::find(m_pinned.begin(), m_pinned.end(), h) == m_pinned.end())
+                    m_scrolled.push_back(h);
+            need.cy = room;
+            plat::SetScrollRange(m_hWnd, SB_VERT, 0, m_scrollMax, FALSE);
+            plat::SetScrollPos(m_hWnd, SB_VERT, 0, TRUE);
+            show_in_view();
+        }
+        // The client's size as laid out, whatever the bar took of it.
+        GetWindowRect(&outer);
+        plat::GetClientRect(m_hWnd, &client);
         if (need.cx != client.right || need.cy != client.bottom) {
-            RECT outer{};
-            GetWindowRect(&outer);
             SetWindowPos(0, 0, 0, outer.right - outer.left + (need.cx - client.right),
                          outer.bottom - outer.top + (need.cy - client.bottom), SWP_NOMOVE | SWP_NOZORDER);
             CenterOnScreen();
@@ -467,6 +510,45 @@ void CSimDialog::FitToContent()
                      outer.bottom - outer.top + (bottom - client.bottom), SWP_NOMOVE | SWP_NOZORDER);
         CenterOnScreen();
     }
+    Invalidate();
+}
+
+void CSimDialog::show_in_view()
+{
+    for (HWND h : m_scrolled) {
+        RECT r{};
+        plat::GetWindowRect(h, &r);
+        POINT tl{r.left, r.top};
+        plat::ScreenToClient(m_hWnd, &tl);
+        const bool inside = tl.y >= 0 && tl.y + (r.bottom - r.top) <= m_viewBottom;
+        plat::ShowWindow(h, inside ? SW_SHOWNA : SW_HIDE);
+    }
+}
+
+void CSimDialog::scroll_content(int to)
+{
+    const int next = std::clamp(to, 0, m_scrollMax);
+    const int dy = m_scrollPos - next;
+    if (dy == 0)
+        return;
+    m_scrollPos = next;
+    std::vector<CGrid*> grids;
+    for (const auto& token : m_layoutGrids)
+        if (const auto alive = token.lock())
+            grids.push_back(*alive);
+    for (CGrid* g : grids)
+        g->MoveBy(0, dy);
+    for (HWND h : m_scrolled) {
+        if (std::any_of(grids.begin(), grids.end(), [h](const CGrid* g) { return g->OwnsWindow(h); }))
+            continue;
+        RECT r{};
+        plat::GetWindowRect(h, &r);
+        POINT tl{r.left, r.top};
+        plat::ScreenToClient(m_hWnd, &tl);
+        plat::MoveWindow(h, tl.x, tl.y + dy, r.right - r.left, r.bottom - r.top, TRUE);
+    }
+    show_in_view();
+    plat::SetScrollPos(m_hWnd, SB_VERT, m_scrollPos, TRUE);
     Invalidate();
 }
 
@@ -505,6 +587,38 @@ void CSimDialog::OnMouseMove(UINT, POINT)
 
 BOOL CSimDialog::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result)
 {
+    if (msg == WM_VSCROLL && lParam == 0 && m_scrollMax > 0) {
+        const int line = 22, page = std::max(line, m_viewBottom - line);
+        int to = m_scrollPos;
+        switch (LOWORD(wParam)) {
+        case SB_LINEUP: to -= line; break;
+        case SB_LINEDOWN: to += line; break;
+        case SB_PAGEUP: to -= page; break;
+        case SB_PAGEDOWN: to += page; break;
+        case SB_TOP: to = 0; break;
+        case SB_BOTTOM: to = m_scrollMax; break;
+        case SB_THUMBPOSITION:
+        case SB_THUMBTRACK: to = static_cast<int16_t>(HIWORD(wParam)); break;
+        default: break;
+        }
+        scroll_content(to);
+        result = 0;
+        return TRUE;
+    }
+    if (msg == WM_PAINT && m_scrollMax > 0) {
+        // The dialog's own painting (its grids) first; then the band of the
+        // button row is cleared of what scrolled under it.
+        const BOOL handled = CDialog::OnMessage(msg, wParam, lParam, result);
+        RECT client{};
+        plat::GetClientRect(m_hWnd, &client);
+        const RECT band{0, m_viewBottom, client.right, client.bottom};
+        const HDC dc = plat::GetDC(m_hWnd);
+        if (dc != 0) {
+            FillRect(dc, &band, GetSysColorBrush(COLOR_BTNFACE));
+            plat::ReleaseDC(m_hWnd, dc);
+        }
+        return handled;
+    }
     if (msg == WM_SHOWWINDOW && wParam != 0 && !m_fitted)
         FitToContent();
     if (msg == WM_SHOW_IDS) {

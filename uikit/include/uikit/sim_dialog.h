@@ -97,8 +97,17 @@ protected:
     DialogRegistry* m_view;
 
 private:
+    // A report taller than the screen: the content above its button row
+    // scrolls by the window's own vertical bar, the buttons stay.
+    void scroll_content(int to);
+    void show_in_view();
+
     std::vector<CGrid*> m_grids;
     std::vector<std::weak_ptr<CGrid* const>> m_layoutGrids;
+    std::vector<plat::HWND> m_scrolled;  // the controls shown when laid out, grid cells too
+    std::vector<plat::HWND> m_pinned;    // the button row
+    int m_viewBottom = 0;                // the content's room above the button row
+    int m_scrollPos = 0, m_scrollMax = 0;
     bool m_fitted = false;
     bool m_firstCellEdited = true;
 };

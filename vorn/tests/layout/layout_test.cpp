@@ -640,6 +640,9 @@ std::string teachers_plant(const std::string& folder) { return plant_of(folder, 
 // machines than a grid of a report holds rows.
 std::string twenty_machines(const std::string& folder) { return plant_of(folder, 20, "TWENTY.VNB"); }
 
+// Forty machines: a report of a row each is taller than the screen.
+std::string forty_machines(const std::string& folder) { return plant_of(folder, 40, "FORTY.VNB"); }
+
 std::string plant_of(const std::string& folder, int count, const std::string& file)
 {
     std::ifstream in(folder + "/SAMPLE.VNB", std::ios::binary);
@@ -656,16 +659,18 @@ std::string plant_of(const std::string& folder, int count, const std::string& fi
     std::string plant;
     const int xs[13] = {20, 230, 440, 20, 82, 144, 206, 268, 330, 392, 454, 516, 578};
     const int ys[5] = {40, 150, 260, 370, 480};
-    const char* names[20] = {"M1", "M2", "M3", "M4", "M5", "M6", "M7", "M8", "M9", "MX",
-                             "N0", "N1", "N2", "N3", "N4", "N5", "N6", "N7", "N8", "N9"};
-    for (int i = 0; i < count && i < 20; ++i) {
-        // The ten past the teacher's along the plant's lowest line.
-        const int column = i < 4 ? 0 : i < 7 ? 1 : i < 10 ? 2 : 3 + (i - 10);
+    const char* names[10] = {"M1", "M2", "M3", "M4", "M5", "M6", "M7", "M8", "M9", "MX"};
+    for (int i = 0; i < count && i < 40; ++i) {
+        // Those past the teacher's ten along the plant's lowest line, named
+        // N0 to N9, O0 to O9, P0 to P9.
+        const std::string name =
+            i < 10 ? names[i] : std::string{static_cast<char>('N' + (i - 10) / 10), static_cast<char>('0' + i % 10)};
+        const int column = i < 4 ? 0 : i < 7 ? 1 : i < 10 ? 2 : 3 + i % 10;
         const int row = i < 4 ? i : i < 7 ? i - 4 : i < 10 ? i - 7 : 4;
         const int units = 1 + i % 4;
         std::ostringstream r;
         r << "^" << xs[column] << "^" << ys[row] << "^" << (i * 5 + 3) % 16 << "^" << i % 16 << "^" << (9 + i) % 16
-          << "^0^5^1^100^" << units << "^" << names[i] << "^45^1^2^2^80000^4^4^5^-1^@\n";
+          << "^0^5^1^100^" << units << "^" << name << "^45^1^2^2^80000^4^4^5^-1^@\n";
         for (int u = 0; u < units; ++u)
             r << "^1^@\n";
         plant += r.str() + tables;
@@ -1045,4 +1050,55 @@ TEST(Layout, MachineReportsShowEveryMachineOfALargerPlant)
         }
     }
     EXPECT_EQ(report(p.seen), "") << "pictures in " << picture_folder();
+}
+
+// A report taller than the screen (forty machines, a row each) stands on the
+// screen with a scroll bar: its buttons stay at its foot, the rows scroll
+// under them, and scrolled to its end the last machine's row is in view.
+TEST(Layout, AReportTallerThanTheScreenScrolls)
+{
+    LargePlant p("forty-", forty_machines);
+    ASSERT_NE(p.session, nullptr) << "the plant of forty machines opens";
+    auto* production = dynamic_cast<ProductionDepartment*>(p.session->production);
+    ASSERT_NE(production, nullptr);
+    ASSERT_EQ(production->engine().Machines.size(), 40u);
+    p.watch_every_dialog();
+    TextRecorder recorder;
+    // Where the machine's row title is drawn, and the Close button's top.
+    auto row_of = [&](HWND d, const std::string& name, RECT* cell) {
+        recorder.clear();
+        InvalidateRect(d, nullptr, TRUE);
+        UpdateWindow(d);
+        for (const DrawnText& t : recorder.drawn_on(d))
+            if (t.text == name) {
+                *cell = t.cell;
+                return true;
+            }
+        return false;
+    };
+    bool opened = false, bar = false, first_in_view = false, last_hidden = false, last_in_view = false;
+    std::vector<std::string> faults, scrolled_faults;
+    p.host.OnDialog(IDD_MACHINE_TOTAL_LOAD, [&](HWND d) {
+        opened = true;
+        faults = layout_faults(d);
+        bar = (GetWindowLong(d, GWL_STYLE) & WS_VSCROLL) != 0;
+        const LONG foot = client_rect_of(d, GetDlgItem(d, IDCANCEL)).top;
+        RECT cell{};
+        first_in_view = row_of(d, "M1", &cell) && cell.top >= 0 && cell.bottom <= foot;
+        last_hidden = !row_of(d, "P9", &cell) || cell.top >= foot;
+        SimulateScroll(d, SB_VERT, SB_BOTTOM);
+        PumpEvents();
+        last_in_view = row_of(d, "P9", &cell) && cell.top >= 0 && cell.bottom <= foot;
+        scrolled_faults = layout_faults(d);
+        SaveWindowPng(d, testkit::png_in(picture_folder(), "forty-total-load.png").c_str());
+        press(d, IDCANCEL);
+    });
+    p.choose_every_item(ID_PRODUCTION, 1, 1);
+    ASSERT_TRUE(opened) << "Machine Total Load was opened";
+    EXPECT_EQ(lines_of(faults), "") << "on the screen and whole, as opened";
+    EXPECT_TRUE(bar) << "the window has its scroll bar";
+    EXPECT_TRUE(first_in_view) << "the first machine's row is in view at the opening";
+    EXPECT_TRUE(last_hidden) << "the last machine's row is not drawn over the buttons";
+    EXPECT_TRUE(last_in_view) << "scrolled to the end, the last machine's row is in view";
+    EXPECT_EQ(lines_of(scrolled_faults), "") << "whole and apart, scrolled";
 }
