@@ -32,7 +32,7 @@ constexpr RecordField<PlanningSettings> planning_fields[] = {
 LIST_RECORD_TABLE(planning_fields);
 constexpr RecordField<MachineSettings> machine_fields[] = {
     field<&MachineSettings::rule>(I16).within(RULE_FIFO, RULE_PRI).named("dispatch rule"),
-    field<&MachineSettings::acceptance>(I16).within(0, 1).named("acceptance"),
+    field<&MachineSettings::acceptance>(I16).within(0, 1).named("work order acceptance"),
 };
 LIST_RECORD_TABLE(machine_fields);
 constexpr RecordField<ReleaseSettings> release_fields[] = {

@@ -6,6 +6,7 @@
 #include "foundation/binfile.h"
 #include "foundation/record_fields.h"
 #include <algorithm>
+#include <string>
 
 namespace {
 
@@ -108,7 +109,7 @@ constexpr RecordField<Supplier> supplier_fields[] = {
     part<&Supplier::packages, package_fields>().named("package"),
     field<&Supplier::package_count>(I16).within(0, MAX_PACKAGES_PER_SUPPLIER).named("number of packages"),
     field<&Supplier::unused25>(I16).named("unused figure"),
-    field<&Supplier::lead_samples>(I16).within(0, I16_MAX).named("sum of lead times"),
+    field<&Supplier::lead_samples>(I16).within(0, I16_MAX).named("lead time of delivery"),
     field<&Supplier::sample_count>(I16).within(0, MAX_LEAD_SAMPLES).named("number of lead times"),
     field<&Supplier::average_lead>(F32).within(LEAD_DOMAIN.lo, LEAD_DOMAIN.hi).named("average lead time"),
 };
@@ -282,15 +283,19 @@ bool CPurchasingWnd::read_state(const std::vector<uint8_t>& bytes, CPurchasingWn
         return !ordered || sum >= 1;
     };
 
+    // A refused figure is named by its material, supplier, order or contract as the window shows them.
     for (int f = 0; f < s.family_count_; ++f)
-        for (int i = 0; i < s.families[static_cast<size_t>(f)].count; ++i)
+        for (int i = 0; i < s.families[static_cast<size_t>(f)].count; ++i) {
+            const RecordScope material(std::string("material ") + s.family_letter(f) + s.material_letter(f, i));
             read_fields(r, s.material(f, i), material_fields, gate);
+        }
 
     const int16_t n = r.i16();
     if (!in_range(n, 0, MAX_RM_ORDERS - 1))
         return false;
     s.orders.assign(static_cast<size_t>(n), VendorOrder{});
     for (VendorOrder& o : s.orders) {
+        const RecordScope order("order " + std::to_string(&o - s.orders.data() + 1));
         read_fields(r, o, order_fields);
         if (!known(o.family, o.material) || !real_date(o.order_date) || !real_date(o.arrival) ||
             !real_date(o.quoted_due))
@@ -301,6 +306,7 @@ bool CPurchasingWnd::read_state(const std::vector<uint8_t>& bytes, CPurchasingWn
         return false;
     for (int k = 0; k < s.supplier_count; ++k) {
         Supplier& sup = s.suppliers[static_cast<size_t>(k)];
+        const RecordScope supplier("supplier " + s.supplier_name(k));
         read_fields(r, sup, supplier_fields);
         sup.name.back() = 0;
         for (int p = 0; p < sup.package_count; ++p)
@@ -323,6 +329,7 @@ bool CPurchasingWnd::read_state(const std::vector<uint8_t>& bytes, CPurchasingWn
     s.contracts.assign(static_cast<size_t>(c), PurchaseContract{});
     s.next_serial = 1;
     for (PurchaseContract& k : s.contracts) {
+        const RecordScope contract("contract " + std::to_string(&k - s.contracts.data() + 1));
         read_fields(r, k, contract_head_fields);
         const int16_t dates = r.i16();
         if (!in_range(dates, 0, MAX_CONTRACT_DATES))

@@ -229,7 +229,7 @@ constexpr RecordField<RMachine> machine_head[] = {
     field<&RMachine::name>(CHARS).named("name"),
     field<&RMachine::rule>(I16).within(0, 4).named("dispatch rule"),
     field<&RMachine::initial_rule>(I16).within(0, 4).named("scenario's dispatch rule"),
-    field<&RMachine::acceptance>(I16).within(0, 1).named("acceptance"),
+    field<&RMachine::acceptance>(I16).within(0, 1).named("work order acceptance"),
     field<&RMachine::schedule_option>(I16).within(0, 1).named("schedule option"),
     scenario<&RMachine::number>(U8).agreeing().named("machine number"),
     field<&RMachine::setup_pct_last>(F32).named("setup percent last month"),
