@@ -65,67 +65,67 @@ LIST_RECORD_TABLE(lot_fields);
 
 // A product's export line, in the order the line's record keeps its fields: whether it was
 // added, then (for an added one) its lots, then the rest.
-constexpr RecordField<ExportLine> export_head[] = {field<&ExportLine::added>(U16).named("added")};
+constexpr RecordField<ExportLine> export_head[] = {field<&ExportLine::added>(U16).named("export added")};
 LIST_RECORD_TABLE(export_head);
 constexpr RecordField<ExportLine> export_fields[] = {
-    field<&ExportLine::item14>(U16).named("item 14"),
-    field<&ExportLine::max_level>(U16).named("max level"),
-    field<&ExportLine::order_level>(U16).named("order level"),
-    field<&ExportLine::red_level>(U16).named("red line level"),
-    field<&ExportLine::red_status>(U16).within(0, 2).named("red line status"),
-    field<&ExportLine::initial_expenses>(I32).named("initial expenses"),
-    field<&ExportLine::monthly_expenses>(U32).named("monthly expenses"),
-    field<&ExportLine::to_transfer>(U16).named("units to transfer"),
-    field<&ExportLine::in_transit>(U32).narrower_before(WIDE_UNITS_VERSION, U16).named("units in transit"),
-    field<&ExportLine::shortfall>(U16).named("shortfall"),
-    field<&ExportLine::shipped>(I64).narrower_before(WIDE_UNITS_VERSION, U16).within(0, INT64_MAX).named("units shipped since the start"),
-    field<&ExportLine::shipped_month>(U32).narrower_before(WIDE_UNITS_VERSION, U16).named("units shipped this month"),
-    field<&ExportLine::shipped_last_month>(U32).narrower_before(WIDE_UNITS_VERSION, U16).named("units shipped last month"),
-    field<&ExportLine::on_time>(I64).narrower_before(WIDE_UNITS_VERSION, U16).within(0, INT64_MAX).named("units on time since the start"),
-    field<&ExportLine::on_time_month>(U32).narrower_before(WIDE_UNITS_VERSION, U16).named("units on time this month"),
-    field<&ExportLine::on_time_last_month>(U32).narrower_before(WIDE_UNITS_VERSION, U16).named("units on time last month"),
-    field<&ExportLine::service_pct>(U16).within(0, 100).named("service level"),
-    figure<&ExportLine::lateness>().named("lateness"),
-    figure<&ExportLine::lateness_ratio>().named("lateness ratio"),
-    money<&ExportLine::late_value_month>(U32).named("late value this month"),
-    money<&ExportLine::late_value_last_month>(U32).named("late value last month"),
-    field<&ExportLine::open_units>(U32).narrower_before(WIDE_UNITS_VERSION, U16).named("open units"),
-    figure<&ExportLine::annual_orders>().named("orders a year"),
-    figure<&ExportLine::order_size>().named("order size"),
-    figure<&ExportLine::order_fraction>().named("order fraction"),
-    field<&ExportLine::base_qlt>(U16).named("base quoted lead time"),
-    field<&ExportLine::qlt>(U16).named("quoted lead time"),
-    field<&ExportLine::transit_days>(U16).named("transit days"),
-    field<&ExportLine::base_price>(U16).named("base price"),
-    field<&ExportLine::price>(U16).named("price"),
-    money<&ExportLine::revenue>(U32).named("sales since the start"),
-    money<&ExportLine::revenue_month>(U32).named("sales this month"),
-    money<&ExportLine::revenue_last_month>(U32).named("sales last month"),
-    figure<&ExportLine::red_fraction>().named("share of days in the red this month"),
-    figure<&ExportLine::red_fraction_last_month>().named("share of days in the red last month"),
-    field<&ExportLine::red_days>(U16).named("days in the red"),
-    field<&ExportLine::transfer_fixed_cost>(U16).named("fixed cost of a transfer"),
-    field<&ExportLine::transfer_unit_cost>(U16).named("cost of a unit transferred"),
-    field<&ExportLine::year_counter>(I64).narrower_before(WIDE_UNITS_VERSION, U16).within(0, INT64_MAX).named("units this year"),
-    field<&ExportLine::item15>(U16).named("item 15"),
-    figure<&ExportLine::monthly_pct>().named("monthly service level"),
-    figure<&ExportLine::lateness_series>().named("monthly lateness"),
-    figure<&ExportLine::red_series>().named("monthly days in the red"),
-    field<&ExportLine::state>(U16).within(EXPORT_NONE, EXPORT_ACTIVE).named("state"),
-    field<&ExportLine::item16>(U16).named("item 16"),
-    part<&ExportLine::start, any_date_fields>().named("start date"),
-    field<&ExportLine::preparation_days>(U16).named("preparation days"),
-    part<&ExportLine::preparation, any_date_fields>().named("preparation date"),
-    field<&ExportLine::item18>(U16).named("item 18"),
-    field<&ExportLine::item18_copy>(U16).named("item 18 (copy)"),
-    money<&ExportLine::revenue_year>(U32).named("sales this year"),
-    money<&ExportLine::revenue_last_year>(U32).named("sales last year"),
-    field<&ExportLine::shipped_year>(I64).narrower_before(WIDE_UNITS_VERSION, U16).within(0, INT64_MAX).named("units shipped this year"),
-    field<&ExportLine::shipped_last_year>(I64).narrower_before(WIDE_UNITS_VERSION, U16).within(0, INT64_MAX).named("units shipped last year"),
+    field<&ExportLine::item14>(U16).named("export item 14"),
+    field<&ExportLine::max_level>(U16).named("export max level"),
+    field<&ExportLine::order_level>(U16).named("export order level"),
+    field<&ExportLine::red_level>(U16).named("export red line level"),
+    field<&ExportLine::red_status>(U16).within(0, 2).named("export red line status"),
+    field<&ExportLine::initial_expenses>(I32).named("export initial expenses"),
+    field<&ExportLine::monthly_expenses>(U32).named("export monthly expenses"),
+    field<&ExportLine::to_transfer>(U16).named("export units to transfer"),
+    field<&ExportLine::in_transit>(U32).narrower_before(WIDE_UNITS_VERSION, U16).named("export units in transit"),
+    field<&ExportLine::shortfall>(U16).named("export shortfall"),
+    field<&ExportLine::shipped>(I64).narrower_before(WIDE_UNITS_VERSION, U16).within(0, INT64_MAX).named("export units shipped since the start"),
+    field<&ExportLine::shipped_month>(U32).narrower_before(WIDE_UNITS_VERSION, U16).named("export units shipped this month"),
+    field<&ExportLine::shipped_last_month>(U32).narrower_before(WIDE_UNITS_VERSION, U16).named("export units shipped last month"),
+    field<&ExportLine::on_time>(I64).narrower_before(WIDE_UNITS_VERSION, U16).within(0, INT64_MAX).named("export units on time since the start"),
+    field<&ExportLine::on_time_month>(U32).narrower_before(WIDE_UNITS_VERSION, U16).named("export units on time this month"),
+    field<&ExportLine::on_time_last_month>(U32).narrower_before(WIDE_UNITS_VERSION, U16).named("export units on time last month"),
+    field<&ExportLine::service_pct>(U16).within(0, 100).named("export service level"),
+    figure<&ExportLine::lateness>().named("export lateness"),
+    figure<&ExportLine::lateness_ratio>().named("export lateness ratio"),
+    money<&ExportLine::late_value_month>(U32).named("export late value this month"),
+    money<&ExportLine::late_value_last_month>(U32).named("export late value last month"),
+    field<&ExportLine::open_units>(U32).narrower_before(WIDE_UNITS_VERSION, U16).named("export open units"),
+    figure<&ExportLine::annual_orders>().named("export orders a year"),
+    figure<&ExportLine::order_size>().named("export order size"),
+    figure<&ExportLine::order_fraction>().named("export order fraction"),
+    field<&ExportLine::base_qlt>(U16).named("export base quoted lead time"),
+    field<&ExportLine::qlt>(U16).named("export quoted lead time"),
+    field<&ExportLine::transit_days>(U16).named("export transit days"),
+    field<&ExportLine::base_price>(U16).named("export base price"),
+    field<&ExportLine::price>(U16).named("export price"),
+    money<&ExportLine::revenue>(U32).named("export sales since the start"),
+    money<&ExportLine::revenue_month>(U32).named("export sales this month"),
+    money<&ExportLine::revenue_last_month>(U32).named("export sales last month"),
+    figure<&ExportLine::red_fraction>().named("export share of days in the red this month"),
+    figure<&ExportLine::red_fraction_last_month>().named("export share of days in the red last month"),
+    field<&ExportLine::red_days>(U16).named("export days in the red"),
+    field<&ExportLine::transfer_fixed_cost>(U16).named("export fixed cost of a transfer"),
+    field<&ExportLine::transfer_unit_cost>(U16).named("export cost of a unit transferred"),
+    field<&ExportLine::year_counter>(I64).narrower_before(WIDE_UNITS_VERSION, U16).within(0, INT64_MAX).named("export units this year"),
+    field<&ExportLine::item15>(U16).named("export item 15"),
+    figure<&ExportLine::monthly_pct>().named("export monthly service level"),
+    figure<&ExportLine::lateness_series>().named("export monthly lateness"),
+    figure<&ExportLine::red_series>().named("export monthly days in the red"),
+    field<&ExportLine::state>(U16).within(EXPORT_NONE, EXPORT_ACTIVE).named("export state"),
+    field<&ExportLine::item16>(U16).named("export item 16"),
+    part<&ExportLine::start, any_date_fields>().named("export start date"),
+    field<&ExportLine::preparation_days>(U16).named("export preparation days"),
+    part<&ExportLine::preparation, any_date_fields>().named("export preparation date"),
+    field<&ExportLine::item18>(U16).named("export item 18"),
+    field<&ExportLine::item18_copy>(U16).named("export item 18 (copy)"),
+    money<&ExportLine::revenue_year>(U32).named("export sales this year"),
+    money<&ExportLine::revenue_last_year>(U32).named("export sales last year"),
+    field<&ExportLine::shipped_year>(I64).narrower_before(WIDE_UNITS_VERSION, U16).within(0, INT64_MAX).named("export units shipped this year"),
+    field<&ExportLine::shipped_last_year>(I64).narrower_before(WIDE_UNITS_VERSION, U16).within(0, INT64_MAX).named("export units shipped last year"),
 };
 LIST_RECORD_TABLE(export_fields);
 // Kept apart from the line's record, after the department's (files before BG_1038 lack it).
-constexpr RecordField<ExportLine> export_revenue_fields[] = {money<&ExportLine::revenue_series>(U32).named("monthly sales")};
+constexpr RecordField<ExportLine> export_revenue_fields[] = {money<&ExportLine::revenue_series>(U32).named("export monthly sales")};
 LIST_RECORD_TABLE(export_revenue_fields);
 
 // A product's record up to its lots: the reserved box place is written 0 and not taken.
@@ -246,8 +246,8 @@ LIST_RECORD_TABLE(customer_fields);
 // An answered contract up to its items: a one-time contract has no decision date, and
 // the end's copy came with BG_1022; the item count is the scenario's.
 constexpr RecordField<CustomerContract> contract_head[] = {
-    field<&CustomerContract::number>(U16).named("contract number"),
-    field<&CustomerContract::status>(U16).within(CONTRACT_ACTIVE, CONTRACT_ENDED).named("contract status"),
+    field<&CustomerContract::number>(U16).named("number"),
+    field<&CustomerContract::status>(U16).within(CONTRACT_ACTIVE, CONTRACT_ENDED).named("status"),
     calendar_date<&CustomerContract::offer_date>().named("offer date"),
     calendar_date<&CustomerContract::start_date>().named("start date"),
     part<&CustomerContract::decision_date, any_date_fields>().named("decision date"),
@@ -635,6 +635,9 @@ bool walk_state(CMarketingWnd& m, A& a)
             break;
         }
         CustomerContract& k = m.customers[ref.customer].contracts[ref.contract];
+        // A refused figure of the contract is named by its customer and its place in the customer's list.
+        const RecordScope contract("customer " + m.customers[ref.customer].name + " contract " +
+                                   std::to_string(ref.contract + 1));
         a.fields(k, contract_head);
         for (int i = 0; i < k.item_count; ++i)
             a.fields(k.items[static_cast<size_t>(i)], contract_item_fields);

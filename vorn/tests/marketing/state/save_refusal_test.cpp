@@ -165,6 +165,13 @@ TEST(SaveRefusal, EachRefusedFigureIsNamedInWordsWithItsValueAndLimit)
              return std::function<void()>([&p, was] { p.mto_red = was; });
          },
          "Marketing: A1 make to order red line is 2; it must be from 0 to 1"},
+        {"MRK",
+         [](SessionDriver& d) {
+             CustomerContract& k = marketing_of(d).engine().customers[0].contracts[0];
+             const uint16_t was = std::exchange(k.status, uint16_t{3});
+             return std::function<void()>([&k, was] { k.status = was; });
+         },
+         "Marketing: customer C1 contract 1 status is 3; it must be from 1 to 2"},
         {"PRD",
          [](SessionDriver& d) {
              RMachine& m = *production_of(d).engine().Machines.front();
