@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <map>
+#include <string>
 
 namespace {
 
@@ -183,6 +185,8 @@ bool CProductionWnd::load_plant(const std::vector<uint8_t>& bytes, std::string& 
     const int no = r.count(32767, PRODUCTION_ORDER_FILE_SIZE);
     for (int i = 0; i < no; ++i) {
         auto o = std::make_unique<ProductionOrder>();
+        // A refused figure is named by its order, work order, product or job, as the window lists them.
+        const RecordScope order("order " + std::to_string(i + 1));
         read_fields(r, o->order_date, any_date_fields);
         read_fields(r, *o, order_fields);
         prd_orders.push_back(std::move(o));
@@ -196,6 +200,7 @@ bool CProductionWnd::load_plant(const std::vector<uint8_t>& bytes, std::string& 
     const int nw = r.count(999, 33);
     for (int i = 0; i < nw && r.ok(); ++i) {
         Work_Orders.push_back(std::make_unique<RWork_Order>(*this));
+        const RecordScope work_order("work order " + std::to_string(i + 1));
         Work_Orders.back()->load_state(r);
     }
     for (auto& o : prd_orders) {
@@ -247,6 +252,7 @@ bool CProductionWnd::load_plant(const std::vector<uint8_t>& bytes, std::string& 
         // The record carries the product's code, which names it to the other departments: a
         // record that renames its product would be saved as another one.
         const std::array<char, 3> code = std::to_array(Products[at]->code);
+        const RecordScope product("product " + std::string(code.data(), strnlen(code.data(), code.size())));
         Products[at]->load_state(r, host);
         if (!job(Products[at]->final_job) || code != std::to_array(Products[at]->code))
             r.fail();
@@ -270,6 +276,7 @@ bool CProductionWnd::load_plant(const std::vector<uint8_t>& bytes, std::string& 
             r.fail();
             break;
         }
+        const RecordScope job(j != nullptr ? "job " + std::string(j->name, strnlen(j->name, sizeof j->name)) : "");
         if (j && j->load_state(r))
             for (int u = 0; u < MAX_UNITS; ++u)
                 if ((j->busy[u] != 0) != (j->unit_request[u] != nullptr))

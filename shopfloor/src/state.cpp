@@ -2,6 +2,7 @@
 #include "shopfloor/plant.h"
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -42,12 +43,12 @@ namespace {
 
 // The job's fixed head; its lists follow, then the closing fields.
 constexpr RecordField<RJob> job_head[] = {
-    field<&RJob::name>(CHARS).named("job name"),
+    field<&RJob::name>(CHARS).named("name"),
     scenario<&RJob::product_position>(U16).named("product position"),
     scenario<&RJob::time_kind>(I16).named("time kind"),
     scenario<&RJob::letter>(I16).named("letter"),
     field<&RJob::level>(U8).named("level"),
-    scenario<&RJob::job_number>(U8).agreeing().named("job number"),
+    scenario<&RJob::job_number>(U8).agreeing().named("number"),
     field<&RJob::spare>(U16).named("spare"),
     scenario<&RJob::machine_number>(U16).named("machine number"),
     scenario<&RJob::time>(U16).named("process time"),
@@ -273,16 +274,16 @@ LIST_RECORD_TABLE(machine_tail);
 static_assert(file_size(machine_tail) == 20);
 
 constexpr RecordField<RMachineUnit> unit_fields[] = {
-    field<&RMachineUnit::state>(I16).within(UNIT_IDLE, UNIT_ON_DELIVERY).named("unit state"),
-    field<&RMachineUnit::saved_state>(I16).within(UNIT_IDLE, UNIT_ON_DELIVERY).named("unit's state before a breakdown"),
-    field<&RMachineUnit::number>(U8).within(0, MAX_UNITS - 1).named("unit number"),
-    field<&RMachineUnit::last_job>(U8).named("unit's last job"),
-    field<&RMachineUnit::batch>(U16).named("unit's batch"),
-    field<&RMachineUnit::minutes_left>(U16).named("unit's minutes left"),
-    field<&RMachineUnit::break_left>(U16).named("unit's breakdown minutes left"),
-    field<&RMachineUnit::hidden>(U16).named("unit hidden"),
-    field<&RMachineUnit::drawn>(I16).named("unit drawn"),
-    field<&RMachineUnit::became_available>(U16).named("unit available since"),
+    field<&RMachineUnit::state>(I16).within(UNIT_IDLE, UNIT_ON_DELIVERY).named("state"),
+    field<&RMachineUnit::saved_state>(I16).within(UNIT_IDLE, UNIT_ON_DELIVERY).named("state before a breakdown"),
+    field<&RMachineUnit::number>(U8).within(0, MAX_UNITS - 1).named("number"),
+    field<&RMachineUnit::last_job>(U8).named("last job"),
+    field<&RMachineUnit::batch>(U16).named("batch"),
+    field<&RMachineUnit::minutes_left>(U16).named("minutes left"),
+    field<&RMachineUnit::break_left>(U16).named("breakdown minutes left"),
+    field<&RMachineUnit::hidden>(U16).named("hidden"),
+    field<&RMachineUnit::drawn>(I16).named("drawn"),
+    field<&RMachineUnit::became_available>(U16).named("available since"),
 };
 LIST_RECORD_TABLE(unit_fields);
 static_assert(file_size(unit_fields) == 26);
@@ -396,6 +397,7 @@ bool RMachine::load_state(ByteReader& r)
         if (static_cast<size_t>(i) >= Units.size())
             Units.push_back(std::make_unique<RMachineUnit>(this));
         RMachineUnit& u = *Units[static_cast<size_t>(i)];
+        const RecordScope unit("unit " + std::to_string(i + 1));
         // Units are found by their number (the jobs' unit slots, the panel rows): it is the position.
         if (!u.load_state(r) || u.number != i) {
             r.fail();
@@ -520,6 +522,7 @@ bool RTransport_Manager::load_state(ByteReader& r)
     const int nj = r.count(32767, file_size(transport_job_fields, gate));
     for (int i = 0; i < nj; ++i) {
         auto j = std::make_unique<RTransportJob>();
+        const RecordScope job("transport job " + std::to_string(i + 1));
         read_fields(r, *j, transport_job_fields, gate);
         // Carried to a job, the material enters its input stock and must name an item; carried to a
         // product, it names the job that made it.
@@ -539,6 +542,7 @@ bool RTransport_Manager::load_state(ByteReader& r)
     for (int i = 0; i < nu; ++i) {
         auto u = std::make_unique<RTransportUnit>(static_cast<uint8_t>(i), this);
         const int16_t pos = r.i16();
+        const RecordScope unit("transport unit " + std::to_string(i + 1));
         read_fields(r, *u, transport_unit_fields);
         if (pos == -1)
             u->job = nullptr;

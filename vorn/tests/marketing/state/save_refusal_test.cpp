@@ -179,6 +179,13 @@ TEST(SaveRefusal, EachRefusedFigureIsNamedInWordsWithItsValueAndLimit)
              return std::function<void()>([&m, was] { m.acceptance = was; });
          },
          "Production: machine M1 work order acceptance is 2; it must be from 0 to 1"},
+        {"PRD",
+         [](SessionDriver& d) {
+             RMachineUnit& u = *production_of(d).engine().Machines.front()->Units.front();
+             const int16_t was = std::exchange(u.state, int16_t{9});
+             return std::function<void()>([&u, was] { u.state = was; });
+         },
+         "Production: machine M1 unit 1 state is 9; it must be from 0 to 5"},
         {"PRC",
          [](SessionDriver& d) {
              RawMaterial& x = purchasing_of(d).engine().material(0, 0);
