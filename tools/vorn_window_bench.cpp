@@ -174,8 +174,15 @@ void check_run_ended()
 {
     CVornWindow* w = g_app->window();
     CVornView* v = w != nullptr ? w->session() : nullptr;
-    if (v != nullptr && v->run_state == RUN_RUNNING)
+    if (v != nullptr && v->run_state == RUN_RUNNING) {
+        // The time allowed, looked at every 64 ticks: a clock read each tick would weigh on the line.
+        static unsigned calls = 0;
+        if (++calls % 64 != 0 || Clock::now() < g_deadline)
+            return;
+        v->SetRunState(RUN_STOPPED);
+        end_line(Clock::now());
         return;
+    }
     const auto now = Clock::now();
     // Finance stops the run at the new year; the student goes on with Continue.
     if (v != nullptr && v->run_state == RUN_STOPPED && now < g_deadline && v->ContinueEnabled()) {
@@ -197,8 +204,9 @@ public:
     }
 };
 
-// Only the time allowed: a run still going at its deadline is stopped there
-// (its line says it is short; a timer's step late does not matter to it).
+// The time allowed while a box's own loop holds the idle calls: a run still
+// going at its deadline is stopped there (its line says it is short; a
+// timer's step late does not matter to it).
 void watch_deadline(HWND, UINT, uintptr_t, DWORD)
 {
     if (!g_timing || Clock::now() < g_deadline)
