@@ -216,6 +216,24 @@ std::vector<std::string> layout_faults(HWND dlg)
             }
         }
     }
+    // Its caption whole in the title bar across the window's width: the
+    // caption in the title font (the system font), beside the icon and the
+    // three title buttons, within the frame.
+    if (const std::string caption = text_of(dlg); !caption.empty()) {
+        const HDC dc = GetDC(dlg);
+        const HGDIOBJ old = SelectObject(dc, GetStockObject(SYSTEM_FONT));
+        SIZE size{};
+        GetTextExtentPoint32(dc, caption.c_str(), static_cast<int>(caption.size()), &size);
+        SelectObject(dc, old);
+        ReleaseDC(dlg, dc);
+        RECT window{};
+        GetWindowRect(dlg, &window);
+        const int room = static_cast<int>(window.right - window.left) - 2 * GetSystemMetrics(SM_CXFRAME) -
+                         GetSystemMetrics(SM_CXSMICON) - 3 * GetSystemMetrics(SM_CXSIZE);
+        if (size.cx > room)
+            faults.push_back("caption cut: \"" + caption + "\" takes " + std::to_string(size.cx) + " of " +
+                             std::to_string(room) + " px");
+    }
     // The window itself on the screen.
     RECT outer{}, desktop{};
     GetWindowRect(dlg, &outer);
