@@ -719,6 +719,160 @@ std::string lines_of(const std::vector<std::string>& faults)
 
 } // namespace
 
+namespace {
+
+// The machines the Production window last painted whole below its title
+// band: a machine's title and its box (from the title's place, at the box's
+// size as drawn) inside the client area.
+std::set<std::string> machines_shown_whole(HWND w, const std::vector<DrawnText>& drawn, CProductionWnd& plant,
+                                           float fit_x, float fit_y)
+{
+    RECT client{};
+    GetClientRect(w, &client);
+    RECT plant_area = client;
+    plant_area.top = 30;
+    std::set<std::string> whole;
+    for (const auto& m : plant.Machines) {
+        const std::string name = m->name;
+        const auto title = std::find_if(drawn.begin(), drawn.end(),
+                                        [&](const DrawnText& t) { return t.text.rfind(name + " ", 0) == 0; });
+        if (title == drawn.end())
+            continue;
+        // The box: the title stands 8 right of and 2 below its left top.
+        const int left = title->cell.left - 8, top = title->cell.top - 2;
+        const RECT box{left, top, left + static_cast<int>(RMachine::BOX_WIDTH * fit_x),
+                       top + RMachine::BOX_TITLE_HEIGHT +
+                           m->active_units * static_cast<int>(RMachine::UNIT_ROW_HEIGHT * fit_y)};
+        const bool ok = contains(plant_area, box) && contains(plant_area, title->cell);
+        if (ok)
+            whole.insert(name);
+    }
+    return whole;
+}
+
+// The Production window painted at every place its scroll bars and keys
+// reach, down by the arrow key, across by the bar's arrows: the machines
+// seen whole at one place at least.
+std::set<std::string> machines_reached_whole(vorn_test::SampleProgram& p, ProductionDepartment& production,
+                                             TextRecorder& recorder)
+{
+    const HWND w = production.window_handle();
+    CProductionWnd& plant = production.engine();
+    SimulateSystemActivation(p.frame->m_hWnd);
+    SetFocus(w);
+    EXPECT_EQ(GetSystemFocusForTest(), w) << "the window holds the keyboard";
+    std::set<std::string> seen;
+    for (int down = 0; down < 200; ++down) {
+        SimulateScroll(w, SB_HORZ, SB_TOP);
+        for (int across = 0; across < 200; ++across) {
+            recorder.clear();
+            InvalidateRect(w, nullptr, TRUE);
+            UpdateWindow(w);
+            const std::vector<DrawnText> drawn = recorder.drawn_on(w);
+            for (const std::string& name :
+                 machines_shown_whole(w, drawn, plant, production.fit_scale_x(), production.fit_scale_y()))
+                seen.insert(name);
+            const int was = GetScrollPos(w, SB_HORZ);
+            SimulateScroll(w, SB_HORZ, SB_LINEDOWN);
+            if (GetScrollPos(w, SB_HORZ) == was)
+                break;
+        }
+        const int was = GetScrollPos(w, SB_VERT);
+        if (!SimulateKeyToFocus(VK_DOWN)) {
+            ADD_FAILURE() << "the key went nowhere";
+            break;
+        }
+        if (GetScrollPos(w, SB_VERT) == was)
+            break;
+    }
+    return seen;
+}
+
+// A product name of the most characters the loader keeps (40).
+const std::string kLongProduct = "Heavy duty centrifugal pump, stainless 2";
+
+// The sample with product A1 named by the longest name and needing 12,346
+// units of XA (its first job takes 12,345 a part, U1's job in it one more);
+// A2 keeps its name Beta and its one unit.
+std::string long_product_plant(const std::string& folder)
+{
+    std::string text = sample_text(folder);
+    const size_t jobs = text.find("[RJobs]");
+    const size_t input = text.find("\n^0^0^1^f^2^0^@\n", jobs);
+    if (jobs == std::string::npos || input == std::string::npos || text.find("^1-Alpha^") == std::string::npos)
+        return {};
+    text.replace(input, std::string("\n^0^0^1^f^2^0^@\n").size(), "\n^0^0^12345^f^2^0^@\n");
+    replace_all(text, "^1-Alpha^", "^1-" + kLongProduct + "^");
+    const std::string path = folder + "/LONGNAME.VNB";
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+}
+
+bool dark(COLORREF c)
+{
+    return c != CLR_INVALID && GetRValue(c) + GetGValue(c) + GetBValue(c) < 3 * 0x60;
+}
+
+// Where a list row's ink lies as the screen shows it: the columns holding
+// dark pixels within the row's height.
+std::vector<int> ink_columns(HWND list, int row, int row_height, int width)
+{
+    std::vector<int> columns;
+    for (int x = 0; x < width; ++x)
+        for (int y = row * row_height; y < (row + 1) * row_height; ++y)
+            if (dark(GetShownPixel(list, x, y))) {
+                columns.push_back(x);
+                break;
+            }
+    return columns;
+}
+
+// What is wrong with Material Information's Uses list as the screen shows
+// it: each row's units after its name with a gap, whole inside the list,
+// and every row's units in one column.
+std::string uses_faults(HWND d)
+{
+    const HWND list = GetDlgItem(d, IDC_PRC_INFO_USES);
+    const std::vector<std::string> lines = testkit::list_rows(d, IDC_PRC_INFO_USES);
+    std::string faults;
+    RECT client{};
+    GetClientRect(list, &client);
+    const int height = static_cast<int>(SendMessage(list, LB_GETITEMHEIGHT, 0, 0));
+    std::vector<int> starts;
+    for (int row = 0; row < static_cast<int>(lines.size()); ++row) {
+        const std::string& line = lines[static_cast<size_t>(row)];
+        const std::string name = line.substr(0, line.find('\t'));
+        const std::string units = line.substr(line.find('\t') + 1);
+        const std::vector<int> ink = ink_columns(list, row, height, client.right);
+        if (ink.empty()) {
+            faults += "row " + std::to_string(row) + " shows nothing\n";
+            continue;
+        }
+        // The name's ink ends within its measured width from its first
+        // ink; the units' ink is what lies beyond.
+        const int name_end = ink.front() + extent_in(list, name).cx;
+        const auto first = std::find_if(ink.begin(), ink.end(), [&](int x) { return x >= name_end; });
+        if (first == ink.end()) {
+            faults += "\"" + line + "\": no units after the name\n";
+            continue;
+        }
+        std::ostringstream s;
+        if (*first - name_end < 4)
+            s << "\"" << line << "\": the units start " << *first - name_end << " px after the name\n";
+        const int shown = ink.back() - *first + 1, wide = extent_in(list, units).cx;
+        if (shown < wide - 3 || ink.back() >= client.right - 1)
+            s << "\"" << line << "\": the units are cut (" << shown << " of " << wide << " px)\n";
+        faults += s.str();
+        starts.push_back(*first);
+    }
+    if (!starts.empty() && *std::max_element(starts.begin(), starts.end()) -
+                                   *std::min_element(starts.begin(), starts.end()) > 2)
+        faults += "the units are not in one column\n";
+    return faults;
+}
+
+} // namespace
+
 // The department windows on a teacher's plant and colours, drawn whole: the
 // texts of each read on their ground, stay whole on it and apart, and every
 // machine's box is drawn whole in the Production window.
@@ -762,40 +916,30 @@ TEST(Layout, DepartmentWindowsReadAndFitOnATeachersPlant)
             }
         }
     }
+
+    // Material Information as the student opens it: its Uses list keeps the
+    // units apart from the names, the window holds its content and caption.
+    std::string faults;
+    p.host.OnDialog(IDD_PRC_MATERIAL_INFO, [&](HWND d) {
+        UpdateWindow(d);
+        PumpEvents();
+        SaveWindowPng(d, testkit::png_in(picture_folder(), "teacher-material-information.png").c_str());
+        faults += uses_faults(d) + lines_of(layout_faults(d));
+        press(d, GetDlgItem(d, IDCANCEL) != 0 ? IDCANCEL : IDOK);
+    });
+    p.session->purchasing->on_menu_command(CMD_PRC_MATERIAL_INFORMATION);
+    EXPECT_EQ(faults, "") << "pictures in " << picture_folder();
+
+    // In a window as small as a student's screen may make it, the plant's
+    // scroll bars and keys reach every machine whole.
+    MoveWindow(p.frame->m_hWnd, 0, 0, 700, 500, TRUE);
+    PumpEvents();
+    p.view->ExecuteCommand(ID_PRODUCTION);
+    const std::set<std::string> seen = machines_reached_whole(p, *production, recorder);
+    for (const auto& m : production->engine().Machines)
+        EXPECT_EQ(seen.count(m->name), 1u) << "machine " << m->name << " is never shown whole";
 }
 
-namespace {
-
-// The machines the Production window last painted whole below its title
-// band: a machine's title and its box (from the title's place, at the box's
-// size as drawn) inside the client area.
-std::set<std::string> machines_shown_whole(HWND w, const std::vector<DrawnText>& drawn, CProductionWnd& plant,
-                                           float fit_x, float fit_y)
-{
-    RECT client{};
-    GetClientRect(w, &client);
-    RECT plant_area = client;
-    plant_area.top = 30;
-    std::set<std::string> whole;
-    for (const auto& m : plant.Machines) {
-        const std::string name = m->name;
-        const auto title = std::find_if(drawn.begin(), drawn.end(),
-                                        [&](const DrawnText& t) { return t.text.rfind(name + " ", 0) == 0; });
-        if (title == drawn.end())
-            continue;
-        // The box: the title stands 8 right of and 2 below its left top.
-        const int left = title->cell.left - 8, top = title->cell.top - 2;
-        const RECT box{left, top, left + static_cast<int>(RMachine::BOX_WIDTH * fit_x),
-                       top + RMachine::BOX_TITLE_HEIGHT +
-                           m->active_units * static_cast<int>(RMachine::UNIT_ROW_HEIGHT * fit_y)};
-        const bool ok = contains(plant_area, box) && contains(plant_area, title->cell);
-        if (ok)
-            whole.insert(name);
-    }
-    return whole;
-}
-
-} // namespace
 
 // A plant at the far ends of the design grid does not fit the Production
 // window however squeezed: its scroll bars and the keys reach every machine
@@ -829,35 +973,12 @@ TEST(Layout, TheWidestPlantScrollsToEveryMachine)
     ASSERT_GT(most_y, 0) << "the plant is taller than the window";
     SaveWindowPng(w, testkit::png_in(picture_folder(), "widest-top-left.png").c_str());
 
-    // Down by the keys, across by the bar's arrows: every place the window
-    // can show, each machine seen whole at one of them at least.
-    SimulateSystemActivation(p.frame->m_hWnd);
-    SetFocus(w);
-    ASSERT_EQ(GetSystemFocusForTest(), w) << "the window holds the keyboard";
-    std::set<std::string> seen;
-    std::map<std::string, std::pair<int, int>> where;
-    const float fx = production->fit_scale_x(), fy = production->fit_scale_y();
-    for (int down = 0; down < 200; ++down) {
-        SimulateScroll(w, SB_HORZ, SB_TOP);
-        for (int across = 0; across < 200; ++across) {
-            const std::vector<DrawnText> drawn = paint();
-            for (const std::string& name : machines_shown_whole(w, drawn, plant, fx, fy)) {
-                if (seen.insert(name).second)
-                    where[name] = {GetScrollPos(w, SB_HORZ), GetScrollPos(w, SB_VERT)};
-            }
-            const int was = GetScrollPos(w, SB_HORZ);
-            SimulateScroll(w, SB_HORZ, SB_LINEDOWN);
-            if (GetScrollPos(w, SB_HORZ) == was)
-                break;
-        }
-        const int was = GetScrollPos(w, SB_VERT);
-        ASSERT_TRUE(SimulateKeyToFocus(VK_DOWN)) << "the window holds the keyboard";
-        if (GetScrollPos(w, SB_VERT) == was)
-            break;
-    }
+    // Every machine reached whole by the keys and the bar.
+    const std::set<std::string> seen = machines_reached_whole(p, *production, recorder);
     EXPECT_EQ(GetScrollPos(w, SB_VERT), most_y) << "the keys reach the plant's bottom";
     for (const auto& m : plant.Machines)
         EXPECT_EQ(seen.count(m->name), 1u) << "machine " << m->name << " is never shown whole";
+    const float fx = production->fit_scale_x(), fy = production->fit_scale_y();
 
     // The last machine (the grid's far corner) scrolled into view by Page
     // Down and the bar: shown whole, and a click on its title finds it.
@@ -884,49 +1005,6 @@ TEST(Layout, TheWidestPlantScrollsToEveryMachine)
     EXPECT_EQ(GetScrollPos(w, SB_VERT), 0);
 }
 
-namespace {
-
-// A product name of the most characters the loader keeps (40).
-const std::string kLongProduct = "Heavy duty centrifugal pump, stainless 2";
-
-// The sample with product A1 named by the longest name and needing 12,346
-// units of XA (its first job takes 12,345 a part, U1's job in it one more);
-// A2 keeps its name Beta and its one unit.
-std::string long_product_plant(const std::string& folder)
-{
-    std::string text = sample_text(folder);
-    const size_t jobs = text.find("[RJobs]");
-    const size_t input = text.find("\n^0^0^1^f^2^0^@\n", jobs);
-    if (jobs == std::string::npos || input == std::string::npos || text.find("^1-Alpha^") == std::string::npos)
-        return {};
-    text.replace(input, std::string("\n^0^0^1^f^2^0^@\n").size(), "\n^0^0^12345^f^2^0^@\n");
-    replace_all(text, "^1-Alpha^", "^1-" + kLongProduct + "^");
-    const std::string path = folder + "/LONGNAME.VNB";
-    std::ofstream(path, std::ios::binary) << text;
-    return path;
-}
-
-bool dark(COLORREF c)
-{
-    return c != CLR_INVALID && GetRValue(c) + GetGValue(c) + GetBValue(c) < 3 * 0x60;
-}
-
-// Where a list row's ink lies as the screen shows it: the columns holding
-// dark pixels within the row's height.
-std::vector<int> ink_columns(HWND list, int row, int row_height, int width)
-{
-    std::vector<int> columns;
-    for (int x = 0; x < width; ++x)
-        for (int y = row * row_height; y < (row + 1) * row_height; ++y)
-            if (dark(GetShownPixel(list, x, y))) {
-                columns.push_back(x);
-                break;
-            }
-    return columns;
-}
-
-} // namespace
-
 // Material Information's Uses list: a product's units stand in a column of
 // their own, apart from the longest name the loader admits, whole inside the
 // list, and in the same column on every row.
@@ -943,41 +1021,8 @@ TEST(Layout, MaterialUsesKeepsNamesAndUnitsApart)
         UpdateWindow(d);
         PumpEvents();
         SaveWindowPng(d, testkit::png_in(picture_folder(), "material-uses.png").c_str());
-        const HWND list = GetDlgItem(d, IDC_PRC_INFO_USES);
         lines = testkit::list_rows(d, IDC_PRC_INFO_USES);
-        RECT client{};
-        GetClientRect(list, &client);
-        const int height = static_cast<int>(SendMessage(list, LB_GETITEMHEIGHT, 0, 0));
-        std::vector<int> starts;
-        for (int row = 0; row < static_cast<int>(lines.size()); ++row) {
-            const std::string& line = lines[static_cast<size_t>(row)];
-            const std::string name = line.substr(0, line.find('\t'));
-            const std::string units = line.substr(line.find('\t') + 1);
-            const std::vector<int> ink = ink_columns(list, row, height, client.right);
-            if (ink.empty()) {
-                faults += "row " + std::to_string(row) + " shows nothing\n";
-                continue;
-            }
-            // The name's ink ends within its measured width from its first
-            // ink; the units' ink is what lies beyond.
-            const int name_end = ink.front() + extent_in(list, name).cx;
-            const auto first = std::find_if(ink.begin(), ink.end(), [&](int x) { return x >= name_end; });
-            if (first == ink.end()) {
-                faults += "\"" + line + "\": no units after the name\n";
-                continue;
-            }
-            std::ostringstream s;
-            if (*first - name_end < 4)
-                s << "\"" << line << "\": the units start " << *first - name_end << " px after the name\n";
-            const int shown = ink.back() - *first + 1, wide = extent_in(list, units).cx;
-            if (shown < wide - 3 || ink.back() >= client.right - 1)
-                s << "\"" << line << "\": the units are cut (" << shown << " of " << wide << " px)\n";
-            faults += s.str();
-            starts.push_back(*first);
-        }
-        if (!starts.empty() && *std::max_element(starts.begin(), starts.end()) -
-                                       *std::min_element(starts.begin(), starts.end()) > 2)
-            faults += "the units are not in one column\n";
+        faults = uses_faults(d);
         press(d, GetDlgItem(d, IDCANCEL) != 0 ? IDCANCEL : IDOK);
     });
     p.session->purchasing->on_menu_command(CMD_PRC_MATERIAL_INFORMATION);
