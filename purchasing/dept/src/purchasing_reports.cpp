@@ -228,18 +228,26 @@ void set_uses_column(HWND list, const std::vector<std::string>& lines)
     SIZE letters{};
     GetTextExtentPoint32(dc, kLetters, 52, &letters);
     const int unit = std::max(1, static_cast<int>((letters.cx / 26 + 1) / 2));
-    int widest = 0;
+    int widest = 0, widest_units = 0;
     for (const std::string& line : lines) {
-        const std::string name = line.substr(0, line.find('\t'));
+        const size_t tab = line.find('\t');
+        const std::string name = line.substr(0, tab);
+        const std::string units = tab == std::string::npos ? std::string() : line.substr(tab + 1);
         SIZE size{};
         GetTextExtentPoint32(dc, name.c_str(), static_cast<int>(name.size()), &size);
         widest = std::max(widest, static_cast<int>(size.cx));
+        GetTextExtentPoint32(dc, units.c_str(), static_cast<int>(units.size()), &size);
+        widest_units = std::max(widest_units, static_cast<int>(size.cx));
     }
     if (old != 0)
         SelectObject(dc, old);
     plat::ReleaseDC(list, dc);
-    // Two average characters of space between the columns.
-    const int stop = (widest + 2 * unit) * 4 / unit + 1;
+    // Three average characters of space between the columns, less where the
+    // units would otherwise run past the list's right edge, never below one.
+    RECT room{};
+    plat::GetClientRect(list, &room);
+    const int gap = std::clamp(static_cast<int>(room.right) - 8 - widest_units - widest, unit, 3 * unit);
+    const int stop = (widest + gap) * 4 / unit + 1;
     plat::SendMessage(list, LB_SETTABSTOPS, 1, reinterpret_cast<LPARAM>(&stop));
 }
 
