@@ -99,10 +99,6 @@ public:
     void left_down(int x, int y, plat::UINT keys) override;
     void scroll(int bar, int code, int thumb) override;
     bool key_down(plat::UINT key) override;
-    // How far the plant is scrolled: the window's left top in the plant's
-    // own place (0, 0 when it fits).
-    int scrolled_x() const { return scroll_x_; }
-    int scrolled_y() const { return scroll_y_; }
     // The scales the machines' boxes are drawn at (1 before any window).
     float fit_scale_x() const;
     float fit_scale_y() const;
