@@ -7,8 +7,10 @@
 // second, the ns a simulated minute and its ratio to the headless tick,
 // which the same process measures over the same days (ratio_to_headless on
 // the wall clock; cpu_ratio on the process's own processor time, which a busy
-// machine disturbs less). Then the CPU share of a stopped session over two
-// seconds of the program's loop.
+// machine disturbs less). A line ends at the tick that ends its run, looked
+// at after each of the loop's idle calls, on the steady clock; the clocks'
+// resolution is printed beside the headless tick. Then the CPU share of a
+// stopped session over two seconds of the program's loop.
 //
 // Then the times a person waits for a window: each decision box of a
 // Marketing run from its opening (the department's question, before the box
@@ -39,7 +41,7 @@
 #include "production/production_dept.h"
 #include "production/production_wnd.h"
 #include "vorn/assembly.h"
-#include <sys/resource.h>
+#include <ctime>
 #include <sys/wait.h>
 #include <algorithm>
 #include <spawn.h>
@@ -60,12 +62,28 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// The process's processor time to the nanosecond the kernel keeps, not the
+// scheduler's accounting steps.
 double cpu_seconds()
 {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
-           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+// The smallest step the wall clock is seen to take, in ns: what a line's
+// time can be trusted to.
+double steady_step_ns()
+{
+    double least = 1e9;
+    for (int i = 0; i < 200; ++i) {
+        const auto a = Clock::now();
+        auto b = Clock::now();
+        while (b == a)
+            b = Clock::now();
+        least = std::min(least, std::chrono::duration<double, std::nano>(b - a).count());
+    }
+    return least;
 }
 
 void click(HWND d, int id)
@@ -138,24 +156,66 @@ SimDateTime days_ahead(const CClockPane& clock, int days)
 CVornApp* g_app = nullptr;
 Clock::time_point g_stopSeen;
 Clock::time_point g_deadline;
+// While a line is timed: its end not yet seen.
+bool g_timing = false;
 
-// Ends the program's loop once the run has stopped (or the time is up).
-void watch_run(HWND, UINT, uintptr_t, DWORD)
+// Ends the timed line: the moment is the line's end, the program's loop is left.
+void end_line(Clock::time_point at)
+{
+    g_timing = false;
+    g_stopSeen = at;
+    PostQuitMessage(0);
+}
+
+// Looked at after each idle call, so after each tick: a run that has stopped
+// ends its line at once, at the tick that stopped it, not at the next beat of
+// a timer (the layer's timers step by USER_TIMER_MINIMUM ms at the finest).
+void check_run_ended()
 {
     CVornWindow* w = g_app->window();
     CVornView* v = w != nullptr ? w->session() : nullptr;
-    const auto now = Clock::now();
-    if (v != nullptr && v->run_state == RUN_RUNNING && now < g_deadline)
-        return;
-    // Finance stops the run at the new year; the student goes on with Continue.
-    if (v != nullptr && v->run_state == RUN_STOPPED && now < g_deadline && v->ContinueEnabled()) {
-        g_app->window()->ExecuteCommand(ID_CONTINUE);
+    if (v != nullptr && v->run_state == RUN_RUNNING) {
+        // The time allowed, looked at every 64 ticks: a clock read each tick would weigh on the line.
+        static unsigned calls = 0;
+        if (++calls % 64 != 0 || Clock::now() < g_deadline)
+            return;
+        v->SetRunState(RUN_STOPPED);
+        end_line(Clock::now());
         return;
     }
+    const auto now = Clock::now();
+    // Finance stops the run at the new year; the student goes on with Continue.
+    if (v != nullptr && v->run_state == RUN_STOPPED && now < g_deadline && v->ContinueEnabled()) {
+        w->ExecuteCommand(ID_CONTINUE);
+        return;
+    }
+    end_line(now);
+}
+
+// The program with the check after each of its idle calls.
+class BenchApp : public CVornApp {
+public:
+    BOOL OnIdle(LONG count) override
+    {
+        const BOOL more = CVornApp::OnIdle(count);
+        if (g_timing)
+            check_run_ended();
+        return more;
+    }
+};
+
+// The time allowed while a box's own loop holds the idle calls: a run still
+// going at its deadline is stopped there (its line says it is short; a
+// timer's step late does not matter to it).
+void watch_deadline(HWND, UINT, uintptr_t, DWORD)
+{
+    if (!g_timing || Clock::now() < g_deadline)
+        return;
+    CVornWindow* w = g_app->window();
+    CVornView* v = w != nullptr ? w->session() : nullptr;
     if (v != nullptr && v->run_state == RUN_RUNNING)
         v->SetRunState(RUN_STOPPED);
-    g_stopSeen = now;
-    PostQuitMessage(0);
+    end_line(Clock::now());
 }
 
 void quit_now(HWND, UINT, uintptr_t id, DWORD)
@@ -210,12 +270,16 @@ Timed run_shown(int command, int days, double max_s)
     const int32_t first = v->tick_count;
     v->run_until = days_ahead(v->clock, days);
     v->SetRunState(RUN_RUNNING);
-    const UINT_PTR watch = SetTimer(0, 0, 5, watch_run);
+    const UINT_PTR watch = SetTimer(0, 0, 50, watch_deadline);
     const double cpu = cpu_seconds();
     const auto begin = Clock::now();
     g_deadline = begin + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(max_s));
+    g_timing = true;
     g_app->Run();
+    // The processor time to the loop's end: the few calls after the line's
+    // end are microseconds against a line's seconds.
     t.cpu_s = cpu_seconds() - cpu;
+    g_timing = false;
     KillTimer(0, watch);
     t.wall_s = std::chrono::duration<double>(g_stopSeen - begin).count();
     t.ticks = v->tick_count - first;
@@ -450,7 +514,7 @@ int main(int argc, char** argv)
     register_vorn_resources();
     ScriptedHost host;
     script_answers(host);
-    CVornApp app;
+    BenchApp app;
     app.about_at_start = false;
     app.assembly = assemble_departments;
     g_app = &app;
@@ -481,6 +545,14 @@ int main(int argc, char** argv)
     }
     std::printf("headless ns_per_tick %.0f cpu_ns_per_tick %.0f (%d working days of the sample)\n",
                 headless.wall_ns, headless.cpu_ns, headless.days);
+    {
+        timespec cpu_res{};
+        clock_getres(CLOCK_PROCESS_CPUTIME_ID, &cpu_res);
+        std::printf("resolution wall %.0f ns (steady clock, smallest step seen) cpu %ld ns; each line ends at the"
+                    " tick that ends its run, not on a timer (the layer's step %u ms)\n",
+                    steady_step_ns(), static_cast<long>(cpu_res.tv_sec) * 1000000000L + cpu_res.tv_nsec,
+                    static_cast<unsigned>(USER_TIMER_MINIMUM));
+    }
     for (const Shown& s : shown) {
         // One of them alone (to profile it): its name's start, "plant" for the plant drawn every minute.
         if (!only.empty() && (only == "plant" ? !s.plant_every_minute

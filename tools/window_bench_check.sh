@@ -3,7 +3,8 @@
 # Each department runs the sample afresh: 100 working days each (five of them
 # would run the sample past its one-year end if a run went on from the last),
 # the plant drawn every minute 5; no line is short and the bench ends 0. The
-# decision boxes of a Marketing run and two starts of the simulator are timed.
+# decision boxes of a Marketing run and two starts of the simulator are timed;
+# the clocks' resolution is printed and the lines end at their runs' ends.
 # Then a run given less time than its days take: the line says it is short,
 # how far it came and why, and the bench ends non-zero.
 # The bench is given a copy of the shipped data: the simulators it starts
@@ -35,6 +36,8 @@ grep -q "^decision box, opened to shown .*, [1-9][0-9]* times$" "$out/full" || {
 grep -q "^start to About shown .*, 2 times$" "$out/full" || { echo "the start to About not timed twice"; status=1; }
 grep -q "^About OK to Open Session shown .*, 2 times$" "$out/full" || { echo "About OK to Open Session not timed twice"; status=1; }
 grep -q "^headless .*(100 working days" "$out/full" || { echo "no headless reference over 100 days"; status=1; }
+grep -q "^resolution wall [0-9][0-9]* ns (steady clock.*) cpu [0-9][0-9]* ns; each line ends at the tick that ends its run" \
+  "$out/full" || { echo "the clocks' resolution not printed"; status=1; }
 
 "$bench" --data "$data" --days 200 --only Finance --max-seconds 0.01 >"$out/long" 2>"$out/long.err"
 rc=$?

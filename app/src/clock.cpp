@@ -366,17 +366,18 @@ namespace {
 // The saved clock; how its fields agree with each other and with the scenario's dates is the
 // header loader's check.
 constexpr RecordField<CClockPane> clock_fields[] = {
-    part<&CClockPane::current, date_fields>(),
-    field<&CClockPane::hours_into_day>(I16).within(0, 23),
-    field<&CClockPane::stored_month>(I16).within(1, 12),
-    field<&CClockPane::stored_year>(I16).within(CALENDAR_FIRST_YEAR, CALENDAR_LAST_YEAR),
-    field<&CClockPane::years_elapsed>(I16).within(0, 300),
-    field<&CClockPane::work_days_this_year>(I16).within(0, 366),
-    field<&CClockPane::work_days_this_month>(I16).within(0, 31),
-    field<&CClockPane::work_days_last_month>(I16).within(0, 31),
-    field<&CClockPane::months_elapsed>(I16).within(0, 3600),
-    field<&CClockPane::month_of_year>(I16).within(1, 12),
+    part<&CClockPane::current, date_fields>().named("date"),
+    field<&CClockPane::hours_into_day>(I16).within(0, 23).named("hours into the day"),
+    field<&CClockPane::stored_month>(I16).within(1, 12).named("month"),
+    field<&CClockPane::stored_year>(I16).within(CALENDAR_FIRST_YEAR, CALENDAR_LAST_YEAR).named("year"),
+    field<&CClockPane::years_elapsed>(I16).within(0, 300).named("years run"),
+    field<&CClockPane::work_days_this_year>(I16).within(0, 366).named("working days this year"),
+    field<&CClockPane::work_days_this_month>(I16).within(0, 31).named("working days this month"),
+    field<&CClockPane::work_days_last_month>(I16).within(0, 31).named("working days last month"),
+    field<&CClockPane::months_elapsed>(I16).within(0, 3600).named("months run"),
+    field<&CClockPane::month_of_year>(I16).within(1, 12).named("month of the year"),
 };
+LIST_RECORD_TABLE(clock_fields);
 static_assert(file_size(clock_fields) == 28);
 } // namespace
 

@@ -61,10 +61,11 @@ namespace {
 // The record's figures take the domain the scenario's "STATUS" items are read in.
 constexpr int64_t FIGURE_MAX = static_cast<int64_t>(CReputationPane::MAX_FIGURE);
 constexpr RecordField<CReputationPane> reputation_fields[] = {
-    field<&CReputationPane::displayed>(F32).within(0, FIGURE_MAX),
-    field<&CReputationPane::current_figure>(F32).within(0, FIGURE_MAX),
-    field<&CReputationPane::periods>(F32).within(0, FIGURE_MAX),
+    field<&CReputationPane::displayed>(F32).within(0, FIGURE_MAX).named("reputation shown"),
+    field<&CReputationPane::current_figure>(F32).within(0, FIGURE_MAX).named("reputation"),
+    field<&CReputationPane::periods>(F32).within(0, FIGURE_MAX).named("reputation periods"),
 };
+LIST_RECORD_TABLE(reputation_fields);
 static_assert(file_size(reputation_fields) == 32);
 } // namespace
 

@@ -25,8 +25,10 @@ template <auto... M> constexpr auto money_f()
 constexpr RecordField<Total> total_fields[] = {money<&Total::acc>().named("since the start"),
                                                money<&Total::cur>().named("this year"),
                                                money<&Total::last>().named("last year")};
+LIST_RECORD_TABLE(total_fields);
 constexpr RecordField<ValuePair> pair_fields[] = {money<&ValuePair::with>().named("with added value"),
                                                   money<&ValuePair::material>().named("at material cost")};
+LIST_RECORD_TABLE(pair_fields);
 // A report's values by the lines the statement shows them on. Value 4 holds the depreciation's float bits.
 constexpr const char* report_lines[16] = {
     "Sales", "Raw materials consumed", "Direct labor", "Production expenses", "Depreciation",
@@ -39,19 +41,20 @@ constexpr RecordField<FinanceReport> report_fields[] = {
     field<&FinanceReport::v>(F32).slice(4, 1).within(-MONEY_BOUND, MONEY_BOUND).named_each(report_lines),
     money<&FinanceReport::v>().slice(5, 11).named_each(report_lines),
 };
+LIST_RECORD_TABLE(report_fields);
 
 // From the cash to the inventory dates: after the pending payments and the report letter.
 constexpr RecordField<B> books_fields[] = {
-    money<&B::cash>(),
-    scenario<&B::opening_cash>(I32),
-    money<&B::cash_year_start>(),
-    money<&B::cash_last_year_start>(),
-    field<&B::year_rolled>(I32).within(0, 1),
-    money<&B::pending_year_end>(),
-    money<&B::pending_year_before>(),
-    scenario<&B::limit>(I32),
-    scenario<&B::positive_rate>(F32),
-    scenario<&B::negative_rate>(F32),
+    money<&B::cash>().named("cash"),
+    scenario<&B::opening_cash>(I32).named("opening cash"),
+    money<&B::cash_year_start>().named("cash at the year's start"),
+    money<&B::cash_last_year_start>().named("cash at last year's start"),
+    field<&B::year_rolled>(I32).within(0, 1).named("year closed"),
+    money<&B::pending_year_end>().named("payments due at the year's end"),
+    money<&B::pending_year_before>().named("payments due at last year's end"),
+    scenario<&B::limit>(I32).named("credit limit"),
+    scenario<&B::positive_rate>(F32).named("interest rate on cash"),
+    scenario<&B::negative_rate>(F32).named("interest rate on overdraft"),
     money_f<&B::interest_earned_month>().named("interest earned this month"),
     money_f<&B::interest_paid_month>().named("interest paid this month"),
     money_f<&B::interest_paid_last_month>().named("interest paid last month"),
@@ -61,26 +64,26 @@ constexpr RecordField<B> books_fields[] = {
     money_f<&B::interest_earned, &FloatTotal::last>().named("interest earned last year"),
     money_f<&B::interest_paid, &FloatTotal::cur>().named("interest paid this year"),
     money_f<&B::interest_paid, &FloatTotal::last>().named("interest paid last year"),
-    part<&B::receipts, total_fields>(),
-    part<&B::payments, total_fields>(),
-    part<&B::total_expenses, total_fields>(),
-    money<&B::pending_positive_year_end>(),
-    money<&B::pending_negative_year_end>(),
-    money<&B::inventory_run_start>(),
-    money<&B::inventory_year_start>(),
-    money<&B::inventory_last_year_start>(),
-    money<&B::inventory_period_start>(),
-    part<&B::written_off, total_fields>(),
-    money<&B::sales_cur>(),
-    money<&B::sales_last>(),
-    money<&B::marketing_amount>(),
-    part<&B::marketing_expenses, total_fields>(),
-    money<&B::production_amount>(),
-    part<&B::production_expenses, total_fields>(),
-    money<&B::labour_amount>(),
-    part<&B::direct_labour, total_fields>(),
-    money<&B::management_amount>(),
-    part<&B::management_expenses, total_fields>(),
+    part<&B::receipts, total_fields>().named("receipts"),
+    part<&B::payments, total_fields>().named("payments"),
+    part<&B::total_expenses, total_fields>().named("total expenses"),
+    money<&B::pending_positive_year_end>().named("receivables at the year's end"),
+    money<&B::pending_negative_year_end>().named("payables at the year's end"),
+    money<&B::inventory_run_start>().named("inventory at the run's start"),
+    money<&B::inventory_year_start>().named("inventory at the year's start"),
+    money<&B::inventory_last_year_start>().named("inventory at last year's start"),
+    money<&B::inventory_period_start>().named("inventory at the period's start"),
+    part<&B::written_off, total_fields>().named("written off"),
+    money<&B::sales_cur>().named("sales this year"),
+    money<&B::sales_last>().named("sales last year"),
+    money<&B::marketing_amount>().named("marketing and sales expenses a year"),
+    part<&B::marketing_expenses, total_fields>().named("marketing and sales expenses"),
+    money<&B::production_amount>().named("production expenses a year"),
+    part<&B::production_expenses, total_fields>().named("production expenses"),
+    money<&B::labour_amount>().named("direct labor a year"),
+    part<&B::direct_labour, total_fields>().named("direct labor"),
+    money<&B::management_amount>().named("management and general expenses a year"),
+    part<&B::management_expenses, total_fields>().named("management and general expenses"),
     money<&B::materials, &Total::acc>().named("materials since the start"),
     money<&B::materials_acc_copy>().named("materials since the start (copy)"),
     money<&B::materials, &Total::cur>().named("materials this year"),
@@ -90,25 +93,26 @@ constexpr RecordField<B> books_fields[] = {
     part<&B::fg_year_start, pair_fields>().named("finished goods at the year's start"),
     part<&B::fg_last_year_start, pair_fields>().named("finished goods at last year's start"),
     part<&B::fg_last_year_end, pair_fields>().named("finished goods at last year's end"),
-    field<&B::on_order>(I16),
+    field<&B::on_order>(I16).named("units on order"),
     part<&B::wip_run_start, pair_fields>().named("WIP at the run's start"),
     part<&B::wip_year_start, pair_fields>().named("WIP at the year's start"),
     part<&B::wip_last_year_start, pair_fields>().named("WIP at last year's start"),
     part<&B::wip_last_year_end, pair_fields>().named("WIP at last year's end"),
-    money<&B::wip_added_last_year_end>(),
-    part<&B::promotion, total_fields>(),
-    money<&B::other_assets>(),
-    money<&B::machine_investment>(),
-    money<&B::displayed_taxes>(),
-    part<&B::depreciation, total_fields>(),
+    money<&B::wip_added_last_year_end>().named("added value in WIP at last year's end"),
+    part<&B::promotion, total_fields>().named("promotion expenses"),
+    money<&B::other_assets>().named("other assets"),
+    money<&B::machine_investment>().named("investment in machines"),
+    money<&B::displayed_taxes>().named("taxes shown"),
+    part<&B::depreciation, total_fields>().named("depreciation"),
     money<&B::fg_today>().named("finished goods inventory today"),
-    money<&B::taxes_acc>(),
-    money<&B::taxes_last_year_end>(),
-    part<&B::period_start, date_fields>(),
-    part<&B::last_period_start, date_fields>(),
-    money<&B::last_net_profit>(),
+    money<&B::taxes_acc>().named("taxes since the start"),
+    money<&B::taxes_last_year_end>().named("taxes at last year's end"),
+    part<&B::period_start, date_fields>().named("period's start"),
+    part<&B::last_period_start, date_fields>().named("last period's start"),
+    money<&B::last_net_profit>().named("last net profit"),
     money<&B::eva>().named("EVA"),
 };
+LIST_RECORD_TABLE(books_fields);
 
 // After the shutdowns and the machine starts: the reports and what later versions added.
 constexpr RecordField<B> reports_fields[] = {
@@ -117,24 +121,27 @@ constexpr RecordField<B> reports_fields[] = {
     part<&B::accumulated, report_fields>().named("the report since the start:"),
     part<&B::last, report_fields>().named("last year's report:"),
     // Marketing's unit costs divide by it (the load checks it is above zero).
-    field<&B::work_percent>(F32).within(0, MAX_WORK_PERCENT),
-    field<&B::with_added_value>(I16).within(0, 1),
+    field<&B::work_percent>(F32).within(0, MAX_WORK_PERCENT).named("work percent"),
+    field<&B::with_added_value>(I16).within(0, 1).named("with added value on FG and WIP"),
     part<&B::current_before_roll, report_fields>().named("this year's report at the year's end:"),
     part<&B::before_last, report_fields>().named("the report of the year before last:").since("BG_1032"),
     money<&B::previous_eva>().named("previous EVA").since("BG_1032").absent(0),
-    money<&B::machine_dep_acc>().since("BG_1033"),
-    money<&B::machine_dep_cur>().since("BG_1033"),
-    money<&B::asset_dep_acc>().since("BG_1033"),
-    money<&B::asset_dep_cur>().since("BG_1033"),
+    money<&B::machine_dep_acc>().since("BG_1033").named("depreciation of machines since the start"),
+    money<&B::machine_dep_cur>().since("BG_1033").named("depreciation of machines this year"),
+    money<&B::asset_dep_acc>().since("BG_1033").named("depreciation of other assets since the start"),
+    money<&B::asset_dep_cur>().since("BG_1033").named("depreciation of other assets this year"),
 };
+LIST_RECORD_TABLE(reports_fields);
 
 constexpr RecordField<FinanceGraphDay> graph_day_fields[] = {
-    field<&FinanceGraphDay::values>(F64).finite_within(DBL_MAX),
+    field<&FinanceGraphDay::values>(F64).finite_within(DBL_MAX).named("day's graph value"),
 };
+LIST_RECORD_TABLE(graph_day_fields);
 constexpr RecordField<FinanceGraphMonth> graph_month_fields[] = {
-    field<&FinanceGraphMonth::profit>(I64),
-    field<&FinanceGraphMonth::ddp>(I32),
+    field<&FinanceGraphMonth::profit>(I64).named("month's profit on the graph"),
+    field<&FinanceGraphMonth::ddp>(I32).named("month's dollar days late on the graph"),
 };
+LIST_RECORD_TABLE(graph_month_fields);
 
 constexpr int SHUTDOWN_ENTRY = 12;
 constexpr int DATE_BYTES = 10;

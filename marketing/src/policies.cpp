@@ -21,13 +21,15 @@ struct ProductPolicy {
 
 // 3 is the links dialog's unfinished choice, which Run refuses.
 constexpr RecordField<LinkPolicy> link_fields[] = {
-    field<&LinkPolicy::mode>(I16).within(0, 3),
-    field<&LinkPolicy::days>(I16).within(0, 32767),
-    field<&LinkPolicy::merge>(I16).within(0, 32767),
+    field<&LinkPolicy::mode>(I16).within(0, 3).named("link mode"),
+    field<&LinkPolicy::days>(I16).within(0, 32767).named("days"),
+    field<&LinkPolicy::merge>(I16).within(0, 32767).named("merge"),
 };
+LIST_RECORD_TABLE(link_fields);
 constexpr RecordField<ProductPolicy> product_fields[] = {
-    field<&ProductPolicy::v>(I16).within(0, MAX_POLICY_VALUE),
+    field<&ProductPolicy::v>(I16).within(0, MAX_POLICY_VALUE).named("product policy"),
 };
+LIST_RECORD_TABLE(product_fields);
 } // namespace
 
 int32_t CMarketingWnd::policies_size() const

@@ -32,140 +32,147 @@ template <auto M> constexpr auto money(FileWidth older)
 }
 
 constexpr RecordField<OpenOrder> open_order_fields[] = {
-    calendar_date<&OpenOrder::order_date>(),
-    calendar_date<&OpenOrder::earliest>(),
-    calendar_date<&OpenOrder::due>(),
-    field<&OpenOrder::family>(I16),
-    field<&OpenOrder::product>(I16),
-    field<&OpenOrder::units>(I16).within(1, INT16_MAX),
-    field<&OpenOrder::price>(I16),
-    field<&OpenOrder::quoted_lead_time>(I16),
-    field<&OpenOrder::days_late>(I16).within(0, INT16_MAX),
+    calendar_date<&OpenOrder::order_date>().named("order date"),
+    calendar_date<&OpenOrder::earliest>().named("earliest delivery date"),
+    calendar_date<&OpenOrder::due>().named("due date"),
+    field<&OpenOrder::family>(I16).named("family"),
+    field<&OpenOrder::product>(I16).named("product"),
+    field<&OpenOrder::units>(I16).within(1, INT16_MAX).named("units"),
+    field<&OpenOrder::price>(I16).named("price"),
+    field<&OpenOrder::quoted_lead_time>(I16).named("quoted lead time"),
+    field<&OpenOrder::days_late>(I16).within(0, INT16_MAX).named("days late"),
 };
+LIST_RECORD_TABLE(open_order_fields);
 
 constexpr RecordField<TransportOrder> transport_order_fields[] = {
-    calendar_date<&TransportOrder::order_date>(),
-    calendar_date<&TransportOrder::arrival>(),
-    part<&TransportOrder::spare_date, any_date_fields>(),
-    field<&TransportOrder::family>(I16),
-    field<&TransportOrder::product>(I16),
-    field<&TransportOrder::units>(I16).within(1, INT16_MAX),
-    field<&TransportOrder::price>(I16),
-    field<&TransportOrder::flag>(I16),
-    field<&TransportOrder::spare>(I16),
+    calendar_date<&TransportOrder::order_date>().named("order date"),
+    calendar_date<&TransportOrder::arrival>().named("arrival date"),
+    part<&TransportOrder::spare_date, any_date_fields>().named("spare date"),
+    field<&TransportOrder::family>(I16).named("family"),
+    field<&TransportOrder::product>(I16).named("product"),
+    field<&TransportOrder::units>(I16).within(1, INT16_MAX).named("units"),
+    field<&TransportOrder::price>(I16).named("price"),
+    field<&TransportOrder::flag>(I16).named("flag"),
+    field<&TransportOrder::spare>(I16).named("spare"),
 };
+LIST_RECORD_TABLE(transport_order_fields);
 
 constexpr RecordField<InventoryLot> lot_fields[] = {
-    field<&InventoryLot::units>(I32).narrower_before(WIDE_UNITS_VERSION, I16).within(0, INT32_MAX),
-    calendar_date<&InventoryLot::date>(),
+    field<&InventoryLot::units>(I32).narrower_before(WIDE_UNITS_VERSION, I16).within(0, INT32_MAX).named("units"),
+    calendar_date<&InventoryLot::date>().named("date made"),
 };
+LIST_RECORD_TABLE(lot_fields);
 
 // A product's export line, in the order the line's record keeps its fields: whether it was
 // added, then (for an added one) its lots, then the rest.
-constexpr RecordField<ExportLine> export_head[] = {field<&ExportLine::added>(U16)};
+constexpr RecordField<ExportLine> export_head[] = {field<&ExportLine::added>(U16).named("export added")};
+LIST_RECORD_TABLE(export_head);
 constexpr RecordField<ExportLine> export_fields[] = {
-    field<&ExportLine::item14>(U16),
-    field<&ExportLine::max_level>(U16),
-    field<&ExportLine::order_level>(U16),
-    field<&ExportLine::red_level>(U16),
-    field<&ExportLine::red_status>(U16).within(0, 2),
-    field<&ExportLine::initial_expenses>(I32),
-    field<&ExportLine::monthly_expenses>(U32),
-    field<&ExportLine::to_transfer>(U16),
-    field<&ExportLine::in_transit>(U32).narrower_before(WIDE_UNITS_VERSION, U16),
-    field<&ExportLine::shortfall>(U16),
-    field<&ExportLine::shipped>(I64).narrower_before(WIDE_UNITS_VERSION, U16).within(0, INT64_MAX),
-    field<&ExportLine::shipped_month>(U32).narrower_before(WIDE_UNITS_VERSION, U16),
-    field<&ExportLine::shipped_last_month>(U32).narrower_before(WIDE_UNITS_VERSION, U16),
-    field<&ExportLine::on_time>(I64).narrower_before(WIDE_UNITS_VERSION, U16).within(0, INT64_MAX),
-    field<&ExportLine::on_time_month>(U32).narrower_before(WIDE_UNITS_VERSION, U16),
-    field<&ExportLine::on_time_last_month>(U32).narrower_before(WIDE_UNITS_VERSION, U16),
-    field<&ExportLine::service_pct>(U16).within(0, 100),
-    figure<&ExportLine::lateness>(),
-    figure<&ExportLine::lateness_ratio>(),
-    money<&ExportLine::late_value_month>(U32),
-    money<&ExportLine::late_value_last_month>(U32),
-    field<&ExportLine::open_units>(U32).narrower_before(WIDE_UNITS_VERSION, U16),
-    figure<&ExportLine::annual_orders>(),
-    figure<&ExportLine::order_size>(),
-    figure<&ExportLine::order_fraction>(),
-    field<&ExportLine::base_qlt>(U16),
-    field<&ExportLine::qlt>(U16),
-    field<&ExportLine::transit_days>(U16),
-    field<&ExportLine::base_price>(U16),
-    field<&ExportLine::price>(U16),
-    money<&ExportLine::revenue>(U32),
-    money<&ExportLine::revenue_month>(U32),
-    money<&ExportLine::revenue_last_month>(U32),
-    figure<&ExportLine::red_fraction>(),
-    figure<&ExportLine::red_fraction_last_month>(),
-    field<&ExportLine::red_days>(U16),
-    field<&ExportLine::transfer_fixed_cost>(U16),
-    field<&ExportLine::transfer_unit_cost>(U16),
-    field<&ExportLine::year_counter>(I64).narrower_before(WIDE_UNITS_VERSION, U16).within(0, INT64_MAX),
-    field<&ExportLine::item15>(U16),
-    figure<&ExportLine::monthly_pct>(),
-    figure<&ExportLine::lateness_series>(),
-    figure<&ExportLine::red_series>(),
-    field<&ExportLine::state>(U16).within(EXPORT_NONE, EXPORT_ACTIVE),
-    field<&ExportLine::item16>(U16),
-    part<&ExportLine::start, any_date_fields>(),
-    field<&ExportLine::preparation_days>(U16),
-    part<&ExportLine::preparation, any_date_fields>(),
-    field<&ExportLine::item18>(U16),
-    field<&ExportLine::item18_copy>(U16),
-    money<&ExportLine::revenue_year>(U32),
-    money<&ExportLine::revenue_last_year>(U32),
-    field<&ExportLine::shipped_year>(I64).narrower_before(WIDE_UNITS_VERSION, U16).within(0, INT64_MAX),
-    field<&ExportLine::shipped_last_year>(I64).narrower_before(WIDE_UNITS_VERSION, U16).within(0, INT64_MAX),
+    field<&ExportLine::item14>(U16).named("export item 14"),
+    field<&ExportLine::max_level>(U16).named("export max level"),
+    field<&ExportLine::order_level>(U16).named("export order level"),
+    field<&ExportLine::red_level>(U16).named("export red line level"),
+    field<&ExportLine::red_status>(U16).within(0, 2).named("export red line status"),
+    field<&ExportLine::initial_expenses>(I32).named("export initial expenses"),
+    field<&ExportLine::monthly_expenses>(U32).named("export monthly expenses"),
+    field<&ExportLine::to_transfer>(U16).named("export units to transfer"),
+    field<&ExportLine::in_transit>(U32).narrower_before(WIDE_UNITS_VERSION, U16).named("export units in transit"),
+    field<&ExportLine::shortfall>(U16).named("export shortfall"),
+    field<&ExportLine::shipped>(I64).narrower_before(WIDE_UNITS_VERSION, U16).within(0, INT64_MAX).named("export units shipped since the start"),
+    field<&ExportLine::shipped_month>(U32).narrower_before(WIDE_UNITS_VERSION, U16).named("export units shipped this month"),
+    field<&ExportLine::shipped_last_month>(U32).narrower_before(WIDE_UNITS_VERSION, U16).named("export units shipped last month"),
+    field<&ExportLine::on_time>(I64).narrower_before(WIDE_UNITS_VERSION, U16).within(0, INT64_MAX).named("export units on time since the start"),
+    field<&ExportLine::on_time_month>(U32).narrower_before(WIDE_UNITS_VERSION, U16).named("export units on time this month"),
+    field<&ExportLine::on_time_last_month>(U32).narrower_before(WIDE_UNITS_VERSION, U16).named("export units on time last month"),
+    field<&ExportLine::service_pct>(U16).within(0, 100).named("export service level"),
+    figure<&ExportLine::lateness>().named("export lateness"),
+    figure<&ExportLine::lateness_ratio>().named("export lateness ratio"),
+    money<&ExportLine::late_value_month>(U32).named("export late value this month"),
+    money<&ExportLine::late_value_last_month>(U32).named("export late value last month"),
+    field<&ExportLine::open_units>(U32).narrower_before(WIDE_UNITS_VERSION, U16).named("export open units"),
+    figure<&ExportLine::annual_orders>().named("export orders a year"),
+    figure<&ExportLine::order_size>().named("export order size"),
+    figure<&ExportLine::order_fraction>().named("export order fraction"),
+    field<&ExportLine::base_qlt>(U16).named("export base quoted lead time"),
+    field<&ExportLine::qlt>(U16).named("export quoted lead time"),
+    field<&ExportLine::transit_days>(U16).named("export transit days"),
+    field<&ExportLine::base_price>(U16).named("export base price"),
+    field<&ExportLine::price>(U16).named("export price"),
+    money<&ExportLine::revenue>(U32).named("export sales since the start"),
+    money<&ExportLine::revenue_month>(U32).named("export sales this month"),
+    money<&ExportLine::revenue_last_month>(U32).named("export sales last month"),
+    figure<&ExportLine::red_fraction>().named("export share of days in the red this month"),
+    figure<&ExportLine::red_fraction_last_month>().named("export share of days in the red last month"),
+    field<&ExportLine::red_days>(U16).named("export days in the red"),
+    field<&ExportLine::transfer_fixed_cost>(U16).named("export fixed cost of a transfer"),
+    field<&ExportLine::transfer_unit_cost>(U16).named("export cost of a unit transferred"),
+    field<&ExportLine::year_counter>(I64).narrower_before(WIDE_UNITS_VERSION, U16).within(0, INT64_MAX).named("export units this year"),
+    field<&ExportLine::item15>(U16).named("export item 15"),
+    figure<&ExportLine::monthly_pct>().named("export monthly service level"),
+    figure<&ExportLine::lateness_series>().named("export monthly lateness"),
+    figure<&ExportLine::red_series>().named("export monthly days in the red"),
+    field<&ExportLine::state>(U16).within(EXPORT_NONE, EXPORT_ACTIVE).named("export state"),
+    field<&ExportLine::item16>(U16).named("export item 16"),
+    part<&ExportLine::start, any_date_fields>().named("export start date"),
+    field<&ExportLine::preparation_days>(U16).named("export preparation days"),
+    part<&ExportLine::preparation, any_date_fields>().named("export preparation date"),
+    field<&ExportLine::item18>(U16).named("export item 18"),
+    field<&ExportLine::item18_copy>(U16).named("export item 18 (copy)"),
+    money<&ExportLine::revenue_year>(U32).named("export sales this year"),
+    money<&ExportLine::revenue_last_year>(U32).named("export sales last year"),
+    field<&ExportLine::shipped_year>(I64).narrower_before(WIDE_UNITS_VERSION, U16).within(0, INT64_MAX).named("export units shipped this year"),
+    field<&ExportLine::shipped_last_year>(I64).narrower_before(WIDE_UNITS_VERSION, U16).within(0, INT64_MAX).named("export units shipped last year"),
 };
+LIST_RECORD_TABLE(export_fields);
 // Kept apart from the line's record, after the department's (files before BG_1038 lack it).
-constexpr RecordField<ExportLine> export_revenue_fields[] = {money<&ExportLine::revenue_series>(U32)};
+constexpr RecordField<ExportLine> export_revenue_fields[] = {money<&ExportLine::revenue_series>(U32).named("export monthly sales")};
+LIST_RECORD_TABLE(export_revenue_fields);
 
 // A product's record up to its lots: the reserved box place is written 0 and not taken.
 constexpr RecordField<MarketProduct> product_head[] = {
-    field<&MarketProduct::id>(U16),
-    field<&MarketProduct::letter>(I8),
+    field<&MarketProduct::id>(U16).named("product number"),
+    field<&MarketProduct::letter>(I8).named("letter"),
     pad<MarketProduct>(U16, 2),
-    field<&MarketProduct::scenario_value4>(U16),
-    field<&MarketProduct::qlt>(U16),
-    field<&MarketProduct::max_level>(U16),
-    field<&MarketProduct::order_level>(U16),
-    field<&MarketProduct::red_level>(U16),
-    field<&MarketProduct::material_cost>(U16),
+    field<&MarketProduct::scenario_value4>(U16).named("scenario item 4"),
+    field<&MarketProduct::qlt>(U16).named("quoted lead time"),
+    field<&MarketProduct::max_level>(U16).named("max level"),
+    field<&MarketProduct::order_level>(U16).named("order level"),
+    field<&MarketProduct::red_level>(U16).named("red line level"),
+    field<&MarketProduct::material_cost>(U16).named("material cost"),
     field<&MarketProduct::price>(U16).within(0, 32000).named("price"),
     figure<&MarketProduct::annual_orders>().named("orders a year"),
-    field<&MarketProduct::order_size>(U16),
-    field<&MarketProduct::phase_out>(U16).within(0, 1),
-    field<&MarketProduct::retired>(U16).within(0, 1),
+    field<&MarketProduct::order_size>(U16).named("order size"),
+    field<&MarketProduct::phase_out>(U16).within(0, 1).named("phase out"),
+    field<&MarketProduct::retired>(U16).within(0, 1).named("retired"),
     field<&MarketProduct::red_status>(U16).within(0, 2).named("red line status"),
-    field<&MarketProduct::mto_red>(U16).within(0, 1),
-    field<&MarketProduct::firm_orders>(I32).narrower_before(WIDE_UNITS_VERSION, I16),
-    field<&MarketProduct::backlog>(I32).narrower_before(WIDE_UNITS_VERSION, I16),
-    field<&MarketProduct::ordered_today>(U32).narrower_before(WIDE_UNITS_VERSION, U16),
-    field<&MarketProduct::ordered_month>(U32).narrower_before(WIDE_UNITS_VERSION, U16),
-    field<&MarketProduct::ordered_last_month>(U32).narrower_before(WIDE_UNITS_VERSION, U16),
+    field<&MarketProduct::mto_red>(U16).within(0, 1).named("make to order red line"),
+    field<&MarketProduct::firm_orders>(I32).narrower_before(WIDE_UNITS_VERSION, I16).named("firm orders"),
+    field<&MarketProduct::backlog>(I32).narrower_before(WIDE_UNITS_VERSION, I16).named("backlog"),
+    field<&MarketProduct::ordered_today>(U32).narrower_before(WIDE_UNITS_VERSION, U16).named("units ordered today"),
+    field<&MarketProduct::ordered_month>(U32).narrower_before(WIDE_UNITS_VERSION, U16).named("units ordered this month"),
+    field<&MarketProduct::ordered_last_month>(U32).narrower_before(WIDE_UNITS_VERSION, U16).named("units ordered last month"),
 };
+LIST_RECORD_TABLE(product_head);
 
 // From the stock (which is the lots' sum) to whether the product has an export line.
 constexpr RecordField<MarketProduct> product_body[] = {
-    field<&MarketProduct::stock>(I32).narrower_before(WIDE_UNITS_VERSION, I16),
-    field<&MarketProduct::stock_year_start>(U32).narrower_before(WIDE_UNITS_VERSION, U16),
-    field<&MarketProduct::stock_prev_year_start>(U32).narrower_before(WIDE_UNITS_VERSION, U16),
-    field<&MarketProduct::stock_year_copy>(U32).narrower_before(WIDE_UNITS_VERSION, U16),
-    field<&MarketProduct::expired_year>(I64).narrower_before(WIDE_UNITS_VERSION, U16).within(0, INT64_MAX),
-    field<&MarketProduct::expired_last_year>(I64).narrower_before(WIDE_UNITS_VERSION, U16).within(0, INT64_MAX),
+    field<&MarketProduct::stock>(I32).narrower_before(WIDE_UNITS_VERSION, I16).named("units in stock"),
+    field<&MarketProduct::stock_year_start>(U32).narrower_before(WIDE_UNITS_VERSION, U16).named("stock at the year's start"),
+    field<&MarketProduct::stock_prev_year_start>(U32).narrower_before(WIDE_UNITS_VERSION, U16).named("stock at last year's start"),
+    field<&MarketProduct::stock_year_copy>(U32).narrower_before(WIDE_UNITS_VERSION, U16).named("stock at the year's start (copy)"),
+    field<&MarketProduct::expired_year>(I64).narrower_before(WIDE_UNITS_VERSION, U16).within(0, INT64_MAX).named("units expired this year"),
+    field<&MarketProduct::expired_last_year>(I64).narrower_before(WIDE_UNITS_VERSION, U16).within(0, INT64_MAX).named("units expired last year"),
     figure<&MarketProduct::order_carry>().named("part order carried over"),
-    field<&MarketProduct::shipped_run>(I64).narrower_before(WIDE_UNITS_VERSION, U16).within(0, INT64_MAX),
-    field<&MarketProduct::sold_month>(U32).narrower_before(WIDE_UNITS_VERSION, U16),
-    field<&MarketProduct::sold_orders_month>(U32).narrower_before(WIDE_UNITS_VERSION, U16),
-    field<&MarketProduct::sold_orders_last_month>(U32).narrower_before(WIDE_UNITS_VERSION, U16),
-    field<&MarketProduct::sold_contracts_month>(U32).narrower_before(WIDE_UNITS_VERSION, U16),
-    field<&MarketProduct::sold_contracts_last_month>(U32).narrower_before(WIDE_UNITS_VERSION, U16),
-    field<&MarketProduct::sold_last_month>(U32).narrower_before(WIDE_UNITS_VERSION, U16),
-    field<&MarketProduct::on_time_run>(I64).narrower_before(WIDE_UNITS_VERSION, U16).within(0, INT64_MAX),
-    field<&MarketProduct::on_time_month>(U32).narrower_before(WIDE_UNITS_VERSION, U16),
-    field<&MarketProduct::service_pct>(U16),
+    field<&MarketProduct::shipped_run>(I64).narrower_before(WIDE_UNITS_VERSION, U16).within(0, INT64_MAX).named("units shipped since the start"),
+    field<&MarketProduct::sold_month>(U32).narrower_before(WIDE_UNITS_VERSION, U16).named("units sold this month"),
+    field<&MarketProduct::sold_orders_month>(U32).narrower_before(WIDE_UNITS_VERSION, U16).named("units sold on orders this month"),
+    field<&MarketProduct::sold_orders_last_month>(U32).narrower_before(WIDE_UNITS_VERSION, U16).named("units sold on orders last month"),
+    field<&MarketProduct::sold_contracts_month>(U32).narrower_before(WIDE_UNITS_VERSION, U16).named("units sold on contracts this month"),
+    field<&MarketProduct::sold_contracts_last_month>(U32).narrower_before(WIDE_UNITS_VERSION, U16).named("units sold on contracts last month"),
+    field<&MarketProduct::sold_last_month>(U32).narrower_before(WIDE_UNITS_VERSION, U16).named("units sold last month"),
+    field<&MarketProduct::on_time_run>(I64).narrower_before(WIDE_UNITS_VERSION, U16).within(0, INT64_MAX).named("units on time since the start"),
+    field<&MarketProduct::on_time_month>(U32).narrower_before(WIDE_UNITS_VERSION, U16).named("units on time this month"),
+    field<&MarketProduct::service_pct>(U16).named("service level"),
     field<&MarketProduct::sold_year>(I64).narrower_before(WIDE_UNITS_VERSION, U16).within(0, INT64_MAX).named("units sold this year"),
     field<&MarketProduct::sold_last_year>(I64).narrower_before(WIDE_UNITS_VERSION, U16).within(0, INT64_MAX).named("units sold last year"),
     figure<&MarketProduct::cost_of_sales_run>().named("cost of sales since the start"),
@@ -174,212 +181,228 @@ constexpr RecordField<MarketProduct> product_body[] = {
     money<&MarketProduct::sales_value_run>(U32).named("sales since the start"),
     money<&MarketProduct::revenue_month>(U32).named("sales this month"),
     money<&MarketProduct::revenue_last_month>(U32).named("sales last month"),
-    money<&MarketProduct::order_sales_month>(U32),
-    money<&MarketProduct::order_sales_last>(U32),
-    money<&MarketProduct::contract_sales_month>(U32),
-    money<&MarketProduct::contract_sales_last>(U32),
+    money<&MarketProduct::order_sales_month>(U32).named("sales on orders this month"),
+    money<&MarketProduct::order_sales_last>(U32).named("sales on orders last month"),
+    money<&MarketProduct::contract_sales_month>(U32).named("sales on contracts this month"),
+    money<&MarketProduct::contract_sales_last>(U32).named("sales on contracts last month"),
     money<&MarketProduct::revenue_year>(U32).named("sales this year"),
     money<&MarketProduct::revenue_last_year>(U32).named("sales last year"),
     figure<&MarketProduct::weighted_penalty>().named("weighted lateness penalty"),
-    figure<&MarketProduct::last_penalty>(),
-    money<&MarketProduct::lost_sales_value>(U32),
-    money<&MarketProduct::penalty_last_month>(U32),
-    figure<&MarketProduct::red_share_month>(),
-    figure<&MarketProduct::red_share_last_month>(),
-    field<&MarketProduct::red_days_month>(U16),
-    field<&MarketProduct::demand_estimate>(U16),
-    field<&MarketProduct::prev_demand_estimate>(U16),
-    field<&MarketProduct::expected_demand>(U16),
-    field<&MarketProduct::prev_expected_demand>(U16),
-    field<&MarketProduct::estimate_series>(U16),
-    field<&MarketProduct::safety_stock>(U16),
-    field<&MarketProduct::red_line_time>(U16),
-    field<&MarketProduct::spare>(U16),
-    field<&MarketProduct::contract_shortage>(U16),
-    field<&MarketProduct::rejected_today>(U16),
-    field<&MarketProduct::lost_orders_today>(U16),
-    field<&MarketProduct::lost_units_today>(U16),
-    figure<&MarketProduct::sold_per_day_last_month>(),
-    figure<&MarketProduct::order_sold_per_day_last_month>(),
+    figure<&MarketProduct::last_penalty>().named("last lateness penalty"),
+    money<&MarketProduct::lost_sales_value>(U32).named("lost sales"),
+    money<&MarketProduct::penalty_last_month>(U32).named("lateness penalty last month"),
+    figure<&MarketProduct::red_share_month>().named("share of days in the red this month"),
+    figure<&MarketProduct::red_share_last_month>().named("share of days in the red last month"),
+    field<&MarketProduct::red_days_month>(U16).named("days in the red this month"),
+    field<&MarketProduct::demand_estimate>(U16).named("demand estimate"),
+    field<&MarketProduct::prev_demand_estimate>(U16).named("previous demand estimate"),
+    field<&MarketProduct::expected_demand>(U16).named("expected demand"),
+    field<&MarketProduct::prev_expected_demand>(U16).named("previous expected demand"),
+    field<&MarketProduct::estimate_series>(U16).named("monthly demand estimates"),
+    field<&MarketProduct::safety_stock>(U16).named("safety stock"),
+    field<&MarketProduct::red_line_time>(U16).named("red line time"),
+    field<&MarketProduct::spare>(U16).named("spare"),
+    field<&MarketProduct::contract_shortage>(U16).named("contract shortage"),
+    field<&MarketProduct::rejected_today>(U16).named("orders rejected today"),
+    field<&MarketProduct::lost_orders_today>(U16).named("orders lost today"),
+    field<&MarketProduct::lost_units_today>(U16).named("units lost today"),
+    figure<&MarketProduct::sold_per_day_last_month>().named("units sold a day last month"),
+    figure<&MarketProduct::order_sold_per_day_last_month>().named("units sold on orders a day last month"),
     field<&MarketProduct::promotion_state>(U16).within(0, 4).named("promotion state"),
-    field<&MarketProduct::promotion_pct>(I16),
-    field<&MarketProduct::promotion_cost>(I16),
+    field<&MarketProduct::promotion_pct>(I16).named("promotion percent"),
+    field<&MarketProduct::promotion_cost>(I16).named("promotion cost"),
     field<&MarketProduct::promotion_level>(U16).within(0, 5).named("promotion level"),
-    field<&MarketProduct::saved_price>(U16),
-    figure<&MarketProduct::penalty_series>(),
-    figure<&MarketProduct::revenue_series>(),
-    figure<&MarketProduct::order_sales_series>(),
-    figure<&MarketProduct::contract_sales_series>(),
-    figure<&MarketProduct::units_series>(),
-    figure<&MarketProduct::throughput_series>(),
-    figure<&MarketProduct::red_share_series>(),
-    figure<&MarketProduct::ordered_series>(),
-    field<&MarketProduct::export_added>(U16).within(0, 1),
-    field<&MarketProduct::export_flag>(U16).within(0, 1),
+    field<&MarketProduct::saved_price>(U16).named("price before the promotion"),
+    figure<&MarketProduct::penalty_series>().named("monthly lateness penalty"),
+    figure<&MarketProduct::revenue_series>().named("monthly sales"),
+    figure<&MarketProduct::order_sales_series>().named("monthly sales on orders"),
+    figure<&MarketProduct::contract_sales_series>().named("monthly sales on contracts"),
+    figure<&MarketProduct::units_series>().named("monthly units sold"),
+    figure<&MarketProduct::throughput_series>().named("monthly throughput"),
+    figure<&MarketProduct::red_share_series>().named("monthly share of days in the red"),
+    figure<&MarketProduct::ordered_series>().named("monthly units ordered"),
+    field<&MarketProduct::export_added>(U16).within(0, 1).named("export added"),
+    field<&MarketProduct::export_flag>(U16).within(0, 1).named("exported"),
 };
+LIST_RECORD_TABLE(product_body);
 
 // After the export line: the plan and the forecast, then the supply days' list.
 constexpr RecordField<MarketProduct> product_plan[] = {
-    field<&MarketProduct::plan>(U16),
-    field<&MarketProduct::forecast>(U16),
+    field<&MarketProduct::plan>(U16).named("plan"),
+    field<&MarketProduct::forecast>(U16).named("forecast"),
 };
+LIST_RECORD_TABLE(product_plan);
 
 constexpr RecordField<Customer> customer_fields[] = {
-    figure<&Customer::weighted_penalty>(),
-    figure<&Customer::last_penalty>(),
-    money<&Customer::contract_sales_month>(U32),
-    money<&Customer::late_value_month>(U32),
-    money<&Customer::penalty_last_month>(U32),
-    figure<&Customer::history>(),
+    figure<&Customer::weighted_penalty>().named("weighted lateness penalty"),
+    figure<&Customer::last_penalty>().named("last lateness penalty"),
+    money<&Customer::contract_sales_month>(U32).named("sales on contracts this month"),
+    money<&Customer::late_value_month>(U32).named("late value this month"),
+    money<&Customer::penalty_last_month>(U32).named("lateness penalty last month"),
+    figure<&Customer::history>().named("monthly history"),
 };
+LIST_RECORD_TABLE(customer_fields);
 
 // An answered contract up to its items: a one-time contract has no decision date, and
 // the end's copy came with BG_1022; the item count is the scenario's.
 constexpr RecordField<CustomerContract> contract_head[] = {
-    field<&CustomerContract::number>(U16),
-    field<&CustomerContract::status>(U16).within(CONTRACT_ACTIVE, CONTRACT_ENDED),
-    calendar_date<&CustomerContract::offer_date>(),
-    calendar_date<&CustomerContract::start_date>(),
-    part<&CustomerContract::decision_date, any_date_fields>(),
-    part<&CustomerContract::end_copy, any_date_fields>().since("BG_1022"),
-    calendar_date<&CustomerContract::end_date>(),
-    scenario<&CustomerContract::item_count>(U16).agreeing(),
+    field<&CustomerContract::number>(U16).named("number"),
+    field<&CustomerContract::status>(U16).within(CONTRACT_ACTIVE, CONTRACT_ENDED).named("status"),
+    calendar_date<&CustomerContract::offer_date>().named("offer date"),
+    calendar_date<&CustomerContract::start_date>().named("start date"),
+    part<&CustomerContract::decision_date, any_date_fields>().named("decision date"),
+    part<&CustomerContract::end_copy, any_date_fields>().since("BG_1022").named("end date (copy)"),
+    calendar_date<&CustomerContract::end_date>().named("end date"),
+    scenario<&CustomerContract::item_count>(U16).agreeing().named("number of products"),
 };
+LIST_RECORD_TABLE(contract_head);
 
 // A contract's item: its product is the scenario's.
 constexpr RecordField<ContractItem> contract_item_fields[] = {
-    scenario<&ContractItem::family>(U16).agreeing(),
-    scenario<&ContractItem::product>(U16).agreeing(),
-    field<&ContractItem::quantity>(U16),
-    field<&ContractItem::unit_price>(I32),
-    field<&ContractItem::discount>(U16),
-    field<&ContractItem::ordered>(U16),
-    field<&ContractItem::blanket_min>(U16),
-    field<&ContractItem::blanket_max>(U16),
-    field<&ContractItem::pending>(U16),
+    scenario<&ContractItem::family>(U16).agreeing().named("family"),
+    scenario<&ContractItem::product>(U16).agreeing().named("product"),
+    field<&ContractItem::quantity>(U16).named("quantity"),
+    field<&ContractItem::unit_price>(I32).named("unit price"),
+    field<&ContractItem::discount>(U16).named("discount"),
+    field<&ContractItem::ordered>(U16).named("units ordered"),
+    field<&ContractItem::blanket_min>(U16).named("blanket minimum"),
+    field<&ContractItem::blanket_max>(U16).named("blanket maximum"),
+    field<&ContractItem::pending>(U16).named("units pending"),
 };
+LIST_RECORD_TABLE(contract_item_fields);
 
 // After the contract's supply dates.
 constexpr RecordField<CustomerContract> contract_tail[] = {
-    field<&CustomerContract::deliveries_made>(U16),
-    field<&CustomerContract::blanket_drawn>(U16),
-    field<&CustomerContract::first_load>(U16),
-    field<&CustomerContract::spare>(U16),
-    field<&CustomerContract::renewed>(U16),
-    field<&CustomerContract::cleared>(U16),
-    field<&CustomerContract::ordered_units>(U16),
-    field<&CustomerContract::offered>(U16),
-    field<&CustomerContract::end_processed>(U16),
-    field<&CustomerContract::decision_made>(U16),
-    field<&CustomerContract::blanket_days>(U16),
-    field<&CustomerContract::blanket_pending>(U16).within(0, MAX_BLANKET_SHIPMENTS),
+    field<&CustomerContract::deliveries_made>(U16).named("deliveries made"),
+    field<&CustomerContract::blanket_drawn>(U16).named("units drawn on the blanket"),
+    field<&CustomerContract::first_load>(U16).named("first load"),
+    field<&CustomerContract::spare>(U16).named("spare"),
+    field<&CustomerContract::renewed>(U16).named("renewed"),
+    field<&CustomerContract::cleared>(U16).named("cleared"),
+    field<&CustomerContract::ordered_units>(U16).named("units ordered"),
+    field<&CustomerContract::offered>(U16).named("offered"),
+    field<&CustomerContract::end_processed>(U16).named("end handled"),
+    field<&CustomerContract::decision_made>(U16).named("decision made"),
+    field<&CustomerContract::blanket_days>(U16).named("blanket days"),
+    field<&CustomerContract::blanket_pending>(U16).within(0, MAX_BLANKET_SHIPMENTS).named("blanket shipments pending"),
 };
+LIST_RECORD_TABLE(contract_tail);
 
 // The place of an answered contract: its customer and its position in the customer's list.
 constexpr RecordField<ContractRef> contract_ref_fields[] = {
-    field<&ContractRef::customer>(U16),
-    field<&ContractRef::contract>(U16),
+    field<&ContractRef::customer>(U16).named("customer"),
+    field<&ContractRef::contract>(U16).named("contract"),
 };
+LIST_RECORD_TABLE(contract_ref_fields);
 
 constexpr RecordField<LoadedLine> loaded_line_fields[] = {
-    field<&LoadedLine::family>(U16),
-    field<&LoadedLine::product>(U16),
-    field<&LoadedLine::quantity>(U16),
+    field<&LoadedLine::family>(U16).named("family"),
+    field<&LoadedLine::product>(U16).named("product"),
+    field<&LoadedLine::quantity>(U16).named("quantity"),
 };
+LIST_RECORD_TABLE(loaded_line_fields);
 
 // Every line is written, those past the item count too.
 constexpr RecordField<LoadedContract> loaded_fields[] = {
-    calendar_date<&LoadedContract::due>(),
-    field<&LoadedContract::customer>(U16),
-    field<&LoadedContract::contract>(U16),
-    field<&LoadedContract::days_waited>(U16),
-    field<&LoadedContract::item_count>(U16),
-    part<&LoadedContract::lines, loaded_line_fields>(),
-    calendar_date<&LoadedContract::supply>(),
+    calendar_date<&LoadedContract::due>().named("due date"),
+    field<&LoadedContract::customer>(U16).named("customer"),
+    field<&LoadedContract::contract>(U16).named("contract"),
+    field<&LoadedContract::days_waited>(U16).named("days waited"),
+    field<&LoadedContract::item_count>(U16).named("number of products"),
+    part<&LoadedContract::lines, loaded_line_fields>().named("line"),
+    calendar_date<&LoadedContract::supply>().named("supply date"),
 };
+LIST_RECORD_TABLE(loaded_fields);
 
 // A new-product entry after its product image (written whole, never read back). The
 // launch date (the user may move it ahead) and four marks are taken back; the family
 // is checked against the scenario's; the cost and the yearly demand stay the scenario's:
 // no run changes them, and a cost taken from a file would be charged unbounded.
 constexpr RecordField<NewProductEntry> entry_fields[] = {
-    part<&NewProductEntry::date, any_date_fields>(),
-    field<&NewProductEntry::family>(U16),
-    scenario<&NewProductEntry::cost>(I32),
-    field<&NewProductEntry::pending>(U16),
+    part<&NewProductEntry::date, any_date_fields>().named("date"),
+    field<&NewProductEntry::family>(U16).named("family"),
+    scenario<&NewProductEntry::cost>(I32).named("cost"),
+    field<&NewProductEntry::pending>(U16).named("pending"),
     pad<NewProductEntry>(U8, 72),
-    field<&NewProductEntry::due>(U16),
+    field<&NewProductEntry::due>(U16).named("days to introduction"),
     pad<NewProductEntry>(U8, 128),
-    field<&NewProductEntry::index>(I16),
+    field<&NewProductEntry::index>(I16).named("product"),
     pad<NewProductEntry>(U8, 4),
-    scenario<&NewProductEntry::yearly>(I32),
-    field<&NewProductEntry::introduced>(U16),
+    scenario<&NewProductEntry::yearly>(I32).named("yearly cost"),
+    field<&NewProductEntry::introduced>(U16).named("introduced"),
 };
+LIST_RECORD_TABLE(entry_fields);
 
 // The department's own fields; the scenario's smoothing factor stays.
 constexpr RecordField<W> department_fields[] = {
-    field<&W::link_mode_>(U16).within(0, 3),
-    field<&W::link_mode_copy>(U16),
-    field<&W::scenario_link_mode>(U16),
-    field<&W::restart_stage>(U16).within(0, 4),
-    money<&W::sales_value_run>(U32),
-    money<&W::sales_value_month>(U32),
-    money<&W::sales_value_last_month>(U32),
-    money<&W::lost_value_month>(U32),
-    field<&W::sales_spare>(U16),
-    field<&W::max_wait>(I16).within(0, INT16_MAX),
-    field<&W::red_line_active>(U16),
-    scenario<&W::smoothing>(F32).finite_within(FLOAT_BOUND),
-    field<&W::plan_days_before>(U16),
-    field<&W::dept_spare>(U16),
-    field<&W::contract_horizon_once>(U16),
-    field<&W::plan_by_qlt>(U16).within(0, 1),
-    field<&W::contract_counter>(U16),
-    field<&W::day_index>(U16).within(0, MAX_DAY_DATES),
-    field<&W::day_count>(U16),
-    field<&W::month_count>(U16),
-    part<&W::day_dates, any_date_fields>(),
+    field<&W::link_mode_>(U16).within(0, 3).named("link with production"),
+    field<&W::link_mode_copy>(U16).named("link with production (copy)"),
+    field<&W::scenario_link_mode>(U16).named("scenario's link with production"),
+    field<&W::restart_stage>(U16).within(0, 4).named("restart stage"),
+    money<&W::sales_value_run>(U32).named("sales since the start"),
+    money<&W::sales_value_month>(U32).named("sales this month"),
+    money<&W::sales_value_last_month>(U32).named("sales last month"),
+    money<&W::lost_value_month>(U32).named("lost sales this month"),
+    field<&W::sales_spare>(U16).named("spare"),
+    field<&W::max_wait>(I16).within(0, INT16_MAX).named("longest wait"),
+    field<&W::red_line_active>(U16).named("red line active"),
+    scenario<&W::smoothing>(F32).finite_within(FLOAT_BOUND).named("smoothing factor"),
+    field<&W::plan_days_before>(U16).named("plan days before"),
+    field<&W::dept_spare>(U16).named("spare"),
+    field<&W::contract_horizon_once>(U16).named("contract horizon"),
+    field<&W::plan_by_qlt>(U16).within(0, 1).named("plan according to the quoted lead time"),
+    field<&W::contract_counter>(U16).named("contracts offered"),
+    field<&W::day_index>(U16).within(0, MAX_DAY_DATES).named("day on the graph"),
+    field<&W::day_count>(U16).named("days"),
+    field<&W::month_count>(U16).named("months"),
+    part<&W::day_dates, any_date_fields>().named("graph day"),
 };
+LIST_RECORD_TABLE(department_fields);
 
 // After the export pools. The month's material cost of sales: the oldest files (every id
 // before BG_1018 reads as the oldest) hold it too, but what they hold is not taken (the
 // scenario's value stays). Then the cancelled units and the fixed demands with their
 // carries, the plan merging and supply option, today's revenue.
 constexpr RecordField<W> department_later[] = {
-    figure<&W::cost_of_sales_month>().since("BG_1018"),
+    figure<&W::cost_of_sales_month>().since("BG_1018").named("cost of sales this month"),
     pad<W>(F32, MAX_FAMILYS * MAX_PRODUCTS).before("BG_1018"),
-    field<&W::cancelled_units_month>(U16).since("BG_1026"),
-    figure<&W::fixed_demand>().since("BG_1026"),
-    figure<&W::fixed_carry>().since("BG_1026"),
-    field<&W::plan_merge>(U16).since("BG_1020"),
-    field<&W::mto_supply_option>(U16),
-    field<&W::revenue_today>(I64).narrower_before(WIDE_SUMS_VERSION, I32).since("BG_1029").within(0, MONEY_BOUND),
+    field<&W::cancelled_units_month>(U16).since("BG_1026").named("units cancelled this month"),
+    figure<&W::fixed_demand>().since("BG_1026").named("fixed demand"),
+    figure<&W::fixed_carry>().since("BG_1026").named("fixed demand carried over"),
+    field<&W::plan_merge>(U16).since("BG_1020").named("merge plans"),
+    field<&W::mto_supply_option>(U16).named("make to order supply option"),
+    field<&W::revenue_today>(I64).narrower_before(WIDE_SUMS_VERSION, I32).since("BG_1029").within(0, MONEY_BOUND).named("sales today"),
 };
+LIST_RECORD_TABLE(department_later);
 
-constexpr RecordField<W> pool_fields[] = {field<&W::exp_pool_spare>(U16)};
+constexpr RecordField<W> pool_fields[] = {field<&W::exp_pool_spare>(U16).named("spare")};
+LIST_RECORD_TABLE(pool_fields);
 
 constexpr RecordField<SalesGraph> sales_graph_fields[] = {
-    field<&SalesGraph::x_min>(F64).finite_within(DBL_MAX),
-    field<&SalesGraph::x_max>(F64).finite_within(DBL_MAX),
-    field<&SalesGraph::y_max>(F64).finite_within(DBL_MAX),
+    field<&SalesGraph::x_min>(F64).finite_within(DBL_MAX).named("graph's first day"),
+    field<&SalesGraph::x_max>(F64).finite_within(DBL_MAX).named("graph's last day"),
+    field<&SalesGraph::y_max>(F64).finite_within(DBL_MAX).named("graph's top"),
 };
+LIST_RECORD_TABLE(sales_graph_fields);
 
 constexpr RecordField<AdvertisingCampaign> campaign_fields[] = {
-    field<&AdvertisingCampaign::active>(I32).within(0, 1),
-    field<&AdvertisingCampaign::months_left>(I32).within(0, INT32_MAX),
-    field<&AdvertisingCampaign::level_index>(I32).within(-1, INT32_MAX),
-    money<&AdvertisingCampaign::accumulated>(I32),
-    figure<&AdvertisingCampaign::start_demand>(),
+    field<&AdvertisingCampaign::active>(I32).within(0, 1).named("active"),
+    field<&AdvertisingCampaign::months_left>(I32).within(0, INT32_MAX).named("months left"),
+    field<&AdvertisingCampaign::level_index>(I32).within(-1, INT32_MAX).named("level"),
+    money<&AdvertisingCampaign::accumulated>(I32).named("spent"),
+    figure<&AdvertisingCampaign::start_demand>().named("demand at the start"),
 };
+LIST_RECORD_TABLE(campaign_fields);
 
 // What the older files did not keep: the lost units and the phase-out allowances (the
 // campaigns' run and the export lines' revenue series are walked beside them).
 constexpr RecordField<W> department_tail[] = {
-    field<&W::lost_units_month>(U16),
-    field<&W::lost_units_last_month>(U16),
-    field<&W::lost_units_series>(U32),
-    field<&W::phase_out_allowance>(I16),
+    field<&W::lost_units_month>(U16).named("units lost this month"),
+    field<&W::lost_units_last_month>(U16).named("units lost last month"),
+    field<&W::lost_units_series>(U32).named("monthly units lost"),
+    field<&W::phase_out_allowance>(I16).named("phase out allowance"),
 };
+LIST_RECORD_TABLE(department_tail);
 
 // The two directions of the walk: a record's fields through its table, a list's count.
 struct Save {
@@ -612,6 +635,9 @@ bool walk_state(CMarketingWnd& m, A& a)
             break;
         }
         CustomerContract& k = m.customers[ref.customer].contracts[ref.contract];
+        // A refused figure of the contract is named by its customer and its place in the customer's list.
+        const RecordScope contract("customer " + m.customers[ref.customer].name + " contract " +
+                                   std::to_string(ref.contract + 1));
         a.fields(k, contract_head);
         for (int i = 0; i < k.item_count; ++i)
             a.fields(k.items[static_cast<size_t>(i)], contract_item_fields);

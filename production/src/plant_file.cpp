@@ -3,75 +3,83 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <map>
+#include <string>
 
 namespace {
 
 // After the order date. The flag "in work order" must agree with the work order that holds it:
 // an order whose flag is clear while a work order holds it is produced a second time.
 constexpr RecordField<ProductionOrder> order_fields[] = {
-    field<&ProductionOrder::due_minute>(U32),
-    field<&ProductionOrder::family_id>(I16),
-    field<&ProductionOrder::product_index>(I16),
-    field<&ProductionOrder::quantity>(I16),
-    field<&ProductionOrder::scratch>(I16),
-    field<&ProductionOrder::order_type>(I16).within(ORDER_STOCK, ORDER_CONTRACT),
-    field<&ProductionOrder::in_work_order>(I16).within(0, 1),
+    field<&ProductionOrder::due_minute>(U32).named("due"),
+    field<&ProductionOrder::family_id>(I16).named("family"),
+    field<&ProductionOrder::product_index>(I16).named("product"),
+    field<&ProductionOrder::quantity>(I16).named("quantity"),
+    field<&ProductionOrder::scratch>(I16).named("scratch figure"),
+    field<&ProductionOrder::order_type>(I16).within(ORDER_STOCK, ORDER_CONTRACT).named("order type"),
+    field<&ProductionOrder::in_work_order>(I16).within(0, 1).named("in a work order"),
     pad<ProductionOrder>(U32),   // the work order follows as a list position
-    field<&ProductionOrder::item_kind>(I16).within(KIND_JOB, KIND_PRODUCT),
-    field<&ProductionOrder::priority>(I16),
-    field<&ProductionOrder::top_up>(I16),
-    field<&ProductionOrder::lead_days>(I16),
+    field<&ProductionOrder::item_kind>(I16).within(KIND_JOB, KIND_PRODUCT).named("item kind"),
+    field<&ProductionOrder::priority>(I16).named("priority"),
+    field<&ProductionOrder::top_up>(I16).named("top up"),
+    field<&ProductionOrder::lead_days>(I16).named("lead days"),
 };
+LIST_RECORD_TABLE(order_fields);
 static_assert(file_size(any_date_fields) + file_size(order_fields) == PRODUCTION_ORDER_FILE_SIZE);
 
 // The settings before the orders (the file's head, after its marker).
 constexpr RecordField<Plant> head_fields[] = {
-    field<&Plant::release_policy>(I16).within(RELEASE_IMMEDIATE, RELEASE_MANUAL),
-    field<&Plant::display_frequency>(I16),
-    field<&Plant::halt_flag>(I16),
-    scenario<&Plant::routing_option>(I16),   // the scenario's value stays
-    field<&Plant::red_level_policy>(I16),
-    field<&Plant::selection>(U16),
-    field<&Plant::spare>(I16),
-    field<&Plant::wo_planning_mode>(I16).within(0, 2),
-    field<&Plant::spare_setting>(I16),
-    field<&Plant::wo_planning_parameter>(I16),
-    field<&Plant::wo_planning_countdown>(I16),
-    field<&Plant::forecast_horizon_days>(I16),
-    field<&Plant::forecast_range_months>(I16),
-    field<&Plant::week_of_month>(I16),
+    field<&Plant::release_policy>(I16).within(RELEASE_IMMEDIATE, RELEASE_MANUAL).named("raw material release policy"),
+    field<&Plant::display_frequency>(I16).named("display frequency"),
+    field<&Plant::halt_flag>(I16).named("halt"),
+    scenario<&Plant::routing_option>(I16).named("routing option"),   // the scenario's value stays
+    field<&Plant::red_level_policy>(I16).named("red line level policy"),
+    field<&Plant::selection>(U16).named("selection"),
+    field<&Plant::spare>(I16).named("spare"),
+    field<&Plant::wo_planning_mode>(I16).within(0, 2).named("work order planning mode"),
+    field<&Plant::spare_setting>(I16).named("spare setting"),
+    field<&Plant::wo_planning_parameter>(I16).named("work order planning parameter"),
+    field<&Plant::wo_planning_countdown>(I16).named("days to the next work order planning"),
+    field<&Plant::forecast_horizon_days>(I16).named("forecast horizon"),
+    field<&Plant::forecast_range_months>(I16).named("forecast range"),
+    field<&Plant::week_of_month>(I16).named("week of the month"),
 };
+LIST_RECORD_TABLE(head_fields);
 
 // Between the orders and the work orders.
 constexpr RecordField<Plant> middle_fields[] = {
-    field<&Plant::mrp_lead_time_minutes>(I16),
-    field<&Plant::mrp_option>(I16).since("BG_1035"),
-    field<&Plant::route_option>(I16).since("BG_1035").absent(0),
+    field<&Plant::mrp_lead_time_minutes>(I16).named("MRP lead time"),
+    field<&Plant::mrp_option>(I16).since("BG_1035").named("MRP option"),
+    field<&Plant::route_option>(I16).since("BG_1035").absent(0).named("route option"),
 };
+LIST_RECORD_TABLE(middle_fields);
 
 // After the transport manager, up to the last marker; the accumulator is written by its own code.
 constexpr RecordField<Plant> tail_fields[] = {
-    field<&Plant::mrp_setting>(I16),
-    field<&Plant::constraint_machine>(I16),
-    field<&Plant::shipping_buffer_hours>(I16),
-    field<&Plant::constraint_buffer_hours>(I16),
-    field<&Plant::assembly_buffer_hours>(I16),
-    field<&Plant::min_wo_demand>(I16),
-    field<&Plant::min_wo_quantity>(I16),
-    field<&Plant::utilization_factor>(F32),
+    field<&Plant::mrp_setting>(I16).named("MRP setting"),
+    field<&Plant::constraint_machine>(I16).named("constraint machine"),
+    field<&Plant::shipping_buffer_hours>(I16).named("shipping buffer"),
+    field<&Plant::constraint_buffer_hours>(I16).named("constraint buffer"),
+    field<&Plant::assembly_buffer_hours>(I16).named("assembly buffer"),
+    field<&Plant::min_wo_demand>(I16).named("work order minimum demand"),
+    field<&Plant::min_wo_quantity>(I16).named("work order minimum quantity"),
+    field<&Plant::utilization_factor>(F32).named("utilization factor"),
 };
+LIST_RECORD_TABLE(tail_fields);
 
 constexpr RecordField<Plant> tail_after_average[] = {
-    field<&Plant::batch_size>(I16).since("BG_1020").absent(0),
-    field<&Plant::merge_order_types>(I16).since("BG_1020").absent(0),
-    field<&Plant::product_priority_on>(I16).since("BG_1026").absent(0),
+    field<&Plant::batch_size>(I16).since("BG_1020").absent(0).named("batch size"),
+    field<&Plant::merge_order_types>(I16).since("BG_1020").absent(0).named("merge order types"),
+    field<&Plant::product_priority_on>(I16).since("BG_1026").absent(0).named("product priority"),
 };
+LIST_RECORD_TABLE(tail_after_average);
 
 constexpr RecordField<Plant> last_fields[] = {
-    field<&Plant::contract_factor>(F32).since("BG_1036"),
-    field<&Plant::red_line_hours>(I16).since("BG_1037"),
+    field<&Plant::contract_factor>(F32).since("BG_1036").named("contract factor"),
+    field<&Plant::red_line_hours>(I16).since("BG_1037").named("red line hours"),
 };
+LIST_RECORD_TABLE(last_fields);
 
 // Leaves no request, queue entry, stock or transport pointing at a work order.
 void scrub(CProductionWnd& p)
@@ -177,6 +185,8 @@ bool CProductionWnd::load_plant(const std::vector<uint8_t>& bytes, std::string& 
     const int no = r.count(32767, PRODUCTION_ORDER_FILE_SIZE);
     for (int i = 0; i < no; ++i) {
         auto o = std::make_unique<ProductionOrder>();
+        // A refused figure is named by its order, work order, product or job, as the window lists them.
+        const RecordScope order("order " + std::to_string(i + 1));
         read_fields(r, o->order_date, any_date_fields);
         read_fields(r, *o, order_fields);
         prd_orders.push_back(std::move(o));
@@ -190,6 +200,7 @@ bool CProductionWnd::load_plant(const std::vector<uint8_t>& bytes, std::string& 
     const int nw = r.count(999, 33);
     for (int i = 0; i < nw && r.ok(); ++i) {
         Work_Orders.push_back(std::make_unique<RWork_Order>(*this));
+        const RecordScope work_order("work order " + std::to_string(i + 1));
         Work_Orders.back()->load_state(r);
     }
     for (auto& o : prd_orders) {
@@ -241,6 +252,7 @@ bool CProductionWnd::load_plant(const std::vector<uint8_t>& bytes, std::string& 
         // The record carries the product's code, which names it to the other departments: a
         // record that renames its product would be saved as another one.
         const std::array<char, 3> code = std::to_array(Products[at]->code);
+        const RecordScope product("product " + std::string(code.data(), strnlen(code.data(), code.size())));
         Products[at]->load_state(r, host);
         if (!job(Products[at]->final_job) || code != std::to_array(Products[at]->code))
             r.fail();
@@ -264,6 +276,7 @@ bool CProductionWnd::load_plant(const std::vector<uint8_t>& bytes, std::string& 
             r.fail();
             break;
         }
+        const RecordScope job(j != nullptr ? "job " + std::string(j->name, strnlen(j->name, sizeof j->name)) : "");
         if (j && j->load_state(r))
             for (int u = 0; u < MAX_UNITS; ++u)
                 if ((j->busy[u] != 0) != (j->unit_request[u] != nullptr))

@@ -22,20 +22,29 @@ struct ReleaseSettings {
 };
 
 constexpr RecordField<PlanningSettings> planning_fields[] = {
-    field<&PlanningSettings::mode>(I16).within(0, 2),      field<&PlanningSettings::parameter>(I16).within(0, 32767),
-    field<&PlanningSettings::countdown>(I16),              field<&PlanningSettings::demand>(I16).within(0, 32767),
-    field<&PlanningSettings::quantity>(I16).within(0, 32767), field<&PlanningSettings::red_level>(I16),
+    field<&PlanningSettings::mode>(I16).within(0, 2).named("work order planning mode"),
+    field<&PlanningSettings::parameter>(I16).within(0, 32767).named("work order planning parameter"),
+    field<&PlanningSettings::countdown>(I16).named("days to the next work order planning"),
+    field<&PlanningSettings::demand>(I16).within(0, 32767).named("work order minimum demand"),
+    field<&PlanningSettings::quantity>(I16).within(0, 32767).named("work order minimum quantity"),
+    field<&PlanningSettings::red_level>(I16).named("red line level policy"),
 };
+LIST_RECORD_TABLE(planning_fields);
 constexpr RecordField<MachineSettings> machine_fields[] = {
-    field<&MachineSettings::rule>(I16).within(RULE_FIFO, RULE_PRI),
-    field<&MachineSettings::acceptance>(I16).within(0, 1),
+    field<&MachineSettings::rule>(I16).within(RULE_FIFO, RULE_PRI).named("dispatch rule"),
+    field<&MachineSettings::acceptance>(I16).within(0, 1).named("work order acceptance"),
 };
+LIST_RECORD_TABLE(machine_fields);
 constexpr RecordField<ReleaseSettings> release_fields[] = {
-    field<&ReleaseSettings::policy>(I16).within(0, 5),         field<&ReleaseSettings::lead>(I16),
-    field<&ReleaseSettings::option>(I16).within(0, 1),         field<&ReleaseSettings::assembly>(I16).within(0, 32767),
-    field<&ReleaseSettings::shipping>(I16).within(0, 32767),   field<&ReleaseSettings::constraint>(I16).within(0, 32767),
-    field<&ReleaseSettings::factor>(F32).within(0, 100),
+    field<&ReleaseSettings::policy>(I16).within(0, 5).named("raw material release policy"),
+    field<&ReleaseSettings::lead>(I16).named("MRP lead time"),
+    field<&ReleaseSettings::option>(I16).within(0, 1).named("MRP option"),
+    field<&ReleaseSettings::assembly>(I16).within(0, 32767).named("assembly buffer"),
+    field<&ReleaseSettings::shipping>(I16).within(0, 32767).named("shipping buffer"),
+    field<&ReleaseSettings::constraint>(I16).within(0, 32767).named("constraint buffer"),
+    field<&ReleaseSettings::factor>(F32).within(0, 100).named("release factor"),
 };
+LIST_RECORD_TABLE(release_fields);
 
 } // namespace
 

@@ -225,6 +225,139 @@ constexpr int32_t GRID_LABEL_BACK = 0xC0C0C0;
 
 } // namespace
 
+std::vector<CProductionWnd::RouteBox> CProductionWnd::route_boxes(const std::vector<RouteInfo>& list) const
+{
+    std::vector<RouteBox> boxes;
+    boxes.reserve(list.size());
+    // The job box holds its time below its machine unless the boxes are compact.
+    const int job_height = selection[2] == 1 ? 25 : 35;
+    for (const RouteInfo& r : list) {
+        const int top = r.y - 16;
+        boxes.push_back(RouteBox{r.x, top, r.x + 30, top + (r.item.kind == KIND_JOB ? job_height : 25)});
+    }
+    return boxes;
+}
+
+namespace {
+
+using RouteBox = CProductionWnd::RouteBox;
+using RoutePoint = CProductionWnd::RoutePoint;
+
+// Whether the segment passes through the box's inside (running along its
+// edge or ending on it is not passing through).
+bool passes_through(const RouteBox& b, const RoutePoint& a, const RoutePoint& c)
+{
+    const int left = std::min(a.x, c.x), right = std::max(a.x, c.x);
+    const int top = std::min(a.y, c.y), bottom = std::max(a.y, c.y);
+    return left < b.right && right > b.left && top < b.bottom && bottom > b.top;
+}
+
+bool holds(const RouteBox& b, int x, int y)
+{
+    return x >= b.left && x <= b.right && y >= b.top && y <= b.bottom;
+}
+
+int length_of(const std::vector<RoutePoint>& path)
+{
+    int length = 0;
+    for (size_t i = 1; i < path.size(); ++i)
+        length += std::abs(path[i].x - path[i - 1].x) + std::abs(path[i].y - path[i - 1].y);
+    return length;
+}
+
+// The corners without repeats and without a corner on a straight run.
+std::vector<RoutePoint> tidy(const std::vector<RoutePoint>& path)
+{
+    std::vector<RoutePoint> out;
+    for (const RoutePoint& p : path) {
+        if (!out.empty() && out.back().x == p.x && out.back().y == p.y)
+            continue;
+        if (out.size() >= 2) {
+            const RoutePoint& a = out[out.size() - 2];
+            const RoutePoint& b = out.back();
+            if ((a.x == b.x && b.x == p.x) || (a.y == b.y && b.y == p.y))
+                out.pop_back();
+        }
+        out.push_back(p);
+    }
+    return out;
+}
+
+} // namespace
+
+std::vector<CProductionWnd::RoutePoint> CProductionWnd::route_link(const std::vector<RouteInfo>& list,
+                                                                   size_t entry) const
+{
+    if (entry >= list.size())
+        return {};
+    const RouteInfo& r = list[entry];
+    const bool linked = r.item.kind == KIND_PRODUCT ? r.parent_x > 0 : r.parent_x >= 0;
+    if (!linked)
+        return {};
+    const int x1 = r.parent_x, y1 = r.parent_y - 1, x2 = r.x + 30, y2 = r.y - 1;
+    // The boxes the line must keep out of, a pixel wider each way so that it
+    // does not run along an edge either; its own two ends are not among them.
+    std::vector<RouteBox> others;
+    for (const RouteBox& b : route_boxes(list))
+        if (!holds(b, x1, y1) && !holds(b, x2, y2))
+            others.push_back(RouteBox{b.left - 2, b.top - 2, b.right + 2, b.bottom + 2});
+    auto clear = [&](const std::vector<RoutePoint>& path) {
+        for (size_t i = 1; i < path.size(); ++i)
+            for (const RouteBox& b : others)
+                if (passes_through(b, path[i - 1], path[i]))
+                    return false;
+        return true;
+    };
+    // The usual line: left out of the feeding box, down or up, across.
+    std::vector<RoutePoint> usual;
+    if (x2 < x1) {
+        usual = {{x1, y1}, {x1 - 10, y1}, {x1 - 10, y2}, {x2, y2}};
+    } else {
+        const int d = y2 < y1 ? -1 : (y2 > y1 ? 1 : 0);
+        usual = {{x1, y1}, {x1 - 10, y1}, {x1 - 10, y1 + 30 * d}, {x2 + 10, y1 + 30 * d}, {x2 + 10, y2}, {x2, y2}};
+    }
+    if (clear(usual))
+        return usual;
+    // Around the boxes: down the gap left of the feeding box, across at a
+    // height clear of every box between, down the gap right of the entry's
+    // box. The gaps between columns hold no box; the heights tried are the
+    // line's own ends and just above and below every box.
+    std::vector<int> heights{y2, y1};
+    for (const RouteBox& b : others)
+        for (int d : {3, 8})
+            heights.insert(heights.end(), {b.top - d, b.bottom + d});
+    std::vector<std::vector<RoutePoint>> tried;
+    for (int a : {10, 6, 14})
+        for (int c : {10, 6, 14})
+            for (int h : heights)
+                tried.push_back(tidy({{x1, y1}, {x1 - a, y1}, {x1 - a, h}, {x2 + c, h}, {x2 + c, y2}, {x2, y2}}));
+    // The shortest with the fewest corners first.
+    auto cost = [](const std::vector<RoutePoint>& path) { return length_of(path) + 20 * static_cast<int>(path.size()); };
+    std::stable_sort(tried.begin(), tried.end(),
+                     [&](const auto& a, const auto& b) { return cost(a) < cost(b); });
+    for (const auto& path : tried)
+        if (clear(path))
+            return path;
+    return usual;
+}
+
+void CProductionWnd::route_extent(const std::vector<RouteInfo>& list, int& top, int& bottom) const
+{
+    top = INT_MAX;
+    bottom = INT_MIN;
+    for (const RouteBox& b : route_boxes(list)) {
+        top = std::min(top, b.top);
+        bottom = std::max(bottom, b.bottom);
+    }
+    for (size_t i = 0; i < list.size(); ++i)
+        for (const RoutePoint& p : route_link(list, i)) {
+            top = std::min(top, p.y);
+            bottom = std::max(bottom, p.y);
+        }
+    if (top > bottom)
+        top = bottom = 0;
+}
+
 void CProductionWnd::draw_route(const std::vector<RouteInfo>& list, bool grid, int y_offset)
 {
     Painter* p = ui->painter();
@@ -259,9 +392,9 @@ void CProductionWnd::draw_route(const std::vector<RouteInfo>& list, bool grid, i
             draw_product_box(r.x, r.y - 16, r.item.index, colour);
             break;
         }
-        const bool linked = r.item.kind == KIND_PRODUCT ? r.parent_x > 0 : r.parent_x >= 0;
-        if (linked)
-            draw_route_link(r.parent_x, r.parent_y - 1, r.x + 30, r.y - 1);
+        const std::vector<RoutePoint> path = route_link(list, static_cast<size_t>(&r - list.data()));
+        for (size_t k = 1; k < path.size(); ++k)
+            p->line(path[k - 1].x, path[k - 1].y, path[k].x, path[k].y);
     }
     for (const RouteInfo& r : list) {
         if (r.item.kind != KIND_JOB)

@@ -6,6 +6,7 @@
 #include "foundation/binfile.h"
 #include "foundation/record_fields.h"
 #include <algorithm>
+#include <string>
 
 namespace {
 
@@ -22,167 +23,182 @@ template <auto M> constexpr auto money(FileWidth older)
 
 // The screen position stays the one computed from the scenario for this screen.
 constexpr RecordField<RawMaterial> material_fields[] = {
-    field<&RawMaterial::letter>(I8),
-    field<&RawMaterial::id>(I16),
-    scenario<&RawMaterial::x>(I16),
-    scenario<&RawMaterial::y>(I16),
-    field<&RawMaterial::lead_base>(I16),
-    field<&RawMaterial::quoted_lead>(I16),
-    field<&RawMaterial::max_level>(I16),
-    field<&RawMaterial::order_level>(I16),
-    field<&RawMaterial::red_line_level>(I16),
-    field<&RawMaterial::first_price>(I16),
-    field<&RawMaterial::price>(I16),
-    field<&RawMaterial::red_line_status>(I16).within(0, 2),
-    field<&RawMaterial::reserved>(I16),
-    field<&RawMaterial::stock>(I32).narrower_before(WIDE_UNITS_VERSION, I16),
-    field<&RawMaterial::opening_stock>(I16),
-    field<&RawMaterial::stock_year_start>(I32).narrower_before(WIDE_UNITS_VERSION, I16),
-    field<&RawMaterial::stock_last_year_start>(I32).narrower_before(WIDE_UNITS_VERSION, I16),
-    field<&RawMaterial::issued_this_month>(I32).narrower_before(WIDE_UNITS_VERSION, I16),
-    field<&RawMaterial::issued_last_month>(I32).narrower_before(WIDE_UNITS_VERSION, I16),
-    field<&RawMaterial::in_process>(I32).narrower_before(WIDE_UNITS_VERSION, I16),
-    field<&RawMaterial::red_line_days>(I16).within(0, I16_MAX),
-    share<&RawMaterial::red_line_share>(),
-    share<&RawMaterial::red_line_share_last_month>(),
-    share<&RawMaterial::red_line_shares>(),
-    field<&RawMaterial::monthly_issues>(F32).within(ISSUES_DOMAIN.lo, ISSUES_DOMAIN.hi),
-    field<&RawMaterial::default_supplier>(I16),
-    field<&RawMaterial::average_cost>(F32).within(COST_DOMAIN.lo, COST_DOMAIN.hi),
-    field<&RawMaterial::reserved3>(I16),
-    field<&RawMaterial::daily_stock>(I32).narrower_before(WIDE_UNITS_VERSION, I16),
-    field<&RawMaterial::daily_ordered>(I32).narrower_before(WIDE_UNITS_VERSION, I16),
-    field<&RawMaterial::daily_dispatched>(I32).narrower_before(WIDE_UNITS_VERSION, I16),
-    field<&RawMaterial::daily_arrived>(I32).narrower_before(WIDE_UNITS_VERSION, I16),
-    field<&RawMaterial::daily_contract_arrivals>(I32).narrower_before(WIDE_UNITS_VERSION, I16),
+    field<&RawMaterial::letter>(I8).named("letter"),
+    field<&RawMaterial::id>(I16).named("material number"),
+    scenario<&RawMaterial::x>(I16).named("x position"),
+    scenario<&RawMaterial::y>(I16).named("y position"),
+    field<&RawMaterial::lead_base>(I16).named("base lead time"),
+    field<&RawMaterial::quoted_lead>(I16).named("quoted lead time"),
+    field<&RawMaterial::max_level>(I16).named("max level"),
+    field<&RawMaterial::order_level>(I16).named("order level"),
+    field<&RawMaterial::red_line_level>(I16).named("red line level"),
+    field<&RawMaterial::first_price>(I16).named("first price"),
+    field<&RawMaterial::price>(I16).named("price"),
+    field<&RawMaterial::red_line_status>(I16).within(0, 2).named("red line status"),
+    field<&RawMaterial::reserved>(I16).named("reserved"),
+    field<&RawMaterial::stock>(I32).narrower_before(WIDE_UNITS_VERSION, I16).named("stock"),
+    field<&RawMaterial::opening_stock>(I16).named("opening stock"),
+    field<&RawMaterial::stock_year_start>(I32).narrower_before(WIDE_UNITS_VERSION, I16).named("stock at the year's start"),
+    field<&RawMaterial::stock_last_year_start>(I32).narrower_before(WIDE_UNITS_VERSION, I16).named("stock at last year's start"),
+    field<&RawMaterial::issued_this_month>(I32).narrower_before(WIDE_UNITS_VERSION, I16).named("issued this month"),
+    field<&RawMaterial::issued_last_month>(I32).narrower_before(WIDE_UNITS_VERSION, I16).named("issued last month"),
+    field<&RawMaterial::in_process>(I32).narrower_before(WIDE_UNITS_VERSION, I16).named("in process"),
+    field<&RawMaterial::red_line_days>(I16).within(0, I16_MAX).named("days in the red"),
+    share<&RawMaterial::red_line_share>().named("share of days in the red this month"),
+    share<&RawMaterial::red_line_share_last_month>().named("share of days in the red last month"),
+    share<&RawMaterial::red_line_shares>().named("monthly share of days in the red"),
+    field<&RawMaterial::monthly_issues>(F32).within(ISSUES_DOMAIN.lo, ISSUES_DOMAIN.hi).named("issued a month"),
+    field<&RawMaterial::default_supplier>(I16).named("default supplier"),
+    field<&RawMaterial::average_cost>(F32).within(COST_DOMAIN.lo, COST_DOMAIN.hi).named("average cost"),
+    field<&RawMaterial::reserved3>(I16).named("reserved figure"),
+    field<&RawMaterial::daily_stock>(I32).narrower_before(WIDE_UNITS_VERSION, I16).named("stock on the graph's days"),
+    field<&RawMaterial::daily_ordered>(I32).narrower_before(WIDE_UNITS_VERSION, I16).named("ordered on the graph's days"),
+    field<&RawMaterial::daily_dispatched>(I32).narrower_before(WIDE_UNITS_VERSION, I16).named("dispatched on the graph's days"),
+    field<&RawMaterial::daily_arrived>(I32).narrower_before(WIDE_UNITS_VERSION, I16).named("arrived on the graph's days"),
+    field<&RawMaterial::daily_contract_arrivals>(I32).narrower_before(WIDE_UNITS_VERSION, I16).named("arrived on contracts on the graph's days"),
 };
+LIST_RECORD_TABLE(material_fields);
 
 constexpr RecordField<VendorOrder> order_fields[] = {
-    field<&VendorOrder::family>(I16),
-    field<&VendorOrder::material>(I16),
-    field<&VendorOrder::quantity>(I16).within(1, I16_MAX),
-    field<&VendorOrder::supplier>(I16),
-    part<&VendorOrder::order_date, date_fields>(),
-    part<&VendorOrder::arrival, date_fields>(),
-    part<&VendorOrder::quoted_due, date_fields>(),
+    field<&VendorOrder::family>(I16).named("family"),
+    field<&VendorOrder::material>(I16).named("material"),
+    field<&VendorOrder::quantity>(I16).within(1, I16_MAX).named("quantity"),
+    field<&VendorOrder::supplier>(I16).named("supplier"),
+    part<&VendorOrder::order_date, date_fields>().named("order date"),
+    part<&VendorOrder::arrival, date_fields>().named("arrival date"),
+    part<&VendorOrder::quoted_due, date_fields>().named("quoted due date"),
     pad<VendorOrder>(I16),
 };
+LIST_RECORD_TABLE(order_fields);
 
 constexpr RecordField<PackageItem> item_fields[] = {
-    field<&PackageItem::family>(I16),
-    field<&PackageItem::material>(I16),
-    field<&PackageItem::price>(I16),
-    field<&PackageItem::quantity>(I16),
+    field<&PackageItem::family>(I16).named("family"),
+    field<&PackageItem::material>(I16).named("material"),
+    field<&PackageItem::price>(I16).named("price"),
+    field<&PackageItem::quantity>(I16).named("quantity"),
 };
+LIST_RECORD_TABLE(item_fields);
 
 constexpr RecordField<SupplierPackage> package_fields[] = {
-    field<&SupplierPackage::id>(I16),
-    field<&SupplierPackage::shipment_day>(I16),
-    field<&SupplierPackage::frequency>(I16),
-    field<&SupplierPackage::minimum>(I16),
-    field<&SupplierPackage::reserved>(I16),
-    part<&SupplierPackage::items, item_fields>(),
-    field<&SupplierPackage::count>(I16),
+    field<&SupplierPackage::id>(I16).named("package number"),
+    field<&SupplierPackage::shipment_day>(I16).named("shipment day"),
+    field<&SupplierPackage::frequency>(I16).named("frequency"),
+    field<&SupplierPackage::minimum>(I16).named("minimum"),
+    field<&SupplierPackage::reserved>(I16).named("reserved"),
+    part<&SupplierPackage::items, item_fields>().named("item"),
+    field<&SupplierPackage::count>(I16).named("number of items"),
 };
+LIST_RECORD_TABLE(package_fields);
 
 constexpr RecordField<PriceEntry> price_fields[] = {
-    field<&PriceEntry::family>(I16),
-    field<&PriceEntry::material>(I16),
-    field<&PriceEntry::price>(I16),
+    field<&PriceEntry::family>(I16).named("family"),
+    field<&PriceEntry::material>(I16).named("material"),
+    field<&PriceEntry::price>(I16).named("price"),
 };
+LIST_RECORD_TABLE(price_fields);
 
 // Prices always come from the scenario.
 constexpr RecordField<Supplier> supplier_fields[] = {
-    field<&Supplier::name>(U8),
-    field<&Supplier::quoted_lead>(I16).within(0, I16_MAX),
-    field<&Supplier::lead_base>(I16).within(0, I16_MAX),
-    field<&Supplier::shipping_cost>(I16).within(0, I16_MAX),
-    field<&Supplier::number>(I16),
-    scenario_part<&Supplier::prices, price_fields>(),
-    scenario<&Supplier::price_count>(I16),
-    part<&Supplier::packages, package_fields>(),
-    field<&Supplier::package_count>(I16).within(0, MAX_PACKAGES_PER_SUPPLIER),
-    field<&Supplier::unused25>(I16),
-    field<&Supplier::lead_samples>(I16).within(0, I16_MAX),
-    field<&Supplier::sample_count>(I16).within(0, MAX_LEAD_SAMPLES),
-    field<&Supplier::average_lead>(F32).within(LEAD_DOMAIN.lo, LEAD_DOMAIN.hi),
+    field<&Supplier::name>(U8).named("name"),
+    field<&Supplier::quoted_lead>(I16).within(0, I16_MAX).named("quoted lead time"),
+    field<&Supplier::lead_base>(I16).within(0, I16_MAX).named("base lead time"),
+    field<&Supplier::shipping_cost>(I16).within(0, I16_MAX).named("shipping cost"),
+    field<&Supplier::number>(I16).named("supplier number"),
+    scenario_part<&Supplier::prices, price_fields>().named("price list"),
+    scenario<&Supplier::price_count>(I16).named("number of prices"),
+    part<&Supplier::packages, package_fields>().named("package"),
+    field<&Supplier::package_count>(I16).within(0, MAX_PACKAGES_PER_SUPPLIER).named("number of packages"),
+    field<&Supplier::unused25>(I16).named("unused figure"),
+    field<&Supplier::lead_samples>(I16).within(0, I16_MAX).named("lead time of delivery"),
+    field<&Supplier::sample_count>(I16).within(0, MAX_LEAD_SAMPLES).named("number of lead times"),
+    field<&Supplier::average_lead>(F32).within(LEAD_DOMAIN.lo, LEAD_DOMAIN.hi).named("average lead time"),
 };
+LIST_RECORD_TABLE(supplier_fields);
 
 // A contract up to its shipment calendar, and after it.
 constexpr RecordField<PurchaseContract> contract_head_fields[] = {
-    field<&PurchaseContract::supplier>(I16),
-    field<&PurchaseContract::package_index>(I16),
-    part<&PurchaseContract::package, package_fields>(),
-    part<&PurchaseContract::start, date_fields>(),
-    part<&PurchaseContract::end, date_fields>(),
+    field<&PurchaseContract::supplier>(I16).named("supplier"),
+    field<&PurchaseContract::package_index>(I16).named("package"),
+    part<&PurchaseContract::package, package_fields>().named("package"),
+    part<&PurchaseContract::start, date_fields>().named("start date"),
+    part<&PurchaseContract::end, date_fields>().named("end date"),
 };
+LIST_RECORD_TABLE(contract_head_fields);
 constexpr RecordField<PurchaseContract> contract_tail_fields[] = {
-    field<&PurchaseContract::end_handled>(I16).within(0, 1),
+    field<&PurchaseContract::end_handled>(I16).within(0, 1).named("end handled"),
     pad<PurchaseContract>(I16),
-    field<&PurchaseContract::first_dispatch>(I16).within(0, 1),
-    field<&PurchaseContract::next_shipment>(I16),
+    field<&PurchaseContract::first_dispatch>(I16).within(0, 1).named("first dispatch"),
+    field<&PurchaseContract::next_shipment>(I16).named("next shipment"),
 };
+LIST_RECORD_TABLE(contract_tail_fields);
 
 constexpr RecordField<MrpPlanEntry> plan_fields[] = {
-    field<&MrpPlanEntry::family>(I16),
-    field<&MrpPlanEntry::material>(I16),
-    field<&MrpPlanEntry::quantity>(I16),
-    part<&MrpPlanEntry::order_date, date_fields>(),
-    part<&MrpPlanEntry::need_date, date_fields>(),
+    field<&MrpPlanEntry::family>(I16).named("family"),
+    field<&MrpPlanEntry::material>(I16).named("material"),
+    field<&MrpPlanEntry::quantity>(I16).named("quantity"),
+    part<&MrpPlanEntry::order_date, date_fields>().named("order date"),
+    part<&MrpPlanEntry::need_date, date_fields>().named("need date"),
 };
+LIST_RECORD_TABLE(plan_fields);
 static_assert(file_size(plan_fields) == PLAN_ENTRY_BYTES);
 
 // After the shipments: the units on order, the shipping costs and the days kept.
 constexpr RecordField<W> books_fields[] = {
-    field<&W::on_order>(I32).narrower_before(WIDE_UNITS_VERSION, I16).within(0, INT32_MAX),
-    money<&W::shipping_total>(I32),
-    money<&W::shipping_this_year>(I32),
-    money<&W::shipping_last_year>(I32),
-    field<&W::levels_shown>(I16).within(0, 1),
-    money<&W::shipping_this_month>(U16),
-    money<&W::shipping_last_month>(U16),
-    field<&W::day_index>(I16).within(0, DAYS_KEPT),
-    part<&W::day_dates, any_date_fields>(),
+    field<&W::on_order>(I32).narrower_before(WIDE_UNITS_VERSION, I16).within(0, INT32_MAX).named("units on order"),
+    money<&W::shipping_total>(I32).named("shipping costs since the start"),
+    money<&W::shipping_this_year>(I32).named("shipping costs this year"),
+    money<&W::shipping_last_year>(I32).named("shipping costs last year"),
+    field<&W::levels_shown>(I16).within(0, 1).named("levels shown"),
+    money<&W::shipping_this_month>(U16).named("shipping costs this month"),
+    money<&W::shipping_last_month>(U16).named("shipping costs last month"),
+    field<&W::day_index>(I16).within(0, DAYS_KEPT).named("day on the graph"),
+    part<&W::day_dates, any_date_fields>().named("graph day"),
 };
+LIST_RECORD_TABLE(books_fields);
 
 // The planning fields: the policy, then (after the plan's entries) the rest, each from the
 // version that brought it (files before BG_1018 are all read as the oldest).
 constexpr const char* PLANNING = "BG_1018";
 constexpr RecordField<W> policy_fields[] = {
-    field<&W::policy>(I16).since(PLANNING).within(0, 1),
+    field<&W::policy>(I16).since(PLANNING).within(0, 1).named("purchasing policy"),
 };
+LIST_RECORD_TABLE(policy_fields);
 constexpr RecordField<W> planning_fields[] = {
-    field<&W::days_before_qlt>(I16).since(PLANNING).within(0, I16_MAX),
-    field<&W::according_to_qlt>(I16).since(PLANNING).within(0, 1),
-    field<&W::safety_stock>(I16).since(PLANNING).within(0, I16_MAX),
-    field<&W::mrp_red_line>(I16).since(PLANNING).within(0, 1),
-    field<&W::red_line_time>(I16).since(PLANNING).within(0, I16_MAX),
-    field<&W::unsupplied_this_month>(U32).since(PLANNING),
-    field<&W::unsupplied_last_month>(U32).since(PLANNING),
-    field<&W::unsupplied_this_year>(U32).since(PLANNING),
-    field<&W::unsupplied_last_year>(U32).since(PLANNING),
-    field<&W::issued_since_plan>(I32).since("BG_1021").narrower_before(WIDE_UNITS_VERSION, I16),
-    field<&W::replan_weekly>(I16).since("BG_1021").within(0, 1),
-    field<&W::minimum_to_order>(I16).since("BG_1027").within(0, I16_MAX),
-    field<&W::unsupplied_since_step>(U32).since("BG_1028"),
+    field<&W::days_before_qlt>(I16).since(PLANNING).within(0, I16_MAX).named("days before the quoted lead time"),
+    field<&W::according_to_qlt>(I16).since(PLANNING).within(0, 1).named("according to the quoted lead time"),
+    field<&W::safety_stock>(I16).since(PLANNING).within(0, I16_MAX).named("safety stock"),
+    field<&W::mrp_red_line>(I16).since(PLANNING).within(0, 1).named("MRP red line"),
+    field<&W::red_line_time>(I16).since(PLANNING).within(0, I16_MAX).named("red line time"),
+    field<&W::unsupplied_this_month>(U32).since(PLANNING).named("unsupplied this month"),
+    field<&W::unsupplied_last_month>(U32).since(PLANNING).named("unsupplied last month"),
+    field<&W::unsupplied_this_year>(U32).since(PLANNING).named("unsupplied this year"),
+    field<&W::unsupplied_last_year>(U32).since(PLANNING).named("unsupplied last year"),
+    field<&W::issued_since_plan>(I32).since("BG_1021").narrower_before(WIDE_UNITS_VERSION, I16).named("issued since the plan"),
+    field<&W::replan_weekly>(I16).since("BG_1021").within(0, 1).named("replan weekly"),
+    field<&W::minimum_to_order>(I16).since("BG_1027").within(0, I16_MAX).named("minimum to order"),
+    field<&W::unsupplied_since_step>(U32).since("BG_1028").named("unsupplied since the last step"),
 };
+LIST_RECORD_TABLE(planning_fields);
 
 // The policies file's block: the settings, each material's three levels, the two tables.
 constexpr RecordField<W> policies_head_fields[] = {
-    field<&W::policy>(I16).within(0, 1),
-    field<&W::according_to_qlt>(I16).within(0, 1),
-    field<&W::days_before_qlt>(I16).within(0, I16_MAX),
-    field<&W::minimum_to_order>(I16).within(0, I16_MAX),
+    field<&W::policy>(I16).within(0, 1).named("purchasing policy"),
+    field<&W::according_to_qlt>(I16).within(0, 1).named("according to the quoted lead time"),
+    field<&W::days_before_qlt>(I16).within(0, I16_MAX).named("days before the quoted lead time"),
+    field<&W::minimum_to_order>(I16).within(0, I16_MAX).named("minimum to order"),
 };
+LIST_RECORD_TABLE(policies_head_fields);
 constexpr RecordField<RawMaterial> policies_material_fields[] = {
-    field<&RawMaterial::max_level>(I16).within(0, I16_MAX),
-    field<&RawMaterial::order_level>(I16).within(0, I16_MAX),
-    field<&RawMaterial::red_line_level>(I16).within(0, I16_MAX),
+    field<&RawMaterial::max_level>(I16).within(0, I16_MAX).named("max level"),
+    field<&RawMaterial::order_level>(I16).within(0, I16_MAX).named("order level"),
+    field<&RawMaterial::red_line_level>(I16).within(0, I16_MAX).named("red line level"),
 };
+LIST_RECORD_TABLE(policies_material_fields);
 constexpr RecordField<W> policies_tail_fields[] = {
-    field<&W::safety_stock>(I16).within(0, I16_MAX),
-    field<&W::red_line_time>(I16).within(0, I16_MAX),
+    field<&W::safety_stock>(I16).within(0, I16_MAX).named("safety stock"),
+    field<&W::red_line_time>(I16).within(0, I16_MAX).named("red line time"),
 };
+LIST_RECORD_TABLE(policies_tail_fields);
 
 // The plan's entries are counted in 16 bits: no more than this is read.
 constexpr size_t PLAN_ENTRIES_KEPT = INT16_MAX;
@@ -267,15 +283,19 @@ bool CPurchasingWnd::read_state(const std::vector<uint8_t>& bytes, CPurchasingWn
         return !ordered || sum >= 1;
     };
 
+    // A refused figure is named by its material, supplier, order or contract as the window shows them.
     for (int f = 0; f < s.family_count_; ++f)
-        for (int i = 0; i < s.families[static_cast<size_t>(f)].count; ++i)
+        for (int i = 0; i < s.families[static_cast<size_t>(f)].count; ++i) {
+            const RecordScope material(std::string("material ") + s.family_letter(f) + s.material_letter(f, i));
             read_fields(r, s.material(f, i), material_fields, gate);
+        }
 
     const int16_t n = r.i16();
     if (!in_range(n, 0, MAX_RM_ORDERS - 1))
         return false;
     s.orders.assign(static_cast<size_t>(n), VendorOrder{});
     for (VendorOrder& o : s.orders) {
+        const RecordScope order("order " + std::to_string(&o - s.orders.data() + 1));
         read_fields(r, o, order_fields);
         if (!known(o.family, o.material) || !real_date(o.order_date) || !real_date(o.arrival) ||
             !real_date(o.quoted_due))
@@ -286,6 +306,7 @@ bool CPurchasingWnd::read_state(const std::vector<uint8_t>& bytes, CPurchasingWn
         return false;
     for (int k = 0; k < s.supplier_count; ++k) {
         Supplier& sup = s.suppliers[static_cast<size_t>(k)];
+        const RecordScope supplier("supplier " + s.supplier_name(k));
         read_fields(r, sup, supplier_fields);
         sup.name.back() = 0;
         for (int p = 0; p < sup.package_count; ++p)
@@ -308,6 +329,7 @@ bool CPurchasingWnd::read_state(const std::vector<uint8_t>& bytes, CPurchasingWn
     s.contracts.assign(static_cast<size_t>(c), PurchaseContract{});
     s.next_serial = 1;
     for (PurchaseContract& k : s.contracts) {
+        const RecordScope contract("contract " + std::to_string(&k - s.contracts.data() + 1));
         read_fields(r, k, contract_head_fields);
         const int16_t dates = r.i16();
         if (!in_range(dates, 0, MAX_CONTRACT_DATES))

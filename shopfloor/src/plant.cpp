@@ -221,3 +221,10 @@ std::string Plant::references_to(const RWork_Order* wo) const
         note(out, "pending destruction");
     return out;
 }
+
+void Plant::output_changed(int job_number)
+{
+    ++transport_generation;
+    if (transport)
+        transport->output_changed(job_number);
+}

@@ -211,7 +211,7 @@ int16_t RJob::get_output_qty(const RWork_Order* wo, int16_t x, int16_t y) const
 
 void RJob::add_material_to_output(RWork_Order* wo, int16_t x, int16_t y, int q)
 {
-    plant->transport_changed();
+    plant->output_changed(job_number);
     machine->finished_material += q;
     for (size_t i = 0; i < outputs.size(); ++i) {
         Finished_Output& o = outputs[i];
@@ -288,7 +288,7 @@ void RJob::forget_work_order(const RWork_Order* wo)
 {
     if (machine)
         machine->changed();
-    plant->transport_changed();
+    plant->output_changed(job_number);
     while (Waiting_WO* r = find_waiting_wo(wo)) {
         cancel_units_on(r);
         machine->remove_waiting_data(this, r);

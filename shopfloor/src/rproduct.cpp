@@ -27,36 +27,38 @@ uint16_t RProduct::free_stock_at_final_job(const Plant& plant) const
 namespace {
 
 constexpr RecordField<RProduct> product_head[] = {
-    field<&RProduct::code>(CHARS),
-    field<&RProduct::final_job>(U16),
-    field<&RProduct::release_hours>(U16),
-    field<&RProduct::passes_constraint>(U16),
-    field<&RProduct::history>(U8),
-    field<&RProduct::in_process>(I32).narrower_before(WIDE_UNITS_VERSION, I16),
-    field<&RProduct::on_order>(I32).narrower_before(WIDE_UNITS_VERSION, I16),
+    field<&RProduct::code>(CHARS).named("code"),
+    field<&RProduct::final_job>(U16).named("final job"),
+    field<&RProduct::release_hours>(U16).named("release hours"),
+    field<&RProduct::passes_constraint>(U16).named("passes the constraint"),
+    field<&RProduct::history>(U8).named("history"),
+    field<&RProduct::in_process>(I32).narrower_before(WIDE_UNITS_VERSION, I16).named("units in process"),
+    field<&RProduct::on_order>(I32).narrower_before(WIDE_UNITS_VERSION, I16).named("units on order"),
     // Departures only ever fall: the file keeps the 16-bit floor.
-    field<&RProduct::departures>(I16).saturated(),
-    field<&RProduct::order_up_to>(U16),
-    field<&RProduct::reorder_point>(U16),
-    field<&RProduct::red_line_level>(U16),
-    field<&RProduct::stock_policy>(I16).within(0, 1),
-    field<&RProduct::mrp_lead_time>(U16),
-    field<&RProduct::on_stock>(U16),
-    field<&RProduct::lead_days>(U16),
-    field<&RProduct::lead_time_mean>(U32),
-    field<&RProduct::lead_time_std>(U32),
+    field<&RProduct::departures>(I16).saturated().named("departures"),
+    field<&RProduct::order_up_to>(U16).named("order up to"),
+    field<&RProduct::reorder_point>(U16).named("reorder point"),
+    field<&RProduct::red_line_level>(U16).named("red line level"),
+    field<&RProduct::stock_policy>(I16).within(0, 1).named("stock policy"),
+    field<&RProduct::mrp_lead_time>(U16).named("MRP lead time"),
+    field<&RProduct::on_stock>(U16).named("units on stock"),
+    field<&RProduct::lead_days>(U16).named("lead days"),
+    field<&RProduct::lead_time_mean>(U32).named("mean lead time"),
+    field<&RProduct::lead_time_std>(U32).named("lead time's standard deviation"),
 };
+LIST_RECORD_TABLE(product_head);
 // 85 bytes in files before WIDE_UNITS_VERSION.
 static_assert(file_size(product_head) == 89);
 
 // After the lead-time statistics and the monthly means.
 constexpr RecordField<RProduct> product_tail[] = {
-    field<&RProduct::extra_item>(U16).since("BG_1019"),
-    field<&RProduct::position>(U16).since("BG_1019"),
-    field<&RProduct::buy>(U16).since("BG_1019"),
-    field<&RProduct::on_customer_orders>(I32).since("BG_1020").narrower_before(WIDE_UNITS_VERSION, I16),
-    field<&RProduct::priority>(I16).since("BG_1025").absent(0),
+    field<&RProduct::extra_item>(U16).since("BG_1019").named("extra item"),
+    field<&RProduct::position>(U16).since("BG_1019").named("position"),
+    field<&RProduct::buy>(U16).since("BG_1019").named("buy"),
+    field<&RProduct::on_customer_orders>(I32).since("BG_1020").narrower_before(WIDE_UNITS_VERSION, I16).named("units on customer orders"),
+    field<&RProduct::priority>(I16).since("BG_1025").absent(0).named("priority"),
 };
+LIST_RECORD_TABLE(product_tail);
 
 } // namespace
 

@@ -269,17 +269,18 @@ namespace {
 
 // Followed by the positions of the production orders it bundles.
 constexpr RecordField<RWork_Order> work_order_fields[] = {
-    field<&RWork_Order::name>(CHARS),
-    field<&RWork_Order::created_minute>(U32),
-    field<&RWork_Order::due_minute>(I32),
-    field<&RWork_Order::item_kind>(I16).within(KIND_JOB, KIND_PRODUCT),
-    field<&RWork_Order::item>(U8),
-    field<&RWork_Order::quantity>(U32),
-    field<&RWork_Order::reserved>(U32),
-    field<&RWork_Order::number>(U16).within(1, 999),
-    field<&RWork_Order::materials_started>(U16),
-    field<&RWork_Order::priority>(I16),
+    field<&RWork_Order::name>(CHARS).named("name"),
+    field<&RWork_Order::created_minute>(U32).named("created"),
+    field<&RWork_Order::due_minute>(I32).named("due"),
+    field<&RWork_Order::item_kind>(I16).within(KIND_JOB, KIND_PRODUCT).named("item kind"),
+    field<&RWork_Order::item>(U8).named("item"),
+    field<&RWork_Order::quantity>(U32).named("quantity"),
+    field<&RWork_Order::reserved>(U32).named("reserved"),
+    field<&RWork_Order::number>(U16).within(1, 999).named("number"),
+    field<&RWork_Order::materials_started>(U16).named("materials started"),
+    field<&RWork_Order::priority>(I16).named("priority"),
 };
+LIST_RECORD_TABLE(work_order_fields);
 static_assert(file_size(work_order_fields) == 31);
 
 } // namespace

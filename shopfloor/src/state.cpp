@@ -2,6 +2,7 @@
 #include "shopfloor/plant.h"
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -42,72 +43,79 @@ namespace {
 
 // The job's fixed head; its lists follow, then the closing fields.
 constexpr RecordField<RJob> job_head[] = {
-    field<&RJob::name>(CHARS),
-    scenario<&RJob::product_position>(U16),
-    scenario<&RJob::time_kind>(I16),
-    scenario<&RJob::letter>(I16),
-    field<&RJob::level>(U8),
-    scenario<&RJob::job_number>(U8).agreeing(),
-    field<&RJob::spare>(U16),
-    scenario<&RJob::machine_number>(U16),
-    scenario<&RJob::time>(U16),
-    field<&RJob::on_constraint>(U16),
-    field<&RJob::dbr_marker>(U16),
-    field<&RJob::busy_units>(U8).within(0, MAX_UNITS),
-    field<&RJob::busy>(U16).within(0, 1),
+    field<&RJob::name>(CHARS).named("name"),
+    scenario<&RJob::product_position>(U16).named("product position"),
+    scenario<&RJob::time_kind>(I16).named("time kind"),
+    scenario<&RJob::letter>(I16).named("letter"),
+    field<&RJob::level>(U8).named("level"),
+    scenario<&RJob::job_number>(U8).agreeing().named("number"),
+    field<&RJob::spare>(U16).named("spare"),
+    scenario<&RJob::machine_number>(U16).named("machine number"),
+    scenario<&RJob::time>(U16).named("process time"),
+    field<&RJob::on_constraint>(U16).named("on the constraint"),
+    field<&RJob::dbr_marker>(U16).named("DBR marker"),
+    field<&RJob::busy_units>(U8).within(0, MAX_UNITS).named("units busy"),
+    field<&RJob::busy>(U16).within(0, 1).named("busy"),
 };
+LIST_RECORD_TABLE(job_head);
 static_assert(file_size(job_head) == 32);
 
 constexpr RecordField<RJob> job_closing[] = {
-    field<&RJob::closing1>(U16),
-    field<&RJob::closing2>(U8),
+    field<&RJob::closing1>(U16).named("closing figure 1"),
+    field<&RJob::closing2>(U8).named("closing figure 2"),
 };
+LIST_RECORD_TABLE(job_closing);
 
 // Stock, outputs and requests keep a pointer slot; their work orders follow each list as positions.
 constexpr RecordField<Input_Stock> stock_fields[] = {
     pad<Input_Stock>(U32),
-    field<&Input_Stock::kind>(U16),
-    field<&Input_Stock::index>(U8),
-    field<&Input_Stock::quantity>(I16),
-    field<&Input_Stock::x>(I16).since("BG_1035"),
-    field<&Input_Stock::y>(I16).since("BG_1035"),
+    field<&Input_Stock::kind>(U16).named("kind"),
+    field<&Input_Stock::index>(U8).named("item"),
+    field<&Input_Stock::quantity>(I16).named("quantity in stock"),
+    field<&Input_Stock::x>(I16).since("BG_1035").named("x position"),
+    field<&Input_Stock::y>(I16).since("BG_1035").named("y position"),
 };
+LIST_RECORD_TABLE(stock_fields);
 static_assert(file_size(stock_fields) == 13);
 
 constexpr RecordField<Finished_Output> output_fields[] = {
     pad<Finished_Output>(U32),
-    field<&Finished_Output::quantity>(I16),
-    field<&Finished_Output::x>(I16).since("BG_1035"),
-    field<&Finished_Output::y>(I16).since("BG_1035"),
+    field<&Finished_Output::quantity>(I16).named("quantity finished"),
+    field<&Finished_Output::x>(I16).since("BG_1035").named("x position"),
+    field<&Finished_Output::y>(I16).since("BG_1035").named("y position"),
 };
+LIST_RECORD_TABLE(output_fields);
 static_assert(file_size(output_fields) == 10);
 
 constexpr RecordField<Waiting_WO> request_fields[] = {
     pad<Waiting_WO>(U32),
-    field<&Waiting_WO::quantity>(U16),
-    field<&Waiting_WO::finished>(U16),
-    field<&Waiting_WO::started>(U16),
-    field<&Waiting_WO::spare>(U16),
-    field<&Waiting_WO::x>(I16).since("BG_1035"),
-    field<&Waiting_WO::y>(I16).since("BG_1035"),
+    field<&Waiting_WO::quantity>(U16).named("quantity"),
+    field<&Waiting_WO::finished>(U16).named("units finished"),
+    field<&Waiting_WO::started>(U16).named("units started"),
+    field<&Waiting_WO::spare>(U16).named("spare"),
+    field<&Waiting_WO::x>(I16).since("BG_1035").named("x position"),
+    field<&Waiting_WO::y>(I16).since("BG_1035").named("y position"),
 };
+LIST_RECORD_TABLE(request_fields);
 static_assert(file_size(request_fields) == 16);
 
 constexpr RecordField<RInp> input_fields[] = {
-    field<&RInp::kind>(I16),
-    field<&RInp::index>(U8),
-    field<&RInp::quantity>(U16).within(1, 65535),
-    field<&RInp::lead>(U16),
-    field<&RInp::constraint_path>(U16),
+    field<&RInp::kind>(I16).named("input kind"),
+    field<&RInp::index>(U8).named("input item"),
+    field<&RInp::quantity>(U16).within(1, 65535).named("input quantity"),
+    field<&RInp::lead>(U16).named("input lead time"),
+    field<&RInp::constraint_path>(U16).named("on the constraint's path"),
 };
+LIST_RECORD_TABLE(input_fields);
 static_assert(file_size(input_fields) == 9);
 
 // Input positions are the scenario's: saved for the file's sake, read and dropped.
 constexpr RecordField<Inp_Pos> position_fields[] = {
-    scenario<&Inp_Pos::input>(U8),
-    scenario<&Inp_Pos::letter>(U8),
-    scenario<&Inp_Pos::level>(U8),
+    scenario<&Inp_Pos::input>(U8).named("input"),
+    scenario<&Inp_Pos::letter>(U8).named("letter"),
+    scenario<&Inp_Pos::level>(U8).named("level"),
 };
+LIST_RECORD_TABLE(position_fields);
 
 } // namespace
 
@@ -219,68 +227,72 @@ bool RJob::load_state(ByteReader& r)
 namespace {
 
 constexpr RecordField<RMachine> machine_head[] = {
-    field<&RMachine::name>(CHARS),
+    field<&RMachine::name>(CHARS).named("name"),
     field<&RMachine::rule>(I16).within(0, 4).named("dispatch rule"),
     field<&RMachine::initial_rule>(I16).within(0, 4).named("scenario's dispatch rule"),
-    field<&RMachine::acceptance>(I16).within(0, 1),
+    field<&RMachine::acceptance>(I16).within(0, 1).named("work order acceptance"),
     field<&RMachine::schedule_option>(I16).within(0, 1).named("schedule option"),
-    scenario<&RMachine::number>(U8).agreeing(),
-    field<&RMachine::setup_pct_last>(F32),
-    field<&RMachine::production_pct_last>(F32),
-    field<&RMachine::break_pct_last>(F32),
-    scenario<&RMachine::setup_time>(U16),
-    scenario<&RMachine::grid_x>(U16),
-    scenario<&RMachine::grid_y>(U16),
-    scenario<&RMachine::panel_colour>(U8),
-    scenario<&RMachine::title_colour>(U8),
-    scenario<&RMachine::row_colour>(U8),
+    scenario<&RMachine::number>(U8).agreeing().named("machine number"),
+    field<&RMachine::setup_pct_last>(F32).named("setup percent last month"),
+    field<&RMachine::production_pct_last>(F32).named("production percent last month"),
+    field<&RMachine::break_pct_last>(F32).named("breakdown percent last month"),
+    scenario<&RMachine::setup_time>(U16).named("setup time"),
+    scenario<&RMachine::grid_x>(U16).named("x position"),
+    scenario<&RMachine::grid_y>(U16).named("y position"),
+    scenario<&RMachine::panel_colour>(U8).named("panel colour"),
+    scenario<&RMachine::title_colour>(U8).named("title colour"),
+    scenario<&RMachine::row_colour>(U8).named("row colour"),
     field<&RMachine::active_units>(U8).within(1, MAX_UNITS).named("units working"),
-    field<&RMachine::item6>(U16),
+    field<&RMachine::item6>(U16).named("item 6"),
     field<&RMachine::batch_size>(U16).within(1, 65535).named("batch size"),
-    scenario<&RMachine::breakdowns_per_week>(I16),
-    scenario<&RMachine::break_scale>(U16),
-    field<&RMachine::spare>(U16),
-    field<&RMachine::production_pct>(F32),
-    field<&RMachine::setup_pct>(F32),
-    field<&RMachine::break_pct>(F32),
-    field<&RMachine::idle_pct>(F32),
+    scenario<&RMachine::breakdowns_per_week>(I16).named("breakdowns a week"),
+    scenario<&RMachine::break_scale>(U16).named("breakdown length"),
+    field<&RMachine::spare>(U16).named("spare"),
+    field<&RMachine::production_pct>(F32).named("production percent"),
+    field<&RMachine::setup_pct>(F32).named("setup percent"),
+    field<&RMachine::break_pct>(F32).named("breakdown percent"),
+    field<&RMachine::idle_pct>(F32).named("idle percent"),
     // The file keeps 16-bit counters: a long month saturates.
-    field<&RMachine::minutes>(U16).saturated(),
-    scenario<&RMachine::unit_price>(I32),
-    scenario<&RMachine::delivery_months>(U16),
-    scenario<&RMachine::max_units>(U8),
+    field<&RMachine::minutes>(U16).saturated().named("minutes this month"),
+    scenario<&RMachine::unit_price>(I32).named("unit price"),
+    scenario<&RMachine::delivery_months>(U16).named("delivery months"),
+    scenario<&RMachine::max_units>(U8).named("most units"),
 };
+LIST_RECORD_TABLE(machine_head);
 static_assert(file_size(machine_head) == 251);
 
 // Requests and buffers came later; the buffer fields may only count what the jobs' lists hold.
 constexpr RecordField<RMachine> machine_tail[] = {
     field<&RMachine::planning_batch>(U16).since("BG_1020").within(1, 65535).named("planning batch"),
-    field<&RMachine::request_size_sum>(I32).since("BG_1020").absent(0).within(0, INT32_MAX),
-    field<&RMachine::request_size_count>(U16).since("BG_1020").absent(0),
-    field<&RMachine::buffer_capacity>(I32).since("BG_1031").absent(NO_LIMIT).within(0, NO_LIMIT),
-    field<&RMachine::buffer_count>(I32).since("BG_1031").absent(0),
-    field<&RMachine::finished_material>(I32).since("BG_1031").absent(0),
+    field<&RMachine::request_size_sum>(I32).since("BG_1020").absent(0).within(0, INT32_MAX).named("sum of request sizes"),
+    field<&RMachine::request_size_count>(U16).since("BG_1020").absent(0).named("number of requests"),
+    field<&RMachine::buffer_capacity>(I32).since("BG_1031").absent(NO_LIMIT).within(0, NO_LIMIT).named("buffer capacity"),
+    field<&RMachine::buffer_count>(I32).since("BG_1031").absent(0).named("units in the buffer"),
+    field<&RMachine::finished_material>(I32).since("BG_1031").absent(0).named("finished material"),
 };
+LIST_RECORD_TABLE(machine_tail);
 static_assert(file_size(machine_tail) == 20);
 
 constexpr RecordField<RMachineUnit> unit_fields[] = {
-    field<&RMachineUnit::state>(I16).within(UNIT_IDLE, UNIT_ON_DELIVERY),
-    field<&RMachineUnit::saved_state>(I16).within(UNIT_IDLE, UNIT_ON_DELIVERY),
-    field<&RMachineUnit::number>(U8).within(0, MAX_UNITS - 1),
-    field<&RMachineUnit::last_job>(U8),
-    field<&RMachineUnit::batch>(U16),
-    field<&RMachineUnit::minutes_left>(U16),
-    field<&RMachineUnit::break_left>(U16),
-    field<&RMachineUnit::hidden>(U16),
-    field<&RMachineUnit::drawn>(I16),
-    field<&RMachineUnit::became_available>(U16),
+    field<&RMachineUnit::state>(I16).within(UNIT_IDLE, UNIT_ON_DELIVERY).named("state"),
+    field<&RMachineUnit::saved_state>(I16).within(UNIT_IDLE, UNIT_ON_DELIVERY).named("state before a breakdown"),
+    field<&RMachineUnit::number>(U8).within(0, MAX_UNITS - 1).named("number"),
+    field<&RMachineUnit::last_job>(U8).named("last job"),
+    field<&RMachineUnit::batch>(U16).named("batch"),
+    field<&RMachineUnit::minutes_left>(U16).named("minutes left"),
+    field<&RMachineUnit::break_left>(U16).named("breakdown minutes left"),
+    field<&RMachineUnit::hidden>(U16).named("hidden"),
+    field<&RMachineUnit::drawn>(I16).named("drawn"),
+    field<&RMachineUnit::became_available>(U16).named("available since"),
 };
+LIST_RECORD_TABLE(unit_fields);
 static_assert(file_size(unit_fields) == 26);
 
 constexpr RecordField<Waiting_WO_Data> queue_fields[] = {
-    field<&Waiting_WO_Data::planned_start>(I32),
-    field<&Waiting_WO_Data::planned_duration>(U16),
+    field<&Waiting_WO_Data::planned_start>(I32).named("planned start"),
+    field<&Waiting_WO_Data::planned_duration>(U16).named("planned duration"),
 };
+LIST_RECORD_TABLE(queue_fields);
 
 // What the jobs on machine `m` hold in their input buffers and at their outputs.
 void held_on(const Plant& p, const RMachine* m, int64_t& in_buffers, int64_t& at_outputs)
@@ -385,6 +397,7 @@ bool RMachine::load_state(ByteReader& r)
         if (static_cast<size_t>(i) >= Units.size())
             Units.push_back(std::make_unique<RMachineUnit>(this));
         RMachineUnit& u = *Units[static_cast<size_t>(i)];
+        const RecordScope unit("unit " + std::to_string(i + 1));
         // Units are found by their number (the jobs' unit slots, the panel rows): it is the position.
         if (!u.load_state(r) || u.number != i) {
             r.fail();
@@ -444,34 +457,36 @@ bool RMachine::load_state(ByteReader& r)
 namespace {
 
 constexpr RecordField<RTransportJob> transport_job_fields[] = {
-    field<&RTransportJob::source_kind>(I16).within(KIND_RAW, KIND_PRODUCT),
-    field<&RTransportJob::dest_kind>(I16).within(KIND_JOB, KIND_PRODUCT),
-    field<&RTransportJob::material_kind>(I16),
-    field<&RTransportJob::source_index>(U8),
-    field<&RTransportJob::dest_index>(U8),
-    field<&RTransportJob::material_index>(U8),
-    field<&RTransportJob::quantity>(U16),
+    field<&RTransportJob::source_kind>(I16).within(KIND_RAW, KIND_PRODUCT).named("source kind"),
+    field<&RTransportJob::dest_kind>(I16).within(KIND_JOB, KIND_PRODUCT).named("destination kind"),
+    field<&RTransportJob::material_kind>(I16).named("material kind"),
+    field<&RTransportJob::source_index>(U8).named("source"),
+    field<&RTransportJob::dest_index>(U8).named("destination"),
+    field<&RTransportJob::material_index>(U8).named("material"),
+    field<&RTransportJob::quantity>(U16).named("quantity"),
     pad<RTransportJob>(U32, 2),   // the work orders follow the list as positions
-    field<&RTransportJob::from_input_stock>(U16),
-    field<&RTransportJob::daily_pick>(U16),
-    field<&RTransportJob::release>(I32),
-    field<&RTransportJob::sx>(I16).since("BG_1035"),
-    field<&RTransportJob::sy>(I16).since("BG_1035"),
-    field<&RTransportJob::dx>(I16).since("BG_1035"),
-    field<&RTransportJob::dy>(I16).since("BG_1035"),
+    field<&RTransportJob::from_input_stock>(U16).named("from input stock"),
+    field<&RTransportJob::daily_pick>(U16).named("daily pick"),
+    field<&RTransportJob::release>(I32).named("release minute"),
+    field<&RTransportJob::sx>(I16).since("BG_1035").named("source x"),
+    field<&RTransportJob::sy>(I16).since("BG_1035").named("source y"),
+    field<&RTransportJob::dx>(I16).since("BG_1035").named("destination x"),
+    field<&RTransportJob::dy>(I16).since("BG_1035").named("destination y"),
 };
+LIST_RECORD_TABLE(transport_job_fields);
 static_assert(file_size(transport_job_fields) == 35);
 
 // After the unit's job position; the unit's number is its position, saved but not read.
 constexpr RecordField<RTransportUnit> transport_unit_fields[] = {
-    field<&RTransportUnit::loaded>(U16),
-    field<&RTransportUnit::state>(U16),
+    field<&RTransportUnit::loaded>(U16).named("loaded"),
+    field<&RTransportUnit::state>(U16).named("state"),
     pad<RTransportUnit>(U16, 2),
-    scenario<&RTransportUnit::number>(U8),
+    scenario<&RTransportUnit::number>(U8).named("number"),
     pad<RTransportUnit>(U8),
-    field<&RTransportUnit::minutes_left>(U16),
+    field<&RTransportUnit::minutes_left>(U16).named("minutes left"),
     pad<RTransportUnit>(U16),
 };
+LIST_RECORD_TABLE(transport_unit_fields);
 static_assert(file_size(transport_unit_fields) == 14);
 
 } // namespace
@@ -507,6 +522,7 @@ bool RTransport_Manager::load_state(ByteReader& r)
     const int nj = r.count(32767, file_size(transport_job_fields, gate));
     for (int i = 0; i < nj; ++i) {
         auto j = std::make_unique<RTransportJob>();
+        const RecordScope job("transport job " + std::to_string(i + 1));
         read_fields(r, *j, transport_job_fields, gate);
         // Carried to a job, the material enters its input stock and must name an item; carried to a
         // product, it names the job that made it.
@@ -526,6 +542,7 @@ bool RTransport_Manager::load_state(ByteReader& r)
     for (int i = 0; i < nu; ++i) {
         auto u = std::make_unique<RTransportUnit>(static_cast<uint8_t>(i), this);
         const int16_t pos = r.i16();
+        const RecordScope unit("transport unit " + std::to_string(i + 1));
         read_fields(r, *u, transport_unit_fields);
         if (pos == -1)
             u->job = nullptr;

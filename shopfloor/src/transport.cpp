@@ -22,15 +22,31 @@ RTransport_Manager::RTransport_Manager(Plant& p, int units) : plant(&p)
 void RTransport_Manager::add_job(std::unique_ptr<RTransportJob> job)
 {
     job->daily_pick = 0;
-    plant->transport_changed();
+    plant->transport_moved();
+    size_t from = 0;
+    bool sorted_now = false;
     if (!sorted_once) {
         sorted_once = true;
+        sorted_now = true;
         std::stable_sort(Trans_Jobs.begin(), Trans_Jobs.end(),
                          [](const auto& a, const auto& b) { return due_of(*a) < due_of(*b); });
     }
     const uint32_t due = due_of(*job);
     auto at = std::find_if(Trans_Jobs.begin(), Trans_Jobs.end(), [&](const auto& j) { return due_of(*j) > due; });
+    if (!sorted_now)
+        from = static_cast<size_t>(at - Trans_Jobs.begin());
+    RTransportJob* added = job.get();
+    added->awake = false;
+    added->waits_on = -1;
     Trans_Jobs.insert(at, std::move(job));
+    renumber(from);
+    wake(added);
+}
+
+void RTransport_Manager::renumber(size_t from)
+{
+    for (size_t i = from; i < Trans_Jobs.size(); ++i)
+        Trans_Jobs[i]->place = static_cast<uint32_t>(i);
 }
 
 void RTransport_Manager::on_new_day()
@@ -77,7 +93,19 @@ bool RTransport_Manager::offers_found_nothing() const
            static_cast<int64_t>(plant->tick()) < quiet_until;
 }
 
+// Every job offered, as the list stands: the way under Complete WO, whose skips read the
+// buyer's stock, and when every minute's scan is forced; the awake jobs' offers give the same.
 void RTransport_Manager::offer_jobs()
+{
+    if (plant->rescan_every_minute || plant->transport_policy != 0) {
+        all_awake_ = true;
+        offer_every_job();
+        return;
+    }
+    offer_awake_jobs();
+}
+
+void RTransport_Manager::offer_every_job()
 {
     size_t cursor = 0;
     for (auto& unit : Trans_Units) {
@@ -95,6 +123,7 @@ void RTransport_Manager::offer_jobs()
             cursor = last ? 0 : cursor + 1;
             const bool skipped = plant->transport_policy == 1 && job->source_wo && !materials_available(job->source_wo);
             if (!skipped) {
+                ++offers_made;
                 if (unit->take_job(job, 1))
                     break;
                 if (last) {
@@ -110,9 +139,128 @@ void RTransport_Manager::offer_jobs()
     }
 }
 
+// Offers as every job's would go: each free unit goes on from where the last one took a job;
+// one that reaches the list's end without a job ends the minute's offers. A sleeping job
+// would refuse its offer and change nothing, so only the awake ones are offered.
+void RTransport_Manager::offer_awake_jobs()
+{
+    const auto now = static_cast<int64_t>(plant->tick());
+    if (rebuild_pending() || plant->plan_generation != seen_plan_ || load_mode != seen_load_mode_ || now >= wake_at_)
+        wake_all();
+    const auto by_place = [](const RTransportJob* a, const RTransportJob* b) { return a->place < b->place; };
+    std::sort(awake_.begin(), awake_.end(), by_place);
+    awake_.erase(std::unique(awake_.begin(), awake_.end()), awake_.end());
+    const size_t n = Trans_Jobs.size();
+    size_t cursor = 0;
+    for (auto& unit : Trans_Units) {
+        if (unit->state != 0)
+            continue;
+        if (n == 0)
+            break;
+        if (cursor >= n)
+            cursor = 0;
+        bool taken = false;
+        // Loading wakes the jobs waiting on the output it takes from (added to the list's end):
+        // by index, they are offered in this round as well, as every job's offers would.
+        for (size_t k = 0; k < awake_.size(); ++k) {
+            RTransportJob* job = awake_[k];
+            if (!job->awake || job->place < cursor)
+                continue;
+            ++offers_made;
+            if (unit->take_job(job, 1)) {
+                cursor = job->place + 1 == n ? 0 : job->place + 1;
+                taken = true;
+                break;
+            }
+            sleep(job);
+        }
+        if (taken)
+            continue;
+        // A job refused at its load leaves the unit its offer's minutes, as every job's offers
+        // would have: looked for among the sleeping ones once the unit's minutes differ.
+        if (unit->minutes_left != 1)
+            for (size_t i = cursor; i < n; ++i) {
+                const RTransportJob& j = *Trans_Jobs[i];
+                if (j.quantity != 0 && j.release != -2 && (j.release == -1 || j.release <= now)) {
+                    unit->minutes_left = 1;
+                    break;
+                }
+            }
+        break;
+    }
+    std::erase_if(awake_, [](const RTransportJob* j) { return !j->awake; });
+}
+
+bool RTransport_Manager::rebuild_pending() const
+{
+    return all_awake_ || plant->transport_rebuilt != seen_rebuilt_;
+}
+
+void RTransport_Manager::wake_all()
+{
+    awake_.clear();
+    for (auto& list : waiting_on_)
+        list.clear();
+    for (size_t i = 0; i < Trans_Jobs.size(); ++i) {
+        RTransportJob* j = Trans_Jobs[i].get();
+        j->place = static_cast<uint32_t>(i);
+        j->awake = true;
+        j->waits_on = -1;
+        awake_.push_back(j);
+    }
+    all_awake_ = false;
+    seen_rebuilt_ = plant->transport_rebuilt;
+    seen_plan_ = plant->plan_generation;
+    seen_load_mode_ = load_mode;
+    wake_at_ = INT64_MAX;
+}
+
+void RTransport_Manager::wake(RTransportJob* job)
+{
+    job->awake = true;
+    job->waits_on = -1;
+    awake_.push_back(job);
+}
+
+// The job refused its offer: it sleeps until what refused it moves.
+void RTransport_Manager::sleep(RTransportJob* job)
+{
+    job->awake = false;
+    job->waits_on = -1;
+    if (job->quantity == 0 || job->release == -2)
+        return;
+    if (job->release != -1 && static_cast<int64_t>(job->release) > static_cast<int64_t>(plant->tick())) {
+        wake_at_ = std::min<int64_t>(wake_at_, job->release);
+        return;
+    }
+    // A raw material is picked once a day: refused, it has been tried today.
+    if (job->source_kind != KIND_JOB && job->source_kind != KIND_PRODUCT)
+        return;
+    const RProduct* p = job->source_kind == KIND_PRODUCT ? plant->product(job->source_index) : nullptr;
+    const RJob* src = job->source_kind == KIND_JOB ? plant->job(job->source_index) : (p ? plant->job(p->final_job) : nullptr);
+    if (!src)
+        return;
+    job->waits_on = src->job_number;
+    if (waiting_on_.size() <= src->job_number)
+        waiting_on_.resize(static_cast<size_t>(src->job_number) + 1);
+    waiting_on_[src->job_number].push_back(job);
+}
+
+void RTransport_Manager::output_changed(int job_number)
+{
+    if (rebuild_pending() || job_number < 0 || static_cast<size_t>(job_number) >= waiting_on_.size())
+        return;
+    for (RTransportJob* j : waiting_on_[static_cast<size_t>(job_number)]) {
+        j->awake = true;
+        j->waits_on = -1;
+        awake_.push_back(j);
+    }
+    waiting_on_[static_cast<size_t>(job_number)].clear();
+}
+
 void RTransport_Manager::erase_job(const RTransportJob* job)
 {
-    plant->transport_changed();
+    plant->transport_moved();
     for (auto& u : Trans_Units)
         if (u->job == job) {
             u->job = nullptr;
@@ -120,9 +268,17 @@ void RTransport_Manager::erase_job(const RTransportJob* job)
             u->loaded = 0;
             u->minutes_left = 0;
         }
+    // The lists are rebuilt whole when the transport's list was changed from outside.
+    if (!rebuild_pending()) {
+        if (job->awake)
+            std::erase(awake_, job);
+        else if (job->waits_on >= 0 && static_cast<size_t>(job->waits_on) < waiting_on_.size())
+            std::erase(waiting_on_[static_cast<size_t>(job->waits_on)], job);
+    }
     for (size_t i = 0; i < Trans_Jobs.size(); ++i)
         if (Trans_Jobs[i].get() == job) {
             Trans_Jobs.erase(Trans_Jobs.begin() + static_cast<std::ptrdiff_t>(i));
+            renumber(i);
             return;
         }
 }
@@ -202,7 +358,7 @@ int16_t RTransportUnit::take_job(RTransportJob* j, int minutes)
     if (l) {
         loaded = l;
         j->quantity = static_cast<uint16_t>(j->quantity - l);
-        manager->plant->transport_changed();
+        manager->plant->transport_moved();
         return 1;
     }
     state = 0;
@@ -313,7 +469,7 @@ void RTransportUnit::tick()
         return;
     RTransportJob* j = job;
     unload();
-    manager->plant->transport_changed();
+    manager->plant->transport_moved();
     state = 0;
     job = nullptr;
     loaded = 0;

@@ -171,6 +171,27 @@ void move_block(Block& b, int dx, int dy)
     }
 }
 
+// The outer width a window needs for its caption to stand whole in its
+// title bar: the caption in the title bar's font (the system font, bold),
+// the window's icon and three title buttons, the frame on both sides and a
+// margin either side of the text.
+int caption_room(HWND w, const std::string& caption)
+{
+    if (caption.empty())
+        return 0;
+    const HDC dc = plat::GetDC(w);
+    if (dc == 0)
+        return 0;
+    const HGDIOBJ old = SelectObject(dc, GetStockObject(SYSTEM_FONT));
+    SIZE size{};
+    GetTextExtentPoint32(dc, caption.c_str(), static_cast<int>(caption.size()), &size);
+    SelectObject(dc, old);
+    plat::ReleaseDC(w, dc);
+    constexpr int MARGINS = 16;
+    return static_cast<int>(size.cx) + GetSystemMetrics(SM_CXSMICON) + 3 * GetSystemMetrics(SM_CXSIZE) +
+           2 * GetSystemMetrics(SM_CXFRAME) + MARGINS;
+}
+
 std::string class_of(HWND h)
 {
     char name[32] = {};
@@ -443,7 +464,13 @@ void CSimDialog::FitToContent()
     RECT client{};
     plat::GetClientRect(m_hWnd, &client);
     if (report) {
-        const ReportLayout laid = report_layout(blocks, client, text_width(GetWindowText()) + 60, text_width);
+        // The caption whole in the title bar, which spans the window's width.
+        RECT before{};
+        GetWindowRect(&before);
+        const int caption = std::max<int>(text_width(GetWindowText()) + 60,
+                                          caption_room(m_hWnd, GetWindowText()) -
+                                              static_cast<int>((before.right - before.left) - client.right));
+        const ReportLayout laid = report_layout(blocks, client, caption, text_width);
         SIZE need = laid.size;
         RECT outer{}, desktop{};
         GetWindowRect(&outer);
@@ -498,11 +525,17 @@ void CSimDialog::FitToContent()
         right = std::max<LONG>(right, b.rect.right + 10);
         bottom = std::max<LONG>(bottom, b.rect.bottom + 10);
     }
-    right = std::max<LONG>(right, text_width(GetWindowText()) + 60);
     if (oldFont != 0)
         SelectObject(dc, oldFont);
     if (dc != 0)
         plat::ReleaseDC(m_hWnd, dc);
+    {
+        // The caption whole in the title bar, which spans the window's width.
+        RECT outer{};
+        GetWindowRect(&outer);
+        const int more = caption_room(m_hWnd, GetWindowText()) - static_cast<int>(outer.right - outer.left);
+        right = std::max<LONG>(right, client.right + std::max(0, more));
+    }
     if (right > client.right || bottom > client.bottom) {
         RECT outer{};
         GetWindowRect(&outer);

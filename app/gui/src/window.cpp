@@ -252,6 +252,21 @@ public:
             return TRUE;
         return CPanelWnd::OnSetCursor(hwnd, hitTest, message);
     }
+    void OnHScroll(UINT code, UINT pos, HWND) override
+    {
+        if (!detached)
+            m_department.scroll(SB_HORZ, static_cast<int>(code), static_cast<int>(pos));
+    }
+    void OnVScroll(UINT code, UINT pos, HWND) override
+    {
+        if (!detached)
+            m_department.scroll(SB_VERT, static_cast<int>(code), static_cast<int>(pos));
+    }
+    void OnKeyDown(UINT key, UINT repeat, UINT flags) override
+    {
+        if (detached || !m_department.key_down(key))
+            CPanelWnd::OnKeyDown(key, repeat, flags);
+    }
     void OnLButtonDown(UINT keys, POINT pt) override { hand(&DepartmentContent::left_down, keys, pt); }
     void OnLButtonUp(UINT keys, POINT pt) override { hand(&DepartmentContent::left_up, keys, pt); }
     void OnLButtonDblClk(UINT keys, POINT pt) override { hand(&DepartmentContent::double_click, keys, pt); }

@@ -103,6 +103,15 @@ public:
     virtual void mouse_move(int x, int y, plat::UINT keys) { (void)x, (void)y, (void)keys; }
     virtual void right_down(int x, int y, plat::UINT keys) { (void)x, (void)y, (void)keys; }
     virtual void right_up(int x, int y, plat::UINT keys) { (void)x, (void)y, (void)keys; }
+    // The panel's own scroll bars moved (bar SB_HORZ or SB_VERT, an SB_
+    // code, the thumb's place for SB_THUMBTRACK and SB_THUMBPOSITION).
+    virtual void scroll(int bar, int code, int thumb) { (void)bar, (void)code, (void)thumb; }
+    // A key pressed while the panel holds the keyboard; true when taken.
+    virtual bool key_down(plat::UINT key)
+    {
+        (void)key;
+        return false;
+    }
     // The cursor the pointer shows over the point; 0: the standard arrow.
     virtual plat::HCURSOR cursor_at(int x, int y)
     {

@@ -689,16 +689,18 @@ template <auto M, const auto& Table> constexpr auto scenario_part()
 // calendar's years; whether the day is in its month is the loader's check
 // (real_date), or calendar_date's below.
 inline constexpr RecordField<SimDateTime> date_fields[] = {
-    field<&SimDateTime::year>(I16).within(CALENDAR_FIRST_YEAR, CALENDAR_LAST_YEAR),
-    field<&SimDateTime::month>(I16).within(1, 12),
-    field<&SimDateTime::day>(I16).within(1, 31),   field<&SimDateTime::hour>(I16).within(0, 23),
-    field<&SimDateTime::minute>(I16).within(0, 59),
+    field<&SimDateTime::year>(I16).within(CALENDAR_FIRST_YEAR, CALENDAR_LAST_YEAR).named("year"),
+    field<&SimDateTime::month>(I16).within(1, 12).named("month"),
+    field<&SimDateTime::day>(I16).within(1, 31).named("day"),
+    field<&SimDateTime::hour>(I16).within(0, 23).named("hour"),
+    field<&SimDateTime::minute>(I16).within(0, 59).named("minute"),
 };
 
 // A date that may be unset (all zeros): read as it stands.
 inline constexpr RecordField<SimDateTime> any_date_fields[] = {
-    field<&SimDateTime::year>(I16), field<&SimDateTime::month>(I16), field<&SimDateTime::day>(I16),
-    field<&SimDateTime::hour>(I16), field<&SimDateTime::minute>(I16),
+    field<&SimDateTime::year>(I16).named("year"),     field<&SimDateTime::month>(I16).named("month"),
+    field<&SimDateTime::day>(I16).named("day"),       field<&SimDateTime::hour>(I16).named("hour"),
+    field<&SimDateTime::minute>(I16).named("minute"),
 };
 
 // A date member that must be a real day of the calendar: date_fields, and the day in its month.
@@ -733,3 +735,48 @@ template <class T, size_t N> bool read_record(BinFile& file, T& o, const RecordF
     read_fields(r, o, table);
     return !r.failed();
 }
+
+// Every saved record's table, as the file that holds it lists it: what lets a
+// check walk each table's fields and the names a refusal would give them.
+struct RecordFieldNames {
+    std::string member;   // as the compiler spells it ("FinanceBooks::cash"), empty for bytes of no member
+    std::string words;    // the hand-written name, or each element's; empty when it has none
+    bool pad = false;
+};
+struct RecordTableNames {
+    std::string file;     // the source file that describes the record
+    std::string table;    // the table's name there
+    std::vector<RecordFieldNames> fields;
+};
+inline std::vector<RecordTableNames>& record_tables()
+{
+    static std::vector<RecordTableNames> tables;
+    return tables;
+}
+
+template <class T, size_t N>
+bool list_record_table(const char* file, const char* table, const RecordField<T> (&fields)[N])
+{
+    RecordTableNames names{file, table, {}};
+    for (const auto& f : fields) {
+        std::string member(f.name);
+        if (!f.inner.empty())
+            member += "." + std::string(f.inner);
+        if (f.element_labels != nullptr) {
+            for (int i = f.from; i < f.from + f.count; ++i)
+                names.fields.push_back({member, i < f.element_label_count ? f.element_labels[i] : "", false});
+            continue;
+        }
+        names.fields.push_back({member, f.label != nullptr ? f.label : "", f.use == FieldUse::Pad});
+    }
+    record_tables().push_back(std::move(names));
+    return true;
+}
+
+// Lists a table among record_tables() when the program starts: written once, beside the table.
+#define LIST_RECORD_TABLE(table)                                                                                 \
+    [[maybe_unused]] const bool table##_listed = list_record_table(__FILE__, #table, table)
+
+// The dates every record shares.
+[[maybe_unused]] inline const bool date_fields_listed = list_record_table(__FILE__, "date_fields", date_fields);
+[[maybe_unused]] inline const bool any_date_fields_listed = list_record_table(__FILE__, "any_date_fields", any_date_fields);

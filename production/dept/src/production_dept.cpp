@@ -134,7 +134,8 @@ namespace {
 struct CounterTail {
     uint16_t next = 1;
 };
-constexpr RecordField<CounterTail> counter_fields[] = {field<&CounterTail::next>(I16).within(1, MAX_WO_NUMBER)};
+constexpr RecordField<CounterTail> counter_fields[] = {field<&CounterTail::next>(I16).within(1, MAX_WO_NUMBER).named("next work order number")};
+LIST_RECORD_TABLE(counter_fields);
 } // namespace
 
 void ProductionDepartment::save_tail(BinFile& file) { write_record(file, CounterTail{engine_->wo_counter}, counter_fields); }

@@ -48,11 +48,118 @@ struct Placed {
 
 } // namespace
 
+namespace {
+// The window's title band, which the plant never draws over, and one step of
+// a scroll by arrow key or bar arrow.
+constexpr int TITLE_BAND = 30;
+constexpr int SCROLL_LINE = 20;
+// Room kept right of and below the last box: its outline reaches past it.
+constexpr int PLANT_MARGIN = 6;
+} // namespace
+
 void ProductionDepartment::fit_plant()
 {
     const HWND w = window_handle();
-    if (!engine_ || w == 0 || engine_->Machines.empty())
+    if (fitting_ || !engine_ || w == 0 || engine_->Machines.empty())
         return;
+    fitting_ = true;
+    struct Done {
+        bool& fitting;
+        ~Done() { fitting = false; }
+    } done{fitting_};
+    // A scroll bar that comes or goes changes the room the boxes are fitted
+    // in: fitted again in the new room, a bounded number of times.
+    for (int pass = 0; pass < 3; ++pass) {
+        RECT before{};
+        GetClientRect(w, &before);
+        place_machines();
+        set_scroll_bars();
+        RECT after{};
+        GetClientRect(w, &after);
+        if (after.right == before.right && after.bottom == before.bottom)
+            break;
+    }
+}
+
+void ProductionDepartment::set_scroll_bars()
+{
+    const HWND w = window_handle();
+    RECT client{};
+    GetClientRect(w, &client);
+    const int over_x = std::clamp(plant_right_ - static_cast<int>(client.right), 0, 32767);
+    const int over_y = std::clamp(plant_bottom_ - static_cast<int>(client.bottom), 0, 32767);
+    SetScrollRange(w, SB_HORZ, 0, over_x, TRUE);
+    SetScrollRange(w, SB_VERT, 0, over_y, TRUE);
+    scroll_x_ = std::clamp(scroll_x_, 0, over_x);
+    scroll_y_ = std::clamp(scroll_y_, 0, over_y);
+    SetScrollPos(w, SB_HORZ, scroll_x_, TRUE);
+    SetScrollPos(w, SB_VERT, scroll_y_, TRUE);
+}
+
+void ProductionDepartment::scroll_to(int x, int y)
+{
+    const HWND w = window_handle();
+    if (w == 0)
+        return;
+    int least = 0, most_x = 0, most_y = 0;
+    GetScrollRange(w, SB_HORZ, &least, &most_x);
+    GetScrollRange(w, SB_VERT, &least, &most_y);
+    x = std::clamp(x, 0, std::max(0, most_x));
+    y = std::clamp(y, 0, std::max(0, most_y));
+    if (x == scroll_x_ && y == scroll_y_)
+        return;
+    scroll_x_ = x;
+    scroll_y_ = y;
+    SetScrollPos(w, SB_HORZ, x, TRUE);
+    SetScrollPos(w, SB_VERT, y, TRUE);
+    invalidate(nullptr, false);
+}
+
+void ProductionDepartment::scroll(int bar, int code, int thumb)
+{
+    const HWND w = window_handle();
+    if (w == 0 || (bar != SB_HORZ && bar != SB_VERT))
+        return;
+    RECT client{};
+    GetClientRect(w, &client);
+    const bool across = bar == SB_HORZ;
+    const int at = across ? scroll_x_ : scroll_y_;
+    const int page = std::max(SCROLL_LINE, static_cast<int>(across ? client.right : client.bottom - TITLE_BAND) -
+                                               SCROLL_LINE);
+    int to = at;
+    switch (code) {
+    case SB_LINEUP: to = at - SCROLL_LINE; break;
+    case SB_LINEDOWN: to = at + SCROLL_LINE; break;
+    case SB_PAGEUP: to = at - page; break;
+    case SB_PAGEDOWN: to = at + page; break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: to = thumb; break;
+    case SB_TOP: to = 0; break;
+    case SB_BOTTOM: to = 32767; break;
+    default: return;
+    }
+    if (across)
+        scroll_to(to, scroll_y_);
+    else
+        scroll_to(scroll_x_, to);
+}
+
+bool ProductionDepartment::key_down(UINT key)
+{
+    switch (key) {
+    case VK_LEFT: scroll(SB_HORZ, SB_LINELEFT, 0); return true;
+    case VK_RIGHT: scroll(SB_HORZ, SB_LINERIGHT, 0); return true;
+    case VK_UP: scroll(SB_VERT, SB_LINEUP, 0); return true;
+    case VK_DOWN: scroll(SB_VERT, SB_LINEDOWN, 0); return true;
+    case VK_PRIOR: scroll(SB_VERT, SB_PAGEUP, 0); return true;
+    case VK_NEXT: scroll(SB_VERT, SB_PAGEDOWN, 0); return true;
+    default: return false;
+    }
+}
+
+void ProductionDepartment::place_machines()
+{
+    const HWND w = window_handle();
     RECT client{};
     GetClientRect(w, &client);
     if (client.right <= 0 || client.bottom <= 0)
@@ -100,6 +207,9 @@ void ProductionDepartment::fit_plant()
     float top = static_cast<float>(client.bottom);
     for (const auto& m : machines)
         top = std::min(top, static_cast<float>(m->grid_y) * sy);
+    // A machine placed at the grid's top would lie under the title band:
+    // the whole plant moves down clear of it.
+    const float below = std::max(0.0f, static_cast<float>(TITLE_BAND + 2) - top);
     float fy = sy;
     for (float ky = 1.0f;; ky *= 0.95f) {
         fy = std::max(lowest, sy * ky);
@@ -108,7 +218,7 @@ void ProductionDepartment::fit_plant()
             Placed& b = placed[order[k]];
             b.w = static_cast<int>(RMachine::BOX_WIDTH * fx);
             b.h = height_of(*machines[order[k]], fy);
-            b.y = static_cast<int>(top + (static_cast<float>(machines[order[k]]->grid_y) * sy - top) * ky);
+            b.y = static_cast<int>(below + top + (static_cast<float>(machines[order[k]]->grid_y) * sy - top) * ky);
             for (size_t q = 0; q < k; ++q) {
                 const Placed& a = placed[order[q]];
                 if (a.x + a.w + GAP <= b.x || b.x + b.w + GAP <= a.x)
@@ -122,9 +232,13 @@ void ProductionDepartment::fit_plant()
     }
     ui_->fit_x = fx;
     ui_->fit_y = fy;
+    plant_right_ = 0;
+    plant_bottom_ = 0;
     for (size_t i = 0; i < placed.size(); ++i) {
         machines[i]->panel_x = static_cast<uint16_t>(std::clamp(placed[i].x, 0, 0xFFFF));
         machines[i]->panel_y = static_cast<uint16_t>(std::clamp(placed[i].y, 0, 0xFFFF));
+        plant_right_ = std::max(plant_right_, placed[i].x + placed[i].w + PLANT_MARGIN);
+        plant_bottom_ = std::max(plant_bottom_, placed[i].y + placed[i].h + PLANT_MARGIN);
     }
 }
 
@@ -227,6 +341,11 @@ void ProductionDepartment::paint(HDC dc, float, float)
     if (!engine_ || (view_ != nullptr && view_->machine_drawing_suspended != 0))
         return;
     fit_plant();
+    // The plant below the title band, moved back by what is scrolled.
+    RECT client{};
+    GetClientRect(window_handle(), &client);
+    IntersectClipRect(dc, 0, TITLE_BAND, client.right, client.bottom);
+    SetViewportOrgEx(dc, -scroll_x_, -scroll_y_, nullptr);
     DcPainter painter(dc);
     ui_->painting = &painter;
     struct Done {
@@ -237,11 +356,17 @@ void ProductionDepartment::paint(HDC dc, float, float)
         m->draw();
 }
 
+float ProductionDepartment::fit_scale_x() const { return ui_ ? ui_->scale_x() : 1.0f; }
+
+float ProductionDepartment::fit_scale_y() const { return ui_ ? ui_->scale_y() : 1.0f; }
+
 int ProductionDepartment::machine_at(int x, int y) const
 {
     if (!engine_)
         return -1;
     const float sx = ui_->scale_x(), sy = ui_->scale_y();
+    x += scroll_x_;
+    y += scroll_y_;
     for (size_t i = 0; i < engine_->Machines.size(); ++i)
         if (box_of(*engine_->Machines[i], sx, sy).holds(x, y))
             return static_cast<int>(i);
@@ -257,6 +382,8 @@ void ProductionDepartment::left_down(int x, int y, UINT)
 {
     if (!engine_ || window_handle() == 0)
         return;
+    // A click gives the window the keyboard, whose arrows then scroll it.
+    SetFocus(window_handle());
     if (const int machine = machine_at(x, y); machine >= 0) {
         CWaitingWOsDlg dlg(*engine_, machine, nullptr);
         dlg.DoModal();
@@ -352,6 +479,7 @@ void ProductionDepartment::draw_notice(std::string_view text)
 
 void ProductionDepartment::invalidate_area(int x, int y, int w, int h)
 {
-    const RECT r{x, y, x + w, y + h};
+    // The plant's places, drawn moved back by what is scrolled.
+    const RECT r{x - scroll_x_, y - scroll_y_, x - scroll_x_ + w, y - scroll_y_ + h};
     invalidate(&r, false);
 }

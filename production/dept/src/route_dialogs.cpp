@@ -300,19 +300,17 @@ void CAllProductsRoutingDlg::OnPaint()
         m_plant.collect_route_info({KIND_PRODUCT, static_cast<uint8_t>(i), 1}, route, 0, 0, false, nullptr);
         if (route.empty())
             continue;
-        int lowest = INT_MAX, highest = INT_MIN;
-        for (const RouteInfo& r : route) {
-            lowest = std::min<int>(lowest, r.y);
-            highest = std::max<int>(highest, r.y);
-        }
-        // The block starts 20 above its lowest box, below the block before.
-        const int dy = top - m_pos - (lowest - 20);
+        // Each block below the one before, with a margin above and below
+        // what it draws: its boxes and the lines that go around them.
+        int highest = 0, lowest = 0;
+        m_plant.route_extent(route, highest, lowest);
+        const int dy = top - m_pos - (highest - BLOCK_MARGIN);
         if (m_scope) {
             DcPainter screen(dc);
             ScaledPainter scaled(screen, sx, 1.0f, 0, dy);
             m_scope(scaled, [&] { m_plant.draw_route(route, false, 0); });
         }
-        top += highest - lowest + 40;
+        top += lowest - highest + 2 * BLOCK_MARGIN;
     }
     SelectClipRgn(dc, 0);
     DeleteObject(clip);

@@ -124,6 +124,22 @@ public:
     // job-column and level grid when asked, each box with the link to the box
     // it feeds, the buffer limits of buffer-limited jobs.
     void draw_route(const std::vector<RouteInfo>& list, bool grid, int y_offset);
+    // A route diagram's box as drawn, at design coordinates.
+    struct RouteBox {
+        int left, top, right, bottom;
+    };
+    struct RoutePoint {
+        int x, y;
+    };
+    // The box each entry of a collected route is drawn in, in list order.
+    std::vector<RouteBox> route_boxes(const std::vector<RouteInfo>& list) const;
+    // The line from the box an entry feeds (its left edge) to the entry's
+    // box (its right edge), as its corners: across the gaps between the
+    // diagram's columns and levels, never through a box that is not one of
+    // its ends. Empty for an entry that feeds nothing.
+    std::vector<RoutePoint> route_link(const std::vector<RouteInfo>& list, size_t entry) const;
+    // The highest and lowest design y that the route's boxes and links reach.
+    void route_extent(const std::vector<RouteInfo>& list, int& top, int& bottom) const;
     // The route in a work order's progress: job boxes coloured by what their
     // units do for it, then its quantities around each job box.
     void draw_route_wo_status(std::vector<RouteInfo>& list, const RWork_Order* wo);

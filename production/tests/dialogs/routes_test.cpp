@@ -2,6 +2,7 @@
 // product and for a work order in progress, and the windows that show them.
 #include "dialog_support.h"
 #include "plat/msg.h"
+#include "production/dc_painter.h"
 #include "production/route_dialogs.h"
 #include <algorithm>
 
@@ -263,13 +264,12 @@ TEST_F(ProductionDialogs, AllProductsRoutingScrollsToTheLastProduct)
         copy->position = static_cast<uint16_t>(sim.prod.Products.size());
         sim.prod.Products.push_back(std::move(copy));
     }
+    // A block: what its diagram reaches, boxes and lines, with a margin
+    // above and below.
     const auto block_height = [&](int product) {
-        int lowest = INT_MAX, highest = INT_MIN;
-        for (const RouteInfo& r : route_of(sim.prod, product)) {
-            lowest = std::min<int>(lowest, r.y);
-            highest = std::max<int>(highest, r.y);
-        }
-        return highest - lowest + 40;
+        int top = 0, bottom = 0;
+        sim.prod.route_extent(route_of(sim.prod, product), top, bottom);
+        return bottom - top + 2 * CAllProductsRoutingDlg::BLOCK_MARGIN;
     };
     const int a1 = block_height(0), u1 = block_height(1), a2 = block_height(2);
     ASSERT_GT(a1, 40);
@@ -328,4 +328,200 @@ TEST_F(ProductionDialogs, AllProductsRoutingScrollsToTheLastProduct)
     const COLORREF background = at_top.front();
     EXPECT_TRUE(std::any_of(at_top.begin(), at_top.end(), [&](COLORREF c) { return c != background; }));
     EXPECT_EQ(at_bottom, at_top);
+}
+
+namespace {
+
+// What a route diagram draws, where it lands: each line segment, and each
+// box (the framed rectangles), at the window's place when the drawing goes
+// through a scaling painter, at design coordinates otherwise.
+struct Placed : Painter {
+    struct Segment {
+        int x1, y1, x2, y2;
+    };
+    std::vector<Segment> segments;
+    std::vector<RECT> boxes;
+    Painter* also = nullptr;
+    int X(int x) const
+    {
+        const auto* s = dynamic_cast<const ScaledPainter*>(also);
+        return s != nullptr ? s->X(x) : x;
+    }
+    int Y(int y) const
+    {
+        const auto* s = dynamic_cast<const ScaledPainter*>(also);
+        return s != nullptr ? s->Y(y) : y;
+    }
+    void rect(int x, int y, int w, int h, int32_t fill, bool frame) override
+    {
+        if (frame)
+            boxes.push_back(RECT{X(x), Y(y), X(x + w), Y(y + h)});
+        if (also)
+            also->rect(x, y, w, h, fill, frame);
+    }
+    void line(int x1, int y1, int x2, int y2) override
+    {
+        segments.push_back({X(x1), Y(y1), X(x2), Y(y2)});
+        if (also)
+            also->line(x1, y1, x2, y2);
+    }
+    void text(int x, int y, std::string_view s, uint32_t colour) override
+    {
+        if (also)
+            also->text(x, y, s, colour);
+    }
+    int text_width(std::string_view s) override { return also ? also->text_width(s) : 6 * static_cast<int>(s.size()); }
+};
+
+std::string describe(const RECT& b)
+{
+    return "(" + std::to_string(b.left) + "," + std::to_string(b.top) + ")-(" + std::to_string(b.right) + "," +
+           std::to_string(b.bottom) + ")";
+}
+
+// Each segment that passes through the inside of a box (a line ends on its
+// boxes' edges, so no box is an exception), and boxes drawn over each other.
+std::string crossings(const Placed& d)
+{
+    std::string faults;
+    for (const auto& s : d.segments)
+        for (const RECT& b : d.boxes) {
+            const int left = std::min(s.x1, s.x2), right = std::max(s.x1, s.x2);
+            const int top = std::min(s.y1, s.y2), bottom = std::max(s.y1, s.y2);
+            if (left < b.right && right > b.left && top < b.bottom && bottom > b.top)
+                faults += "line (" + std::to_string(s.x1) + "," + std::to_string(s.y1) + ")-(" + std::to_string(s.x2) +
+                          "," + std::to_string(s.y2) + ") through the box at " + describe(b) + "\n";
+        }
+    return faults;
+}
+
+bool boxes_overlap(const Placed& d)
+{
+    for (size_t i = 0; i < d.boxes.size(); ++i)
+        for (size_t j = i + 1; j < d.boxes.size(); ++j) {
+            const RECT& a = d.boxes[i];
+            const RECT& b = d.boxes[j];
+            if (a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom)
+                return true;
+        }
+    return false;
+}
+
+// All Products Routing as the department opens it (every product expanded
+// on its own), painted once: what it drew where, and its canvas (the client
+// area above the button row, left of the scroll bar).
+struct AllProductsSeen {
+    Placed drawn;
+    RECT canvas{};
+};
+
+AllProductsSeen all_products_routing(Sim& sim, ScriptedHost& host, const std::string& picture)
+{
+    AllProductsSeen seen;
+    PaintScope into = [&](Painter& p, const std::function<void()>& draw) {
+        seen.drawn.also = &p;
+        sim.ui.paint = &seen.drawn;
+        draw();
+        sim.ui.paint = nullptr;
+        seen.drawn.also = nullptr;
+    };
+    sim.prod.all_products_routing = 1;
+    CAllProductsRoutingDlg every(sim.prod, into, nullptr);
+    host.OnDialog(IDD_ALL_PRODUCTS_ROUTING, [&](HWND d) {
+        seen.drawn = Placed{};
+        InvalidateRect(d, nullptr, TRUE);
+        UpdateWindow(d);
+        EXPECT_TRUE(SaveWindowPng(d, png(picture).c_str()));
+        RECT client{};
+        GetClientRect(d, &client);
+        seen.canvas = RECT{0, 0, client.right - 30, client.bottom - 50};
+        click(d, IDCANCEL);
+    });
+    every.DoModal();
+    sim.prod.all_products_routing = 0;
+    return seen;
+}
+
+// Every box and line of the blocks the canvas shows lies inside it, clear
+// of the title bar above it by a gap, none past its sides.
+std::string outside(const AllProductsSeen& seen)
+{
+    std::string faults;
+    constexpr int GAP = 8;
+    const RECT c{seen.canvas.left, seen.canvas.top + GAP, seen.canvas.right, seen.canvas.bottom};
+    for (const RECT& b : seen.drawn.boxes)
+        if (b.top < c.bottom && (b.top < c.top || b.left < c.left || b.right > c.right))
+            faults += "box at " + describe(b) + " outside the canvas " + describe(c) + "\n";
+    for (const auto& s : seen.drawn.segments)
+        if (std::min(s.y1, s.y2) < c.bottom &&
+            (std::min(s.y1, s.y2) < c.top || std::min(s.x1, s.x2) < c.left || std::max(s.x1, s.x2) > c.right))
+            faults += "line (" + std::to_string(s.x1) + "," + std::to_string(s.y1) + ")-(" + std::to_string(s.x2) +
+                      "," + std::to_string(s.y2) + ") outside the canvas\n";
+    return faults;
+}
+
+} // namespace
+
+// The sample's diagrams: U1 feeds J2 from beside XB, so its line goes around
+// XB; every block stands inside the canvas, the first one's lines included.
+TEST_F(ProductionDialogs, AllProductsRoutingLinesGoAroundBoxesBelowTheTop)
+{
+    Sim sim;
+    ScriptedHost host;
+    const AllProductsSeen seen = all_products_routing(sim, host, "all_products_routing_sample.png");
+    ASSERT_FALSE(seen.drawn.boxes.empty());
+    ASSERT_FALSE(seen.drawn.segments.empty());
+    EXPECT_EQ(crossings(seen.drawn), "");
+    EXPECT_EQ(outside(seen), "");
+    // The single product's diagram and the work order's draw the same lines.
+    for (size_t product = 0; product < sim.prod.Products.size(); ++product) {
+        Placed one;
+        sim.ui.paint = &one;
+        sim.prod.draw_route(route_of(sim.prod, static_cast<int>(product)), false, 0);
+        sim.ui.paint = nullptr;
+        EXPECT_EQ(crossings(one), "") << "product " << product;
+    }
+}
+
+// Plants whose raw materials stand anywhere left of the jobs they feed, at
+// any level (each kept where no two boxes of a diagram meet): no line goes
+// through a box, every block inside the canvas.
+TEST_F(ProductionDialogs, GeneratedRoutesKeepTheirLinesOutOfBoxes)
+{
+    int plants = 0;
+    for (uint32_t seed = 1; seed <= 40; ++seed) {
+        SCOPED_TRACE(testing::Message() << "seed " << seed);
+        Sim sim;
+        uint32_t state = seed;
+        auto next = [&](int n) {
+            state = state * 1103515245u + 12345u;
+            return static_cast<int>((state >> 16) % static_cast<uint32_t>(n));
+        };
+        for (auto& j : sim.prod.Jobs)
+            for (size_t n = 0; j && n < j->inputs.size() && n < j->input_positions.size(); ++n)
+                if (j->inputs[n].kind == KIND_RAW && j->letter > 'a') {
+                    j->input_positions[n].letter = static_cast<char>('a' + next(j->letter - 'a'));
+                    j->input_positions[n].level = static_cast<uint8_t>(1 + next(6));
+                }
+        // A plant whose boxes meet in some diagram is no plant a teacher draws.
+        bool apart = true;
+        std::vector<Placed> diagrams(sim.prod.Products.size());
+        for (size_t product = 0; product < sim.prod.Products.size(); ++product) {
+            sim.ui.paint = &diagrams[product];
+            sim.prod.draw_route(route_of(sim.prod, static_cast<int>(product)), false, 0);
+            sim.ui.paint = nullptr;
+            apart = apart && !boxes_overlap(diagrams[product]);
+        }
+        if (!apart)
+            continue;
+        ++plants;
+        for (size_t product = 0; product < diagrams.size(); ++product)
+            EXPECT_EQ(crossings(diagrams[product]), "") << "product " << product;
+        ScriptedHost host;
+        const AllProductsSeen seen =
+            all_products_routing(sim, host, "all_products_routing_" + std::to_string(seed) + ".png");
+        EXPECT_EQ(crossings(seen.drawn), "");
+        EXPECT_EQ(outside(seen), "");
+    }
+    EXPECT_GE(plants, 20) << "too few of the generated plants keep their boxes apart";
 }

@@ -288,6 +288,44 @@ int text_width(HWND dlg, const std::string& text, HFONT font)
     return size.cx;
 }
 
+// The Uses list in two columns: each product's name, then its units at one
+// tab stop past the widest name shown, so that no quantity runs into a name
+// whatever its length. The stop is in the list's dialog units, counted from
+// its own font as the list counts them.
+void set_uses_column(HWND list, const std::vector<std::string>& lines)
+{
+    const HDC dc = plat::GetDC(list);
+    if (dc == 0)
+        return;
+    const HGDIOBJ font = static_cast<HGDIOBJ>(plat::SendMessage(list, WM_GETFONT, 0, 0));
+    const HGDIOBJ old = font != 0 ? SelectObject(dc, font) : 0;
+    static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    SIZE letters{};
+    GetTextExtentPoint32(dc, kLetters, 52, &letters);
+    const int unit = std::max(1, static_cast<int>((letters.cx / 26 + 1) / 2));
+    int widest = 0, widest_units = 0;
+    for (const std::string& line : lines) {
+        const size_t tab = line.find('\t');
+        const std::string name = line.substr(0, tab);
+        const std::string units = tab == std::string::npos ? std::string() : line.substr(tab + 1);
+        SIZE size{};
+        GetTextExtentPoint32(dc, name.c_str(), static_cast<int>(name.size()), &size);
+        widest = std::max(widest, static_cast<int>(size.cx));
+        GetTextExtentPoint32(dc, units.c_str(), static_cast<int>(units.size()), &size);
+        widest_units = std::max(widest_units, static_cast<int>(size.cx));
+    }
+    if (old != 0)
+        SelectObject(dc, old);
+    plat::ReleaseDC(list, dc);
+    // Three average characters of space between the columns, less where the
+    // units would otherwise run past the list's right edge, never below one.
+    RECT room{};
+    plat::GetClientRect(list, &room);
+    const int gap = std::clamp(static_cast<int>(room.right) - 8 - widest_units - widest, unit, 3 * unit);
+    const int stop = (widest + gap) * 4 / unit + 1;
+    plat::SendMessage(list, LB_SETTABSTOPS, 1, reinterpret_cast<LPARAM>(&stop));
+}
+
 } // namespace
 
 void register_purchasing_report_templates(HINSTANCE module)
@@ -506,6 +544,7 @@ void CMaterialInfoDlg::show(int n)
     set_text(m_hWnd, IDC_PRC_INFO_QLT, v.qlt);
     const HWND uses = plat::GetDlgItem(m_hWnd, IDC_PRC_INFO_USES);
     plat::SendMessage(uses, LB_RESETCONTENT, 0, 0);
+    set_uses_column(uses, v.uses);
     for (const std::string& u : v.uses)
         plat::SendMessage(uses, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u.c_str()));
     set_text(m_hWnd, IDC_PRC_INFO_GRADE_CURRENT, v.grade_current);

@@ -133,7 +133,18 @@ public:
     // they stood after one that found nothing.
     uint32_t transport_generation = 0;
     uint32_t plan_generation = 0;
-    void transport_changed() { ++transport_generation; }
+    // Anything of the transport's may have changed (its list rebuilt, releases or picks set
+    // across it): every job is looked at again.
+    void transport_changed()
+    {
+        ++transport_generation;
+        ++transport_rebuilt;
+    }
+    // The transport's own moves (a job added, loaded, delivered or gone), which it follows itself.
+    void transport_moved() { ++transport_generation; }
+    // What job `job_number` holds at its output changed: the transport jobs that load there look again.
+    void output_changed(int job_number);
+    uint32_t transport_rebuilt = 0;
     void plan_changed() { ++plan_generation; }
     // Not saved: every scan runs every minute (a run with it and one without must leave the
     // same plant, which is how the skip is checked).

@@ -23,6 +23,12 @@ struct RTransportJob {
     uint16_t daily_pick = 0;
     int32_t release = -1;     // -1 released, -2 held, else the tick it may move from
     int16_t sx = 0, sy = 0, dx = 0, dy = 0;
+
+    // Not saved: the manager's own account of its offers. The job's place in the list, whether
+    // the next offers look at it, and the job whose output it waits for (-1 none).
+    uint32_t place = 0;
+    bool awake = true;
+    int16_t waits_on = -1;
 };
 
 class RTransportUnit {
@@ -52,6 +58,8 @@ public:
     int16_t materials_available(const RWork_Order* wo) const;
     void release_all();
     void remove_jobs_of(const RWork_Order* wo);
+    // Job `job_number`'s output changed: the jobs that wait on it are offered again.
+    void output_changed(int job_number);
     void save_state(ByteWriter& w) const;
     bool load_state(ByteReader& r);
 
@@ -60,11 +68,33 @@ public:
     std::vector<std::unique_ptr<RTransportUnit>> Trans_Units;
     uint16_t load_mode = 1;
     bool sorted_once = false;   // per manager: the first add sorts what a load left
+    // Not saved: the jobs offered to a unit so far (what the offers cost, counted by the bench).
+    uint64_t offers_made = 0;
 
 private:
     void erase_job(const RTransportJob* job);
     void offer_jobs();
+    void offer_every_job();
+    void offer_awake_jobs();
     bool offers_found_nothing() const;
+    void wake_all();
+    void wake(RTransportJob* job);
+    void sleep(RTransportJob* job);
+    void renumber(size_t from);
+    bool rebuild_pending() const;
+
+    // A job that an offer found unable to load sleeps while what it read stands: only the awake
+    // ones are offered, in the list's order, so a minute's offers cost what changed, not the whole
+    // list. A job sleeps because its own fields hold it (nothing left, held, a pick made today,
+    // released later) or because its source's output is short; the first wake when the list, the
+    // plan, the load mode or the minute of the earliest release moves, the second when that
+    // output changes too.
+    std::vector<RTransportJob*> awake_;
+    std::vector<std::vector<RTransportJob*>> waiting_on_;
+    bool all_awake_ = true;
+    uint32_t seen_rebuilt_ = 0, seen_plan_ = 0;
+    uint16_t seen_load_mode_ = 0;
+    int64_t wake_at_ = INT64_MAX;
 
     // After offers that found nothing: the generations they saw, the load mode, and the first
     // minute a job held back by its release time may move.

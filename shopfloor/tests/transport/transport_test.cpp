@@ -190,3 +190,55 @@ TEST(Transport, OffersThatFoundNothingLookAgainWhenAnOutputArrives)
         EXPECT_EQ(y.t.plant.scans_skipped, forced ? 0u : 1u);
     }
 }
+
+// Jobs whose source holds too little are not offered again until that source's output changes:
+// a change elsewhere in the plant costs no offers, the change at their source wakes them, and
+// every minute's forced offers make the same moves through every job.
+TEST(Transport, JobsWaitingOnAnOutputAreOfferedOnlyWhenItChanges)
+{
+    for (const bool forced : {false, true}) {
+        SCOPED_TRACE(forced ? "every minute" : "waking");
+        Yard y;
+        y.t.plant.rescan_every_minute = forced;
+        RTransport_Manager& tm = *y.t.plant.transport;
+        std::vector<RTransportJob*> waiting;
+        for (int i = 0; i < 40; ++i)
+            waiting.push_back(y.part(2, y.wo));
+        tm.on_minute();
+        const uint64_t first = tm.offers_made;
+        // One free unit walks the whole list, refused at each job, and the offers end there.
+        EXPECT_EQ(first, 40u);
+        // An output no job loads from.
+        y.dst->add_material_to_output(y.wo, 0, 0, 1);
+        tm.on_minute();
+        EXPECT_EQ(tm.offers_made - first, forced ? 40u : 0u);
+        // The source's output arrives: the first two jobs are loaded, one a unit, delivered and gone.
+        ASSERT_EQ(tm.Trans_Units.size(), 2u);
+        y.src->add_material_to_output(y.wo, 0, 0, 4);
+        tm.on_minute();
+        EXPECT_EQ(y.dst->get_input_stock(y.wo, KIND_JOB, y.src->job_number, 0, 0), 4);
+        ASSERT_EQ(tm.Trans_Jobs.size(), 38u);
+        EXPECT_EQ(tm.Trans_Jobs.front().get(), waiting[2]);
+        EXPECT_EQ(waiting[2]->quantity, 2);
+    }
+}
+
+// A unit offered a job that its load refused keeps the offer's minute, as every job's offers
+// leave it, though the job sleeps and is not offered to it.
+TEST(Transport, AFreedUnitKeepsTheMinuteOfAnOfferItWouldHaveBeenRefused)
+{
+    for (const bool forced : {false, true}) {
+        SCOPED_TRACE(forced ? "every minute" : "waking");
+        Yard y;
+        y.t.plant.rescan_every_minute = forced;
+        RTransportUnit& unit = *y.t.plant.transport->Trans_Units[0];
+        y.part(2, y.wo);
+        y.t.plant.transport->on_minute();
+        EXPECT_EQ(unit.minutes_left, 1);
+        // As a delivery leaves a unit; then a change that wakes no job.
+        unit.minutes_left = 0;
+        y.dst->add_material_to_output(y.wo, 0, 0, 1);
+        y.t.plant.transport->on_minute();
+        EXPECT_EQ(unit.minutes_left, 1);
+    }
+}

@@ -222,8 +222,9 @@ std::vector<std::string> layout_faults(HWND dlg)
     // (the last one within the list, its scroll bar aside); a list without
     // titles holds a row's fields side by side with the least gap.
     for (HWND h : shown) {
-        // Material Information's Uses list is laid out on its own, by the
-        // change that mends its rows; this check covers it once that lands.
+        // Material Information's Uses list is left out: its layout is
+        // another change's, and a product's name at its longest still runs
+        // past it there.
         if (class_of(h) != "LISTBOX" || GetDlgCtrlID(h) == IDC_PRC_INFO_USES)
             continue;
         const RECT list = client_rect_of(dlg, h);
@@ -275,6 +276,24 @@ std::vector<std::string> layout_faults(HWND dlg)
                 faults.push_back("row cut: \"" + fields[2 < fields.size() ? 2 : 0] + "\" needs " +
                                  std::to_string(need) + " in " + describe(h));
         }
+    }
+    // Its caption whole in the title bar across the window's width: the
+    // caption in the title font (the system font), beside the icon and the
+    // three title buttons, within the frame.
+    if (const std::string caption = text_of(dlg); !caption.empty()) {
+        const HDC dc = GetDC(dlg);
+        const HGDIOBJ old = SelectObject(dc, GetStockObject(SYSTEM_FONT));
+        SIZE size{};
+        GetTextExtentPoint32(dc, caption.c_str(), static_cast<int>(caption.size()), &size);
+        SelectObject(dc, old);
+        ReleaseDC(dlg, dc);
+        RECT window{};
+        GetWindowRect(dlg, &window);
+        const int room = static_cast<int>(window.right - window.left) - 2 * GetSystemMetrics(SM_CXFRAME) -
+                         GetSystemMetrics(SM_CXSMICON) - 3 * GetSystemMetrics(SM_CXSIZE);
+        if (size.cx > room)
+            faults.push_back("caption cut: \"" + caption + "\" takes " + std::to_string(size.cx) + " of " +
+                             std::to_string(room) + " px");
     }
     // The window itself on the screen.
     RECT outer{}, desktop{};
@@ -354,8 +373,24 @@ std::vector<std::string> empty_bands(HWND dlg)
         else
             bottom = std::max(bottom, r.bottom);
     }
+    // A window no wider than its caption needs in the title bar leaves the
+    // room at its right for the caption.
+    bool caption_wide = false;
+    if (const std::string caption = text_of(dlg); !caption.empty()) {
+        const HDC dc = GetDC(dlg);
+        const HGDIOBJ old = SelectObject(dc, GetStockObject(SYSTEM_FONT));
+        SIZE size{};
+        GetTextExtentPoint32(dc, caption.c_str(), static_cast<int>(caption.size()), &size);
+        SelectObject(dc, old);
+        ReleaseDC(dlg, dc);
+        RECT window{};
+        GetWindowRect(dlg, &window);
+        const int need = static_cast<int>(size.cx) + 2 * GetSystemMetrics(SM_CXFRAME) +
+                         GetSystemMetrics(SM_CXSMICON) + 3 * GetSystemMetrics(SM_CXSIZE);
+        caption_wide = window.right - window.left <= need + ROW;
+    }
     std::ostringstream s;
-    if (client.right - right > ROW)
+    if (client.right - right > ROW && !caption_wide)
         s << "empty band of " << client.right - right << " at the right of " << client.right << "; ";
     if (row_top - bottom > ROW)
         s << "empty band of " << row_top - bottom << " below the content (" << bottom << " to " << row_top << ")";
@@ -626,6 +661,49 @@ TEST(Layout, MainWindowDialogsHoldTheirContent)
 
 namespace {
 
+// A machine of a generated plant: its design place and its units.
+struct Spot {
+    int x, y, units;
+};
+
+// The sample's text with its two machines replaced by one machine at each
+// spot (named M1 to M9, then MX, and past ten N0 to N9, O0 to O9, P0 to
+// P9), each with M2's tables, the panel, title and row colours across the
+// whole palette; empty when the sample is not as expected.
+std::string with_machines(std::string text, const std::vector<Spot>& spots)
+{
+    const size_t machines = text.find("[RMachines]\n^2^@\n");
+    const size_t m2 = text.find("^260^40^7^0^14^0^5^1^100^2^M2^");
+    const size_t jobs = text.find("[RJobs]");
+    if (machines == std::string::npos || m2 == std::string::npos || jobs == std::string::npos || m2 > jobs ||
+        spots.size() > 40)
+        return {};
+    // M2's record after its two unit lines: the machine's tables.
+    std::string tables = text.substr(m2, jobs - m2);
+    tables = tables.substr(tables.find("\n^1^@\n^1^@\n") + std::string("\n^1^@\n^1^@\n").size());
+    const char* names[10] = {"M1", "M2", "M3", "M4", "M5", "M6", "M7", "M8", "M9", "MX"};
+    std::string plant;
+    for (size_t i = 0; i < spots.size(); ++i) {
+        const std::string name = i < 10 ? std::string(names[i])
+                                        : std::string{static_cast<char>('N' + (i - 10) / 10),
+                                                      static_cast<char>('0' + i % 10)};
+        std::ostringstream r;
+        r << "^" << spots[i].x << "^" << spots[i].y << "^" << (i * 5 + 3) % 16 << "^" << i % 16 << "^"
+          << (9 + i) % 16 << "^0^5^1^100^" << spots[i].units << "^" << name << "^45^1^2^2^80000^4^4^5^-1^@\n";
+        for (int u = 0; u < spots[i].units; ++u)
+            r << "^1^@\n";
+        plant += r.str() + tables;
+    }
+    return text.substr(0, machines) + "[RMachines]\n^" + std::to_string(spots.size()) + "^@\n$\n" + plant +
+           text.substr(jobs);
+}
+
+std::string sample_text(const std::string& folder)
+{
+    std::ifstream in(folder + "/SAMPLE.VNB", std::ios::binary);
+    return std::string{std::istreambuf_iterator<char>(in), {}};
+}
+
 // A teacher's plant: ten machines in three columns (design x 20, 230 and
 // 440, nearer than a box is wide), one to four units each, the machines'
 // panel, title and row colours across the whole palette (a saturated blue
@@ -645,37 +723,21 @@ std::string forty_machines(const std::string& folder) { return plant_of(folder, 
 
 std::string plant_of(const std::string& folder, int count, const std::string& file)
 {
-    std::ifstream in(folder + "/SAMPLE.VNB", std::ios::binary);
-    std::string text{std::istreambuf_iterator<char>(in), {}};
-    const size_t machines = text.find("[RMachines]\n^2^@\n");
-    const size_t m2 = text.find("^260^40^7^0^14^0^5^1^100^2^M2^");
-    const size_t jobs = text.find("[RJobs]");
-    if (machines == std::string::npos || m2 == std::string::npos || jobs == std::string::npos || m2 > jobs)
-        return {};
-    // M2's record after its two unit lines: the machine's tables.
-    std::string tables = text.substr(m2, jobs - m2);
-    tables = tables.substr(tables.find("\n^1^@\n^1^@\n") + std::string("\n^1^@\n^1^@\n").size());
-    const std::string head = text.substr(0, m2);
-    std::string plant;
-    const int xs[13] = {20, 230, 440, 20, 82, 144, 206, 268, 330, 392, 454, 516, 578};
-    const int ys[5] = {40, 150, 260, 370, 480};
-    const char* names[10] = {"M1", "M2", "M3", "M4", "M5", "M6", "M7", "M8", "M9", "MX"};
+    const int xs[3] = {20, 230, 440};
+    const int ys[4] = {40, 150, 260, 370};
+    std::vector<Spot> spots;
     for (int i = 0; i < count && i < 40; ++i) {
-        // Those past the teacher's ten along the plant's lowest line, named
-        // N0 to N9, O0 to O9, P0 to P9.
-        const std::string name =
-            i < 10 ? names[i] : std::string{static_cast<char>('N' + (i - 10) / 10), static_cast<char>('0' + i % 10)};
-        const int column = i < 4 ? 0 : i < 7 ? 1 : i < 10 ? 2 : 3 + i % 10;
-        const int row = i < 4 ? i : i < 7 ? i - 4 : i < 10 ? i - 7 : 4;
-        const int units = 1 + i % 4;
-        std::ostringstream r;
-        r << "^" << xs[column] << "^" << ys[row] << "^" << (i * 5 + 3) % 16 << "^" << i % 16 << "^" << (9 + i) % 16
-          << "^0^5^1^100^" << units << "^" << name << "^45^1^2^2^80000^4^4^5^-1^@\n";
-        for (int u = 0; u < units; ++u)
-            r << "^1^@\n";
-        plant += r.str() + tables;
+        if (i >= 10) {
+            // Those past the teacher's ten along the plant's lowest line.
+            spots.push_back(Spot{20 + 62 * (i % 10), 480, 1 + i % 4});
+            continue;
+        }
+        const int column = i < 4 ? 0 : i < 7 ? 1 : 2, row = i < 4 ? i : i < 7 ? i - 4 : i - 7;
+        spots.push_back(Spot{xs[column], ys[row], 1 + i % 4});
     }
-    text = text.substr(0, machines) + "[RMachines]\n^" + std::to_string(count) + "^@\n$\n" + plant + text.substr(jobs);
+    std::string text = with_machines(sample_text(folder), spots);
+    if (text.empty())
+        return {};
     replace_all(text, "^A^1^2^@", "^A^10^2^@");
     replace_all(text, "^1-Alpha^", "^1-Compact pump^");
     replace_all(text, "^X^9^2^@", "^X^9^2^@");
@@ -683,6 +745,24 @@ std::string plant_of(const std::string& folder, int count, const std::string& fi
     replace_all(text, "^C1^", "^" + kCustomer1 + "^");
     replace_all(text, "^Alpha Metals^", "^" + kSupplier1 + "^");
     const std::string path = folder + "/" + file;
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+}
+
+// The plant at the far ends of the design grid the loader takes (x 0 to
+// 640, y 0 to 480), four units to every machine: wider and taller than the
+// window can hold even squeezed.
+std::string widest_plant(const std::string& folder)
+{
+    std::vector<Spot> spots;
+    for (int y : {0, 240, 480})
+        for (int x : {0, 320, 640})
+            spots.push_back(Spot{x, y, 4});
+    spots.push_back(Spot{160, 120, 4});
+    const std::string text = with_machines(sample_text(folder), spots);
+    if (text.empty())
+        return {};
+    const std::string path = folder + "/WIDEST.VNB";
     std::ofstream(path, std::ios::binary) << text;
     return path;
 }
@@ -806,6 +886,160 @@ std::string lines_of(const std::vector<std::string>& faults)
 
 } // namespace
 
+namespace {
+
+// The machines the Production window last painted whole below its title
+// band: a machine's title and its box (from the title's place, at the box's
+// size as drawn) inside the client area.
+std::set<std::string> machines_shown_whole(HWND w, const std::vector<DrawnText>& drawn, CProductionWnd& plant,
+                                           float fit_x, float fit_y)
+{
+    RECT client{};
+    GetClientRect(w, &client);
+    RECT plant_area = client;
+    plant_area.top = 30;
+    std::set<std::string> whole;
+    for (const auto& m : plant.Machines) {
+        const std::string name = m->name;
+        const auto title = std::find_if(drawn.begin(), drawn.end(),
+                                        [&](const DrawnText& t) { return t.text.rfind(name + " ", 0) == 0; });
+        if (title == drawn.end())
+            continue;
+        // The box: the title stands 8 right of and 2 below its left top.
+        const int left = title->cell.left - 8, top = title->cell.top - 2;
+        const RECT box{left, top, left + static_cast<int>(RMachine::BOX_WIDTH * fit_x),
+                       top + RMachine::BOX_TITLE_HEIGHT +
+                           m->active_units * static_cast<int>(RMachine::UNIT_ROW_HEIGHT * fit_y)};
+        const bool ok = contains(plant_area, box) && contains(plant_area, title->cell);
+        if (ok)
+            whole.insert(name);
+    }
+    return whole;
+}
+
+// The Production window painted at every place its scroll bars and keys
+// reach, down by the arrow key, across by the bar's arrows: the machines
+// seen whole at one place at least.
+std::set<std::string> machines_reached_whole(vorn_test::SampleProgram& p, ProductionDepartment& production,
+                                             TextRecorder& recorder)
+{
+    const HWND w = production.window_handle();
+    CProductionWnd& plant = production.engine();
+    SimulateSystemActivation(p.frame->m_hWnd);
+    SetFocus(w);
+    EXPECT_EQ(GetSystemFocusForTest(), w) << "the window holds the keyboard";
+    std::set<std::string> seen;
+    for (int down = 0; down < 200; ++down) {
+        SimulateScroll(w, SB_HORZ, SB_TOP);
+        for (int across = 0; across < 200; ++across) {
+            recorder.clear();
+            InvalidateRect(w, nullptr, TRUE);
+            UpdateWindow(w);
+            const std::vector<DrawnText> drawn = recorder.drawn_on(w);
+            for (const std::string& name :
+                 machines_shown_whole(w, drawn, plant, production.fit_scale_x(), production.fit_scale_y()))
+                seen.insert(name);
+            const int was = GetScrollPos(w, SB_HORZ);
+            SimulateScroll(w, SB_HORZ, SB_LINEDOWN);
+            if (GetScrollPos(w, SB_HORZ) == was)
+                break;
+        }
+        const int was = GetScrollPos(w, SB_VERT);
+        if (!SimulateKeyToFocus(VK_DOWN)) {
+            ADD_FAILURE() << "the key went nowhere";
+            break;
+        }
+        if (GetScrollPos(w, SB_VERT) == was)
+            break;
+    }
+    return seen;
+}
+
+// A product name of the most characters the loader keeps (40).
+const std::string kLongProduct = "Heavy duty centrifugal pump, stainless 2";
+
+// The sample with product A1 named by the longest name and needing 12,346
+// units of XA (its first job takes 12,345 a part, U1's job in it one more);
+// A2 keeps its name Beta and its one unit.
+std::string long_product_plant(const std::string& folder)
+{
+    std::string text = sample_text(folder);
+    const size_t jobs = text.find("[RJobs]");
+    const size_t input = text.find("\n^0^0^1^f^2^0^@\n", jobs);
+    if (jobs == std::string::npos || input == std::string::npos || text.find("^1-Alpha^") == std::string::npos)
+        return {};
+    text.replace(input, std::string("\n^0^0^1^f^2^0^@\n").size(), "\n^0^0^12345^f^2^0^@\n");
+    replace_all(text, "^1-Alpha^", "^1-" + kLongProduct + "^");
+    const std::string path = folder + "/LONGNAME.VNB";
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+}
+
+bool dark(COLORREF c)
+{
+    return c != CLR_INVALID && GetRValue(c) + GetGValue(c) + GetBValue(c) < 3 * 0x60;
+}
+
+// Where a list row's ink lies as the screen shows it: the columns holding
+// dark pixels within the row's height.
+std::vector<int> ink_columns(HWND list, int row, int row_height, int width)
+{
+    std::vector<int> columns;
+    for (int x = 0; x < width; ++x)
+        for (int y = row * row_height; y < (row + 1) * row_height; ++y)
+            if (dark(GetShownPixel(list, x, y))) {
+                columns.push_back(x);
+                break;
+            }
+    return columns;
+}
+
+// What is wrong with Material Information's Uses list as the screen shows
+// it: each row's units after its name with a gap, whole inside the list,
+// and every row's units in one column.
+std::string uses_faults(HWND d)
+{
+    const HWND list = GetDlgItem(d, IDC_PRC_INFO_USES);
+    const std::vector<std::string> lines = testkit::list_rows(d, IDC_PRC_INFO_USES);
+    std::string faults;
+    RECT client{};
+    GetClientRect(list, &client);
+    const int height = static_cast<int>(SendMessage(list, LB_GETITEMHEIGHT, 0, 0));
+    std::vector<int> starts;
+    for (int row = 0; row < static_cast<int>(lines.size()); ++row) {
+        const std::string& line = lines[static_cast<size_t>(row)];
+        const std::string name = line.substr(0, line.find('\t'));
+        const std::string units = line.substr(line.find('\t') + 1);
+        const std::vector<int> ink = ink_columns(list, row, height, client.right);
+        if (ink.empty()) {
+            faults += "row " + std::to_string(row) + " shows nothing\n";
+            continue;
+        }
+        // The name's ink ends within its measured width from its first
+        // ink; the units' ink is what lies beyond.
+        const int name_end = ink.front() + extent_in(list, name).cx;
+        const auto first = std::find_if(ink.begin(), ink.end(), [&](int x) { return x >= name_end; });
+        if (first == ink.end()) {
+            faults += "\"" + line + "\": no units after the name\n";
+            continue;
+        }
+        std::ostringstream s;
+        if (*first - name_end < 4)
+            s << "\"" << line << "\": the units start " << *first - name_end << " px after the name\n";
+        const int shown = ink.back() - *first + 1, wide = extent_in(list, units).cx;
+        if (shown < wide - 3 || ink.back() >= client.right - 1)
+            s << "\"" << line << "\": the units are cut (" << shown << " of " << wide << " px)\n";
+        faults += s.str();
+        starts.push_back(*first);
+    }
+    if (!starts.empty() && *std::max_element(starts.begin(), starts.end()) -
+                                   *std::min_element(starts.begin(), starts.end()) > 2)
+        faults += "the units are not in one column\n";
+    return faults;
+}
+
+} // namespace
+
 // The department windows on a teacher's plant and colours, drawn whole: the
 // texts of each read on their ground, stay whole on it and apart, and every
 // machine's box is drawn whole in the Production window.
@@ -849,6 +1083,119 @@ TEST(Layout, DepartmentWindowsReadAndFitOnATeachersPlant)
             }
         }
     }
+
+    // Material Information as the student opens it: its Uses list keeps the
+    // units apart from the names, the window holds its content and caption.
+    std::string faults;
+    p.host.OnDialog(IDD_PRC_MATERIAL_INFO, [&](HWND d) {
+        UpdateWindow(d);
+        PumpEvents();
+        SaveWindowPng(d, testkit::png_in(picture_folder(), "teacher-material-information.png").c_str());
+        faults += uses_faults(d) + lines_of(layout_faults(d));
+        press(d, GetDlgItem(d, IDCANCEL) != 0 ? IDCANCEL : IDOK);
+    });
+    p.session->purchasing->on_menu_command(CMD_PRC_MATERIAL_INFORMATION);
+    EXPECT_EQ(faults, "") << "pictures in " << picture_folder();
+
+    // In a window as small as a student's screen may make it, the plant's
+    // scroll bars and keys reach every machine whole.
+    MoveWindow(p.frame->m_hWnd, 0, 0, 700, 500, TRUE);
+    PumpEvents();
+    p.view->ExecuteCommand(ID_PRODUCTION);
+    const std::set<std::string> seen = machines_reached_whole(p, *production, recorder);
+    for (const auto& m : production->engine().Machines)
+        EXPECT_EQ(seen.count(m->name), 1u) << "machine " << m->name << " is never shown whole";
+}
+
+
+// A plant at the far ends of the design grid does not fit the Production
+// window however squeezed: its scroll bars and the keys reach every machine
+// whole, and a click on a machine scrolled into view finds that machine.
+TEST(Layout, TheWidestPlantScrollsToEveryMachine)
+{
+    vorn_test::SampleProgram p("layout", "widest-", widest_plant);
+    ASSERT_NE(p.session, nullptr) << "the widest plant opens";
+    auto* production = dynamic_cast<ProductionDepartment*>(p.session->production);
+    ASSERT_NE(production, nullptr);
+    CProductionWnd& plant = production->engine();
+    ASSERT_EQ(plant.Machines.size(), 10u);
+    // The program's window as small as a student's screen may make it.
+    MoveWindow(p.frame->m_hWnd, 0, 0, 760, 560, TRUE);
+    PumpEvents();
+    p.view->ExecuteCommand(ID_PRODUCTION);
+    const HWND w = production->window_handle();
+    ASSERT_NE(w, 0u);
+    TextRecorder recorder;
+    auto paint = [&] {
+        recorder.clear();
+        InvalidateRect(w, nullptr, TRUE);
+        UpdateWindow(w);
+        return recorder.drawn_on(w);
+    };
+    paint();
+    int least = 0, most_x = 0, most_y = 0;
+    GetScrollRange(w, SB_HORZ, &least, &most_x);
+    GetScrollRange(w, SB_VERT, &least, &most_y);
+    ASSERT_GT(most_x, 0) << "the plant is wider than the window";
+    ASSERT_GT(most_y, 0) << "the plant is taller than the window";
+    SaveWindowPng(w, testkit::png_in(picture_folder(), "widest-top-left.png").c_str());
+
+    // Every machine reached whole by the keys and the bar.
+    const std::set<std::string> seen = machines_reached_whole(p, *production, recorder);
+    EXPECT_EQ(GetScrollPos(w, SB_VERT), most_y) << "the keys reach the plant's bottom";
+    for (const auto& m : plant.Machines)
+        EXPECT_EQ(seen.count(m->name), 1u) << "machine " << m->name << " is never shown whole";
+    const float fx = production->fit_scale_x(), fy = production->fit_scale_y();
+
+    // The last machine (the grid's far corner) scrolled into view by Page
+    // Down and the bar: shown whole, and a click on its title finds it.
+    SimulateScroll(w, SB_HORZ, SB_BOTTOM);
+    for (int i = 0; i < 20; ++i)
+        SimulateKeyToFocus(VK_NEXT);
+    EXPECT_EQ(GetScrollPos(w, SB_HORZ), most_x);
+    EXPECT_EQ(GetScrollPos(w, SB_VERT), most_y);
+    const std::vector<DrawnText> drawn = paint();
+    SaveWindowPng(w, testkit::png_in(picture_folder(), "widest-bottom-right.png").c_str());
+    const RMachine& last = *plant.Machines[8];
+    ASSERT_EQ(std::string(last.name), "M9");
+    EXPECT_EQ(machines_shown_whole(w, drawn, plant, fx, fy).count("M9"), 1u);
+    const auto title = std::find_if(drawn.begin(), drawn.end(),
+                                    [](const DrawnText& t) { return t.text.rfind("M9 ", 0) == 0; });
+    ASSERT_NE(title, drawn.end());
+    EXPECT_EQ(production->machine_at(title->cell.left + 2, title->cell.top + 2), 8);
+    // Page Up and the arrows back to the left top.
+    for (int i = 0; i < 20; ++i)
+        SimulateKeyToFocus(VK_PRIOR);
+    for (int i = 0; i < 100; ++i)
+        SimulateKeyToFocus(VK_LEFT);
+    EXPECT_EQ(GetScrollPos(w, SB_HORZ), 0);
+    EXPECT_EQ(GetScrollPos(w, SB_VERT), 0);
+}
+
+// Material Information's Uses list: a product's units stand in a column of
+// their own, apart from the longest name the loader admits, whole inside the
+// list, and in the same column on every row.
+TEST(Layout, MaterialUsesKeepsNamesAndUnitsApart)
+{
+    vorn_test::SampleProgram p("layout", "uses-", long_product_plant);
+    ASSERT_NE(p.session, nullptr) << "the plant with a long product name opens";
+    p.view->ExecuteCommand(ID_PURCHASING);
+    std::vector<std::string> lines;
+    std::string faults;
+    int opened = 0;
+    p.host.OnDialog(IDD_PRC_MATERIAL_INFO, [&](HWND d) {
+        ++opened;
+        UpdateWindow(d);
+        PumpEvents();
+        SaveWindowPng(d, testkit::png_in(picture_folder(), "material-uses.png").c_str());
+        lines = testkit::list_rows(d, IDC_PRC_INFO_USES);
+        faults = uses_faults(d);
+        press(d, GetDlgItem(d, IDCANCEL) != 0 ? IDCANCEL : IDOK);
+    });
+    p.session->purchasing->on_menu_command(CMD_PRC_MATERIAL_INFORMATION);
+    ASSERT_EQ(opened, 1);
+    EXPECT_EQ(lines, (std::vector<std::string>{kLongProduct + "\t12346", "Beta\t1"}));
+    EXPECT_EQ(faults, "") << "picture in " << picture_folder();
 }
 
 namespace {

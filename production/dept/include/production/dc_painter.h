@@ -33,11 +33,12 @@ public:
     void line(int x1, int y1, int x2, int y2) override;
     void text(int x, int y, std::string_view s, uint32_t colour) override;
     int text_width(std::string_view s) override;
+    // Where a design point lands.
+    int X(int x) const { return dx_ + static_cast<int>(static_cast<float>(x) * sx_); }
+    int Y(int y) const { return dy_ + static_cast<int>(static_cast<float>(y) * sy_); }
 
 private:
     Painter& to_;
     float sx_, sy_;
     int dx_, dy_;
-    int X(int x) const { return dx_ + static_cast<int>(static_cast<float>(x) * sx_); }
-    int Y(int y) const { return dy_ + static_cast<int>(static_cast<float>(y) * sy_); }
 };

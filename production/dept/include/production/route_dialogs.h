@@ -67,6 +67,8 @@ private:
 class CAllProductsRoutingDlg : public CSimDialog {
 public:
     static constexpr int SCROLL_BAR = IDC_PRD_ROUTING_SCROLL;
+    // Kept above and below each product's block.
+    static constexpr int BLOCK_MARGIN = 12;
 
     CAllProductsRoutingDlg(CProductionWnd& plant, PaintScope scope, plat::CWnd* parent);
     const char* GetRuntimeClassName() const override { return "CAllProductsRoutingDlg"; }

@@ -277,6 +277,14 @@ inline ProductionDepartment& production_of(SessionDriver& d)
     return *p;
 }
 
+inline PurchasingDepartment& purchasing_of(SessionDriver& d)
+{
+    auto* p = dynamic_cast<PurchasingDepartment*>(d.view().purchasing);
+    if (p == nullptr)
+        throw std::logic_error("the session's Purchasing is not the Purchasing department");
+    return *p;
+}
+
 inline FinanceDepartment& finance_of(SessionDriver& d)
 {
     auto* f = dynamic_cast<FinanceDepartment*>(d.view().finance);

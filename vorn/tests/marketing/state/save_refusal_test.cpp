@@ -144,6 +144,63 @@ TEST(SaveRefusal, EachRefusedFigureIsNamedInWordsWithItsValueAndLimit)
              return std::function<void()>([&m, was] { m.batch_size = was; });
          },
          "Production: machine M1 batch size is 0; it must be from 1 to 65535"},
+        {"FNC",
+         [](SessionDriver& d) {
+             CFinanceWnd& b = finance_of(d).engine();
+             const int32_t was = std::exchange(b.year_rolled, 2);
+             return std::function<void()>([&b, was] { b.year_rolled = was; });
+         },
+         "Finance: year closed is 2; it must be from 0 to 1"},
+        {"FNC",
+         [](SessionDriver& d) {
+             CFinanceWnd& b = finance_of(d).engine();
+             const int16_t was = std::exchange(b.period_start.month, int16_t{13});
+             return std::function<void()>([&b, was] { b.period_start.month = was; });
+         },
+         "Finance: period's start month is 13; it must be from 1 to 12"},
+        {"MRK",
+         [](SessionDriver& d) {
+             MarketProduct& p = marketing_of(d).engine().product(0, 0);
+             const uint16_t was = std::exchange(p.mto_red, uint16_t{2});
+             return std::function<void()>([&p, was] { p.mto_red = was; });
+         },
+         "Marketing: A1 make to order red line is 2; it must be from 0 to 1"},
+        {"MRK",
+         [](SessionDriver& d) {
+             CustomerContract& k = marketing_of(d).engine().customers[0].contracts[0];
+             const uint16_t was = std::exchange(k.status, uint16_t{3});
+             return std::function<void()>([&k, was] { k.status = was; });
+         },
+         "Marketing: customer C1 contract 1 status is 3; it must be from 1 to 2"},
+        {"PRD",
+         [](SessionDriver& d) {
+             RMachine& m = *production_of(d).engine().Machines.front();
+             const int16_t was = std::exchange(m.acceptance, int16_t{2});
+             return std::function<void()>([&m, was] { m.acceptance = was; });
+         },
+         "Production: machine M1 work order acceptance is 2; it must be from 0 to 1"},
+        {"PRD",
+         [](SessionDriver& d) {
+             RMachineUnit& u = *production_of(d).engine().Machines.front()->Units.front();
+             const int16_t was = std::exchange(u.state, int16_t{9});
+             return std::function<void()>([&u, was] { u.state = was; });
+         },
+         "Production: machine M1 unit 1 state is 9; it must be from 0 to 5"},
+        {"PRC",
+         [](SessionDriver& d) {
+             RawMaterial& x = purchasing_of(d).engine().material(0, 0);
+             const int16_t was = std::exchange(x.red_line_status, int16_t{3});
+             return std::function<void()>([&x, was] { x.red_line_status = was; });
+         },
+         "Purchasing: material XA red line status is 3; it must be from 0 to 2"},
+        {"PRC",
+         [](SessionDriver& d) {
+             Supplier& s = purchasing_of(d).engine().suppliers[0];
+             const int16_t was = std::exchange(s.sample_count, int16_t{MAX_LEAD_SAMPLES + 1});
+             return std::function<void()>([&s, was] { s.sample_count = was; });
+         },
+         "Purchasing: supplier Alpha Metals number of lead times is " + std::to_string(MAX_LEAD_SAMPLES + 1) +
+             "; it must be from 0 to " + std::to_string(MAX_LEAD_SAMPLES)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.words);
@@ -165,6 +222,7 @@ TEST(SaveRefusal, EachRefusedFigureIsNamedInWordsWithItsValueAndLimit)
         const std::function<void()> again = c.spoil(d);
         CDepartmentWnd* department = std::string(c.file) == "FNC"   ? d.view().finance
                                      : std::string(c.file) == "MRK" ? d.view().marketing
+                                     : std::string(c.file) == "PRC" ? d.view().purchasing
                                                                      : d.view().production;
         std::vector<uint8_t> bytes = read_bytes(file);
         {
