@@ -386,7 +386,9 @@ void CSimDialog::FitToContent()
                 dy = std::max<int>(dy, after.bottom - before.bottom);
             }
         }
-        if (dy > 0)
+        if (dy > 0) {
+            std::vector<LONG> moved_rows;
+            std::vector<bool> moved(blocks.size(), false);
             for (size_t j = 0; j < blocks.size(); ++j) {
                 const RECT& r = blocks[j].rect;
                 if (j == i || r.top < threshold)
@@ -394,9 +396,20 @@ void CSimDialog::FitToContent()
                 // Beside the grid and clear of it (a column of labels to its
                 // left): stays where it is.
                 const bool beside = r.right <= after.left || r.left >= after.right;
-                if (!beside || r.top >= before.bottom - 2)
+                if (!beside || r.top >= before.bottom - 2) {
+                    if (blocks[j].control != 0 && is_push_button(blocks[j].control))
+                        moved_rows.push_back(r.top);
                     move_block(blocks[j], 0, dy);
+                    moved[j] = true;
+                }
             }
+            // A row of buttons moves as one: those beside the grid go down
+            // with the ones below it.
+            for (size_t j = 0; j < blocks.size(); ++j)
+                if (!moved[j] && j != i && blocks[j].control != 0 && is_push_button(blocks[j].control) &&
+                    std::find(moved_rows.begin(), moved_rows.end(), blocks[j].rect.top) != moved_rows.end())
+                    move_block(blocks[j], 0, dy);
+        }
     }
 
     // A static text cut at its right edge takes the width of its text where

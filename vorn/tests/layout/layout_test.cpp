@@ -1385,7 +1385,17 @@ TEST(Layout, MachineReportsShowEveryMachineOfALargerPlant)
             p.look(d, id);
             press(d, IDCANCEL);
         });
+    // Rough Cut Capacity's machines grid runs down past its Help button:
+    // its buttons stay one row below it.
+    LONG close_top = -1, help_top = -2;
+    p.host.OnDialog(IDD_ROUGH_CUT_CAPACITY, [&](HWND d) {
+        close_top = client_rect_of(d, GetDlgItem(d, IDCANCEL)).top;
+        help_top = client_rect_of(d, GetDlgItem(d, IDC_PRD_HELP)).top;
+        p.look(d, IDD_ROUGH_CUT_CAPACITY);
+        press(d, IDCANCEL);
+    });
     p.choose_every_item(ID_PRODUCTION, 1, 1);
+    EXPECT_EQ(close_top, help_top) << "Rough Cut Capacity's Close and Help on one row";
     for (int id : {IDD_MACHINE_TOTAL_LOAD, IDD_MACHINES_UTILIZATION}) {
         SCOPED_TRACE(id);
         ASSERT_EQ(drawn.count(id), 1u) << "the report was opened";
