@@ -71,8 +71,9 @@ TEST(Fatal, OverflowWithBeepsUnderTheScriptedHost)
 TEST(ViewAccess, NoViewUntilTheApplicationSetsIt)
 {
     EXPECT_EQ(GetView(), nullptr) << "nothing set: no view";
-    static bool started = false;
-    static CVornView* running = nullptr;
+    static bool started;
+    static CVornView* running;
+    started = false;
     CVornView first, second;
     running = &first;
     // As the application does: no view until it has started, then the session that runs.
