@@ -263,9 +263,13 @@ TEST(MinuteScans, SkippedOrForcedTheYearIsTheSameDayByDay)
         ASSERT_EQ(skipping.days.size(), forced.days.size());
         EXPECT_EQ(skipping.ticks, forced.ticks);
         if (c.decisions) {
-            // Each decision found its object (a work order to remove, a queue to reorder, open orders).
+            // Each decision found its object (a work order to remove, a queue to reorder), and
+            // together they made another year than the same run left alone.
             EXPECT_EQ(forced.decided, kDecisions);
             EXPECT_EQ(skipping.decided, forced.decided);
+            ScanCase alone = c;
+            alone.decisions = false;
+            EXPECT_FALSE(run_year(alone, true).saved == forced.saved) << "the decisions changed nothing";
         }
         for (size_t day = 0; day < forced.days.size(); ++day) {
             const Day& f = forced.days[day];
