@@ -10,6 +10,7 @@
 #include "plat/testing_controls.h"
 #include "plat/trace.h"
 #include "plat/window.h"
+#include "menu_command.h"
 #include "support/sample_program.h"
 #include "support/scenario.h"
 #include "marketing/marketing_dept.h"
@@ -33,46 +34,11 @@
 #include <string>
 
 using namespace plat;
+using menu_pick::menu_command;
+using menu_pick::menu_text;
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string menu_text(HMENU menu, int pos)
-{
-    char text[128] = {};
-    GetMenuString(menu, static_cast<UINT>(pos), text, sizeof text, MF_BYPOSITION);
-    return text;
-}
-
-// An entry's text as a user reads it: no ampersand, no blanks at its end.
-std::string read_as_shown(std::string text)
-{
-    text.erase(std::remove(text.begin(), text.end(), '&'), text.end());
-    while (!text.empty() && text.back() == ' ')
-        text.pop_back();
-    return text;
-}
-
-// The command of the entry a user picks by its text under a popup of the
-// frame's menu bar, so a case follows the entry it means whatever number the
-// entry carries; the case fails when no entry, or more than one, reads so.
-int menu_command(HWND frame, const std::string& popup, const std::string& entry)
-{
-    const HMENU bar = GetMenu(frame);
-    int found = -1, matches = 0;
-    for (int t = 0; t < GetMenuItemCount(bar); ++t) {
-        const HMENU menu = GetSubMenu(bar, t);
-        if (menu == 0 || read_as_shown(menu_text(bar, t)) != popup)
-            continue;
-        for (int i = 0; i < GetMenuItemCount(menu); ++i)
-            if (read_as_shown(menu_text(menu, i)) == entry) {
-                found = static_cast<int>(GetMenuItemID(menu, i));
-                ++matches;
-            }
-    }
-    EXPECT_EQ(matches, 1) << popup << " > " << entry;
-    return matches == 1 ? found : -1;
-}
 
 COLORREF pixel(HWND w, int x, int y)
 {
