@@ -107,6 +107,9 @@ void CMarketingWnd::load_market_export(MarketData& d)
         e.red_level = static_cast<uint16_t>(bounded(d, 7, 0, 32767));
         e.annual_orders = non_negative_float(d, 8);
         e.order_size = non_negative_float(d, 9);
+        refuse_order_size_past_draw(d, "export line " + std::to_string(k) + " \"" + e.name + "\" (record " +
+                                           std::to_string(k + 1) + " of MARKET_EXPORT)",
+                                    e.order_size);
         e.initial_expenses = bounded(d, 10, 0, 2147483647);
         e.monthly_expenses = static_cast<uint32_t>(bounded(d, 11, 0, 2147483647));
         e.transfer_fixed_cost = static_cast<uint16_t>(bounded(d, 12, 0, 65535));
@@ -423,7 +426,9 @@ void CMarketingWnd::draw_export_orders()
         o.due = host_.add_work_days(today, std::max(0, e.qlt - 1));
         o.family = static_cast<int16_t>(f);
         o.product = static_cast<int16_t>(p);
-        o.units = clamp_to<int16_t>(units);
+        // At most MAX_DRAWN_ORDER and the fraction (under 1): the loader bounds the line's order
+        // size by the table.
+        o.units = static_cast<int16_t>(units);
         o.price = clamp_to<int16_t>(e.price);
         o.quoted_lead_time = clamp_to<int16_t>(e.qlt);
         exp_open_orders.push_back(o);

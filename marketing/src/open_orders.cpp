@@ -111,7 +111,9 @@ void CMarketingWnd::load_open_orders()
                 } else {
                     const float rv = static_cast<float>(host_.draw_table("OPEN_ORDER_UNITS"));
                     const float s = static_cast<float>(pr.order_size) / 10.0f * rv;
-                    units = clamp_to<int16_t>(s + pr.order_carry);
+                    // At most MAX_DRAWN_ORDER and the carry (under 1): the loaders refuse an order
+                    // size past it, so nothing is cut here; below 0 the order is dropped.
+                    units = clamp_to<int>(s + pr.order_carry);
                     pr.order_carry = s + pr.order_carry - static_cast<float>(units);
                 }
                 if (units <= 0 || !book_or_reject(pr, f, p, units))

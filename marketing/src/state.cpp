@@ -470,7 +470,7 @@ void export_block(A& a, ExportLine& e)
     if (e.added != 0)
         list(a, e.lots, MAX_LOTS, lot_fields, "export lot");
     a.fields(e, export_fields);
-    a.check(!(e.order_size < 0 || e.annual_orders < 0 || e.order_fraction < 0 || e.order_fraction >= 1 ||
+    a.check(!(e.order_size < 0 || largest_drawn_order(e.order_size) > MAX_DRAWN_ORDER || e.annual_orders < 0 || e.order_fraction < 0 || e.order_fraction >= 1 ||
               (e.state >= EXPORT_PREPARED && e.added == 0) || (e.state == EXPORT_NONE && e.added != 0)));
     if (e.state != EXPORT_NONE)
         for (const SimDateTime* d : {&e.start, &e.preparation})
@@ -487,6 +487,8 @@ void product_block(A& a, MarketProduct& p)
     for (const InventoryLot& l : p.lots)
         sum += l.units;
     a.check(sum == p.stock);
+    // As the loader bounds it: no drawn order past what an order holds.
+    a.check(largest_drawn_order(p.order_size) <= MAX_DRAWN_ORDER);
     // Only a product the scenario gives a line may have one requested or added.
     a.check(p.export_added <= p.export_flag && (p.export_flag == 0 || p.exp));
     if (p.export_flag != 0 && p.exp) {

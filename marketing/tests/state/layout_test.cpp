@@ -447,6 +447,8 @@ TEST(MarketingLayouts, StockAndSalesPastSixteenBitsAreKeptWholeThroughASave)
     MarketText text;
     text.product(0, 0).qlt = 0;
     text.product(0, 0).order_size = 30000;
+    // A drawn order is the order size: within an order's 16 bits.
+    text.order_units_table = "^1^@\n^32767^@\n^10^@";
     text.fixed_demands = {4 * 260, 0, 0, 0};   // four orders a day
     Bench b(text);
     ASSERT_TRUE(b.start());
