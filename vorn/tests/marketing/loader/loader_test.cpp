@@ -140,6 +140,11 @@ TEST(MarketLoader, EveryDamagedSectionIsRefusedWholeWithItsBox)
         {"21 events", "[MARKET_EVENTS]\n^1^@", "[MARKET_EVENTS]\n^21^@", "MAX_MARKET_EVENTS"},
         {"event month 13", "^0^0^95^6^1.2^@", "^0^0^95^13^1.2^@", "Data Loading Error"},
         {"21 table entries", "^OPEN_ORDER_UNITS^5^@", "^OPEN_ORDER_UNITS^21^@", "Data Loading Error"},
+        // Past 32 bits the item reader holds INT32_MAX: a cost of 2^31 or of twenty digits is not
+        // taken for the largest cost there is, but refused at its item.
+        {"introduction cost of 2^31", "^150^520^1^0^20000^", "^150^520^1^0^2147483648^", "Item num : 13"},
+        {"introduction cost of twenty digits", "^150^520^1^0^20000^", "^150^520^1^0^12345678901234567890^",
+         "Item num : 13"},
         // An order size the order-size table (its largest value 15 tenths) would draw past an
         // order's 32,766 units, the carry's room kept: A1's, new product A3's, the export line's.
         {"order size drawn past an order", "^80^2600^2^400^", "^80^2600^21845^400^",
