@@ -387,7 +387,13 @@ void CMarketingWnd::check_export_levels()
             return;
         const int stock = lot_units(e);
         const int64_t position = static_cast<int64_t>(stock) + e.in_transit - e.open_units;
-        e.to_transfer = position <= e.order_level ? static_cast<uint16_t>(std::max<int64_t>(0, e.max_level - position)) : 0;
+        // The need is up to 32,767 + 99 orders of 32,767 units; a day sends one transport order of
+        // at most 32,767 (send_transfer), and the next day's need is worked again from the position,
+        // what went now in transit: the need held is the day's transfer at most, the rest is
+        // still counted, never dropped.
+        e.to_transfer = position <= e.order_level
+                            ? static_cast<uint16_t>(std::clamp<int64_t>(e.max_level - position, 0, INT16_MAX))
+                            : 0;
         const int64_t q = static_cast<int64_t>(stock) - e.open_units;
         const uint16_t status = q > e.order_level ? 0 : q > e.red_level ? 1 : 2;
         if (status != e.red_status) {
