@@ -196,9 +196,9 @@ constexpr RecordField<MarketProduct> product_body[] = {
     field<&MarketProduct::red_line_time>(U16),
     field<&MarketProduct::spare>(U16),
     field<&MarketProduct::contract_shortage>(U16),
-    field<&MarketProduct::rejected_today>(U16),
+    field<&MarketProduct::rejected_today>(U32).narrower_before(WIDE_DAY_UNITS_VERSION, U16),
     field<&MarketProduct::lost_orders_today>(U16),
-    field<&MarketProduct::lost_units_today>(U16),
+    field<&MarketProduct::lost_units_today>(U32).narrower_before(WIDE_DAY_UNITS_VERSION, U16),
     figure<&MarketProduct::sold_per_day_last_month>(),
     figure<&MarketProduct::order_sold_per_day_last_month>(),
     field<&MarketProduct::promotion_state>(U16).within(0, 4).named("promotion state"),
@@ -267,7 +267,7 @@ constexpr RecordField<CustomerContract> contract_tail[] = {
     field<&CustomerContract::spare>(U16),
     field<&CustomerContract::renewed>(U16),
     field<&CustomerContract::cleared>(U16),
-    field<&CustomerContract::ordered_units>(U16),
+    field<&CustomerContract::ordered_units>(I64).narrower_before(WIDE_DAY_UNITS_VERSION, U16).within(0, INT64_MAX),
     field<&CustomerContract::offered>(U16),
     field<&CustomerContract::end_processed>(U16),
     field<&CustomerContract::decision_made>(U16),
@@ -348,7 +348,7 @@ constexpr RecordField<W> department_fields[] = {
 constexpr RecordField<W> department_later[] = {
     figure<&W::cost_of_sales_month>().since("BG_1018"),
     pad<W>(F32, MAX_FAMILYS * MAX_PRODUCTS).before("BG_1018"),
-    field<&W::cancelled_units_month>(U16).since("BG_1026"),
+    field<&W::cancelled_units_month>(U32).since("BG_1026").narrower_before(WIDE_DAY_UNITS_VERSION, U16),
     figure<&W::fixed_demand>().since("BG_1026"),
     figure<&W::fixed_carry>().since("BG_1026"),
     field<&W::plan_merge>(U16).since("BG_1020"),
@@ -375,8 +375,8 @@ constexpr RecordField<AdvertisingCampaign> campaign_fields[] = {
 // What the older files did not keep: the lost units and the phase-out allowances (the
 // campaigns' run and the export lines' revenue series are walked beside them).
 constexpr RecordField<W> department_tail[] = {
-    field<&W::lost_units_month>(U16),
-    field<&W::lost_units_last_month>(U16),
+    field<&W::lost_units_month>(U32).narrower_before(WIDE_DAY_UNITS_VERSION, U16),
+    field<&W::lost_units_last_month>(U32).narrower_before(WIDE_DAY_UNITS_VERSION, U16),
     field<&W::lost_units_series>(U32),
     field<&W::phase_out_allowance>(I16),
 };
