@@ -331,6 +331,7 @@ void CMarketingWnd::supply_contracts()
             ui_.redraw();
             continue;
         }
+        // One a working day: under MAX_SESSION_WORK_DAYS.
         loaded[i].days_waited = addu16(loaded[i].days_waited, 1);
         if (loaded[i].days_waited > cu.max_wait) {
             std::vector<bool> keep;

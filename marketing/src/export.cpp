@@ -343,6 +343,7 @@ void CMarketingWnd::supply_export_orders()
         MarketProduct& pr = product(o.family, o.product);
         ExportLine& e = *pr.exp;
         if (lot_units(e) < o.units) {
+            // One a working day: under MAX_SESSION_WORK_DAYS.
             if (day_order(o.due, today) < 0)
                 o.days_late = add16(o.days_late, 1);
             ++i;
@@ -538,6 +539,7 @@ void CMarketingWnd::export_daily_statistics()
         const int64_t sum = static_cast<int64_t>(e.shipped_month) + late_units;
         e.service_pct = sum < 1 ? 100 : static_cast<uint16_t>(std::min<int64_t>(100, e.on_time_month * int64_t{100} / sum));
         if (e.red_status == 2)
+            // One a working day, cleared each month: under MAX_SESSION_WORK_DAYS.
             e.red_days = addu16(e.red_days, 1);
         const int days = host_.work_days_this_month();
         e.red_fraction = days > 0 ? static_cast<float>(e.red_days) / static_cast<float>(days) : 0.0f;

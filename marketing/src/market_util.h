@@ -114,6 +114,13 @@ inline double largest_drawn_order(float order_size)
 // the export line) `who`, its size and what the random table would make of it: the draw is never cut.
 void refuse_order_size_past_draw(MarketData& d, const std::string& who, float order_size);
 
+// The most daily steps a session takes: the calendar runs from 1 January 1990 to 31 December
+// 2089, 100 years of at most 262 working days. A count of days that grows by one a daily step
+// (days late, days waited, red days, the run's days) stays below it, inside 16 bits signed; the
+// months, below 1,200. So add16 and addu16 on those counts never reach their ends.
+inline constexpr int MAX_SESSION_WORK_DAYS = 100 * 262;
+static_assert(MAX_SESSION_WORK_DAYS < INT16_MAX);
+
 inline int16_t add16(int16_t a, int b) { return clamp_to<int16_t>(static_cast<double>(a) + b); }
 inline uint16_t addu16(uint16_t a, int b) { return clamp_to<uint16_t>(static_cast<double>(a) + b); }
 
