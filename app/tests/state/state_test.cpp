@@ -131,7 +131,7 @@ TEST_F(StateFixture, VersionIdsOfTheHeader)
         {"BG_1020", true, false, nullptr},
         {"BG_1015", true, true, nullptr},
         {"BG_1012", true, true, nullptr},
-        {"BG_1042", false, false, "Damaged session state file"},
+        {"BG_1043", false, false, "Damaged session state file"},
         {"XX_1037", false, false, "Damaged session state file"},
     };
     const std::vector<uint8_t> with_tail = read_bytes(mgr);
@@ -326,7 +326,7 @@ TEST_F(StateFixture, AHeaderBeforeTheTailsLoadsAndTheSessionKeepsItsStartSeed)
     ASSERT_TRUE(d.save(again));
     std::vector<uint8_t> mgr = read_bytes(dir / "again.MGR");
     ASSERT_EQ(mgr.size(), 92u);
-    EXPECT_EQ(hex(mgr, 0, 8), "42475f3130343100");
+    EXPECT_EQ(hex(mgr, 0, 8), "42475f3130343200");
     EXPECT_EQ(hex(read_bytes(dir / "again.PRD")), "010203aabb" + serial_hex(mgr));
 }
 
