@@ -64,12 +64,27 @@ TEST(Fatal, OverflowWithBeepsUnderTheScriptedHost)
     EXPECT_EQ(host.beeps().size(), 2u);
 }
 
+// The foundation's code reaches the running session through GetView: it sees
+// nothing before the application has one to give, and afterwards whatever
+// session runs at the moment it asks (one closed and another opened between
+// two calls included), never one it saw earlier.
 TEST(ViewAccess, NoViewUntilTheApplicationSetsIt)
 {
-    EXPECT_EQ(GetView(), nullptr);
-    static CVornView view;
-    set_view_accessor([] { return &view; });
-    EXPECT_EQ(GetView(), &view);
+    EXPECT_EQ(GetView(), nullptr) << "nothing set: no view";
+    static bool started;
+    static CVornView* running;
+    started = false;
+    CVornView first, second;
+    running = &first;
+    // As the application does: no view until it has started, then the session that runs.
+    set_view_accessor([] { return started ? running : nullptr; });
+    EXPECT_EQ(GetView(), nullptr) << "a session exists but the application has not started";
+    started = true;
+    EXPECT_EQ(GetView(), &first);
+    running = nullptr;
+    EXPECT_EQ(GetView(), nullptr) << "the session closed";
+    running = &second;
+    EXPECT_EQ(GetView(), &second) << "the next session, without setting anything again";
     set_view_accessor(nullptr);
     EXPECT_EQ(GetView(), nullptr);
 }

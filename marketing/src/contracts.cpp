@@ -257,8 +257,8 @@ void CMarketingWnd::cancel_contract(uint16_t customer, uint16_t contract)
             const int64_t v = static_cast<int64_t>(l.days_waited) * line.quantity * pr.price;
             pr.lost_sales_value += v;
             lost_value_month += v;
-            uint16_t& cancelled = cancelled_units_month[line.family][line.product];
-            cancelled = addu16(cancelled, line.quantity);
+            // Within 32 bits: the bound beside the table.
+            cancelled_units_month[line.family][line.product] += line.quantity;
         }
     }
     for (size_t i = 0; i < loaded.size();) {
@@ -331,6 +331,7 @@ void CMarketingWnd::supply_contracts()
             ui_.redraw();
             continue;
         }
+        // One a working day: under MAX_SESSION_WORK_DAYS.
         loaded[i].days_waited = addu16(loaded[i].days_waited, 1);
         if (loaded[i].days_waited > cu.max_wait) {
             std::vector<bool> keep;
@@ -472,7 +473,8 @@ int16_t CMarketingWnd::get_contract_units_for_ordering(int f, int p, int* shorte
                         continue;
                     const int q = blanket_qty(ct, i, static_cast<int>(j - ct.deliveries_made));
                     sum += q;
-                    ct.ordered_units = addu16(ct.ordered_units, q);
+                    // Within 64 bits: the bound beside the field.
+                    ct.ordered_units += q;
                     const int lead = marked ? h : host_.count_work_days(d, today) + 1;
                     if (shortest != nullptr)
                         *shortest = std::min(*shortest, std::max(0, lead));

@@ -84,6 +84,7 @@ bool CMarketingWnd::daily_step(int16_t r)
     if (day_index < MAX_DAY_DATES)
         day_dates[day_index] = host_.today();
     day_index = static_cast<uint16_t>(std::min<int>(day_index + 1, MAX_DAY_DATES));
+    // One a daily step: under MAX_SESSION_WORK_DAYS.
     day_count = addu16(day_count, 1);
     return true;
 }
@@ -117,6 +118,7 @@ void CMarketingWnd::on_new_year() { apply_yearly_growth(); }
 void CMarketingWnd::on_new_month()
 {
     ui_.beep(1);
+    // At most the calendar's 1,200 months.
     month_count = addu16(month_count, 1);
     day_index = 0;
     retire_phased_out_products();

@@ -107,6 +107,9 @@ void CMarketingWnd::load_market_export(MarketData& d)
         e.red_level = static_cast<uint16_t>(bounded(d, 7, 0, 32767));
         e.annual_orders = non_negative_float(d, 8);
         e.order_size = non_negative_float(d, 9);
+        refuse_order_size_past_draw(d, "export line " + std::to_string(k) + " \"" + e.name + "\" (record " +
+                                           std::to_string(k + 1) + " of MARKET_EXPORT)",
+                                    e.order_size);
         e.initial_expenses = bounded(d, 10, 0, 2147483647);
         e.monthly_expenses = static_cast<uint32_t>(bounded(d, 11, 0, 2147483647));
         e.transfer_fixed_cost = static_cast<uint16_t>(bounded(d, 12, 0, 65535));
@@ -340,6 +343,7 @@ void CMarketingWnd::supply_export_orders()
         MarketProduct& pr = product(o.family, o.product);
         ExportLine& e = *pr.exp;
         if (lot_units(e) < o.units) {
+            // One a working day: under MAX_SESSION_WORK_DAYS.
             if (day_order(o.due, today) < 0)
                 o.days_late = add16(o.days_late, 1);
             ++i;
@@ -384,7 +388,13 @@ void CMarketingWnd::check_export_levels()
             return;
         const int stock = lot_units(e);
         const int64_t position = static_cast<int64_t>(stock) + e.in_transit - e.open_units;
-        e.to_transfer = position <= e.order_level ? static_cast<uint16_t>(std::max<int64_t>(0, e.max_level - position)) : 0;
+        // The need is up to 32,767 + 99 orders of 32,767 units; a day sends one transport order of
+        // at most 32,767 (send_transfer), and the next day's need is worked again from the position,
+        // what went now in transit: the need held is the day's transfer at most, the rest is
+        // still counted, never dropped.
+        e.to_transfer = position <= e.order_level
+                            ? static_cast<uint16_t>(std::clamp<int64_t>(e.max_level - position, 0, INT16_MAX))
+                            : 0;
         const int64_t q = static_cast<int64_t>(stock) - e.open_units;
         const uint16_t status = q > e.order_level ? 0 : q > e.red_level ? 1 : 2;
         if (status != e.red_status) {
@@ -423,7 +433,9 @@ void CMarketingWnd::draw_export_orders()
         o.due = host_.add_work_days(today, std::max(0, e.qlt - 1));
         o.family = static_cast<int16_t>(f);
         o.product = static_cast<int16_t>(p);
-        o.units = clamp_to<int16_t>(units);
+        // At most MAX_DRAWN_ORDER and the fraction (under 1): the loader bounds the line's order
+        // size by the table.
+        o.units = static_cast<int16_t>(units);
         o.price = clamp_to<int16_t>(e.price);
         o.quoted_lead_time = clamp_to<int16_t>(e.qlt);
         exp_open_orders.push_back(o);
@@ -527,6 +539,7 @@ void CMarketingWnd::export_daily_statistics()
         const int64_t sum = static_cast<int64_t>(e.shipped_month) + late_units;
         e.service_pct = sum < 1 ? 100 : static_cast<uint16_t>(std::min<int64_t>(100, e.on_time_month * int64_t{100} / sum));
         if (e.red_status == 2)
+            // One a working day, cleared each month: under MAX_SESSION_WORK_DAYS.
             e.red_days = addu16(e.red_days, 1);
         const int days = host_.work_days_this_month();
         e.red_fraction = days > 0 ? static_cast<float>(e.red_days) / static_cast<float>(days) : 0.0f;

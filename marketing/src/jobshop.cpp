@@ -58,7 +58,8 @@ void CMarketingWnd::load_jobshop_open_orders()
             for (int i = 0; i < count; ++i) {
                 const float rv = static_cast<float>(host_.draw_table("OPEN_ORDER_UNITS"));
                 const float s = rv * static_cast<float>(pr.order_size) / 10.0f;
-                int units = clamp_to<int16_t>(s + pr.order_carry);
+                // Within 16 bits: the loaders bound the order size by the table (MAX_DRAWN_ORDER).
+                int units = clamp_to<int>(s + pr.order_carry);
                 pr.order_carry = s + pr.order_carry - static_cast<float>(units);
                 if (units <= 0 || !book_or_reject(pr, f, p, units))
                     continue;

@@ -91,15 +91,35 @@ void read_product_levels(MarketData& d, MarketProduct& pr, int16_t first)
     pr.red_level = i16_item(d, static_cast<int16_t>(first + 2));
 }
 
+} // namespace
+
+void mkt::refuse_order_size_past_draw(MarketData& d, const std::string& who, float order_size)
+{
+    const double largest = largest_drawn_order(order_size);
+    if (largest <= MAX_DRAWN_ORDER)
+        return;
+    char size[32], units[32];
+    std::snprintf(size, sizeof size, "%.7g", static_cast<double>(order_size));
+    std::snprintf(units, sizeof units, "%.0f", std::trunc(largest));
+    d.load_error_because(2, "Order size too large: " + who + " has the order size " + size +
+                                ", which the largest value of the random table OPEN_ORDER_UNITS makes an order of " +
+                                units + " units; an order holds at most " +
+                                std::to_string(static_cast<int>(MAX_DRAWN_ORDER)) +
+                                ". Lower the order size or the table's values.");
+}
+
+namespace {
+
 // A product's price, yearly orders (none below 0) and order size at items
-// first .. first + 2.
-void read_product_demand(MarketData& d, MarketProduct& pr, int16_t first)
+// first .. first + 2; `who` names the product in a refusal.
+void read_product_demand(MarketData& d, MarketProduct& pr, int16_t first, const std::string& who)
 {
     pr.base_price = pr.price = static_cast<uint16_t>(bounded(d, first, 0, 32000));
     pr.base_annual_orders = pr.annual_orders = finite_float(d, static_cast<int16_t>(first + 1));
     if (!(pr.annual_orders >= 0 && pr.annual_orders <= MAX_YEARLY_ORDERS))
         d.load_error(2);
     pr.order_size = i16_item(d, static_cast<int16_t>(first + 2));
+    refuse_order_size_past_draw(d, who, pr.order_size);
 }
 
 } // namespace
@@ -237,7 +257,7 @@ void CMarketingWnd::load_market(MarketData& d)
             pr.initial_inventory = i16_item(d, 6);
             read_product_levels(d, pr, 7);
             pr.material_cost = i16_item(d, 10);
-            read_product_demand(d, pr, 11);
+            read_product_demand(d, pr, 11, std::string("product ") + fam.letter + pr.letter + " of MARKET");
             pr.prev_demand_estimate = pr.demand_estimate = pr.prev_expected_demand = i16_item(d, 14);
             pr.estimate_series[11] = pr.prev_demand_estimate;
             pr.shelf_life = i16_item(d, 15);
@@ -512,7 +532,7 @@ void CMarketingWnd::load_new_products(MarketData& d)
         pr.base_qlt = pr.qlt = i16_item(d, 4);
         read_product_levels(d, pr, 5);
         pr.safety_stock = i16_item(d, 8);
-        read_product_demand(d, pr, 9);
+        read_product_demand(d, pr, 9, std::string("new product ") + fam.letter + pr.letter + " (entry " + std::to_string(n + 1) + " of MARKET_NEW_PRODUCTS)");
         pr.shelf_life = i16_item(d, 12);
         e.cost = bounded(d, 13, 0, 2147483647);
         e.yearly = bounded(d, 14, 0, 32767 * 12);

@@ -16,8 +16,10 @@ bool CMarketingWnd::check_open_order_max_period(size_t pos)
     MarketProduct& pr = product(o.family, o.product);
     pr.firm_orders -= o.units;
     pr.backlog -= o.units;
-    pr.lost_orders_today = addu16(pr.lost_orders_today, 1);
-    pr.lost_units_today = addu16(pr.lost_units_today, o.units);
+    // At most the open orders (MAX_OPEN_ORDERS) in a day, and their units in 32 bits: the bounds
+    // beside the fields.
+    ++pr.lost_orders_today;
+    pr.lost_units_today += static_cast<uint32_t>(o.units);
     int slot = 0;
     if (link_mode_ != LINK_MAKE_TO_ORDER && o.days_late < 1)
         slot = host_.count_work_days(o.due, host_.today()) + 1;
@@ -46,10 +48,10 @@ void CMarketingWnd::report_lost_orders()
             const MarketProduct& pr = product(f, p);
             if (pr.lost_orders_today == 0)
                 continue;
-            uint16_t& m = lost_units_month[static_cast<size_t>(f)][static_cast<size_t>(p)];
-            m = addu16(m, pr.lost_units_today);
+            // Within 32 bits: the bound beside the table.
+            lost_units_month[static_cast<size_t>(f)][static_cast<size_t>(p)] += pr.lost_units_today;
             char row[64];
-            std::snprintf(row, sizeof row, "\t%c%c\t%d\t%d", family_letter(f), pr.letter, pr.lost_orders_today,
+            std::snprintf(row, sizeof row, "\t%c%c\t%d\t%u", family_letter(f), pr.letter, pr.lost_orders_today,
                           pr.lost_units_today);
             rows.emplace_back(row);
             char code[3] = {family_letter(f), pr.letter, 0};

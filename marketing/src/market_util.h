@@ -3,6 +3,8 @@
 #include "foundation/simdate.h"
 #include "marketing/market_ports.h"
 #include "marketing/marketing_wnd.h"
+#include "foundation/randtables.h"
+#include <cctype>
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -75,6 +77,49 @@ inline constexpr float MAX_YEARLY_ORDERS = 1000000.0f;
 // cost of at most 65,535: under 2^31 an input, and the store holds at most 12 materials: under
 // 2^35 a unit; times at most 32,767 units, under 2^50: far inside MONEY_BOUND.
 inline int64_t whole_money(double v) { return static_cast<int64_t>(v); }
+
+// The most units one drawn order may come to. An order is the order size in tenths times a value
+// of the "OPEN_ORDER_UNITS" table, plus the carried fraction (under 1); its units are held in 16
+// bits, and the counters that add orders up (firm orders, backlog, the units ordered) are sized
+// for orders of at most 32,767 units. 32,766 leaves the carry its room: the sum stays below 32,768
+// whatever the float rounds. The loaders refuse an order size that could pass it, so the draw is
+// never cut (largest_drawn_order).
+inline constexpr double MAX_DRAWN_ORDER = 32766.0;
+
+// The largest units an order of `order_size` can draw from the loaded "OPEN_ORDER_UNITS" table,
+// as each of the draws computes it (the open orders, the job shop's and the export lines'); 0 when
+// no table of that name is loaded (the draw itself is then the fatal "Rand table not found").
+inline double largest_drawn_order(float order_size)
+{
+    const RandTable* table = nullptr;
+    for (int16_t i = 0; i < rand_tables_count() && table == nullptr; ++i) {
+        const RandTable* t = rand_table_at(i);
+        std::string name = t->name;
+        for (char& c : name)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (name == "OPEN_ORDER_UNITS")
+            table = t;
+    }
+    if (table == nullptr)
+        return 0;
+    int16_t top = 0;
+    for (int16_t i = 0; i < table->count; ++i)
+        top = std::max(top, table->value[i]);
+    const float r = static_cast<float>(top);
+    return std::max({static_cast<double>(order_size / 10.0f * r), static_cast<double>(r * order_size / 10.0f),
+                     static_cast<double>(top) * order_size / 10.0});
+}
+
+// An order size whose drawn orders could pass MAX_DRAWN_ORDER is refused, naming the product (or
+// the export line) `who`, its size and what the random table would make of it: the draw is never cut.
+void refuse_order_size_past_draw(MarketData& d, const std::string& who, float order_size);
+
+// The most daily steps a session takes: the calendar runs from 1 January 1990 to 31 December
+// 2089, 100 years of at most 262 working days. A count of days that grows by one a daily step
+// (days late, days waited, red days, the run's days) stays below it, inside 16 bits signed; the
+// months, below 1,200. So add16 and addu16 on those counts never reach their ends.
+inline constexpr int MAX_SESSION_WORK_DAYS = 100 * 262;
+static_assert(MAX_SESSION_WORK_DAYS < INT16_MAX);
 
 inline int16_t add16(int16_t a, int b) { return clamp_to<int16_t>(static_cast<double>(a) + b); }
 inline uint16_t addu16(uint16_t a, int b) { return clamp_to<uint16_t>(static_cast<double>(a) + b); }

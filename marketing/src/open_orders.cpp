@@ -23,7 +23,8 @@ bool CMarketingWnd::book_or_reject(MarketProduct& pr, int f, int p, int units)
     // the new order is refused and its value lost, as one stock cannot cover, and the
     // day says so once.
     if (open_orders.size() >= static_cast<size_t>(MAX_OPEN_ORDERS)) {
-        pr.rejected_today = addu16(pr.rejected_today, units);
+        // Within 32 bits: the bound beside the field.
+        pr.rejected_today += static_cast<uint32_t>(units);
         const int64_t v = static_cast<int64_t>(units) * pr.price;
         pr.lost_sales_value += v;
         lost_value_month += v;
@@ -35,7 +36,8 @@ bool CMarketingWnd::book_or_reject(MarketProduct& pr, int f, int p, int units)
     }
     // Make-to-stock without a lead time: what stock cannot cover now is refused and its value lost.
     if (pr.qlt == 0 && link_mode_ == LINK_MAKE_TO_STOCK && units + pr.firm_orders > pr.stock) {
-        pr.rejected_today = addu16(pr.rejected_today, units);
+        // Within 32 bits: the bound beside the field.
+        pr.rejected_today += static_cast<uint32_t>(units);
         const int64_t v = static_cast<int64_t>(units) * pr.price;
         pr.lost_sales_value += v;
         lost_value_month += v;
@@ -111,7 +113,9 @@ void CMarketingWnd::load_open_orders()
                 } else {
                     const float rv = static_cast<float>(host_.draw_table("OPEN_ORDER_UNITS"));
                     const float s = static_cast<float>(pr.order_size) / 10.0f * rv;
-                    units = clamp_to<int16_t>(s + pr.order_carry);
+                    // At most MAX_DRAWN_ORDER and the carry (under 1): the loaders refuse an order
+                    // size past it, so nothing is cut here; below 0 the order is dropped.
+                    units = clamp_to<int>(s + pr.order_carry);
                     pr.order_carry = s + pr.order_carry - static_cast<float>(units);
                 }
                 if (units <= 0 || !book_or_reject(pr, f, p, units))

@@ -203,9 +203,9 @@ constexpr RecordField<MarketProduct> product_body[] = {
     field<&MarketProduct::red_line_time>(U16).named("red line time"),
     field<&MarketProduct::spare>(U16).named("spare"),
     field<&MarketProduct::contract_shortage>(U16).named("contract shortage"),
-    field<&MarketProduct::rejected_today>(U16).named("orders rejected today"),
+    field<&MarketProduct::rejected_today>(U32).narrower_before(WIDE_DAY_UNITS_VERSION, U16).named("orders rejected today"),
     field<&MarketProduct::lost_orders_today>(U16).named("orders lost today"),
-    field<&MarketProduct::lost_units_today>(U16).named("units lost today"),
+    field<&MarketProduct::lost_units_today>(U32).narrower_before(WIDE_DAY_UNITS_VERSION, U16).named("units lost today"),
     figure<&MarketProduct::sold_per_day_last_month>().named("units sold a day last month"),
     figure<&MarketProduct::order_sold_per_day_last_month>().named("units sold on orders a day last month"),
     field<&MarketProduct::promotion_state>(U16).within(0, 4).named("promotion state"),
@@ -279,7 +279,7 @@ constexpr RecordField<CustomerContract> contract_tail[] = {
     field<&CustomerContract::spare>(U16).named("spare"),
     field<&CustomerContract::renewed>(U16).named("renewed"),
     field<&CustomerContract::cleared>(U16).named("cleared"),
-    field<&CustomerContract::ordered_units>(U16).named("units ordered"),
+    field<&CustomerContract::ordered_units>(I64).narrower_before(WIDE_DAY_UNITS_VERSION, U16).within(0, INT64_MAX).named("units ordered"),
     field<&CustomerContract::offered>(U16).named("offered"),
     field<&CustomerContract::end_processed>(U16).named("end handled"),
     field<&CustomerContract::decision_made>(U16).named("decision made"),
@@ -366,7 +366,7 @@ LIST_RECORD_TABLE(department_fields);
 constexpr RecordField<W> department_later[] = {
     figure<&W::cost_of_sales_month>().since("BG_1018").named("cost of sales this month"),
     pad<W>(F32, MAX_FAMILYS * MAX_PRODUCTS).before("BG_1018"),
-    field<&W::cancelled_units_month>(U16).since("BG_1026").named("units cancelled this month"),
+    field<&W::cancelled_units_month>(U32).since("BG_1026").narrower_before(WIDE_DAY_UNITS_VERSION, U16).named("units cancelled this month"),
     figure<&W::fixed_demand>().since("BG_1026").named("fixed demand"),
     figure<&W::fixed_carry>().since("BG_1026").named("fixed demand carried over"),
     field<&W::plan_merge>(U16).since("BG_1020").named("merge plans"),
@@ -397,8 +397,8 @@ LIST_RECORD_TABLE(campaign_fields);
 // What the older files did not keep: the lost units and the phase-out allowances (the
 // campaigns' run and the export lines' revenue series are walked beside them).
 constexpr RecordField<W> department_tail[] = {
-    field<&W::lost_units_month>(U16).named("units lost this month"),
-    field<&W::lost_units_last_month>(U16).named("units lost last month"),
+    field<&W::lost_units_month>(U32).narrower_before(WIDE_DAY_UNITS_VERSION, U16).named("units lost this month"),
+    field<&W::lost_units_last_month>(U32).narrower_before(WIDE_DAY_UNITS_VERSION, U16).named("units lost last month"),
     field<&W::lost_units_series>(U32).named("monthly units lost"),
     field<&W::phase_out_allowance>(I16).named("phase out allowance"),
 };
@@ -493,7 +493,7 @@ void export_block(A& a, ExportLine& e)
     if (e.added != 0)
         list(a, e.lots, MAX_LOTS, lot_fields, "export lot");
     a.fields(e, export_fields);
-    a.check(!(e.order_size < 0 || e.annual_orders < 0 || e.order_fraction < 0 || e.order_fraction >= 1 ||
+    a.check(!(e.order_size < 0 || largest_drawn_order(e.order_size) > MAX_DRAWN_ORDER || e.annual_orders < 0 || e.order_fraction < 0 || e.order_fraction >= 1 ||
               (e.state >= EXPORT_PREPARED && e.added == 0) || (e.state == EXPORT_NONE && e.added != 0)));
     if (e.state != EXPORT_NONE)
         for (const SimDateTime* d : {&e.start, &e.preparation})
@@ -510,6 +510,8 @@ void product_block(A& a, MarketProduct& p)
     for (const InventoryLot& l : p.lots)
         sum += l.units;
     a.check(sum == p.stock);
+    // As the loader bounds it: no drawn order past what an order holds.
+    a.check(largest_drawn_order(p.order_size) <= MAX_DRAWN_ORDER);
     // Only a product the scenario gives a line may have one requested or added.
     a.check(p.export_added <= p.export_flag && (p.export_flag == 0 || p.exp));
     if (p.export_flag != 0 && p.exp) {

@@ -58,6 +58,7 @@ void CMarketingWnd::count_red_line_days()
             if (pr.retired)
                 continue;
             if (is_in_red_line(f, p))
+                // One a working day of the month: under MAX_SESSION_WORK_DAYS.
                 pr.red_days_month = addu16(pr.red_days_month, 1);
             pr.red_share_month = days > 0 ? static_cast<float>(pr.red_days_month) / static_cast<float>(days) : 0.0f;
         }

@@ -91,6 +91,7 @@ void CMarketingWnd::supply_open_orders()
                 ship_open_order(i, true);
                 continue;
             }
+            // One a working day: under MAX_SESSION_WORK_DAYS.
             o.days_late = add16(o.days_late, 1);
         } else {
             if (day_order(today, o.earliest) < 0) {

@@ -29,6 +29,8 @@ std::string DataFileMarketData::item_text(int16_t n)
 
 void DataFileMarketData::load_error(int level) { data_load_error(level); }
 
+void DataFileMarketData::load_error_because(int level, const std::string& why) { data_load_error(level, why); }
+
 void DataFileMarketData::index_overflow(const char* name)
 {
     check_index(0, 0, name);

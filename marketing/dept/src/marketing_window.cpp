@@ -730,7 +730,7 @@ void MarketingDepartment::draw_reject_marker(HDC dc, int f, int p) const
     fill(dc, bar.left, bar.top, bar.right, bar.bottom, RGB(255, 0, 0));
     ScopedFont small(dc, lang_font("Ms Sans Serif"), 8, false);
     SetBkMode(dc, TRANSPARENT);
-    dc_text(dc, bar.left + 2, bar.top + 1, format(lang_translate("Reject %d"), engine_->product(f, p).rejected_today),
+    dc_text(dc, bar.left + 2, bar.top + 1, format(lang_translate("Reject %d"), static_cast<int>(engine_->product(f, p).rejected_today)),
             text_color_on(RGB(255, 0, 0)));
 }
 

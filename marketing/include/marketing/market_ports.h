@@ -24,6 +24,8 @@ public:
     virtual std::string item_text(int16_t n) = 0;
     // "Data Loading Error" naming the section, record and item last read.
     [[noreturn]] virtual void load_error(int level) = 0;
+    // The same with the words that say why the item is refused.
+    [[noreturn]] virtual void load_error_because(int level, const std::string& why) = 0;
     // "Index Overflow %s" naming the limit.
     [[noreturn]] virtual void index_overflow(const char* name) = 0;
     // A failure with its own text ("invalid family name in NEW_PRODUCTS").

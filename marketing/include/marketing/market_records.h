@@ -78,7 +78,10 @@ struct CustomerContract {
     uint16_t spare = 0;
     uint16_t renewed = 0;
     uint16_t cleared = 0;
-    uint16_t ordered_units = 0;
+    // The units its deliveries ordered from Production, renewals added on: each delivery day of the
+    // calendar's 100 years at most once, of 5 lines of 65,535 (under 2^34): 64 bits, in files from
+    // WIDE_DAY_UNITS_VERSION on (older files keep 16).
+    int64_t ordered_units = 0;
     uint16_t offered = 0;
     uint16_t end_processed = 0;
     uint16_t decision_made = 0;
@@ -126,6 +129,9 @@ struct DemandTable {
 // A product's second market abroad: its own price, lead time, order rate,
 // levels and an inventory that transport orders fill from the home stock.
 inline constexpr int MAX_EXPORT_ORDERS = 100;
+// From this layout on, the day's rejected and lost units, a month's lost and cancelled units and
+// a contract's units ordered are kept in 32 bits; older files keep their 16.
+inline constexpr const char* WIDE_DAY_UNITS_VERSION = "BG_1042";
 inline constexpr int MAX_TRANSPORT_ORDERS = 100;
 enum ExportLineState : uint16_t { EXPORT_NONE = 0, EXPORT_REQUESTED = 1, EXPORT_PREPARED = 2, EXPORT_ACTIVE = 3 };
 
@@ -263,8 +269,13 @@ struct MarketProduct {
     uint16_t safety_stock = 0;
     uint16_t spare = 0;
     uint16_t contract_shortage = 0;
-    uint16_t rejected_today = 0;
-    uint16_t lost_orders_today = 0, lost_units_today = 0;
+    // The day's refused units: at most the day's 100 drawn and 1,947 fixed orders of 32,767
+    // units, 67,074,049. The day's lost orders: at most the open orders, 32,767; their units at
+    // most 32,767 of 32,767, 1,073,676,289. The units 32 bits, in files from WIDE_DAY_UNITS_VERSION
+    // on (older files keep 16).
+    uint32_t rejected_today = 0;
+    uint16_t lost_orders_today = 0;
+    uint32_t lost_units_today = 0;
     float sold_per_day_last_month = 0, order_sold_per_day_last_month = 0;
     uint16_t promotion_state = 0;
     std::array<std::array<int16_t, 4>, 5> promotion_pct{};

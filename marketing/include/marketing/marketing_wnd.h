@@ -203,10 +203,13 @@ public:
     Table<int64_t> revenue_today{};
     Table<int32_t> units_today{};
     Table<float> cost_of_sales_month{};
-    Table<uint16_t> cancelled_units_month{};
+    // A month's units of cancelled contract deliveries (at most 99 loaded deliveries of 5 lines of
+    // 65,535 a day, 23 days: 746,944,425) and of lost orders (at most the units open at its start
+    // and ordered in it, 2,616,877,455): 32 bits, in files from WIDE_DAY_UNITS_VERSION on.
+    Table<uint32_t> cancelled_units_month{};
     Table<float> fixed_demand{}, fixed_carry{};
     Table<int16_t> phase_out_allowance{};
-    Table<uint16_t> lost_units_month{}, lost_units_last_month{};
+    Table<uint32_t> lost_units_month{}, lost_units_last_month{};
     Table<std::array<uint32_t, 12>> lost_units_series{};
     Table<int32_t> expired_today{}, expired_export_today{};
 

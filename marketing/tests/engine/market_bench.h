@@ -145,6 +145,8 @@ struct MarketText {
     int transfer_minimum = 0;
     std::vector<long> fixed_demands;  // by product in table order; empty: no section
     bool rand_tables = true;
+    // The order-size table's count, thresholds and values (tenths of the order size).
+    std::string order_units_table = "^5^@\n^3277^9830^22938^29491^32767^@\n^5^8^10^12^15^@";
 
     // Families A and B, two products each.
     MarketText()
@@ -164,7 +166,7 @@ struct MarketText {
     {
         std::map<std::string, std::string> s;
         if (rand_tables) {
-            s["MARKET_RAND_TABLES"] = "^OPEN_ORDER_UNITS^5^@\n^3277^9830^22938^29491^32767^@\n^5^8^10^12^15^@\n$\n"
+            s["MARKET_RAND_TABLES"] = "^OPEN_ORDER_UNITS" + order_units_table + "\n$\n"
                                       "^SUPPLIER_PLT^1^@\n^32767^@\n^10^@\n$\n"
                                       "^JOBSHOP_FACTORS^1^@\n^32767^@\n^100^@\n$\n"
                                       "^SPARE^1^@\n^32767^@\n^1^@\n$\n";
@@ -317,6 +319,10 @@ public:
     [[noreturn]] void load_error(int level) override
     {
         throw std::runtime_error("Data Loading Error at level " + std::to_string(level) + " in " + record_);
+    }
+    [[noreturn]] void load_error_because(int level, const std::string& why) override
+    {
+        throw std::runtime_error("Data Loading Error at level " + std::to_string(level) + " in " + record_ + ": " + why);
     }
     [[noreturn]] void index_overflow(const char* name) override { throw std::runtime_error(name); }
     [[noreturn]] void refuse(const char* text) override { throw std::runtime_error(text); }

@@ -37,7 +37,7 @@ TEST(MarketMonth, ServiceCountsLateAndCancelledUnitsAndAnIdleProductIsAtAHundred
         a1.service_pct = 37;
         a1.sold_month = static_cast<uint16_t>(c.sold);
         a1.on_time_month = static_cast<uint16_t>(c.on_time);
-        b.m.cancelled_units_month[0][0] = static_cast<uint16_t>(c.cancelled);
+        b.m.cancelled_units_month[0][0] = static_cast<uint32_t>(c.cancelled);
         if (c.late_open > 0) {
             b.stock(0, 0, 0);
             b.order_now(0, 0, c.late_open, 1);

@@ -447,6 +447,8 @@ TEST(MarketingLayouts, StockAndSalesPastSixteenBitsAreKeptWholeThroughASave)
     MarketText text;
     text.product(0, 0).qlt = 0;
     text.product(0, 0).order_size = 30000;
+    // A drawn order is the order size: within an order's 16 bits.
+    text.order_units_table = "^1^@\n^32767^@\n^10^@";
     text.fixed_demands = {4 * 260, 0, 0, 0};   // four orders a day
     Bench b(text);
     ASSERT_TRUE(b.start());
@@ -490,6 +492,36 @@ TEST(MarketingLayouts, StockAndSalesPastSixteenBitsAreKeptWholeThroughASave)
     EXPECT_EQ(q.shipped_run, shipped);
     EXPECT_EQ(q.sold_month, static_cast<uint32_t>(shipped));
     EXPECT_EQ(q.sold_year, shipped);
+    RecordWriter second;
+    again.m.save_state(second);
+    EXPECT_TRUE(first.bytes() == second.bytes());
+}
+
+// Four orders of 30,000 a day that the stock cannot cover, the lead time 0 in make to stock:
+// all 120,000 units are refused, past 16 bits, counted whole and kept whole through a save.
+TEST(MarketingLayouts, ADaysRefusedUnitsPastSixteenBitsAreKeptWholeThroughASave)
+{
+    MarketText text;
+    text.product(0, 0).qlt = 0;
+    text.product(0, 0).order_size = 30000;
+    text.order_units_table = "^1^@\n^32767^@\n^10^@";
+    text.fixed_demands = {4 * 260, 0, 0, 0};
+    Bench b(text);
+    ASSERT_TRUE(b.start());
+    ASSERT_TRUE(b.day());
+    const MarketProduct& p = b.product(0, 0);
+    ASSERT_LT(p.stock, 30000);
+    EXPECT_EQ(p.rejected_today, 120000u);
+    EXPECT_EQ(p.ordered_today, 0u);
+
+    b.host.version = std::string(WIDE_DAY_UNITS_VERSION);
+    RecordWriter first;
+    b.m.save_state(first);
+    Bench again(text);
+    ASSERT_TRUE(again.start());
+    again.host.now = b.host.now;
+    ASSERT_TRUE(read_whole(again, WIDE_DAY_UNITS_VERSION, first.bytes()));
+    EXPECT_EQ(again.product(0, 0).rejected_today, 120000u);
     RecordWriter second;
     again.m.save_state(second);
     EXPECT_TRUE(first.bytes() == second.bytes());

@@ -181,30 +181,50 @@ TEST_F(ProductionDialogs, LeadTimeStatisticsWithoutDataShowDashes)
     EXPECT_EQ(below.to_bottom, 10);
 }
 
+// The sample's plant (scenarios/production.sec): J1 on M1 takes 5 minutes a
+// part (time kind 0), J2 on M2 40 minutes a batch of M2's 5 parts, so 8 a
+// part; J3 3 a part, J4 30 a batch of 5, so 6. M1 sets up in 30 minutes, M2
+// in 45. A1 is J2 over J1, XB and U1; U1 is J3 over XA; A2 is J4 over XB and U1.
 TEST_F(ProductionDialogs, TotalLoadAndProductionTimesInTheirUnits)
 {
     Floor f;
     ASSERT_TRUE(f.run_until_waiting(0, 1));
+    // The first morning plans the two orders (6 and 4 A1) into W1 of 10: J1 waits at M1, whose
+    // one unit last ran J1 and has begun the first part; J2 waits at M2, both units last ran J2.
+    const auto& m1 = *f.prod.Machines[0];
+    auto& m2 = *f.prod.Machines[1];
+    ASSERT_EQ(m1.Waiting_WOs_Data.size(), 1u);
+    ASSERT_EQ(m2.Waiting_WOs_Data.size(), 1u);
+    ASSERT_STREQ(m1.Waiting_WOs_Data[0]->job->name, "J1");
+    ASSERT_STREQ(m2.Waiting_WOs_Data[0]->job->name, "J2");
+    ASSERT_EQ(m1.Waiting_WOs_Data[0]->request->quantity, 10);
+    ASSERT_EQ(m1.Waiting_WOs_Data[0]->request->started, 1);
+    ASSERT_EQ(m2.Waiting_WOs_Data[0]->request->started, 0);
+    ASSERT_EQ(m1.Units.size(), 1u);
+    ASSERT_EQ(m2.Units.size(), 2u);
+    ASSERT_EQ(m1.Units[0]->last_job, 0);
+    ASSERT_EQ(m2.Units[0]->last_job, 1);
+    ASSERT_EQ(m2.Units[1]->last_job, 1);
     const ReportGrid load = machine_total_load(f.prod);
-    ASSERT_EQ(load.rows.size(), 2u);
-    for (size_t i = 0; i < load.rows.size(); ++i) {
-        int32_t available = 0, existing = 0;
-        f.prod.compute_machine_load(static_cast<int>(i), available, existing);
-        char a[32], e[32];
-        std::snprintf(e, sizeof e, "%d:%02d", existing / 60, existing % 60);
-        std::snprintf(a, sizeof a, "%d:%02d", available / 60, available % 60);
-        EXPECT_EQ(load.cells[i], (std::vector<std::string>{e, a}));
-    }
-    int32_t available = 0, existing = 0;
-    f.prod.compute_machine_load(0, available, existing);
-    EXPECT_GT(existing, 0) << "work waits at M1";
+    ASSERT_EQ(load.rows, (std::vector<std::string>{"M1", "M2"}));
+    // M1: 10 x 5 = 50 minutes, no setup (the same job); its XA is in store, so all 10 parts
+    // are available work too. M2: 10 x 8 = 80 minutes on either unit, no setup; none of J1's
+    // parts is made yet, so no available work at all.
+    EXPECT_EQ(load.cells[0], (std::vector<std::string>{"0:50", "0:50"}));
+    EXPECT_EQ(load.cells[1], (std::vector<std::string>{"1:20", "0:00"}));
+    // Both of M2's units last ran J4: the same 80 minutes plus M2's setup of 45.
+    for (const auto& u : m2.Units)
+        u->last_job = 3;
+    EXPECT_EQ(machine_total_load(f.prod).cells[1], (std::vector<std::string>{"2:05", "0:00"}));
+    // One still on J2: that unit takes it without setup.
+    m2.Units[1]->last_job = 1;
+    EXPECT_EQ(machine_total_load(f.prod).cells[1], (std::vector<std::string>{"1:20", "0:00"}));
 
-    // One unit of A1 runs through J1 (5 min) and J2 (40 min) once each; J3 belongs to U1.
+    // A unit's minutes over its route, each job once: A1 = J2 8 + J1 5 + U1's J3 3 = 16;
+    // U1 = J3 3; A2 = J4 6 + U1's J3 3 = 9.
     const ReportGrid times = production_times(f.prod);
-    ASSERT_EQ(times.rows.size(), f.prod.Products.size());
-    EXPECT_EQ(times.cells[0][0],
-              std::to_string(static_cast<int32_t>(f.prod.evaluate_item({KIND_PRODUCT, 0, 1}, 3, 0))));
-    EXPECT_GT(std::stoi(times.cells[0][0]), 0);
+    ASSERT_EQ(times.rows, (std::vector<std::string>{"A1", "U1", "A2"}));
+    EXPECT_EQ(times.cells, (std::vector<std::vector<std::string>>{{"16"}, {"3"}, {"9"}}));
 
     ScriptedHost host;
     std::string caption;

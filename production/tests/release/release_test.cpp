@@ -482,6 +482,45 @@ TEST(DbrRelease, ManualListReleasesByPhase)
         EXPECT_NE(tj->release, -2);
 }
 
+namespace {
+
+// A month of the sample's plant with a customer order of 10 A1 every day d (tick 480 d, due
+// in 5 days: D = 480 d + 2400), planned into a work order the next morning (480 (d + 1)). A1
+// is J2 (M2, 40 minutes a batch of 5: 8 a part) over J1 (M1, 5 a part, over XA), XB and U1
+// (in store). The month ends at 21 x 480 = 10080. An order is delivered whole when J2's last
+// input arrives at R with R + 10 x 8 minutes (and a minute's carrying a part) by the month's
+// end; J1's 50 minutes run long before that under every policy.
+int sample_month_delivered(int16_t policy)
+{
+    switch (policy) {
+    case RELEASE_IMMEDIATE:
+        // Released when planned: R = 480 (d + 1); whole for d <= 19 (R + 81 = 9681), day 20's is
+        // planned in the month's last minute: 20 orders.
+        return 200;
+    case RELEASE_MRP:
+        // MRP lead 480 (the test's): J2 is planned to start at D, its raw XB is needed one lead
+        // earlier, J1 at D - 480 and its XA at D - 960. The last input: R = D - 480 = 480 (d + 4);
+        // whole for d <= 16 (R + 81 = 9681), day 17's R is the month's end: 17 orders.
+        return 170;
+    case RELEASE_MRP_SCHEDULE:
+        // The same plan, the machines on its schedule: the same releases.
+        return 170;
+    case RELEASE_DBR_NO_CONSTRAINT:
+        // A1's own shipping buffer of 8 hours: every input at R = D - 480 = 480 (d + 4): 17 orders.
+        return 170;
+    case RELEASE_DBR_CONSTRAINT:
+        // M2 is the drum, the shipping buffer 40 hours: the drum entry would end by
+        // D - 2400 = 480 d, before the order is even planned, so it is pushed to start at the
+        // planning minute, and its rope (a 64-hour buffer) lies before that: released when
+        // planned, as under Immediate: 20 orders.
+        return 200;
+    default:
+        return -1;
+    }
+}
+
+} // namespace
+
 TEST(ReleasePolicies, SampleRunsAMonthUnderEachPolicy)
 {
     for (int16_t policy = RELEASE_IMMEDIATE; policy <= RELEASE_MANUAL; ++policy) {
@@ -519,20 +558,8 @@ TEST(ReleasePolicies, SampleRunsAMonthUnderEachPolicy)
                 held = held || tj->release == -2;
             EXPECT_TRUE(held);
         } else {
-            // Orders of day d (tick 480 d, 5 days' lead) fall due at 480 d + 2400; the month ends
-            // at 21 x 480 = 10080. Every order due by then (d <= 16) is delivered by its due
-            // date: at least 17 x 10 = 170; no more than the 21 x 10 = 210 ordered. Released at
-            // once, day d's order is planned the next morning and its 10 x 5 + 10 x 8 minutes of
-            // machine time are done that day: days 0 to 19, exactly 200. The sample's machines
-            // break down at random, so the other policies' exact figures are worked on the
-            // one-machine plant of EachPolicyDeliversTheHandWorkedOrdersOfAMonth.
             EXPECT_FALSE(held_after_morning);
-            if (policy == RELEASE_IMMEDIATE) {
-                EXPECT_EQ(s.marketing.delivered, 200);
-            } else {
-                EXPECT_GE(s.marketing.delivered, 170);
-                EXPECT_LE(s.marketing.delivered, 210);
-            }
+            EXPECT_EQ(s.marketing.delivered, sample_month_delivered(policy));
         }
         if (policy == RELEASE_DBR_CONSTRAINT) {
             EXPECT_FALSE(s.prod.Machines[1]->Schedules.empty() && !s.prod.Machines[1]->Waiting_WOs_Data.empty());
@@ -594,14 +621,12 @@ TEST(ReleasePolicies, SampleWithA2AndA3RunsAMonthUnderEachPolicy)
         if (policy == RELEASE_MANUAL) {
             EXPECT_EQ(delivered[0] + delivered[1], 0);
         } else {
-            // As above: every work order due by the month's end (days 0-16) arrives, never more
-            // than the 21 days' work orders. A2's 6 a day are topped up to the sample's minimum
-            // work order of 10, so both products: 17 x 10 = 170 to 21 x 10 = 210.
+            // As above for A1; A2's 6 a day are topped up to the sample's minimum work order of
+            // 10 and its J4 (M2, 30 minutes a batch of 5: 6 a part) takes its XB and U1 as J2
+            // does, released at the same minutes: the same figure for both.
             EXPECT_FALSE(held_after_morning);
-            EXPECT_GE(delivered[0], 170);
-            EXPECT_LE(delivered[0], 210);
-            EXPECT_GE(delivered[1], 170);
-            EXPECT_LE(delivered[1], 210);
+            EXPECT_EQ(delivered[0], sample_month_delivered(policy));
+            EXPECT_EQ(delivered[1], sample_month_delivered(policy));
         }
     }
 }

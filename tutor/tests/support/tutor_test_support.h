@@ -2,8 +2,7 @@
 // files written and read as bytes.
 #pragma once
 #include <atomic>
-#include <csignal>
-#include <sys/resource.h>
+#include "file_size_limit.h"
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +11,8 @@
 #include <unistd.h>
 
 namespace tutortest {
+
+using ::FileSizeLimit;
 
 struct TempDir {
     std::filesystem::path path;
@@ -32,23 +33,6 @@ struct TempDir {
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
     std::string operator/(const std::string& name) const { return (path / name).string(); }
-};
-
-// While it lives, no file of this process may grow past `bytes`: writes
-// beyond fail as on a full disk (whoever runs the test).
-struct FileSizeLimit {
-    struct rlimit previous {};
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        std::signal(SIGXFSZ, SIG_IGN);
-        ::getrlimit(RLIMIT_FSIZE, &previous);
-        struct rlimit limit = previous;
-        limit.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() { ::setrlimit(RLIMIT_FSIZE, &previous); }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
 };
 
 // The files of a folder whose names start with the prefix.

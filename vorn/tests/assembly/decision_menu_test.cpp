@@ -1,6 +1,7 @@
 // The decision-menu file a session start writes for the decision browser,
 // over the sample on the assembled departments.
 #include "app/sessions.h"
+#include "file_size_limit.h"
 #include "app/tutor_link.h"
 #include "production/production_dept.h"
 #include "production/production_wnd.h"
@@ -9,8 +10,6 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <csignal>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -112,17 +111,16 @@ TEST(DecisionMenuOfTheSample, FailedWriteRemovesTheOldFileWithABox)
     ASSERT_TRUE(fs::exists("vorndec.mnu"));
     host.clear_records();
     bool written = true;
+    struct sigaction before {};
+    ::sigaction(SIGXFSZ, nullptr, &before);
     {
         // A full disk: no file of the process may grow past 1000 bytes.
-        std::signal(SIGXFSZ, SIG_IGN);
-        struct rlimit previous {};
-        ::getrlimit(RLIMIT_FSIZE, &previous);
-        struct rlimit limit = previous;
-        limit.rlim_cur = 1000;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
+        const FileSizeLimit full(1000);
         written = WriteDecisionMenu(*sessions.view());
-        ::setrlimit(RLIMIT_FSIZE, &previous);
     }
+    struct sigaction after {};
+    ::sigaction(SIGXFSZ, nullptr, &after);
+    EXPECT_EQ(after.sa_handler, before.sa_handler) << "the cases after this one see the signal as it was";
     EXPECT_FALSE(written);
     EXPECT_FALSE(fs::exists("vorndec.mnu")) << "a stale file would open other decisions";
     size_t left = 0;

@@ -16,6 +16,7 @@ public:
     double item_float(int16_t n) override;
     std::string item_text(int16_t n) override;
     [[noreturn]] void load_error(int level) override;
+    [[noreturn]] void load_error_because(int level, const std::string& why) override;
     [[noreturn]] void index_overflow(const char* name) override;
     [[noreturn]] void refuse(const char* text) override;
     void use_random_tables_file() override;

@@ -140,6 +140,23 @@ TEST(MarketLoader, EveryDamagedSectionIsRefusedWholeWithItsBox)
         {"21 events", "[MARKET_EVENTS]\n^1^@", "[MARKET_EVENTS]\n^21^@", "MAX_MARKET_EVENTS"},
         {"event month 13", "^0^0^95^6^1.2^@", "^0^0^95^13^1.2^@", "Data Loading Error"},
         {"21 table entries", "^OPEN_ORDER_UNITS^5^@", "^OPEN_ORDER_UNITS^21^@", "Data Loading Error"},
+        // Past 32 bits the item reader holds INT32_MAX: a cost of 2^31 or of twenty digits is not
+        // taken for the largest cost there is, but refused at its item.
+        {"introduction cost of 2^31", "^150^520^1^0^20000^", "^150^520^1^0^2147483648^", "Item num : 13"},
+        {"introduction cost of twenty digits", "^150^520^1^0^20000^", "^150^520^1^0^12345678901234567890^",
+         "Item num : 13"},
+        // An order size the order-size table (its largest value 15 tenths) would draw past an
+        // order's 32,766 units, the carry's room kept: A1's, new product A3's, the export line's.
+        {"order size drawn past an order", "^80^2600^2^400^", "^80^2600^21845^400^",
+         "Order size too large: product A1 of MARKET has the order size 21845, which the largest value of the "
+         "random table OPEN_ORDER_UNITS makes an order of 32767 units; an order holds at most 32766. Lower the "
+         "order size or the table's values"},
+        {"new product's order size drawn past an order", "^150^520^1^0^20000^", "^150^520^30000^0^20000^",
+         "Order size too large: new product A3 (entry 1 of MARKET_NEW_PRODUCTS) has the order size 30000, which "
+         "the largest value of the random table OPEN_ORDER_UNITS makes an order of 45000 units"},
+        {"export order size drawn past an order", "^Nordic^5^3^95^60^30^10^520^2^", "^Nordic^5^3^95^60^30^10^520^21844.1^",
+         "Order size too large: export line 1 \"Nordic\" (record 2 of MARKET_EXPORT) has the order size 21844.1, "
+         "which the largest value of the random table OPEN_ORDER_UNITS makes an order of 32766 units"},
         {"no MARKET_EVENTS", "[MARKET_EVENTS]", "[MARKET_EVENTZ]", "Data Loading Error"},
     };
     SessionDriver d;

@@ -95,3 +95,45 @@ TEST(Demand, MakeToStockWithoutLeadTimeRefusesWhatStockCannotCover)
     EXPECT_LE(a1.ordered_today + a1.firm_orders - a1.ordered_today, a1.stock + a1.ordered_today);
     EXPECT_EQ(a1.lost_sales_value, static_cast<uint32_t>(a1.rejected_today) * 80);
 }
+
+// A1's order size at the most the order-size table admits: the table's largest value is 15
+// tenths, so an order of 21,844 comes to 2,184.4 x 15 = 32,766 units (32,765.998 in floats),
+// the carry under 1 besides: every drawn order stays within an order's 16 bits, whole, and
+// the day's units ordered are the sum of the day's orders. One more unit of order size and
+// the scenario is refused (MarketLoader.DamagedScenariosAreRefusedByName).
+TEST(Demand, OrdersDrawnAtTheLargestOrderSizeTheTableAdmitsAreWhole)
+{
+    TempDir dir;
+    const std::string path = dir / "largest.vnb";
+    std::string s = sample_text();
+    // Every trial but a draw of 32767 is an order; every order draws the value 15.
+    s = replaced(s, "^80^2600^2^", "^80^26000^21844^");
+    s = replaced(s, "[MARKET_FIX_DEMANDS]\n^130^0^@", "[MARKET_FIX_DEMANDS]\n^0^0^@");
+    s = replaced(s, "^OPEN_ORDER_UNITS^5^@\n^3277^9830^22938^29491^32767^@\n^5^8^10^12^15^@",
+                 "^OPEN_ORDER_UNITS^1^@\n^32767^@\n^15^@");
+    std::ofstream(path, std::ios::binary) << s;
+    SessionDriver d;
+    ASSERT_TRUE(d.start(path, options())) << (d.prompts().empty() ? "" : d.prompts().back());
+    const CMarketingWnd& m = market_of(d);
+    int64_t drawn = 0;
+    for (int day = 0; day < 3; ++day) {
+        const SimDateTime today = d.view().clock.current;
+        int64_t units = 0;
+        int orders = 0;
+        for (const OpenOrder& o : m.open_orders)
+            if (o.family == 0 && o.product == 0 && o.order_date.year == today.year &&
+                o.order_date.month == today.month && o.order_date.day == today.day) {
+                EXPECT_GE(o.units, 32765) << "day " << day;
+                EXPECT_LE(o.units, 32766) << "day " << day;
+                units += o.units;
+                ++orders;
+            }
+        EXPECT_GT(orders, 90) << "day " << day;
+        EXPECT_EQ(static_cast<int64_t>(m.product(0, 0).ordered_today), units) << "day " << day;
+        EXPECT_GE(m.product(0, 0).order_carry, 0.0f);
+        EXPECT_LT(m.product(0, 0).order_carry, 1.0f);
+        drawn += units;
+        d.runTicks(480);
+    }
+    EXPECT_GT(drawn, 3 * 90 * 32765LL);
+}

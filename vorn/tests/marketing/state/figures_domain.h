@@ -104,7 +104,9 @@ inline const std::vector<Figure>& figures()
         {"Alpha material cost", "MARKET", 2, 4, 10, "0", "32767", Kind::Money},
         {"Alpha price", "MARKET", 2, 4, 11, "0", "32000", Kind::Money},
         {"Alpha yearly orders", "MARKET", 2, 4, 12, "0", "1000000", Kind::Demand},
-        {"Alpha order size", "MARKET", 2, 4, 13, "0", "32767", Kind::Quantity},
+        // Its drawn orders within an order's 32,766 units: 21,844 x 15 tenths, the sample's order-size
+        // table at its largest.
+        {"Alpha order size", "MARKET", 2, 4, 13, "0", "21844", Kind::Quantity},
         {"Alpha demand estimate", "MARKET", 2, 4, 14, "0", "32767", Kind::Demand},
         {"Alpha shelf life", "MARKET", 2, 4, 15, "0", "32767", Kind::Date},
         {"Beta price", "MARKET", 2, 5, 11, "0", "32000", Kind::Money},

@@ -664,3 +664,56 @@ TEST(MarketingExport, MakeToOrderCountsTheLinesNeed)
     ASSERT_GT(need, 0);
     EXPECT_EQ(with_line - without, need);
 }
+
+// A line short of more than a transport order carries: its max level 32,767 and 98 orders of
+// 32,767 units waiting, nothing in stock or on the way, so it needs 32,767 x 99 = 3,243,933.
+// Each day one transport order of 32,767 goes (the most one carries); the rest waits at home,
+// counted in the next day's need, and every unit that left the home stock is in transit, paid
+// for once at the line's costs.
+TEST(MarketingExport, ANeedPastOneTransportOrderGoesDayByDayAndNothingIsLost)
+{
+    Sample s;
+    CMarketingWnd& m = s.m();
+    ExportLine& e = s.active_line();
+    ASSERT_EQ(e.state, EXPORT_ACTIVE);
+    m.exp_transfer_policy = 0;
+    m.exp_transfer_minimum = 0;
+    e.max_level = e.order_level = 32767;
+    e.red_level = 0;
+    e.transit_days = 1000;
+    e.lots.clear();
+    e.in_transit = 0;
+    m.exp_transport_orders.clear();
+    OpenOrder waiting;
+    waiting.order_date = waiting.earliest = waiting.due = s.session->clock.AddWorkDays(s.session->clock.current, 300);
+    waiting.family = 0;
+    waiting.product = 0;
+    waiting.units = 32767;
+    waiting.price = 95;
+    // The pool full: the day's draw adds nothing.
+    m.exp_open_orders.assign(MAX_EXPORT_ORDERS - 2, waiting);
+    e.open_units = static_cast<uint32_t>(98 * 32767);
+    m.update_product_stock(0, 0, 200000, 0, -1);
+    int64_t sent = 0;
+    for (int day = 1; day <= 4; ++day) {
+        SCOPED_TRACE(day);
+        const int64_t home = m.product(0, 0).stock;
+        const int64_t expenses = s.finance().marketing_expenses.acc;
+        s.run_days(1);
+        const int64_t today = static_cast<int64_t>(e.in_transit) - sent;
+        EXPECT_EQ(today, 32767) << "one full transport order a day";
+        sent = e.in_transit;
+        int64_t carried = 0;
+        for (const TransportOrder& t : m.exp_transport_orders)
+            carried += t.units;
+        EXPECT_EQ(carried, sent);
+        EXPECT_EQ(m.exp_transport_orders.size(), static_cast<size_t>(day));
+        // The home stock gave the transfer and what its own orders shipped, no more.
+        EXPECT_LE(home - m.product(0, 0).stock, today + m.product(0, 0).sold_month);
+        EXPECT_GE(home - m.product(0, 0).stock, today);
+        EXPECT_EQ(s.finance().marketing_expenses.acc - expenses,
+                  e.transfer_fixed_cost + today * e.transfer_unit_cost);
+        // The day's need was one transport order, and it went whole.
+        EXPECT_EQ(e.to_transfer, 0);
+    }
+}

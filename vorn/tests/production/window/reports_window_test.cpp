@@ -4,6 +4,7 @@
 #include "plat/controls.h"
 #include "plat/testing.h"
 #include "plat/window.h"
+#include "menu_command.h"
 #include "support/sample_program.h"
 #include "production/production_dept.h"
 #include "production/info_dialogs.h"
@@ -88,24 +89,25 @@ TEST(ProductionReports, EachInformationCommandOpensItsWindow)
         click(d, IDOK);
     });
     // U1 is taken from stock by A1: the unassigned parts are listed.
+    const auto entry = [&](const char* text) { return menu_pick::menu_command(p.frame->m_hWnd, "Information", text); };
     const struct {
         int command, dialog;
         const char* caption;
     } cases[] = {
-        {301, IDD_MACHINE_INFORMATION, "Machine Information - M1"},
-        {302, IDD_MACHINES_UTILIZATION, "Machines Utilization"},
-        {303, 163, nullptr},
-        {304, IDD_MACHINE_MATERIALS, "Machine Materials"},
-        {305, IDD_MACHINE_TOTAL_LOAD, "Machine Total Load (in hours)"},
-        {306, IDD_JOBS_INFORMATION, "Jobs Information"},
-        {308, IDD_WO_DIAGRAM, "WO Diagram"},
-        {309, IDD_ROUTING_DIAGRAM, "Routing Diagram"},
-        {310, IDD_MASTER_PRODUCTION_SCHEDULE, "Master Production Schedule"},
-        {312, IDD_PRODUCTION_TIMES, "Production Times"},
-        {313, IDD_ROUGH_CUT_CAPACITY, "Rough Cut Capacity"},
-        {315, IDD_WO_LEAD_TIME_STATISTICS, "WO Lead Time Statistics"},
-        {316, IDD_ALL_PRODUCTS_ROUTING, "All Products Routing"},
-        {318, IDD_UNASSIGNED_COMMON_PARTS, "Unassigned common part materials"},
+        {entry("Machine information"), IDD_MACHINE_INFORMATION, "Machine Information - M1"},
+        {entry("Machines utilization"), IDD_MACHINES_UTILIZATION, "Machines Utilization"},
+        {entry("Machine time graph"), 163, nullptr},
+        {entry("Machine materials"), IDD_MACHINE_MATERIALS, "Machine Materials"},
+        {entry("Machines total load (in hours)"), IDD_MACHINE_TOTAL_LOAD, "Machine Total Load (in hours)"},
+        {entry("Jobs information"), IDD_JOBS_INFORMATION, "Jobs Information"},
+        {entry("Work order status"), IDD_WO_DIAGRAM, "WO Diagram"},
+        {entry("Routing diagram"), IDD_ROUTING_DIAGRAM, "Routing Diagram"},
+        {entry("Master production schedule"), IDD_MASTER_PRODUCTION_SCHEDULE, "Master Production Schedule"},
+        {entry("Production times"), IDD_PRODUCTION_TIMES, "Production Times"},
+        {entry("Rough Cut capacity"), IDD_ROUGH_CUT_CAPACITY, "Rough Cut Capacity"},
+        {entry("WO lead time statistics"), IDD_WO_LEAD_TIME_STATISTICS, "WO Lead Time Statistics"},
+        {entry("All products routing"), IDD_ALL_PRODUCTS_ROUTING, "All Products Routing"},
+        {entry("Unassigned common parts"), IDD_UNASSIGNED_COMMON_PARTS, "Unassigned common part materials"},
     };
     for (const auto& c : cases) {
         opened.clear();
@@ -122,10 +124,10 @@ TEST(ProductionReports, EachInformationCommandOpensItsWindow)
     opened.clear();
     if (plant.transport->Trans_Jobs.empty()) {
         p.host.Answer(IDOK, "Raw Material Release List", "No trans orders");
-        production->on_menu_command(311);
+        production->on_menu_command(menu_pick::menu_command(p.frame->m_hWnd, "Information", "Raw material release"));
         EXPECT_TRUE(opened.empty());
     } else {
-        production->on_menu_command(311);
+        production->on_menu_command(menu_pick::menu_command(p.frame->m_hWnd, "Information", "Raw material release"));
         EXPECT_EQ(opened.count(IDD_RAW_MATERIAL_RELEASE_LIST), 1u);
     }
 
@@ -133,7 +135,7 @@ TEST(ProductionReports, EachInformationCommandOpensItsWindow)
     plant.release_policy = 0;
     p.host.Answer(IDOK, "MRP Load Profile", "You must set the Raw Material Release to MRP");
     const size_t boxes = p.host.boxes().size();
-    production->on_menu_command(314);
+    production->on_menu_command(menu_pick::menu_command(p.frame->m_hWnd, "Information", "MRP load profile"));
     ASSERT_GT(p.host.boxes().size(), boxes);
     EXPECT_EQ(p.host.boxes().back().caption, "MRP Load Profile");
 
@@ -158,7 +160,8 @@ TEST(ProductionReports, TotalLoadTurnsTheLoadViewOffAndRoutingKeepsItsOption)
 
     int16_t option_while_open = -1;
     p.host.OnDialog(IDD_MACHINE_TOTAL_LOAD, [](HWND d) { click(d, IDCANCEL); });
-    production->on_menu_command(305);
+    production->on_menu_command(
+        menu_pick::menu_command(p.frame->m_hWnd, "Information", "Machines total load (in hours)"));
     EXPECT_EQ(plant.show_load, 0);
 
     plant.routing_option = 3;
@@ -170,14 +173,14 @@ TEST(ProductionReports, TotalLoadTurnsTheLoadViewOffAndRoutingKeepsItsOption)
         SetDlgItemText(d, MARKETING_PRODUCT_COMBO, "A1");
         click(d, IDOK);
     });
-    production->on_menu_command(309);
+    production->on_menu_command(menu_pick::menu_command(p.frame->m_hWnd, "Information", "Routing diagram"));
     EXPECT_EQ(option_while_open, 3);
     EXPECT_EQ(plant.routing_option, 3);
     p.host.OnDialog(IDD_ALL_PRODUCTS_ROUTING, [&](HWND d) {
         option_while_open = plant.routing_option;
         click(d, IDCANCEL);
     });
-    production->on_menu_command(316);
+    production->on_menu_command(menu_pick::menu_command(p.frame->m_hWnd, "Information", "All products routing"));
     EXPECT_EQ(option_while_open, 0);
     EXPECT_EQ(plant.routing_option, 3);
     vorn_test::close_program(p.host, p.app);
@@ -219,7 +222,7 @@ TEST(ProductionReports, UtilisationMonthsNameTheFiguresShown)
         ASSERT_EQ(counted > 10, c.this_month) << c.when;
         const int month = p.session->clock.current.month;
         const int first = c.this_month ? month : (month > 1 ? month - 1 : 12);
-        production->on_menu_command(302);
+        production->on_menu_command(menu_pick::menu_command(p.frame->m_hWnd, "Information", "Machines utilization"));
         EXPECT_EQ(titles, (std::vector<std::string>{month_name(first, 1), month_name(first > 1 ? first - 1 : 12, 1)}))
             << c.when;
         if (!c.this_month) {

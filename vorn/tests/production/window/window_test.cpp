@@ -10,6 +10,7 @@
 #include "plat/testing_controls.h"
 #include "plat/trace.h"
 #include "plat/window.h"
+#include "menu_command.h"
 #include "support/sample_program.h"
 #include "support/scenario.h"
 #include "marketing/marketing_dept.h"
@@ -33,16 +34,11 @@
 #include <string>
 
 using namespace plat;
+using menu_pick::menu_command;
+using menu_pick::menu_text;
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string menu_text(HMENU menu, int pos)
-{
-    char text[128] = {};
-    GetMenuString(menu, static_cast<UINT>(pos), text, sizeof text, MF_BYPOSITION);
-    return text;
-}
 
 COLORREF pixel(HWND w, int x, int y)
 {
@@ -407,21 +403,26 @@ TEST_F(ShownProductionWindow, MenuCommandsWithoutADialogShowTheirBoxes)
     ProductionDepartment* production = p.production;
     production->engine().release_policy = 0;
     p.host.Answer(IDOK, "");
+    const auto command = [&](const char* popup, const char* entry) {
+        return menu_command(p.frame->m_hWnd, popup, entry);
+    };
     const BoxCase cases[] = {
-        {307, "dlg_job_wos", "Not implemented yet"},
-        {317, "dlg_test", "Not implemented yet"},
-        {401, "dlg_set_display_freq", "Not implemented yet"},
-        {402, "dlg_convert_to_wo", "Not implemented yet"},
-        {412, "dlg_get_product_plt", "Not implemented yet"},
-        {413, "dlg_manual_raw_m_release", "Not implemented yet"},
-        {503, "dlg_set_trans_acc_policy", "Not implemented yet"},
-        {508, "make_dlg_set_wo_kit_policy", "Not implemented yet"},
-        {511, "dlg_set_recommended_batch_creation", "Not implemented yet"},
-        {2113, "dlg_halt_after_min", "Not implemented yet"},
-        {314, "MRP Load Profile", "You must set the Raw Material Release to MRP before watching this graph"},
+        {command("Information", "Machines waiting WOs"), "dlg_job_wos", "Not implemented yet"},
+        {command("Information", "Xmrp raw m release"), "dlg_test", "Not implemented yet"},
+        {command("Actions", "Display frequency"), "dlg_set_display_freq", "Not implemented yet"},
+        {command("Actions", "Immediate WO creation"), "dlg_convert_to_wo", "Not implemented yet"},
+        {command("Actions", "Product PLT"), "dlg_get_product_plt", "Not implemented yet"},
+        {command("Actions", "Manual Release"), "dlg_manual_raw_m_release", "Not implemented yet"},
+        {command("Policies", "Transport policy"), "dlg_set_trans_acc_policy", "Not implemented yet"},
+        {command("Policies", "Work order kit"), "make_dlg_set_wo_kit_policy", "Not implemented yet"},
+        {command("Policies", "Recommended batch size"), "dlg_set_recommended_batch_creation", "Not implemented yet"},
+        {CMD_PRD_EXTRA_SLOT, "dlg_halt_after_min", "Not implemented yet"},
+        {command("Information", "MRP load profile"), "MRP Load Profile",
+         "You must set the Raw Material Release to MRP before watching this graph"},
         // Only with link mode 2 and the MRP policies.
-        {406, nullptr, nullptr},
-        {409, nullptr, nullptr},
+        {command("Actions", "Forecast range"), nullptr, nullptr},
+        {command("Actions", "MRP lead time"), nullptr, nullptr},
+        // No entry carries this command.
         {9999, nullptr, nullptr},
     };
     for (const BoxCase& c : cases) {
@@ -438,7 +439,7 @@ TEST_F(ShownProductionWindow, MenuCommandsWithoutADialogShowTheirBoxes)
     // Under MRP the lead time's feature is one the program lacks.
     production->engine().release_policy = 1;
     p.host.clear_records();
-    production->on_menu_command(409);
+    production->on_menu_command(menu_command(p.frame->m_hWnd, "Actions", "MRP lead time"));
     ASSERT_EQ(p.host.boxes().size(), 1u);
     EXPECT_EQ(p.host.boxes()[0].caption, "dlg_set_MRP_lead_time");
 }
@@ -490,7 +491,7 @@ TEST_F(ShownProductionWindow, SetUnitManuallyAsksForTheMachineFirst)
         SendMessage(d, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
     });
 
-    production->on_menu_command(403);
+    production->on_menu_command(menu_command(p.frame->m_hWnd, "Actions", "Set unit manually"));
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(title, "Set Unit Manually");
     EXPECT_TRUE(p.host.boxes().empty());
@@ -504,7 +505,7 @@ TEST_F(ShownProductionWindow, SetUnitManuallyAsksForTheMachineFirst)
     kept.swap(plant.Machines[1]->Waiting_WOs_Data);
     answer = plant.Machines[static_cast<size_t>(idle)]->name;
     answer[0] = static_cast<char>(std::tolower(answer[0]));
-    production->on_menu_command(403);
+    production->on_menu_command(menu_command(p.frame->m_hWnd, "Actions", "Set unit manually"));
     ASSERT_EQ(p.host.boxes().size(), 1u);
     EXPECT_EQ(p.host.boxes()[0].text,
               std::string("There are no waiting jobs for machine: ") + plant.Machines[static_cast<size_t>(idle)]->name);
@@ -521,7 +522,7 @@ TEST_F(ShownProductionWindow, SetUnitManuallyAsksForTheMachineFirst)
         p.session->SimulationTick(RESTART_NONE);
     ASSERT_FALSE(plant.Machines[0]->Waiting_WOs_Data.empty());
     p.host.clear_records();
-    production->on_menu_command(403);
+    production->on_menu_command(menu_command(p.frame->m_hWnd, "Actions", "Set unit manually"));
     EXPECT_EQ(opened, 1);
     EXPECT_TRUE(p.host.boxes().empty());
 }
@@ -538,7 +539,7 @@ TEST_F(ShownProductionWindow, ProductionOrderPlacesAManualOrder)
         SendMessage(d, WM_COMMAND, MAKEWPARAM(1128, BN_CLICKED), 0);
         SendMessage(d, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
     });
-    production->on_menu_command(405);
+    production->on_menu_command(menu_command(p.frame->m_hWnd, "Actions", "Production order"));
     ASSERT_EQ(plant.prd_orders.size(), before + 1);
     EXPECT_EQ(plant.prd_orders.back()->quantity, 12);
     EXPECT_EQ(plant.prd_orders.back()->order_type, ORDER_MANUAL);
@@ -586,7 +587,7 @@ TEST_F(ShownProductionWindow, RawMaterialReleaseStoresThePolicyAndItsLeadTime)
         save_picture(d, "raw_material_release.png");
         press(d, IDOK);
     });
-    production->on_menu_command(501);
+    production->on_menu_command(menu_command(p.frame->m_hWnd, "Policies", "Raw material release"));
     EXPECT_TRUE(dbr_disabled);
     EXPECT_TRUE(lead_disabled_at_open);
     EXPECT_TRUE(lead_enabled_after_click);
@@ -603,7 +604,7 @@ TEST_F(ShownProductionWindow, RawMaterialReleaseStoresThePolicyAndItsLeadTime)
         EXPECT_EQ(IsDlgButtonChecked(d, 1100), static_cast<UINT>(BST_CHECKED));
         press(d, IDCANCEL);
     });
-    production->on_menu_command(501);
+    production->on_menu_command(menu_command(p.frame->m_hWnd, "Policies", "Raw material release"));
     EXPECT_EQ(shown, "3");
 
     // Beyond 136 days the minutes would not fit: refused, the dialog stays.
@@ -616,7 +617,7 @@ TEST_F(ShownProductionWindow, RawMaterialReleaseStoresThePolicyAndItsLeadTime)
         stayed = IsWindow(d) != 0;
         press(d, IDCANCEL);
     });
-    production->on_menu_command(501);
+    production->on_menu_command(menu_command(p.frame->m_hWnd, "Policies", "Raw material release"));
     EXPECT_TRUE(stayed);
     EXPECT_EQ(p.host.boxes().size(), 1u);
     EXPECT_EQ(plant.mrp_lead_time_minutes, 1440);
@@ -627,7 +628,7 @@ TEST_F(ShownProductionWindow, RawMaterialReleaseStoresThePolicyAndItsLeadTime)
         m->rule = RULE_SCHEDULE;
     }
     p.host.OnDialog(136, [&](HWND d) { press(d, IDCANCEL); });
-    production->on_menu_command(501);
+    production->on_menu_command(menu_command(p.frame->m_hWnd, "Policies", "Raw material release"));
     EXPECT_EQ(plant.release_policy, 2);
     for (auto& m : plant.Machines)
         EXPECT_EQ(m->rule, RULE_FIFO);
@@ -653,7 +654,7 @@ TEST_F(ShownProductionWindow, WorkOrderPlanningWeeklyOnFridayStoresSix)
         SetDlgItemText(d, 1152, "25");
         press(d, IDOK);
     });
-    production->on_menu_command(504);
+    production->on_menu_command(menu_command(p.frame->m_hWnd, "Policies", "Work order planning"));
     EXPECT_EQ(label_before, "Fixed interval:");
     EXPECT_EQ(interval, "3");
     EXPECT_EQ(label_after, "Day of week:");
@@ -675,7 +676,7 @@ TEST_F(ShownProductionWindow, WorkOrderPlanningWeeklyOnFridayStoresSix)
         press(d, IDOK);
         press(d, IDCANCEL);
     });
-    production->on_menu_command(504);
+    production->on_menu_command(menu_command(p.frame->m_hWnd, "Policies", "Work order planning"));
     EXPECT_EQ(p.host.boxes().size(), 1u);
     EXPECT_EQ(plant.wo_planning_mode, 1);
 }
@@ -702,14 +703,14 @@ TEST_F(ShownProductionWindow, SchedulingOptionsAsksForAMachineWithoutASelection)
         CheckDlgButton(d, 1114, BST_CHECKED);
         press(d, IDOK);
     });
-    production->on_menu_command(505);
+    production->on_menu_command(menu_command(p.frame->m_hWnd, "Policies", "Scheduling options"));
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(caption, "Schedules Options - M2");
     EXPECT_EQ(plant.Machines[1]->schedule_option, 1);
 
     // A selected machine (machine 0 included) is taken without asking.
     plant.selection[0] = 0;
-    production->on_menu_command(505);
+    production->on_menu_command(menu_command(p.frame->m_hWnd, "Policies", "Scheduling options"));
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(plant.Machines[0]->schedule_option, 1);
 }
@@ -741,7 +742,7 @@ TEST_F(ShownProductionWindow, MachinePolicyStoresChangedCellsOnly)
         save_picture(d, "machine_policy.png");
         press(d, IDOK);
     });
-    production->on_menu_command(502);
+    production->on_menu_command(menu_command(p.frame->m_hWnd, "Policies", "Machine policy"));
     EXPECT_EQ(shown, (std::vector<int>{0, 1, 4, 0}));
     EXPECT_EQ(plant.Machines[0]->rule, RULE_EDD);
     EXPECT_EQ(plant.Machines[0]->acceptance, 1);
@@ -807,7 +808,7 @@ TEST_F(ShownProductionWindow, ManualSchedulingOrdersTheMachinesWork)
         save_picture(d, "manual_scheduling.png");
         press(d, IDCANCEL);
     });
-    production->on_menu_command(404);
+    production->on_menu_command(menu_command(p.frame->m_hWnd, "Actions", "Manual scheduling"));
     EXPECT_EQ(caption, "Manual Scheduling - M1");
     EXPECT_TRUE(m.Schedules.empty()) << "Cancel leaves the schedule as it was before the dialog";
     ASSERT_EQ(schedule_at_open.size(), 2u) << "one entry and the closing blank line";
@@ -827,7 +828,7 @@ TEST_F(ShownProductionWindow, ManualSchedulingOrdersTheMachinesWork)
         EXPECT_TRUE(m.Schedules.empty());
         press(d, IDCANCEL);
     });
-    production->on_menu_command(404);
+    production->on_menu_command(menu_command(p.frame->m_hWnd, "Actions", "Manual scheduling"));
     ASSERT_EQ(m.Schedules.size(), 1u);
     EXPECT_EQ(m.Schedules[0], busy);
 
@@ -850,7 +851,7 @@ TEST_F(ShownProductionWindow, ManualSchedulingOrdersTheMachinesWork)
         press(d, IDOK);
     });
     m.schedule_option = 0;
-    production->on_menu_command(404);
+    production->on_menu_command(menu_command(p.frame->m_hWnd, "Actions", "Manual scheduling"));
     ASSERT_EQ(p.host.boxes().size(), 1u);
     EXPECT_EQ(p.host.boxes()[0].text, "Waiting WO already selected!");
     EXPECT_EQ(m.rule, RULE_SCHEDULE);
@@ -934,7 +935,7 @@ TEST_F(ShownProductionWindow, RedLevelPolicyWritesChangedLevelsBack)
         save_picture(d, "red_level_policy.png");
         press(d, IDOK);
     });
-    production->on_menu_command(506);
+    production->on_menu_command(menu_command(p.frame->m_hWnd, "Policies", "Red level policy"));
     EXPECT_EQ(first, "10");
     EXPECT_EQ(market.red_line_level(0, 0), 17);
     EXPECT_EQ(plant.red_level_policy, 1);
@@ -985,7 +986,7 @@ TEST_F(ShownProductionWindow, AssembleToOrderAndMakeOrBuyChangeTheCommonPart)
         SetDlgItemText(d, 1211, "50");
         press(d, IDOK);
     });
-    production->on_menu_command(507);
+    production->on_menu_command(menu_command(p.frame->m_hWnd, "Policies", "Assemble to order"));
     EXPECT_EQ(caption, "Assemble to order - U1");
     EXPECT_EQ(shown, (std::vector<std::string>{"40", "15", "10"}));
     EXPECT_TRUE(follows);
@@ -1000,7 +1001,7 @@ TEST_F(ShownProductionWindow, AssembleToOrderAndMakeOrBuyChangeTheCommonPart)
         CheckDlgButton(d, 1249, BST_CHECKED);
         press(d, IDOK);
     });
-    production->on_menu_command(510);
+    production->on_menu_command(menu_command(p.frame->m_hWnd, "Policies", "Make or buy decision"));
     EXPECT_EQ(part.buy, 1);
 }
 
@@ -1031,7 +1032,7 @@ TEST_F(ShownProductionWindow, DbrParamsSetTheConstrainedPolicy)
         ++options;
         press(d, IDCANCEL);
     });
-    production->on_menu_command(513);
+    production->on_menu_command(menu_command(p.frame->m_hWnd, "Policies", "DBR Constraint"));
     EXPECT_TRUE(stayed);
     EXPECT_EQ(p.host.boxes().size(), 1u);
     EXPECT_EQ(plant.release_policy, 4);
@@ -1085,7 +1086,7 @@ TEST_F(ProductionWindow, PlanningForContractsStoresTheMarketsPlanning)
         save_picture(d, "planning_for_contracts.png");
         press(d, IDOK);
     });
-    production->on_menu_command(509);
+    production->on_menu_command(menu_command(p.frame->m_hWnd, "Policies", "Planning for contracts"));
     EXPECT_EQ(market.plan_by_qlt, 0);
     EXPECT_EQ(market.plan_days_before, 6);
     EXPECT_EQ(market.plan_merge, 2);
@@ -1102,7 +1103,7 @@ TEST_F(ProductionWindow, PlanningForContractsStoresTheMarketsPlanning)
         press(d, IDOK);
         press(d, IDCANCEL);
     });
-    production->on_menu_command(509);
+    production->on_menu_command(menu_command(p.frame->m_hWnd, "Policies", "Planning for contracts"));
     EXPECT_EQ(p.host.boxes().size(), 1u);
     EXPECT_EQ(market.plan_days_before, 6);
     EXPECT_TRUE(logged.empty());
@@ -1114,7 +1115,7 @@ TEST_F(ProductionWindow, PlanningForContractsStoresTheMarketsPlanning)
         SetDlgItemText(d, 1123, "9");
         press(d, IDOK);
     });
-    production->on_menu_command(509);
+    production->on_menu_command(menu_command(p.frame->m_hWnd, "Policies", "Planning for contracts"));
     EXPECT_EQ(market.plan_by_qlt, 1);
     EXPECT_EQ(market.plan_days_before, 6);
     EXPECT_EQ(market.plan_merge, 2);
@@ -1163,7 +1164,7 @@ TEST_F(ShownProductionWindow, BuyMachineUnitBuysForTheLinesMachine)
         SendDlgItemMessage(d, 1164, LB_SETCURSEL, 0, 0);
         press(d, IDOK);
     });
-    production->on_menu_command(410);
+    production->on_menu_command(menu_command(p.frame->m_hWnd, "Actions", "Buy machine unit"));
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].substr(0, 4), "\tM2\t");
     EXPECT_EQ(m2.Units.size(), m2_units + 1);
@@ -1200,7 +1201,7 @@ TEST_F(ShownProductionWindow, ProductPriorityStoresThePrioritiesOrClearsThem)
         SetDlgItemText(d, base + 100, "7");
         press(d, IDOK);
     });
-    production->on_menu_command(512);
+    production->on_menu_command(menu_command(p.frame->m_hWnd, "Policies", "Product priority"));
     EXPECT_EQ(shown, "3");
     EXPECT_TRUE(disabled_at_open);
     EXPECT_EQ(plant.product_priority_on, 1);
@@ -1212,7 +1213,7 @@ TEST_F(ShownProductionWindow, ProductPriorityStoresThePrioritiesOrClearsThem)
         press(d, 1241);
         press(d, IDOK);
     });
-    production->on_menu_command(512);
+    production->on_menu_command(menu_command(p.frame->m_hWnd, "Policies", "Product priority"));
     EXPECT_EQ(plant.product_priority_on, 0);
     EXPECT_EQ(plant.Products[0]->priority, 0);
     EXPECT_EQ(plant.Products[1]->priority, 0);
@@ -1248,7 +1249,7 @@ TEST_F(ShownProductionWindow, AddExtraShiftStoresTheDays)
         SetDlgItemText(d, 1179, date_text(later, order).c_str());
         press(d, IDOK);
     });
-    production->on_menu_command(414);
+    production->on_menu_command(menu_command(p.frame->m_hWnd, "Actions", "Add Extra shift"));
     EXPECT_EQ(from_shown, date_text(today, order));
     EXPECT_TRUE(stayed);
     ASSERT_EQ(p.host.boxes().size(), 2u);
@@ -1280,7 +1281,7 @@ TEST_F(ShownProductionWindow, RemoveWorkOrderByItsNumber)
         SetDlgItemText(d, 1087, std::to_string(number).c_str());
         press(d, IDOK);
     });
-    production->on_menu_command(408);
+    production->on_menu_command(menu_command(p.frame->m_hWnd, "Actions", "Remove work order"));
     EXPECT_TRUE(stayed);
     ASSERT_EQ(p.host.boxes().size(), 2u);
     EXPECT_EQ(p.host.boxes()[0].text, "Invaild WO number !");
@@ -1378,7 +1379,7 @@ TEST_F(ProductionWindow, EditForecastRebuildsTheMarketsPlanOnlyUnderTheForecastL
         ASSERT_EQ(market.link_mode(), mode);
         poison();
         p.host.clear_records();
-        production->on_menu_command(407);
+        production->on_menu_command(menu_command(p.frame->m_hWnd, "Actions", "Edit forecast"));
         EXPECT_TRUE(p.host.boxes().empty()) << mode;
         EXPECT_EQ(market.product(f, q).forecast[6], 7777) << mode;
         EXPECT_EQ(market.product(f, q).plan[1], 9999) << mode;
@@ -1388,7 +1389,7 @@ TEST_F(ProductionWindow, EditForecastRebuildsTheMarketsPlanOnlyUnderTheForecastL
     ASSERT_EQ(market.link_mode(), LINK_FORECAST);
     poison();
     p.host.clear_records();
-    production->on_menu_command(407);
+    production->on_menu_command(menu_command(p.frame->m_hWnd, "Actions", "Edit forecast"));
     ASSERT_EQ(p.host.boxes().size(), 1u);
     EXPECT_EQ(p.host.boxes()[0].caption, "dlg_forecast");
     EXPECT_EQ(p.host.boxes()[0].text, "Not implemented yet");
