@@ -321,7 +321,7 @@ constexpr RecordField<W> department_fields[] = {
     field<&W::link_mode_>(U16).within(0, 3),
     field<&W::link_mode_copy>(U16),
     field<&W::scenario_link_mode>(U16),
-    field<&W::restart_stage>(U16).within(0, 4),
+    field<&W::restart_stage>(U16).within(RESTART_NONE, RESTART_NEW_PRODUCTS),
     money<&W::sales_value_run>(U32),
     money<&W::sales_value_month>(U32),
     money<&W::sales_value_last_month>(U32),

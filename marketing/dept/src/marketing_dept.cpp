@@ -177,7 +177,7 @@ void MarketingDepartment::resume_step()
         return;
     engine_->resume_step();
     // Decided: the day goes on from the held step with the stage as restart code.
-    if (engine_->restart_stage == 0 && view_ != nullptr)
+    if (engine_->restart_stage == RESTART_NONE && view_ != nullptr)
         view_->SimulationTick(stage);
 }
 

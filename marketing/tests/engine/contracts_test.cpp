@@ -147,7 +147,7 @@ TEST(MarketContracts, ASecondPassOnTheSameDayLoadsNothing)
     // Then one a day: Friday 20, while Friday 27 lies within the horizon too.
     EXPECT_EQ(ct.deliveries_made, 3);
     const size_t loaded = b.m.loaded.size();
-    ASSERT_TRUE(b.m.daily_step(0));
+    ASSERT_TRUE(b.m.daily_step(RESTART_NONE));
     EXPECT_EQ(ct.deliveries_made, 3);
     EXPECT_EQ(b.m.loaded.size(), loaded);
     ASSERT_TRUE(b.day());

@@ -603,7 +603,7 @@ struct Bench {
     {
         host.ticks = 0;
         host.days_this_month = 1;
-        return m.daily_step(0);
+        return m.daily_step(RESTART_NONE);
     }
 
     // The clock moves to `to` (a working day) at 08:00, with the new year's
@@ -625,7 +625,7 @@ struct Bench {
             m.on_new_month();
         }
         ++host.days_this_month;
-        return m.daily_step(0);
+        return m.daily_step(RESTART_NONE);
     }
 
     // The next working day.

@@ -275,12 +275,12 @@ TEST(ContractEnd, HoldStopsTheDayAndTheRestartMovesOnlyRedLineAndDay)
     fx.p.contracts[0].end = fx.view.clock.current;
     fx.xa().stock = 50;   // below its order level: would order in a full step
     fx.ui.answers = {CONTRACT_HOLD};
-    EXPECT_FALSE(fx.p.daily_step(0));
+    EXPECT_FALSE(fx.p.daily_step(RESTART_NONE));
     EXPECT_EQ(fx.p.day_index, 0);
     EXPECT_TRUE(fx.p.orders.size() >= 1u);
     const size_t orders = fx.p.orders.size();
     const std::vector<uint8_t> before = fx.p.save_state_bytes();
-    EXPECT_TRUE(fx.p.daily_step(3));
+    EXPECT_TRUE(fx.p.daily_step(RESTART_PURCHASING));
     EXPECT_EQ(fx.p.day_index, 1);
     EXPECT_EQ(fx.p.orders.size(), orders);
     EXPECT_EQ(fx.xa().stock, 50);

@@ -90,7 +90,7 @@ struct Fixture {
     int32_t& on_order(int f, int m) { return p.on_order[static_cast<size_t>(f)][static_cast<size_t>(m)]; }
     // One working day: the clock moves to the next working day at 08:00 and the daily step runs.
     void next_day();
-    void step() { p.daily_step(0); }
+    void step() { p.daily_step(RESTART_NONE); }
 };
 
 // The state-file reader over any bytes: what it accepts it saves and reads
