@@ -77,7 +77,7 @@ void CMarketingWnd::add_new_product(int n)
     // have moved ahead): it draws no demand until a day's step marks it due.
     e.pending = 1;
     e.due = 0;
-    finance_->post_cash(-e.cost, 0);
+    finance_->post_cash(-e.cost, PostingKind::Immediate);
     finance_->add_marketing_expenses(e.cost);
 }
 

@@ -100,10 +100,10 @@ void CPurchasingWnd::pay(int64_t amount)
     if (finance == nullptr)
         return;
     if (finance->payable_terms() < 1) {
-        finance->post_cash(-amount, 0);
+        finance->post_cash(-amount, PostingKind::Immediate);
         finance->add_cash_payments(amount);
     } else {
-        finance->post_cash(-amount, 1);
+        finance->post_cash(-amount, PostingKind::Deferred);
     }
 }
 

@@ -40,7 +40,7 @@ Books::Books(const FinanceScenario& s, SimDateTime start, int16_t shift_mode) : 
     c.month_of_year = 1;
     host.ticks = -1;
     engine.set_neighbours(&marketing, &purchasing, &production);
-    engine.posting_observer = [this](int64_t amount, int16_t deferred) { postings.push_back({amount, deferred}); };
+    engine.posting_observer = [this](int64_t amount, PostingKind kind) { postings.push_back({amount, kind}); };
     engine.load_scenario(s);
     engine.init_accounts();
 }

@@ -553,13 +553,13 @@ public:
 class FakeFinance : public FinanceDept {
 public:
     int16_t terms = 0;
-    std::vector<std::pair<int64_t, int16_t>> posted;
+    std::vector<std::pair<int64_t, PostingKind>> posted;
     int64_t receipts = 0, sales = 0, marketing = 0, promotion = 0, written_off = 0;
     float work_percent = 1.0f;
     int32_t direct_labour = 22000, production_expenses = 0;
 
     bool add_machine(int64_t, int) override { return true; }
-    void post_cash(int64_t amount, int16_t deferred) override { posted.emplace_back(amount, deferred); }
+    void post_cash(int64_t amount, PostingKind kind) override { posted.emplace_back(amount, kind); }
     int16_t receivable_terms() const override { return terms; }
     int16_t payable_terms() const override { return 0; }
     void add_cash_receipts(int64_t a) override { receipts += a; }

@@ -100,7 +100,7 @@ TEST(VendorOrder, PaymentAtOnceOrDeferredByTheTerms)
         fx.p.receive_vendor_orders();
         ASSERT_EQ(fx.finance.postings.size(), 1u);
         EXPECT_EQ(fx.finance.postings[0].amount, -(7 * 6 + 50));
-        EXPECT_EQ(fx.finance.postings[0].deferred, terms == 0 ? 0 : 1);
+        EXPECT_EQ(fx.finance.postings[0].kind, terms == 0 ? PostingKind::Immediate : PostingKind::Deferred);
         EXPECT_EQ(fx.finance.cash_payments, terms == 0 ? 92 : 0);
         EXPECT_EQ(fx.p.shipping_total, 50);
         EXPECT_EQ(fx.p.shipping_this_year, 50);

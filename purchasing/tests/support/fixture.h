@@ -38,7 +38,7 @@ struct RecordingUi : PurchasingUi {
 
 struct RecordingFinance : FinanceDept {
     bool add_machine(int64_t, int) override { return true; }
-    void post_cash(int64_t amount, int16_t deferred) override { postings.push_back({amount, deferred}); }
+    void post_cash(int64_t amount, PostingKind kind) override { postings.push_back({amount, kind}); }
     int16_t receivable_terms() const override { return 0; }
     int16_t payable_terms() const override { return static_cast<int16_t>(terms); }
     void add_cash_receipts(int64_t) override {}
@@ -58,7 +58,7 @@ struct RecordingFinance : FinanceDept {
     int64_t machine_investment_value() const override { return 0; }
     struct Posting {
         int64_t amount;
-        int16_t deferred;
+        PostingKind kind;
     };
     std::vector<Posting> postings;
     int32_t terms = 0;

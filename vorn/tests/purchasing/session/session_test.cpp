@@ -142,8 +142,8 @@ TEST(PurchasingSession, SampleQuarterWithOrdersContractsMrpAndAHeldContractEnd)
     // Vendor bills are posted deferred by the payable terms; sales are paid in at once.
     CFinanceWnd& books = finance(d).engine();
     int64_t billed = 0;
-    books.posting_observer = [&](int64_t amount, int16_t deferred) {
-        if (deferred != 0 && amount < 0)
+    books.posting_observer = [&](int64_t amount, PostingKind kind) {
+        if (kind == PostingKind::Deferred && amount < 0)
             billed -= amount;
     };
     Quarter q;
