@@ -204,7 +204,7 @@ void CFinanceWnd::restart_shutdowns()
 {
     const SimDateTime today = host_.today();
     for (size_t i = 0; i < shutdowns.size();) {
-        if (compare_dates(shutdowns[i].date, today) == 2) {
+        if (compare_dates(shutdowns[i].date, today) == DateOrder::Later) {
             ++i;
             continue;
         }
@@ -333,7 +333,7 @@ void CFinanceWnd::start_machines()
 {
     const SimDateTime today = host_.today();
     for (size_t i = 0; i < machine_starts.size();) {
-        if (compare_dates(machine_starts[i], today) == 2) {
+        if (compare_dates(machine_starts[i], today) == DateOrder::Later) {
             ++i;
             continue;
         }

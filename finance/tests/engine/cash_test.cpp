@@ -372,7 +372,7 @@ TEST(Machines, PurchasesStartDatesAndTheirLimit)
         EXPECT_EQ(b.engine.machine_investment, 290000);
         ASSERT_EQ(b.engine.machine_starts.size(), 1u);
         const SimDateTime& s = b.engine.machine_starts[0];
-        EXPECT_EQ(compare_dates(s, c.start), 1) << s.year << "/" << s.month << "/" << s.day;
+        EXPECT_EQ(compare_dates(s, c.start), DateOrder::Same) << s.year << "/" << s.month << "/" << s.day;
     }
     Books b;
     for (int i = 0; i < 10; ++i)
@@ -444,7 +444,7 @@ TEST(Ledger, CashAndPendingMatchEveryPostingOverAYearAndAcrossAResume)
         const int64_t ledger = s.cash + posted_sum + interest_sum;
         return b.engine.cash + static_cast<int64_t>(pending_sum(b.engine)) == ledger;
     };
-    while (compare_dates(a.host.clock_pane.current, {95, 12, 29, 15, 0}) == 0) {
+    while (compare_dates(a.host.clock_pane.current, {95, 12, 29, 15, 0}) == DateOrder::Earlier) {
         if (a.host.clock_pane.current.hour == 8 && a.host.clock_pane.current.minute == 59)
             ++day;
         ASSERT_TRUE(step(a, posted, interest, day)) << a.host.ticks;

@@ -82,7 +82,7 @@ TEST(YearRoll, EveryYearlyTotalIsLastPlusCurrentAndTheReportsRoll)
     FinanceReport l_at_first_december{};
     int days_1995 = 0, new_months = 0;
     auto run_to = [&](const SimDateTime& end) {
-        while (compare_dates(b.host.clock_pane.current, end) == 0) {
+        while (compare_dates(b.host.clock_pane.current, end) == DateOrder::Earlier) {
             b.tick();
             const CClockPane& c = b.host.clock_pane;
             if (c.IsDayStart() && b.host.clock_pane.IsNewMonth())

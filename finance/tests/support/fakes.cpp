@@ -75,6 +75,6 @@ void Books::run_ticks(int n)
 void Books::run_until(const SimDateTime& d)
 {
     const SimDateTime target{d.year, d.month, d.day, 8, 0};
-    while (compare_dates(host.clock_pane.current, target) == 0)
+    while (compare_dates(host.clock_pane.current, target) == DateOrder::Earlier)
         tick();
 }

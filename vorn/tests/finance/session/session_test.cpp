@@ -430,7 +430,7 @@ TEST(FinanceSession, TheBankruptTwinEndsAtTheFirstDailyStepAndStaysOver)
     const SimDateTime first = d.clock().current;
     EXPECT_EQ(first.hour, 8);
     EXPECT_EQ(first.minute, 0);
-    EXPECT_EQ(compare_dates(first, d.clock().start_date), 1);
+    EXPECT_EQ(compare_dates(first, d.clock().start_date), DateOrder::Same);
     const auto boxes = d.prompts();
     ASSERT_EQ(std::count(boxes.begin(), boxes.end(), "Simulation Over|You have bankrupted"), 1);
     // A bankrupt company's run stays over: Stop and Run do not take it on.
@@ -444,7 +444,7 @@ TEST(FinanceSession, TheBankruptTwinEndsAtTheFirstDailyStepAndStaysOver)
     d.runTicks(3 * 480);
     EXPECT_EQ(d.state(), RUN_OVER);
     EXPECT_EQ(d.tickCount(), ticks);
-    EXPECT_EQ(compare_dates(d.clock().current, first), 1);
+    EXPECT_EQ(compare_dates(d.clock().current, first), DateOrder::Same);
 }
 
 // A purchase while ten machine starts are pending: Finance refuses it with
@@ -1022,7 +1022,7 @@ TEST(FinanceSession, StatementLinesFollowWhatWasSoldAndIssuedDayByDay)
     int64_t booked_materials = e.materials.cur;
     ASSERT_EQ(e.sales_cur, sold);
     int days = 0, issuing_days = 0;
-    while (compare_dates(d.clock().current, SimDateTime{95, 3, 15, 8, 0}) == 0) {
+    while (compare_dates(d.clock().current, SimDateTime{95, 3, 15, 8, 0}) == DateOrder::Earlier) {
         const int64_t booked_before = e.materials.cur;
         ASSERT_EQ(d.runTicks(1), 1) << "the run stopped";
         const CClockPane& c = d.clock();

@@ -124,7 +124,7 @@ void run_quarter(SessionDriver& d, Quarter& q, const std::string& save_at_mid = 
             ASSERT_TRUE(d.save(save_at_mid));
         }
     }
-    EXPECT_GT(compare_dates(d.clock().current, start), 1);
+    EXPECT_EQ(compare_dates(d.clock().current, start), DateOrder::Later);
 }
 
 TEST(PurchasingSession, SampleQuarterWithOrdersContractsMrpAndAHeldContractEnd)
