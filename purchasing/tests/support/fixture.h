@@ -4,7 +4,7 @@
 // and Finance, and a SUPPLIER_PLT table that always draws the same value.
 #pragma once
 #include "app/view.h"
-#include "purchasing_session.h"
+#include "purchasing_host.h"
 #include "purchasing/purchasing_wnd.h"
 #include "foundation/randtables.h"
 #include <string>

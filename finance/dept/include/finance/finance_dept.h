@@ -115,9 +115,8 @@ public:
     int32_t help_context = 0;   // the last help page asked for
 
 private:
-    class SessionHost;
     class SessionUi;
-    std::unique_ptr<SessionHost> host_;
+    std::unique_ptr<FinanceHost> host_;
     std::unique_ptr<SessionUi> ui_;
     std::unique_ptr<CFinanceWnd> engine_;
     MarketingDept* marketing_ = nullptr;
