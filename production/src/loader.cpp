@@ -42,6 +42,16 @@ rrandom read_table(Reader& in, int16_t topic, int16_t record)
     return rrandom(thresholds, values);
 }
 
+// A check that could only be made once a later section was read: the error
+// names the item that failed it.
+void refuse_item(PlantDataSource& data, const char* section, int16_t topic, int16_t record, int16_t item)
+{
+    data.find_section(section);
+    data.get_record(topic, record);
+    data.item_int(item);
+    data.load_error(2);
+}
+
 } // namespace
 
 void CProductionWnd::load_production_data(PlantDataSource& data)
@@ -188,12 +198,8 @@ void CProductionWnd::check_unit_last_jobs(PlantDataSource& data, int J)
     // Units name their last job by number.
     for (size_t m = 0; m < Machines.size(); ++m)
         for (size_t u = 0; u < Machines[m]->Units.size(); ++u)
-            if (Machines[m]->Units[u]->last_job >= J) {
-                data.find_section("RMachines");
-                data.get_record(static_cast<int16_t>(m + 2), static_cast<int16_t>(2 + u));
-                data.item_int(1);
-                data.load_error(2);
-            }
+            if (Machines[m]->Units[u]->last_job >= J)
+                refuse_item(data, "RMachines", static_cast<int16_t>(m + 2), static_cast<int16_t>(2 + u), 1);
 }
 
 void CProductionWnd::load_products(PlantDataSource& data, int J)
@@ -243,27 +249,15 @@ void CProductionWnd::check_job_references(PlantDataSource& data, int J)
         const RJob* j = job(i);
         if (!j)
             continue;
-        if (j->product_position >= Products.size()) {
-            data.find_section("RJobs");
-            data.get_record(static_cast<int16_t>(i + 2), 1);
-            data.item_int(6);
-            data.load_error(2);
-        }
+        if (j->product_position >= Products.size())
+            refuse_item(data, "RJobs", static_cast<int16_t>(i + 2), 1, 6);
         for (size_t k = 0; k < j->inputs.size(); ++k)
-            if (j->inputs[k].kind == KIND_PRODUCT && j->inputs[k].index >= Products.size()) {
-                data.find_section("RJobs");
-                data.get_record(static_cast<int16_t>(i + 2), static_cast<int16_t>(3 + k));
-                data.item_int(2);
-                data.load_error(2);
-            }
+            if (j->inputs[k].kind == KIND_PRODUCT && j->inputs[k].index >= Products.size())
+                refuse_item(data, "RJobs", static_cast<int16_t>(i + 2), static_cast<int16_t>(3 + k), 2);
     }
     for (size_t p = 0; p < Products.size(); ++p)
-        if (!job(Products[p]->final_job)) {
-            data.find_section("RProducts");
-            data.get_record(1, static_cast<int16_t>(p + 2));
-            data.item_int(2);
-            data.load_error(2);
-        }
+        if (!job(Products[p]->final_job))
+            refuse_item(data, "RProducts", 1, static_cast<int16_t>(p + 2), 2);
 }
 
 // The route graph must not loop: release walks it recursively.
@@ -280,12 +274,8 @@ void CProductionWnd::check_routes(PlantDataSource& data)
     }
     // A unit's need of every input, down the route, must fit the plant's stocks and requests,
     // or not even one unit could be made.
-    if (find_route_past_bound(bad_job, bad_input)) {
-        data.find_section("RJobs");
-        data.get_record(static_cast<int16_t>(bad_job + 2), static_cast<int16_t>(3 + bad_input));
-        data.item_int(3);
-        data.load_error(2);
-    }
+    if (find_route_past_bound(bad_job, bad_input))
+        refuse_item(data, "RJobs", static_cast<int16_t>(bad_job + 2), static_cast<int16_t>(3 + bad_input), 3);
 }
 
 void CProductionWnd::load_plant_settings(PlantDataSource& data, int M)
