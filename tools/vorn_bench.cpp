@@ -307,7 +307,7 @@ bool run_once(const Args& a, const Release* release, Result& r)
             v.RestoreHold();
             continue;
         }
-        if (v.run_state == RUN_STOPPED && compare_dates(v.clock.current, target) == 0) {
+        if (v.run_state == RUN_STOPPED && compare_dates(v.clock.current, target) == DateOrder::Earlier) {
             v.Continue();
             continue;
         }

@@ -138,7 +138,7 @@ int work_days_between(const CClockPane& clock, SimDateTime from, SimDateTime to)
     from.hour = to.hour = 8;
     from.minute = to.minute = 0;
     int n = 0;
-    while (compare_dates(from, to) == 0 && n < 100000) {
+    while (compare_dates(from, to) == DateOrder::Earlier && n < 100000) {
         from = clock.AddWorkDays(from, 1);
         ++n;
     }
@@ -252,7 +252,7 @@ CVornView* open_sample(ScriptedHost& host, const std::string& scenario)
     }
     CVornView* v = w->session();
     // The session's start ran its first tick and nothing more.
-    if (v == nullptr || v->tick_count != 0 || compare_dates(v->clock.current, v->clock.start_date) != 1)
+    if (v == nullptr || v->tick_count != 0 || compare_dates(v->clock.current, v->clock.start_date) != DateOrder::Same)
         return nullptr;
     return v;
 }
@@ -286,7 +286,7 @@ Timed run_shown(int command, int days, double max_s)
     t.days = work_days_between(v->clock, start, v->clock.current);
     t.state = v->run_state;
     t.timed_out = g_stopSeen >= g_deadline;
-    t.at_end = compare_dates(v->clock.current, v->clock.session_end) != 0;
+    t.at_end = compare_dates(v->clock.current, v->clock.session_end) != DateOrder::Earlier;
     return t;
 }
 

@@ -262,7 +262,7 @@ static bool valid_clock_record(const CClockPane& c)
     SimDateTime first = c.start_date;
     first.hour = 0;
     first.minute = 0;
-    if (compare_dates(d, first) == 0)
+    if (compare_dates(d, first) == DateOrder::Earlier)
         return false;
     // Work days are counted one a started day: a month holds at most 31 of them, a year 366,
     // and no more than the days gone by in them; the month's are counted in the year's too.

@@ -65,7 +65,7 @@ void CVornView::IdleStep()
     }
 }
 
-bool CVornView::past_session_end() const { return compare_dates(clock.session_end, clock.current) != 2; }
+bool CVornView::past_session_end() const { return compare_dates(clock.session_end, clock.current) != DateOrder::Later; }
 
 bool CVornView::timer_counts() const
 {
@@ -138,7 +138,7 @@ void CVornView::SetRunState(int16_t state)
 
 void CVornView::CheckRunUntil()
 {
-    if (compare_dates(run_until, clock.current) != 2 && run_state == RUN_RUNNING) {
+    if (compare_dates(run_until, clock.current) != DateOrder::Later && run_state == RUN_RUNNING) {
         SetRunState(RUN_STOPPED);
         plat::MessageBeep(plat::BEEP_SIMPLE);
     }
@@ -325,7 +325,7 @@ void CVornView::Continue()
 
 bool CVornView::ContinueEnabled() const
 {
-    return compare_dates(run_until, clock.current) == 2;
+    return compare_dates(run_until, clock.current) == DateOrder::Later;
 }
 
 void CVornView::RunOnDay()

@@ -45,11 +45,11 @@ bool CFinanceWnd::new_year_minute() { return host_.is_new_year(); }
 
 // ---- cash ----------------------------------------------------------------------
 
-void CFinanceWnd::post_cash(Money amount, int16_t deferred_flag)
+void CFinanceWnd::post_cash(Money amount, PostingKind kind)
 {
     if (posting_observer)
-        posting_observer(amount, deferred_flag);
-    if (deferred_flag == 0) {
+        posting_observer(amount, kind);
+    if (kind == PostingKind::Immediate) {
         cash += amount;
         ui_.update_cash();
         return;
@@ -132,7 +132,7 @@ void CFinanceWnd::pay_taxes()
     const Money taxes = get_net_profit('L', 0);
     if (taxes <= 0)
         return;
-    post_cash(-taxes, 0);
+    post_cash(-taxes, PostingKind::Immediate);
     total_expenses.add(taxes);
     taxes_acc += taxes;
     taxes_last_year_end = taxes;
@@ -145,7 +145,7 @@ bool CFinanceWnd::add_machine(Money amount, int months)
         ui_.box("Too many items in ADDMACHINE list", "Error");
         return false;
     }
-    post_cash(amount, 0);
+    post_cash(amount, PostingKind::Immediate);
     ui_.update_cash();
     machine_investment -= amount;
     const SimDateTime now = host_.today();
@@ -204,7 +204,7 @@ void CFinanceWnd::restart_shutdowns()
 {
     const SimDateTime today = host_.today();
     for (size_t i = 0; i < shutdowns.size();) {
-        if (compare_dates(shutdowns[i].date, today) == 2) {
+        if (compare_dates(shutdowns[i].date, today) == DateOrder::Later) {
             ++i;
             continue;
         }
@@ -316,10 +316,10 @@ void CFinanceWnd::close_month()
     const Money marketing = marketing_amount + advertising;
     const Money labour = with_overtime(labour_amount);
     const Money production = with_overtime(production_amount);
-    post_cash(-marketing, 0);
-    post_cash(-labour, 0);
-    post_cash(-production, 0);
-    post_cash(-management_amount, 0);
+    post_cash(-marketing, PostingKind::Immediate);
+    post_cash(-labour, PostingKind::Immediate);
+    post_cash(-production, PostingKind::Immediate);
+    post_cash(-management_amount, PostingKind::Immediate);
     marketing_expenses.add(marketing);
     direct_labour.add(labour);
     production_expenses.add(production);
@@ -333,7 +333,7 @@ void CFinanceWnd::start_machines()
 {
     const SimDateTime today = host_.today();
     for (size_t i = 0; i < machine_starts.size();) {
-        if (compare_dates(machine_starts[i], today) == 2) {
+        if (compare_dates(machine_starts[i], today) == DateOrder::Later) {
             ++i;
             continue;
         }

@@ -231,18 +231,18 @@ SimDateTime add_days(const SimDateTime& date, int16_t n)
 
 int16_t days_between(const SimDateTime& a, const SimDateTime& b)
 {
-    const int c = compare_dates(a, b);
-    if (c == 1)
+    const DateOrder c = compare_dates(a, b);
+    if (c == DateOrder::Same)
         return 0;
-    const SimDateTime& later = c == 2 ? a : b;
-    const SimDateTime& earlier = c == 2 ? b : a;
+    const SimDateTime& later = c == DateOrder::Later ? a : b;
+    const SimDateTime& earlier = c == DateOrder::Later ? b : a;
     // Steps of one day from the earlier date until it is no longer earlier.
     int64_t steps = day_number(later) - day_number(earlier);
     if (minute_of_day(later) > minute_of_day(earlier))
         ++steps;
     if (steps > INT16_MAX)
         steps = INT16_MAX;
-    return static_cast<int16_t>(c == 2 ? steps : -steps);
+    return static_cast<int16_t>(c == DateOrder::Later ? steps : -steps);
 }
 
 void set_add_work_days(SimDateTime (*add_work_days)(const SimDateTime&, int)) { g_add_work_days = add_work_days; }
@@ -252,12 +252,12 @@ int16_t count_work_days(const SimDateTime& end, const SimDateTime& start)
     SimDateTime current = start;
     int16_t counter = 0;
     while (counter < INT16_MAX) {
-        const int c = compare_dates(end, current);
-        if (c == 1)
+        const DateOrder c = compare_dates(end, current);
+        if (c == DateOrder::Same)
             return counter;
         current = g_add_work_days != nullptr ? g_add_work_days(current, 1) : add_days(current, 1);
         ++counter;
-        if (c != 2)
+        if (c != DateOrder::Later)
             return counter;
     }
     return counter;

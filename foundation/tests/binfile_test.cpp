@@ -126,7 +126,7 @@ TEST(RecordReader, DatesRoundTripAndOnlyRealOnesPass)
     RecordReader r(bytes.data(), bytes.size());
     const SimDateTime back = get_date(r);
     EXPECT_FALSE(r.failed());
-    EXPECT_EQ(compare_dates(back, d), 1);
+    EXPECT_EQ(compare_dates(back, d), DateOrder::Same);
     EXPECT_TRUE(real_date(back));
 
     struct Case {

@@ -271,7 +271,7 @@ TEST(RecordFields, DeepArraysOlderBytesWideFloatsAndCalendarDates)
     EXPECT_FALSE(r.failed());
     EXPECT_EQ(back.cube, log.cube);
     EXPECT_EQ(back.scale, 1.5);
-    EXPECT_EQ(compare_dates(back.when, log.when), 1);
+    EXPECT_EQ(compare_dates(back.when, log.when), DateOrder::Same);
 
     // An older file: the pad is there, the float not; the member keeps its value.
     RecordWriter old;
@@ -283,7 +283,7 @@ TEST(RecordFields, DeepArraysOlderBytesWideFloatsAndCalendarDates)
     read_fields(ro, older, log_fields, files_of("BG_1012"));
     EXPECT_FALSE(ro.failed());
     EXPECT_EQ(older.level, 7.0f);
-    EXPECT_EQ(compare_dates(older.when, log.when), 1);
+    EXPECT_EQ(compare_dates(older.when, log.when), DateOrder::Same);
 
     const std::function<void(Log&)> refused[] = {
         [](Log& l) { l.scale = INFINITY; },

@@ -82,9 +82,9 @@ TEST(Calendar, AddDaysGivesRealDates)
 
 TEST(Calendar, CompareAndDaysBetween)
 {
-    EXPECT_EQ(compare_dates(at(1995, 1, 1, 8, 1), at(1995, 1, 1, 8, 2)), 0);
-    EXPECT_EQ(compare_dates(at(1995, 1, 1, 8, 2), at(1995, 1, 1, 8, 2)), 1);
-    EXPECT_EQ(compare_dates(at(1995, 1, 1, 8, 3), at(1995, 1, 1, 8, 2)), 2);
+    EXPECT_EQ(compare_dates(at(1995, 1, 1, 8, 1), at(1995, 1, 1, 8, 2)), DateOrder::Earlier);
+    EXPECT_EQ(compare_dates(at(1995, 1, 1, 8, 2), at(1995, 1, 1, 8, 2)), DateOrder::Same);
+    EXPECT_EQ(compare_dates(at(1995, 1, 1, 8, 3), at(1995, 1, 1, 8, 2)), DateOrder::Later);
     EXPECT_EQ(days_between(at(1995, 1, 1, 9), at(1995, 1, 1, 8)), 1);
     EXPECT_EQ(days_between(at(1995, 1, 1, 8), at(1995, 1, 1, 9)), -1);
     EXPECT_EQ(days_between(at(1995, 3, 1, 8), at(1995, 2, 27, 8)), 2);

@@ -637,7 +637,7 @@ bool CMarketingWnd::select_new_contracts()
         held_contracts.clear();
         for (const ContractRef& r : working)
             held_contracts.push_back(customers[r.customer].contracts[r.contract].number);
-        restart_stage = 1;
+        restart_stage = RESTART_NEW_CONTRACTS;
         host_.enter_hold();
         return false;
     }
@@ -658,7 +658,7 @@ bool CMarketingWnd::select_new_contracts()
     }
     held_contracts.clear();
     working_backup.clear();
-    restart_stage = 0;
+    restart_stage = RESTART_NONE;
     build_supply_days_table();
     return true;
 }
@@ -752,7 +752,7 @@ bool CMarketingWnd::check_contract_lost()
                         ct.status = CONTRACT_NOT_ACCEPTED;
                         working = {ref};
                         working_backup = working;
-                        restart_stage = 2;
+                        restart_stage = RESTART_CONTRACT_LOST;
                         host_.enter_hold();
                         return false;
                     }
@@ -780,7 +780,7 @@ bool CMarketingWnd::check_contract_lost()
             }
         }
     }
-    restart_stage = 0;
+    restart_stage = RESTART_NONE;
     working.clear();
     working_backup.clear();
     return true;

@@ -37,8 +37,8 @@ bool CMarketingWnd::daily_step(int16_t r)
         if (!offer_new_contracts())
             return false;
     }
-    if (r != 4) {
-        if (r != 2 && !check_contract_lost())
+    if (r != RESTART_NEW_PRODUCTS) {
+        if (r != RESTART_CONTRACT_LOST && !check_contract_lost())
             return false;
         run_blanket_shipments();
         load_contracts();
@@ -93,9 +93,9 @@ void CMarketingWnd::resume_step()
 {
     bool done = false;
     switch (restart_stage) {
-    case 1: done = select_new_contracts(); break;
-    case 2: done = check_contract_lost(); break;
-    case 4: done = introduce_new_products(); break;
+    case RESTART_NEW_CONTRACTS: done = select_new_contracts(); break;
+    case RESTART_CONTRACT_LOST: done = check_contract_lost(); break;
+    case RESTART_NEW_PRODUCTS: done = introduce_new_products(); break;
     default: return;
     }
     (void)done;

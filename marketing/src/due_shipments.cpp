@@ -55,7 +55,7 @@ long CMarketingWnd::held_contract_units(uint16_t number, int days, int f, int p)
     const CustomerContract& ct = customers[c].contracts[k];
     long dates = 0;
     for (const SimDateTime& d : ct.supply)
-        dates += compare_dates(d, today) != 0 && compare_dates(d, end) != 2 ? 1 : 0;
+        dates += compare_dates(d, today) != DateOrder::Earlier && compare_dates(d, end) != DateOrder::Later ? 1 : 0;
     long units = 0;
     for (int i = 0; i < ct.item_count; ++i)
         if (ct.items[static_cast<size_t>(i)].family == f && ct.items[static_cast<size_t>(i)].product == p)

@@ -192,7 +192,7 @@ bool CMarketingWnd::request_export_line(int f, int p, const SimDateTime& start)
     e.preparation = get_export_preparation_date(f, p);
     // Every line opened pays its own initial expenses.
     if (e.initial_expenses != 0) {
-        finance_->post_cash(-e.initial_expenses, 0);
+        finance_->post_cash(-e.initial_expenses, PostingKind::Immediate);
         finance_->add_marketing_expenses(e.initial_expenses);
     }
     pr.export_flag = 1;
@@ -275,7 +275,7 @@ bool CMarketingWnd::send_transfer(int f, int p, int units)
     // At most 65,535 + 32,767 x 65,535: under 2^32.
     const int64_t cost = e.transfer_fixed_cost + static_cast<int64_t>(units) * e.transfer_unit_cost;
     if (cost != 0) {
-        finance_->post_cash(-cost, 0);
+        finance_->post_cash(-cost, PostingKind::Immediate);
         finance_->add_marketing_expenses(cost);
     }
     return true;
@@ -359,7 +359,7 @@ void CMarketingWnd::supply_export_orders()
         e.revenue += value;
         e.revenue_month += value;
         e.revenue_year += value;
-        finance_->post_cash(value, 1);
+        finance_->post_cash(value, PostingKind::Deferred);
         e.shipped += o.units;
         e.shipped_month += static_cast<uint32_t>(o.units);
         e.shipped_year += o.units;

@@ -299,7 +299,7 @@ void CMarketingWnd::load_market(MarketData& d)
     contract_horizon_once = 0;
     plan_merge = 0;
     loaded.clear();
-    restart_stage = 0;
+    restart_stage = RESTART_NONE;
     held_contracts.clear();
     revenue_today = {};
     units_today = {};

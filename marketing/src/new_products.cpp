@@ -77,7 +77,7 @@ void CMarketingWnd::add_new_product(int n)
     // have moved ahead): it draws no demand until a day's step marks it due.
     e.pending = 1;
     e.due = 0;
-    finance_->post_cash(-e.cost, 0);
+    finance_->post_cash(-e.cost, PostingKind::Immediate);
     finance_->add_marketing_expenses(e.cost);
 }
 
@@ -88,17 +88,17 @@ bool CMarketingWnd::introduce_new_products()
         NewProductEntry& e = new_products[static_cast<size_t>(n)];
         if (e.introduced || day_order(e.date, today) > 0)
             continue;
-        if (families[e.family].product_count >= MAX_PRODUCTS && restart_stage != 4) {
+        if (families[e.family].product_count >= MAX_PRODUCTS && restart_stage != RESTART_NEW_PRODUCTS) {
             e.introduced = 1;
             continue;
         }
-        if (restart_stage != 4) {
+        if (restart_stage != RESTART_NEW_PRODUCTS) {
             add_new_product_temporary(n);
             ui_.redraw();
         }
         const int answer = ui_.new_product(n);
         if (answer == 2) {
-            restart_stage = 4;
+            restart_stage = RESTART_NEW_PRODUCTS;
             host_.enter_hold();
             return false;
         }
@@ -106,7 +106,7 @@ bool CMarketingWnd::introduce_new_products()
         remove_temporary_product(n);
         if (answer == 1)
             add_new_product(n);
-        restart_stage = 0;
+        restart_stage = RESTART_NONE;
         ui_.redraw();
     }
     return true;

@@ -28,7 +28,7 @@ void CMarketingWnd::run_price_promotions()
                 pr.annual_orders *= pct(v[0]);
                 pr.saved_price = pr.price;
                 pr.price = static_cast<uint16_t>(std::max(0, get_discounted_price(f, p, static_cast<int>(k) + 1)));
-                finance_->post_cash(-pr.promotion_cost, 0);
+                finance_->post_cash(-pr.promotion_cost, PostingKind::Immediate);
                 finance_->add_promotion_expenses(pr.promotion_cost);
                 break;
             case 2:

@@ -338,7 +338,7 @@ constexpr RecordField<W> department_fields[] = {
     field<&W::link_mode_>(U16).within(0, 3).named("link with production"),
     field<&W::link_mode_copy>(U16).named("link with production (copy)"),
     field<&W::scenario_link_mode>(U16).named("scenario's link with production"),
-    field<&W::restart_stage>(U16).within(0, 4).named("restart stage"),
+    field<&W::restart_stage>(U16).within(RESTART_NONE, RESTART_NEW_PRODUCTS).named("restart stage"),
     money<&W::sales_value_run>(U32).named("sales since the start"),
     money<&W::sales_value_month>(U32).named("sales this month"),
     money<&W::sales_value_last_month>(U32).named("sales last month"),

@@ -8,10 +8,10 @@ using namespace mkt;
 void CMarketingWnd::pay_in(int64_t value)
 {
     if (finance_->receivable_terms() == 0) {
-        finance_->post_cash(value, 0);
+        finance_->post_cash(value, PostingKind::Immediate);
         finance_->add_cash_receipts(value);
     } else {
-        finance_->post_cash(value, 1);
+        finance_->post_cash(value, PostingKind::Deferred);
     }
 }
 

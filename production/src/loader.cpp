@@ -42,128 +42,169 @@ rrandom read_table(Reader& in, int16_t topic, int16_t record)
     return rrandom(thresholds, values);
 }
 
+// A check that could only be made once a later section was read: the error
+// names the item that failed it.
+void refuse_item(PlantDataSource& data, const char* section, int16_t topic, int16_t record, int16_t item)
+{
+    data.find_section(section);
+    data.get_record(topic, record);
+    data.item_int(item);
+    data.load_error(2);
+}
+
 } // namespace
 
 void CProductionWnd::load_production_data(PlantDataSource& data)
 {
     plan_changed();
-    Reader in{data};
     // Materials first: job inputs name them by position.
     Raw_Ms.clear();
     load_rm_data_from_purch();
     const bool raw_ok = Raw_Ms.size() <= MAX_RAW_MS;
+    const int M = load_machines(data);
+    const int J = load_jobs(data, M, raw_ok);
+    check_unit_last_jobs(data, J);
+    load_products(data, J);
+    check_job_references(data, J);
+    check_routes(data);
+    load_plant_settings(data, M);
+    derive_loaded_figures();
+}
 
+int CProductionWnd::load_machines(PlantDataSource& data)
+{
+    Reader in{data};
     data.find_section("RMachines");
     data.get_record(1, 1);
     const int M = in.get(1, 0, MAX_MACHINES);
-    for (int i = 0; i < M; ++i) {
-        const auto topic = static_cast<int16_t>(i + 2);
-        auto m = std::make_unique<RMachine>(*this);
-        RMachine& mc = *m;
-        mc.number = static_cast<uint8_t>(i);
-        const int16_t c = data.get_record(topic, 1);
-        mc.grid_x = static_cast<uint16_t>(in.get(1, 0, 640));
-        mc.grid_y = static_cast<uint16_t>(in.get(2, 0, 480));
-        mc.panel_x = static_cast<uint16_t>(static_cast<float>(mc.grid_x) * ui->scale_x());
-        mc.panel_y = static_cast<uint16_t>(static_cast<float>(mc.grid_y) * ui->scale_y());
-        mc.panel_colour = static_cast<uint8_t>(in.get(3, 0, 15));
-        mc.title_colour = static_cast<uint8_t>(in.get(4, 0, 15));
-        mc.row_colour = static_cast<uint8_t>(in.get(5, 0, 15));
-        mc.item6 = static_cast<uint16_t>(in.get(6, 0, 65535));
-        mc.batch_size = static_cast<uint16_t>(in.get(7, 1, 65535));
-        mc.breakdowns_per_week = static_cast<int16_t>(in.get(8, 0, 2520));
-        mc.break_scale = static_cast<uint16_t>(in.get(9, 0, 65535));
-        const int n = in.get(10, 1, MAX_UNITS);
-        const std::string name = data.item_text(11);
-        in.require(!name.empty() && name.size() <= 2);
-        std::copy(name.begin(), name.end(), mc.name);
-        mc.setup_time = static_cast<uint16_t>(in.get(12, 0, 65535));
-        mc.rule = static_cast<int16_t>(in.get(13, 1, 5) - 1);
-        mc.initial_rule = mc.rule;
-        mc.acceptance = static_cast<int16_t>(in.get(14, 1, 2) - 1);
-        mc.schedule_option = static_cast<int16_t>(in.get(15, 1, 2) - 1);
-        mc.unit_price = in.get(16, 0, 0x7FFFFFFF);
-        mc.delivery_months = static_cast<uint16_t>(in.get(17, 1, 65535));
-        mc.max_units = static_cast<uint8_t>(in.get(18, n, MAX_UNITS));
-        mc.planning_batch = c >= 19 ? static_cast<uint16_t>(in.get(19, 1, 65535)) : mc.batch_size;
-        if (c >= 20) {
-            const int32_t cap = data.item_int(20);
-            mc.buffer_capacity = cap < 0 ? NO_LIMIT : cap;
-        }
-        mc.active_units = static_cast<uint8_t>(n);
-        for (int u = 0; u < n; ++u) {
-            data.get_record(topic, static_cast<int16_t>(2 + u));
-            auto unit = std::make_unique<RMachineUnit>(&mc);
-            unit->number = static_cast<uint8_t>(u);
-            unit->last_job = static_cast<uint8_t>(in.get(1, 0, MAX_JOBS - 1));
-            mc.Units.push_back(std::move(unit));
-        }
-        mc.Break_Table = read_table(in, topic, static_cast<int16_t>(2 + n));
-        mc.Times_Table = read_table(in, topic, static_cast<int16_t>(3 + n));
-        float* series[3] = {mc.setup_pct, mc.break_pct, mc.idle_pct};
-        for (int s = 0; s < 3; ++s) {
-            data.get_record(topic, static_cast<int16_t>(4 + n + s));
-            for (int16_t k = 1; k <= 12; ++k)
-                series[s][k - 1] = static_cast<float>(data.item_float(k));
-        }
-        for (int k = 0; k < 12; ++k)
-            mc.production_pct[k] = 100.0f - mc.setup_pct[k] - mc.break_pct[k] - mc.idle_pct[k];
-        mc.production_pct_last = std::ceil(mc.production_pct[11] * 10.0f) / 10.0f;
-        mc.setup_pct_last = std::ceil(mc.setup_pct[11] * 10.0f) / 10.0f;
-        mc.break_pct_last = std::ceil(mc.break_pct[11] * 10.0f) / 10.0f;
-        Machines.push_back(std::move(m));
-    }
+    for (int i = 0; i < M; ++i)
+        Machines.push_back(load_machine(data, i));
+    return M;
+}
 
+std::unique_ptr<RMachine> CProductionWnd::load_machine(PlantDataSource& data, int i)
+{
+    Reader in{data};
+    const auto topic = static_cast<int16_t>(i + 2);
+    auto m = std::make_unique<RMachine>(*this);
+    RMachine& mc = *m;
+    mc.number = static_cast<uint8_t>(i);
+    const int16_t c = data.get_record(topic, 1);
+    mc.grid_x = static_cast<uint16_t>(in.get(1, 0, 640));
+    mc.grid_y = static_cast<uint16_t>(in.get(2, 0, 480));
+    mc.panel_x = static_cast<uint16_t>(static_cast<float>(mc.grid_x) * ui->scale_x());
+    mc.panel_y = static_cast<uint16_t>(static_cast<float>(mc.grid_y) * ui->scale_y());
+    mc.panel_colour = static_cast<uint8_t>(in.get(3, 0, 15));
+    mc.title_colour = static_cast<uint8_t>(in.get(4, 0, 15));
+    mc.row_colour = static_cast<uint8_t>(in.get(5, 0, 15));
+    mc.item6 = static_cast<uint16_t>(in.get(6, 0, 65535));
+    mc.batch_size = static_cast<uint16_t>(in.get(7, 1, 65535));
+    mc.breakdowns_per_week = static_cast<int16_t>(in.get(8, 0, 2520));
+    mc.break_scale = static_cast<uint16_t>(in.get(9, 0, 65535));
+    const int n = in.get(10, 1, MAX_UNITS);
+    const std::string name = data.item_text(11);
+    in.require(!name.empty() && name.size() <= 2);
+    std::copy(name.begin(), name.end(), mc.name);
+    mc.setup_time = static_cast<uint16_t>(in.get(12, 0, 65535));
+    mc.rule = static_cast<int16_t>(in.get(13, 1, 5) - 1);
+    mc.initial_rule = mc.rule;
+    mc.acceptance = static_cast<int16_t>(in.get(14, 1, 2) - 1);
+    mc.schedule_option = static_cast<int16_t>(in.get(15, 1, 2) - 1);
+    mc.unit_price = in.get(16, 0, 0x7FFFFFFF);
+    mc.delivery_months = static_cast<uint16_t>(in.get(17, 1, 65535));
+    mc.max_units = static_cast<uint8_t>(in.get(18, n, MAX_UNITS));
+    mc.planning_batch = c >= 19 ? static_cast<uint16_t>(in.get(19, 1, 65535)) : mc.batch_size;
+    if (c >= 20) {
+        const int32_t cap = data.item_int(20);
+        mc.buffer_capacity = cap < 0 ? NO_LIMIT : cap;
+    }
+    mc.active_units = static_cast<uint8_t>(n);
+    for (int u = 0; u < n; ++u) {
+        data.get_record(topic, static_cast<int16_t>(2 + u));
+        auto unit = std::make_unique<RMachineUnit>(&mc);
+        unit->number = static_cast<uint8_t>(u);
+        unit->last_job = static_cast<uint8_t>(in.get(1, 0, MAX_JOBS - 1));
+        mc.Units.push_back(std::move(unit));
+    }
+    mc.Break_Table = read_table(in, topic, static_cast<int16_t>(2 + n));
+    mc.Times_Table = read_table(in, topic, static_cast<int16_t>(3 + n));
+    float* series[3] = {mc.setup_pct, mc.break_pct, mc.idle_pct};
+    for (int s = 0; s < 3; ++s) {
+        data.get_record(topic, static_cast<int16_t>(4 + n + s));
+        for (int16_t k = 1; k <= 12; ++k)
+            series[s][k - 1] = static_cast<float>(data.item_float(k));
+    }
+    for (int k = 0; k < 12; ++k)
+        mc.production_pct[k] = 100.0f - mc.setup_pct[k] - mc.break_pct[k] - mc.idle_pct[k];
+    mc.production_pct_last = std::ceil(mc.production_pct[11] * 10.0f) / 10.0f;
+    mc.setup_pct_last = std::ceil(mc.setup_pct[11] * 10.0f) / 10.0f;
+    mc.break_pct_last = std::ceil(mc.break_pct[11] * 10.0f) / 10.0f;
+    return m;
+}
+
+int CProductionWnd::load_jobs(PlantDataSource& data, int M, bool raw_ok)
+{
+    Reader in{data};
     data.find_section("RJobs");
     data.get_record(1, 1);
     const int J = in.get(1, 0, MAX_JOBS);
-    for (int i = 0; i < J; ++i) {
-        const auto topic = static_cast<int16_t>(i + 2);
-        auto j = std::make_unique<RJob>(*this);
-        j->job_number = static_cast<uint8_t>(i);
-        std::snprintf(j->name, sizeof j->name, "J%d", (i + 1) % 1000);
-        data.get_record(topic, 1);
-        j->time_kind = static_cast<int16_t>(in.get(1, 0, 1));
-        const char letter = data.item_char(2);
-        in.require(letter >= 'a' && letter <= 'z');
-        j->letter = letter;
-        j->level = static_cast<uint8_t>(in.get(3, 0, 7));
-        j->time = static_cast<uint16_t>(in.get(4, 0, 65535));
-        j->machine_number = static_cast<uint16_t>(in.get(5, 0, M - 1));
-        j->product_position = static_cast<uint16_t>(in.get(6, 0, MAX_PRODUCTS_PLANT - 1));
-        data.get_record(topic, 2);
-        const int c = in.get(1, 0, 255);
-        for (int k = 0; k < c; ++k) {
-            data.get_record(topic, static_cast<int16_t>(3 + k));
-            RInp inp;
-            inp.kind = static_cast<int16_t>(in.get(1, 0, 2));
-            const int limit = inp.kind == KIND_RAW ? static_cast<int>(Raw_Ms.size()) : inp.kind == KIND_JOB ? J : 255;
-            inp.index = static_cast<uint8_t>(in.get(2, 0, limit - 1));
-            in.require(raw_ok);
-            inp.quantity = static_cast<uint16_t>(in.get(3, 1, 65535));
-            const char pl = data.item_char(4);
-            in.require(pl >= 'a' && pl <= 'z');
-            const auto lv = static_cast<uint8_t>(in.get(5, 0, 7));
-            inp.lead = static_cast<uint16_t>(in.get(6, 0, 65535));
-            j->inputs.push_back(inp);
-            j->input_positions.push_back({static_cast<uint8_t>(k), pl, lv});
-        }
-        data.get_record(topic, static_cast<int16_t>(3 + c));
-        j->closing1 = static_cast<uint16_t>(in.get(1, 0, 65535));
-        j->closing2 = static_cast<uint8_t>(in.get(2, 0, 255));
-        j->set_machine(Machines[j->machine_number].get());
-        Jobs.push_back(std::move(j));
+    for (int i = 0; i < J; ++i)
+        Jobs.push_back(load_job(data, i, M, J, raw_ok));
+    return J;
+}
+
+std::unique_ptr<RJob> CProductionWnd::load_job(PlantDataSource& data, int i, int M, int J, bool raw_ok)
+{
+    Reader in{data};
+    const auto topic = static_cast<int16_t>(i + 2);
+    auto j = std::make_unique<RJob>(*this);
+    j->job_number = static_cast<uint8_t>(i);
+    std::snprintf(j->name, sizeof j->name, "J%d", (j->job_number + 1) % 1000);
+    data.get_record(topic, 1);
+    j->time_kind = static_cast<int16_t>(in.get(1, 0, 1));
+    const char letter = data.item_char(2);
+    in.require(letter >= 'a' && letter <= 'z');
+    j->letter = letter;
+    j->level = static_cast<uint8_t>(in.get(3, 0, 7));
+    j->time = static_cast<uint16_t>(in.get(4, 0, 65535));
+    j->machine_number = static_cast<uint16_t>(in.get(5, 0, M - 1));
+    j->product_position = static_cast<uint16_t>(in.get(6, 0, MAX_PRODUCTS_PLANT - 1));
+    data.get_record(topic, 2);
+    const int c = in.get(1, 0, 255);
+    for (int k = 0; k < c; ++k) {
+        data.get_record(topic, static_cast<int16_t>(3 + k));
+        RInp inp;
+        inp.kind = static_cast<int16_t>(in.get(1, 0, 2));
+        const int limit = inp.kind == KIND_RAW ? static_cast<int>(Raw_Ms.size()) : inp.kind == KIND_JOB ? J : 255;
+        inp.index = static_cast<uint8_t>(in.get(2, 0, limit - 1));
+        in.require(raw_ok);
+        inp.quantity = static_cast<uint16_t>(in.get(3, 1, 65535));
+        const char pl = data.item_char(4);
+        in.require(pl >= 'a' && pl <= 'z');
+        const auto lv = static_cast<uint8_t>(in.get(5, 0, 7));
+        inp.lead = static_cast<uint16_t>(in.get(6, 0, 65535));
+        j->inputs.push_back(inp);
+        j->input_positions.push_back({static_cast<uint8_t>(k), pl, lv});
     }
+    data.get_record(topic, static_cast<int16_t>(3 + c));
+    j->closing1 = static_cast<uint16_t>(in.get(1, 0, 65535));
+    j->closing2 = static_cast<uint8_t>(in.get(2, 0, 255));
+    j->set_machine(Machines[j->machine_number].get());
+    return j;
+}
+
+void CProductionWnd::check_unit_last_jobs(PlantDataSource& data, int J)
+{
     // Units name their last job by number.
     for (size_t m = 0; m < Machines.size(); ++m)
         for (size_t u = 0; u < Machines[m]->Units.size(); ++u)
-            if (Machines[m]->Units[u]->last_job >= J) {
-                data.find_section("RMachines");
-                data.get_record(static_cast<int16_t>(m + 2), static_cast<int16_t>(2 + u));
-                data.item_int(1);
-                data.load_error(2);
-            }
+            if (Machines[m]->Units[u]->last_job >= J)
+                refuse_item(data, "RMachines", static_cast<int16_t>(m + 2), static_cast<int16_t>(2 + u), 1);
+}
 
+void CProductionWnd::load_products(PlantDataSource& data, int J)
+{
+    Reader in{data};
     data.find_section("RProducts");
     data.get_record(1, 1);
     const int P = in.get(1, 0, MAX_PRODUCTS_PLANT);
@@ -199,53 +240,47 @@ void CProductionWnd::load_production_data(PlantDataSource& data)
             }
         New_Products.push_back(std::move(p));
     }
+}
+
+void CProductionWnd::check_job_references(PlantDataSource& data, int J)
+{
     // Job, product and input indices that only now can be checked.
     for (int i = 0; i < J; ++i) {
         const RJob* j = job(i);
         if (!j)
             continue;
-        if (j->product_position >= Products.size()) {
-            data.find_section("RJobs");
-            data.get_record(static_cast<int16_t>(i + 2), 1);
-            data.item_int(6);
-            data.load_error(2);
-        }
+        if (j->product_position >= Products.size())
+            refuse_item(data, "RJobs", static_cast<int16_t>(i + 2), 1, 6);
         for (size_t k = 0; k < j->inputs.size(); ++k)
-            if (j->inputs[k].kind == KIND_PRODUCT && j->inputs[k].index >= Products.size()) {
-                data.find_section("RJobs");
-                data.get_record(static_cast<int16_t>(i + 2), static_cast<int16_t>(3 + k));
-                data.item_int(2);
-                data.load_error(2);
-            }
+            if (j->inputs[k].kind == KIND_PRODUCT && j->inputs[k].index >= Products.size())
+                refuse_item(data, "RJobs", static_cast<int16_t>(i + 2), static_cast<int16_t>(3 + k), 2);
     }
     for (size_t p = 0; p < Products.size(); ++p)
-        if (!job(Products[p]->final_job)) {
-            data.find_section("RProducts");
-            data.get_record(1, static_cast<int16_t>(p + 2));
-            data.item_int(2);
-            data.load_error(2);
-        }
-    // The route graph must not loop: release walks it recursively.
-    {
-        int bad_job = -1;
-        size_t bad_input = 0;
-        std::vector<int> cycle;
-        if (find_route_loop(bad_job, bad_input, &cycle)) {
-            data.find_section("RJobs");
-            data.get_record(static_cast<int16_t>(bad_job + 2), static_cast<int16_t>(3 + bad_input));
-            data.item_int(2);
-            data.refuse(route_cycle_words(cycle));
-        }
-        // A unit's need of every input, down the route, must fit the plant's stocks and requests,
-        // or not even one unit could be made.
-        if (find_route_past_bound(bad_job, bad_input)) {
-            data.find_section("RJobs");
-            data.get_record(static_cast<int16_t>(bad_job + 2), static_cast<int16_t>(3 + bad_input));
-            data.item_int(3);
-            data.load_error(2);
-        }
-    }
+        if (!job(Products[p]->final_job))
+            refuse_item(data, "RProducts", 1, static_cast<int16_t>(p + 2), 2);
+}
 
+// The route graph must not loop: release walks it recursively.
+void CProductionWnd::check_routes(PlantDataSource& data)
+{
+    int bad_job = -1;
+    size_t bad_input = 0;
+    std::vector<int> cycle;
+    if (find_route_loop(bad_job, bad_input, &cycle)) {
+        data.find_section("RJobs");
+        data.get_record(static_cast<int16_t>(bad_job + 2), static_cast<int16_t>(3 + bad_input));
+        data.item_int(2);
+        data.refuse(route_cycle_words(cycle));
+    }
+    // A unit's need of every input, down the route, must fit the plant's stocks and requests,
+    // or not even one unit could be made.
+    if (find_route_past_bound(bad_job, bad_input))
+        refuse_item(data, "RJobs", static_cast<int16_t>(bad_job + 2), static_cast<int16_t>(3 + bad_input), 3);
+}
+
+void CProductionWnd::load_plant_settings(PlantDataSource& data, int M)
+{
+    Reader in{data};
     data.find_section("PRODUCTION");
     data.get_record(1, 1);
     const int units = in.get(1, 1, 255);
@@ -275,7 +310,11 @@ void CProductionWnd::load_production_data(PlantDataSource& data)
     forecast_range_months = static_cast<int16_t>(in.get(9, 0, 32767));
     mrp_lead_time_minutes = static_cast<int16_t>(in.get(10, 0, 32767));
     product_priority_on = 0;
+}
 
+// What the engine works from, made from what was read.
+void CProductionWnd::derive_loaded_figures()
+{
     Raw_Ms.clear();
     load_rm_data_from_purch();
     link_production_data();

@@ -164,6 +164,138 @@ bool CProductionWnd::is_planning_day() const
     }
 }
 
+bool CProductionWnd::periodic_planning_due()
+{
+    switch (wo_planning_mode) {
+    case 0:
+        wo_planning_countdown = static_cast<int16_t>(wo_planning_countdown - 1);
+        if (wo_planning_countdown > 0)
+            return false;
+        wo_planning_countdown = wo_planning_parameter;
+        return true;
+    case 1:
+        return host->weekday(host->now()) == wo_planning_countdown;
+    case 2: {
+        const int day = host->now().day;
+        if (day < wo_planning_countdown || (day > wo_planning_countdown && wo_planning_parameter == 0))
+            return false;
+        wo_planning_parameter = 0;
+        return true;
+    }
+    default:
+        return true;
+    }
+}
+
+// Whether j joins the leader's group: the same rule for the sum and for attaching.
+bool CProductionWnd::joins_group(const ProductionOrder& lead, const ProductionOrder& j) const
+{
+    if (j.in_work_order || j.family_id != lead.family_id || j.product_index != lead.product_index ||
+        j.item_kind != lead.item_kind)
+        return false;
+    const bool mergeable = merge_order_types != 0 && (j.order_type == ORDER_STOCK || j.order_type == ORDER_CUSTOMER) &&
+                           (lead.order_type == ORDER_STOCK || lead.order_type == ORDER_CUSTOMER);
+    if (j.order_type != lead.order_type && !mergeable)
+        return false;
+    return lead.order_type != ORDER_CONTRACT || j.lead_days == lead.lead_days;
+}
+
+int32_t CProductionWnd::group_demand(size_t from, const ProductionOrder& lead) const
+{
+    int32_t sum = 0;
+    for (size_t j = from; j < prd_orders.size(); ++j)
+        if (joins_group(lead, *prd_orders[j]))
+            sum += prd_orders[j]->quantity;
+    return sum;
+}
+
+int32_t CProductionWnd::top_up_to_minimum(const ProductionOrder& lead, int32_t sum, int32_t limit)
+{
+    // Topping a work order up past its limit would only be split again, without end.
+    const int32_t target = std::min<int32_t>(min_wo_quantity, limit);
+    if (sum >= target)
+        return sum;
+    const size_t before = prd_orders.size();
+    add_order(lead.family_id, lead.product_index, clamp16(target - sum), lead.order_type, lead.item_kind,
+              lead.lead_days);
+    if (prd_orders.size() > before)
+        prd_orders.back()->top_up = 1;
+    return target;
+}
+
+void CProductionWnd::round_up_to_batch(const ProductionOrder& lead, int32_t sum)
+{
+    if (lead.order_type == ORDER_CONTRACT || batch_size <= 0 || sum % batch_size == 0)
+        return;
+    uint16_t f = static_cast<uint16_t>(lead.family_id), p = static_cast<uint16_t>(lead.product_index);
+    if (lead.family_id < 0)
+        product_pair_of(lead.product_index, f, p);
+    RProduct* prod = product(order_product(lead));
+    int32_t extra = (f == NONE16 ? 0 : marketing->get_contract_units_ahead(f, p)) -
+                    (prod ? prod->on_customer_orders : 0);
+    const int32_t room = batch_size - sum % batch_size;
+    if (room < extra)
+        extra = room;
+    if (extra <= 0)
+        return;
+    const size_t before = prd_orders.size();
+    add_order(lead.family_id, lead.product_index, clamp16(extra), lead.order_type, lead.item_kind, lead.lead_days);
+    if (prd_orders.size() > before) {
+        if (lead.order_type != ORDER_CUSTOMER && prod && lead.item_kind == KIND_PRODUCT)
+            prod->on_customer_orders += extra;
+        prd_orders.back()->top_up = 2;
+    }
+}
+
+int32_t CProductionWnd::take_group_orders(size_t from, const ProductionOrder& lead, int32_t limit,
+                                          std::vector<ProductionOrder*>& members)
+{
+    int32_t quantity = 0;
+    for (size_t j = from; j < prd_orders.size(); ++j) {
+        ProductionOrder& o = *prd_orders[j];
+        if (!joins_group(lead, o))
+            continue;
+        if (quantity + o.quantity > limit) {
+            // A full list has no place for the split's rest: the order waits for a later work order.
+            if (prd_orders.size() >= static_cast<size_t>(MAX_PRODUCTION_ORDERS))
+                break;
+            auto rest = std::make_unique<ProductionOrder>(o);
+            rest->quantity = static_cast<int16_t>(quantity + o.quantity - limit);
+            o.quantity = static_cast<int16_t>(o.quantity - rest->quantity);
+            prd_orders.push_back(std::move(rest));
+        }
+        members.push_back(&o);
+        quantity += o.quantity;
+        if (quantity >= limit)
+            break;
+    }
+    return quantity;
+}
+
+void CProductionWnd::plan_group(size_t i, int mode, std::vector<ProductionOrder>& held_back)
+{
+    const ProductionOrder lead = *prd_orders[i];
+    int32_t sum = group_demand(i, lead);
+    if (sum < min_wo_demand && mode != 1)
+        return;
+    // The most one work order takes: the batch, and what the route's requests, stocks and
+    // transport jobs hold for every input; the rest of the orders becomes further work orders.
+    const uint16_t item = lead.item_kind == KIND_PRODUCT ? order_product(lead) : static_cast<uint16_t>(lead.product_index);
+    const int32_t route_limit = largest_work_order(lead.item_kind, item);
+    int32_t limit = route_limit;
+    if (batch_size > 0)
+        limit = std::min<int32_t>(limit, batch_size);
+    if (limit < 1)
+        return;   // the loaders refuse a route where one unit's need is past the plant's figures
+    sum = top_up_to_minimum(lead, sum, limit);
+    round_up_to_batch(lead, sum);
+    std::vector<ProductionOrder*> members;
+    const int32_t quantity = take_group_orders(i, lead, limit, members);
+    if (quantity >= route_limit && (batch_size <= 0 || route_limit < batch_size))
+        held_back.push_back(lead);
+    release_orders(members);
+}
+
 void CProductionWnd::plan_work_orders(int mode)
 {
     plan_changed();
@@ -171,50 +303,13 @@ void CProductionWnd::plan_work_orders(int mode)
     const bool timed = mode == 3;
     if (timed)
         mode = 0;
-    if (mode == 0 && !timed && marketing->link_mode() != LINK_FORECAST) {
-        switch (wo_planning_mode) {
-        case 0:
-            wo_planning_countdown = static_cast<int16_t>(wo_planning_countdown - 1);
-            if (wo_planning_countdown > 0) {
-                update_priorities();
-                return;
-            }
-            wo_planning_countdown = wo_planning_parameter;
-            break;
-        case 1:
-            if (host->weekday(host->now()) != wo_planning_countdown) {
-                update_priorities();
-                return;
-            }
-            break;
-        case 2: {
-            const int day = host->now().day;
-            if (day < wo_planning_countdown || (day > wo_planning_countdown && wo_planning_parameter == 0)) {
-                update_priorities();
-                return;
-            }
-            wo_planning_parameter = 0;
-            break;
-        }
-        default:
-            break;
-        }
+    if (mode == 0 && !timed && marketing->link_mode() != LINK_FORECAST && !periodic_planning_due()) {
+        update_priorities();
+        return;
     }
     const int16_t kept_merge = merge_order_types;
     if (batch_size > 0)
         merge_order_types = 1;
-
-    // Whether j joins the leader's group: the same rule for the sum and for attaching.
-    const auto joins = [this](const ProductionOrder& lead, const ProductionOrder& j) {
-        if (j.in_work_order || j.family_id != lead.family_id || j.product_index != lead.product_index ||
-            j.item_kind != lead.item_kind)
-            return false;
-        const bool mergeable = merge_order_types != 0 && (j.order_type == ORDER_STOCK || j.order_type == ORDER_CUSTOMER) &&
-                               (lead.order_type == ORDER_STOCK || lead.order_type == ORDER_CUSTOMER);
-        if (j.order_type != lead.order_type && !mergeable)
-            return false;
-        return lead.order_type != ORDER_CONTRACT || j.lead_days == lead.lead_days;
-    };
 
     // Groups whose work order this pass stopped at what its route holds: the rest of their orders
     // waits for the next pass, so a route of large needs does not turn a large order into a
@@ -228,78 +323,9 @@ void CProductionWnd::plan_work_orders(int mode)
         if (work_orders_full())
             break;
         if (std::any_of(held_back.begin(), held_back.end(),
-                        [&](const ProductionOrder& h) { return joins(h, *leader); }))
+                        [&](const ProductionOrder& h) { return joins_group(h, *leader); }))
             continue;
-        const ProductionOrder lead = *leader;
-        int32_t sum = 0;
-        for (size_t j = i; j < prd_orders.size(); ++j)
-            if (joins(lead, *prd_orders[j]))
-                sum += prd_orders[j]->quantity;
-        if (sum < min_wo_demand && mode != 1)
-            continue;
-        // The most one work order takes: the batch, and what the route's requests, stocks and
-        // transport jobs hold for every input; the rest of the orders becomes further work orders.
-        const uint16_t item = lead.item_kind == KIND_PRODUCT ? order_product(lead) : static_cast<uint16_t>(lead.product_index);
-        const int32_t route_limit = largest_work_order(lead.item_kind, item);
-        int32_t limit = route_limit;
-        if (batch_size > 0)
-            limit = std::min<int32_t>(limit, batch_size);
-        if (limit < 1)
-            continue;   // the loaders refuse a route where one unit's need is past the plant's figures
-        // Topping a work order up past its limit would only be split again, without end.
-        const int32_t target = std::min<int32_t>(min_wo_quantity, limit);
-        if (sum < target) {
-            const size_t before = prd_orders.size();
-            add_order(lead.family_id, lead.product_index, clamp16(target - sum), lead.order_type, lead.item_kind,
-                      lead.lead_days);
-            if (prd_orders.size() > before)
-                prd_orders.back()->top_up = 1;
-            sum = target;
-        }
-        if (lead.order_type != ORDER_CONTRACT && batch_size > 0 && sum % batch_size != 0) {
-            uint16_t f = static_cast<uint16_t>(lead.family_id), p = static_cast<uint16_t>(lead.product_index);
-            if (lead.family_id < 0)
-                product_pair_of(lead.product_index, f, p);
-            RProduct* prod = product(order_product(lead));
-            int32_t extra = (f == NONE16 ? 0 : marketing->get_contract_units_ahead(f, p)) -
-                            (prod ? prod->on_customer_orders : 0);
-            const int32_t room = batch_size - sum % batch_size;
-            if (room < extra)
-                extra = room;
-            if (extra > 0) {
-                const size_t before = prd_orders.size();
-                add_order(lead.family_id, lead.product_index, clamp16(extra), lead.order_type, lead.item_kind,
-                          lead.lead_days);
-                if (prd_orders.size() > before) {
-                    if (lead.order_type != ORDER_CUSTOMER && prod && lead.item_kind == KIND_PRODUCT)
-                        prod->on_customer_orders += extra;
-                    prd_orders.back()->top_up = 2;
-                }
-            }
-        }
-        std::vector<ProductionOrder*> members;
-        int32_t quantity = 0;
-        for (size_t j = i; j < prd_orders.size(); ++j) {
-            ProductionOrder& o = *prd_orders[j];
-            if (!joins(lead, o))
-                continue;
-            if (quantity + o.quantity > limit) {
-                // A full list has no place for the split's rest: the order waits for a later work order.
-                if (prd_orders.size() >= static_cast<size_t>(MAX_PRODUCTION_ORDERS))
-                    break;
-                auto rest = std::make_unique<ProductionOrder>(o);
-                rest->quantity = static_cast<int16_t>(quantity + o.quantity - limit);
-                o.quantity = static_cast<int16_t>(o.quantity - rest->quantity);
-                prd_orders.push_back(std::move(rest));
-            }
-            members.push_back(&o);
-            quantity += o.quantity;
-            if (quantity >= limit)
-                break;
-        }
-        if (quantity >= route_limit && (batch_size <= 0 || route_limit < batch_size))
-            held_back.push_back(lead);
-        release_orders(members);
+        plan_group(i, mode, held_back);
         // A work order served wholly from stock takes its orders out of the list: the order that
         // slid into the leader's place is the next one to visit.
         if (i >= prd_orders.size() || prd_orders[i].get() != leader)

@@ -873,7 +873,7 @@ void CProductionWnd::restore_shift_mode()
     SimDateTime day_start = host->now();
     day_start.hour = 8;
     day_start.minute = 0;
-    host->set_shift_mode(compare_dates(day_start, extra_shift_start) == 0 ? 0 : 2);
+    host->set_shift_mode(compare_dates(day_start, extra_shift_start) == DateOrder::Earlier ? 0 : 2);
 }
 
 void CProductionWnd::apply_shift_schedule()
@@ -888,11 +888,11 @@ void CProductionWnd::apply_shift_schedule()
     if (mode != 0)
         extra_shift_days = static_cast<int16_t>(extra_shift_days + 1);
     const SimDateTime now = host->now();
-    if (compare_dates(now, extra_shift_start) != 0 && mode != 2) {
+    if (compare_dates(now, extra_shift_start) != DateOrder::Earlier && mode != 2) {
         host->set_shift_mode(2);
         return;
     }
-    if (compare_dates(extra_shift_end, now) == 0 && mode == 2) {
+    if (compare_dates(extra_shift_end, now) == DateOrder::Earlier && mode == 2) {
         host->set_shift_mode(0);
         extra_shift_start = SimDateTime{};
         extra_shift_end = SimDateTime{};

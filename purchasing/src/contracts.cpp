@@ -68,7 +68,7 @@ int CPurchasingWnd::build_shipment_dates(PurchaseContract& c) const
     c.next_shipment = 0;
     c.dates.clear();
     SimDateTime d = c.start;
-    while (compare_dates(d, c.end) != 2 && static_cast<int>(c.dates.size()) < MAX_CONTRACT_DATES) {
+    while (compare_dates(d, c.end) != DateOrder::Later && static_cast<int>(c.dates.size()) < MAX_CONTRACT_DATES) {
         if (c.package.frequency == FREQUENCY_WEEKLY) {
             if (weekday_of(d) == c.package.shipment_day)
                 c.dates.push_back(d);
@@ -120,7 +120,7 @@ void CPurchasingWnd::dispatch_contract_shipments()
         const bool first = c.first_dispatch != 0;
         c.first_dispatch = 0;
         while (c.next_shipment < static_cast<int>(c.dates.size()) &&
-               compare_dates(c.dates[static_cast<size_t>(c.next_shipment)], horizon) != 2) {
+               compare_dates(c.dates[static_cast<size_t>(c.next_shipment)], horizon) != DateOrder::Later) {
             if (static_cast<int>(shipments.size()) + 1 >= MAX_LOADED_CONTRACT_SHIPMENTS) {
                 if (!refused && !shipments_full_shown)
                     ui_->box("Index Overflow MAX_LOADED_CONTRACT_SHIPMENTS", "Error");
@@ -128,7 +128,7 @@ void CPurchasingWnd::dispatch_contract_shipments()
                 break;
             }
             const SimDateTime date = c.dates[static_cast<size_t>(c.next_shipment)];
-            const bool waited = !first && compare_dates(date, reached_before) != 2;
+            const bool waited = !first && compare_dates(date, reached_before) != DateOrder::Later;
             shipments.push_back({waited ? horizon : date, c.serial});
             ++c.next_shipment;
             for (int k = 0; k < c.package.count; ++k) {
@@ -152,7 +152,7 @@ void CPurchasingWnd::receive_contract_shipments()
             if (slot >= 0)
                 material(f, i).daily_contract_arrivals[static_cast<size_t>(slot)] = 0;
     for (size_t n = 0; n < shipments.size();) {
-        if (compare_dates(shipments[n].arrival, host_->today()) == 2) {
+        if (compare_dates(shipments[n].arrival, host_->today()) == DateOrder::Later) {
             ++n;
             continue;
         }
@@ -194,7 +194,7 @@ bool CPurchasingWnd::check_contract_ends()
 {
     for (size_t i = 0; i < contracts.size();) {
         PurchaseContract& c = contracts[i];
-        if (c.end_handled != 0 || compare_dates(c.end, host_->today()) == 2) {
+        if (c.end_handled != 0 || compare_dates(c.end, host_->today()) == DateOrder::Later) {
             ++i;
             continue;
         }

@@ -100,10 +100,10 @@ void CPurchasingWnd::pay(int64_t amount)
     if (finance == nullptr)
         return;
     if (finance->payable_terms() < 1) {
-        finance->post_cash(-amount, 0);
+        finance->post_cash(-amount, PostingKind::Immediate);
         finance->add_cash_payments(amount);
     } else {
-        finance->post_cash(-amount, 1);
+        finance->post_cash(-amount, PostingKind::Deferred);
     }
 }
 
@@ -116,7 +116,7 @@ void CPurchasingWnd::receive_vendor_orders()
                 material(f, i).daily_arrived[static_cast<size_t>(slot)] = 0;
     for (size_t k = 0; k < orders.size();) {
         const VendorOrder o = orders[k];
-        if (compare_dates(o.arrival, host_->today()) == 2) {
+        if (compare_dates(o.arrival, host_->today()) == DateOrder::Later) {
             ++k;
             continue;
         }
@@ -196,7 +196,7 @@ int16_t CPurchasingWnd::get_requirement(int family, int m, int days)
     const SimDateTime limit = add_work_days(host_->today(), days);
     int32_t sum = 0;
     for (const MrpPlanEntry& e : plan)
-        if (e.family == family && e.material == m && compare_dates(e.need_date, limit) != 2)
+        if (e.family == family && e.material == m && compare_dates(e.need_date, limit) != DateOrder::Later)
             sum += e.quantity;
     return static_cast<int16_t>(std::clamp<int32_t>(sum, -32768, 32767));
 }

@@ -901,7 +901,7 @@ TEST_F(StateFixture, AFinishedSessionReopensFinishedAtItsEnd)
     ASSERT_TRUE(reopened.start(saved_path, options()));
     for (const std::string& p : reopened.prompts())
         EXPECT_EQ(p.find("Damaged"), std::string::npos) << p;
-    EXPECT_EQ(compare_dates(reopened.clock().current, at), 1) << "resumed where it was saved";
+    EXPECT_EQ(compare_dates(reopened.clock().current, at), DateOrder::Same) << "resumed where it was saved";
     EXPECT_EQ(reopened.tickCount(), ticks);
     EXPECT_EQ(reopened.state(), RUN_OVER) << "resumed finished";
     EXPECT_FALSE(reopened.view().Run(year));

@@ -104,7 +104,7 @@ int SessionDriver::runTicks(int n)
 int SessionDriver::runUntil(const SimDateTime& moment)
 {
     return run([&] {
-        return sessions_->view() == nullptr || compare_dates(sessions_->view()->clock.current, moment) != 0;
+        return sessions_->view() == nullptr || compare_dates(sessions_->view()->clock.current, moment) != DateOrder::Earlier;
     });
 }
 

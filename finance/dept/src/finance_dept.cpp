@@ -1,7 +1,7 @@
 // The Finance department in a session, over the view's clock and panes.
 #include "finance/finance_dept.h"
 #include "finance/finance_datafile.h"
-#include "app/run_log.h"
+#include "finance_host.h"
 #include "app/view.h"
 #include "foundation/binfile.h"
 #include "foundation/datafile.h"
@@ -13,43 +13,6 @@
 #include <cmath>
 #include <iterator>
 #include <vector>
-
-class FinanceDepartment::SessionHost : public FinanceHost {
-public:
-    explicit SessionHost(CVornView& view) : view_(view) {}
-    int32_t tick() const override { return view_.tick_count; }
-    SimDateTime today() const override { return view_.clock.current; }
-    SimDateTime start_date() const override { return view_.clock.start_date; }
-    bool is_new_year() override { return view_.clock.IsNewYear() != 0; }
-    bool is_new_month() override { return view_.clock.IsNewMonth() != 0; }
-    bool is_day_start() const override { return view_.clock.IsDayStart() != 0; }
-    bool is_month_closing() const override { return view_.clock.IsMonthClosing() != 0; }
-    SimDateTime last_closed_month_end() const override
-    {
-        return view_.clock.LastClosedMonthEnd(view_.clock.current);
-    }
-    SimDateTime year_end(const SimDateTime& date) const override { return view_.clock.YearEnd(date); }
-    int years_elapsed() const override { return view_.clock.years_elapsed; }
-    int months_elapsed() const override { return view_.clock.months_elapsed; }
-    int work_days_this_year() const override { return view_.clock.work_days_this_year; }
-    int work_hours_per_day() const override { return view_.clock.work_hours_per_day(); }
-    int date_order() const override { return view_.clock.date_order; }
-    bool in_hold() const override { return view_.run_state == RUN_HOLD; }
-    bool run_over() const override { return view_.run_state == RUN_OVER; }
-    void end_run() override { view_.SetRunState(RUN_OVER); }
-    void stop_run() override { view_.SetRunState(RUN_STOPPED); }
-    bool daily_refresh() const override { return view_.debug_values[2] != 0; }
-    int32_t work_days_per_month() const override { return ::work_days_per_month(); }
-    bool version_at_least(std::string_view id) const override { return view_.CheckVersionId(id) != 0; }
-    int reputation_percent() const override
-    {
-        return static_cast<int>(CReputationPane::ReputationPercent(view_.reputation.displayed));
-    }
-    void log_part_sum() override { ::log_part_sum(); }
-
-private:
-    CVornView& view_;
-};
 
 class FinanceDepartment::SessionUi : public FinanceUi {
 public:
@@ -102,7 +65,7 @@ private:
 };
 
 FinanceDepartment::FinanceDepartment(CVornView& view)
-    : host_(std::make_unique<SessionHost>(view)),
+    : host_(std::make_unique<ViewFinanceHost>(view)),
       ui_(std::make_unique<SessionUi>(*this, view)),
       engine_(std::make_unique<CFinanceWnd>(*host_, *ui_))
 {

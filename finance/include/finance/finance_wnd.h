@@ -213,7 +213,7 @@ public:
 
     // What every department calls through the department port.
     bool add_machine(Money amount, int months);
-    void post_cash(Money amount, int16_t deferred);
+    void post_cash(Money amount, PostingKind kind);
     int16_t receivable_terms() const { return receivable_terms_; }
     int16_t payable_terms() const { return payable_terms_; }
     void add_cash_receipts(Money amount) { receipts.add(amount); }
@@ -276,7 +276,7 @@ public:
     Money yearly_eva();
     bool bankrupt() const { return bankrupt_; }
     // Sees every posting (amount, deferred flag) before it is booked.
-    std::function<void(Money, int16_t)> posting_observer;
+    std::function<void(Money, PostingKind)> posting_observer;
 
     // The state file "%s.FNC": the whole record; false when the bytes are
     // not a record the engine can run (nothing is changed then).

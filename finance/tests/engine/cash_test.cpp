@@ -28,28 +28,28 @@ TEST(PostCash, ImmediateAndDeferredPostings)
 {
     struct Case {
         int32_t amount;
-        int16_t deferred;
+        PostingKind kind;
         int32_t cash_change;
         int redraws;
         size_t entries;
         int32_t due_offset;   // of the entry, from the tick of posting
     };
     const Case cases[] = {
-        {1234, 0, 1234, 1, 0, 0},
-        {-700, 0, -700, 1, 0, 0},
-        {0, 0, 0, 1, 0, 0},          // still booked and redrawn
-        {0, 1, 0, 0, 0, 0},          // nothing happens
-        {500, 1, 0, 0, 1, 5 * 480},  // receivable terms, 480 minutes a term day
-        {-300, 1, 0, 0, 1, 10 * 480},
+        {1234, PostingKind::Immediate, 1234, 1, 0, 0},
+        {-700, PostingKind::Immediate, -700, 1, 0, 0},
+        {0, PostingKind::Immediate, 0, 1, 0, 0},           // still booked and redrawn
+        {0, PostingKind::Deferred, 0, 0, 0, 0},            // nothing happens
+        {500, PostingKind::Deferred, 0, 0, 1, 5 * 480},    // receivable terms, 480 minutes a term day
+        {-300, PostingKind::Deferred, 0, 0, 1, 10 * 480},
     };
     for (int16_t mode : {0, 1, 2}) {
         for (const Case& c : cases) {
-            SCOPED_TRACE(testing::Message() << "mode " << mode << " amount " << c.amount << " deferred " << c.deferred);
+            SCOPED_TRACE(testing::Message() << "mode " << mode << " amount " << c.amount << (c.kind == PostingKind::Deferred ? " deferred" : " at once"));
             Books b(terms(5, 10), {95, 3, 6, 8, 0}, mode);
             b.host.ticks = 777;
             const int32_t before = b.engine.cash;
             const int redraws = b.ui.cash_redraws;
-            b.engine.post_cash(c.amount, c.deferred);
+            b.engine.post_cash(c.amount, c.kind);
             EXPECT_EQ(b.engine.cash - before, c.cash_change);
             EXPECT_EQ(b.ui.cash_redraws - redraws, c.redraws);
             ASSERT_EQ(b.engine.deferred.size(), c.entries);
@@ -69,9 +69,9 @@ TEST(PostCash, DueEntriesAreBookedAtTheFirstDayStartAtOrAfterTheirTick)
         b.tick();   // the first day start, tick 0
         b.run_ticks(60);
         const int32_t posted_at = b.host.ticks;
-        b.engine.post_cash(900, 1);   // due 2400 minutes on
-        b.engine.post_cash(-400, 1);  // due 960 minutes on
-        b.engine.post_cash(250, 1);
+        b.engine.post_cash(900, PostingKind::Deferred);   // due 2400 minutes on
+        b.engine.post_cash(-400, PostingKind::Deferred);  // due 960 minutes on
+        b.engine.post_cash(250, PostingKind::Deferred);
         const int32_t cash0 = b.engine.cash;
         const Total receipts0 = b.engine.receipts, payments0 = b.engine.payments;
         int32_t booked_payment_at = -1, booked_receipt_at = -1;
@@ -132,7 +132,7 @@ TEST(PostCash, BookedAtTheDayStartItFallsDueNotBeforeNotAfter)
         const int32_t day_start = b.host.ticks;
         b.run_ticks(c.posted_after_day_start);
         const int32_t cash0 = b.engine.cash;
-        b.engine.post_cash(-400, 1);
+        b.engine.post_cash(-400, PostingKind::Deferred);
         int32_t booked_at = -1;
         while (booked_at < 0 && b.host.ticks < day_start + 5000) {
             b.tick();
@@ -149,11 +149,11 @@ TEST(PostCash, SeveralEntriesDueTheSameDayInAnyOrderAreAllBooked)
     Books b(terms(3, 3), {95, 3, 6, 8, 0}, 0);
     b.tick();
     b.host.ticks = 100;
-    b.engine.post_cash(-10, 1);
-    b.engine.post_cash(20, 1);
+    b.engine.post_cash(-10, PostingKind::Deferred);
+    b.engine.post_cash(20, PostingKind::Deferred);
     b.host.ticks = 50;
-    b.engine.post_cash(30, 1);
-    b.engine.post_cash(-40, 1);
+    b.engine.post_cash(30, PostingKind::Deferred);
+    b.engine.post_cash(-40, PostingKind::Deferred);
     b.host.ticks = 5000;
     b.engine.book_due_payments();
     EXPECT_TRUE(b.engine.deferred.empty());
@@ -176,7 +176,7 @@ TEST(Bankruptcy, EndsAtTheLimitAndStaysEndedForTheSession)
     EXPECT_EQ(b.ui.state_at_box[0], 3);   // the box is seen with the run over
     // Stop and Run, and cash lifted by receipts: the next daily step ends it again.
     b.host.state = 1;
-    b.engine.post_cash(100000, 0);
+    b.engine.post_cash(100000, PostingKind::Immediate);
     b.run_until({95, 1, 3, 8, 0});
     EXPECT_EQ(b.host.state, 3);
     EXPECT_EQ(b.ui.boxes.size(), 2u);
@@ -240,7 +240,7 @@ int worst_interest_months(Books& b, float rate)
     b.engine.cash = SCENARIO_MONEY_BOUND;
     for (int month = 0; month < 1200; ++month) {
         for (int day = 0; day < 31; ++day) {
-            b.engine.post_cash(Money{1} << 36, 0);
+            b.engine.post_cash(Money{1} << 36, PostingKind::Immediate);
             b.engine.accrue_interest();
         }
         b.engine.book_interest();
@@ -372,7 +372,7 @@ TEST(Machines, PurchasesStartDatesAndTheirLimit)
         EXPECT_EQ(b.engine.machine_investment, 290000);
         ASSERT_EQ(b.engine.machine_starts.size(), 1u);
         const SimDateTime& s = b.engine.machine_starts[0];
-        EXPECT_EQ(compare_dates(s, c.start), 1) << s.year << "/" << s.month << "/" << s.day;
+        EXPECT_EQ(compare_dates(s, c.start), DateOrder::Same) << s.year << "/" << s.month << "/" << s.day;
     }
     Books b;
     for (int i = 0; i < 10; ++i)
@@ -434,17 +434,17 @@ TEST(Ledger, CashAndPendingMatchEveryPostingOverAYearAndAcrossAResume)
             interest_sum += static_cast<int32_t>(earned) - static_cast<int32_t>(paid);
         if (b.host.clock_pane.IsDayStart()) {
             // The day's business: a sale, a purchase, a refund.
-            b.engine.post_cash(1000 + 37 * (day_number % 11), static_cast<int16_t>(day_number % 3 != 0));
-            b.engine.post_cash(-(800 + 53 * (day_number % 7)), 1);
+            b.engine.post_cash(1000 + 37 * (day_number % 11), day_number % 3 != 0 ? PostingKind::Deferred : PostingKind::Immediate);
+            b.engine.post_cash(-(800 + 53 * (day_number % 7)), PostingKind::Deferred);
             if (day_number % 5 == 0)
-                b.engine.post_cash(-150, 0);
+                b.engine.post_cash(-150, PostingKind::Immediate);
         }
         for (size_t i = before; i < b.postings.size(); ++i)
             posted_sum += b.postings[i].first;
         const int64_t ledger = s.cash + posted_sum + interest_sum;
         return b.engine.cash + static_cast<int64_t>(pending_sum(b.engine)) == ledger;
     };
-    while (compare_dates(a.host.clock_pane.current, {95, 12, 29, 15, 0}) == 0) {
+    while (compare_dates(a.host.clock_pane.current, {95, 12, 29, 15, 0}) == DateOrder::Earlier) {
         if (a.host.clock_pane.current.hour == 8 && a.host.clock_pane.current.minute == 59)
             ++day;
         ASSERT_TRUE(step(a, posted, interest, day)) << a.host.ticks;
@@ -475,14 +475,14 @@ TEST(Ledger, ReceiptsAndPaymentsAreWhatWasBookedAtOnceAndWhenDue)
     int32_t immediate_in = 0, immediate_out = 0, deferred_in = 0, deferred_out = 0;
     for (int day = 0; day < 40; ++day) {
         // The posters add what they book at once themselves.
-        b.engine.post_cash(300 + day, 0);
+        b.engine.post_cash(300 + day, PostingKind::Immediate);
         b.engine.add_cash_receipts(300 + day);
         immediate_in += 300 + day;
-        b.engine.post_cash(-(200 + day), 0);
+        b.engine.post_cash(-(200 + day), PostingKind::Immediate);
         b.engine.add_cash_payments(200 + day);
         immediate_out += 200 + day;
-        b.engine.post_cash(700, 1);
-        b.engine.post_cash(-90, 1);
+        b.engine.post_cash(700, PostingKind::Deferred);
+        b.engine.post_cash(-90, PostingKind::Deferred);
         b.run_ticks(480);
     }
     for (const DeferredPayment& d : b.engine.deferred)

@@ -17,7 +17,7 @@ int16_t month_ending_on(int weekday, int16_t& year)
     return 0;
 }
 
-int count_of(const std::vector<std::pair<int64_t, int16_t>>& postings, int64_t amount)
+int count_of(const std::vector<std::pair<int64_t, PostingKind>>& postings, int64_t amount)
 {
     int n = 0;
     for (const auto& p : postings)
@@ -64,9 +64,9 @@ void business_day(Books& b)
     b.engine.add_inventory_written_off(3);
     b.engine.add_materials_consumed(240);
     b.engine.add_cash_receipts(2000);
-    b.engine.post_cash(2000, 0);
+    b.engine.post_cash(2000, PostingKind::Immediate);
     b.engine.add_cash_payments(240);
-    b.engine.post_cash(-240, 0);
+    b.engine.post_cash(-240, PostingKind::Immediate);
     b.marketing.sales += 2000;
     b.engine.keep_materials_consumed_copy();
 }
@@ -82,7 +82,7 @@ TEST(YearRoll, EveryYearlyTotalIsLastPlusCurrentAndTheReportsRoll)
     FinanceReport l_at_first_december{};
     int days_1995 = 0, new_months = 0;
     auto run_to = [&](const SimDateTime& end) {
-        while (compare_dates(b.host.clock_pane.current, end) == 0) {
+        while (compare_dates(b.host.clock_pane.current, end) == DateOrder::Earlier) {
             b.tick();
             const CClockPane& c = b.host.clock_pane;
             if (c.IsDayStart() && b.host.clock_pane.IsNewMonth())

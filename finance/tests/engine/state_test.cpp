@@ -20,8 +20,8 @@ void busy(Books& b)
     b.marketing.products[0].fg_units = 12;
     b.production.minutes = 50;
     b.run_until({95, 3, 20, 8, 0});
-    b.engine.post_cash(1500, 1);
-    b.engine.post_cash(-700, 1);
+    b.engine.post_cash(1500, PostingKind::Deferred);
+    b.engine.post_cash(-700, PostingKind::Deferred);
     b.engine.add_machine(-80000, 4);
     b.engine.shutdowns.push_back({{95, 9, 1, 8, 0}, 3});
     b.engine.add_sales(4321);

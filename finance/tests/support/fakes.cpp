@@ -40,7 +40,7 @@ Books::Books(const FinanceScenario& s, SimDateTime start, int16_t shift_mode) : 
     c.month_of_year = 1;
     host.ticks = -1;
     engine.set_neighbours(&marketing, &purchasing, &production);
-    engine.posting_observer = [this](int64_t amount, int16_t deferred) { postings.push_back({amount, deferred}); };
+    engine.posting_observer = [this](int64_t amount, PostingKind kind) { postings.push_back({amount, kind}); };
     engine.load_scenario(s);
     engine.init_accounts();
 }
@@ -75,6 +75,6 @@ void Books::run_ticks(int n)
 void Books::run_until(const SimDateTime& d)
 {
     const SimDateTime target{d.year, d.month, d.day, 8, 0};
-    while (compare_dates(host.clock_pane.current, target) == 0)
+    while (compare_dates(host.clock_pane.current, target) == DateOrder::Earlier)
         tick();
 }

@@ -186,8 +186,8 @@ struct Books {
     FakePurchasing purchasing;
     FakeProduction production;
     CFinanceWnd engine;
-    // Every posting, in order: amount and deferred flag.
-    std::vector<std::pair<int64_t, int16_t>> postings;
+    // Every posting, in order: amount and kind.
+    std::vector<std::pair<int64_t, PostingKind>> postings;
     // One simulated minute as the view drives Finance (the clock's hooks in
     // the view's order).
     void tick();

@@ -48,20 +48,22 @@ SimDateTime today();
 void set_today_source(SimDateTime (*source)());
 int weekday_of(const SimDateTime& date);
 SimDateTime add_days(const SimDateTime& date, int16_t n);
-// 0 a earlier, 1 equal, 2 a later. Inline: the run asks it every tick.
-inline int compare_dates(const SimDateTime& a, const SimDateTime& b)
+// Where the first moment stands against the second.
+enum class DateOrder : uint8_t { Earlier = 0, Same = 1, Later = 2 };
+// By year, month, day, hour and minute. Inline: the run asks it every tick.
+inline DateOrder compare_dates(const SimDateTime& a, const SimDateTime& b)
 {
     if (a.year != b.year)
-        return a.year < b.year ? 0 : 2;
+        return a.year < b.year ? DateOrder::Earlier : DateOrder::Later;
     if (a.month != b.month)
-        return a.month < b.month ? 0 : 2;
+        return a.month < b.month ? DateOrder::Earlier : DateOrder::Later;
     if (a.day != b.day)
-        return a.day < b.day ? 0 : 2;
+        return a.day < b.day ? DateOrder::Earlier : DateOrder::Later;
     if (a.hour != b.hour)
-        return a.hour < b.hour ? 0 : 2;
+        return a.hour < b.hour ? DateOrder::Earlier : DateOrder::Later;
     if (a.minute != b.minute)
-        return a.minute < b.minute ? 0 : 2;
-    return 1;
+        return a.minute < b.minute ? DateOrder::Earlier : DateOrder::Later;
+    return DateOrder::Same;
 }
 // One-day steps from b to a (negative when a is earlier); an hour's
 // difference counts as one step.

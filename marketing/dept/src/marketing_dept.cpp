@@ -2,13 +2,13 @@
 // the scenario file and the Production department.
 #include "marketing/marketing_dept.h"
 #include "box_tabs.h"
+#include "market_host.h"
 #include "marketing/market_datafile.h"
 #include "app/view.h"
 #include "foundation/binfile.h"
 #include "foundation/datafile.h"
 #include "foundation/lang.h"
 #include "foundation/msgbox.h"
-#include "foundation/randtables.h"
 #include "plat/gdi.h"
 #include "plat/uihost.h"
 #include "marketing/contract_dialogs.h"
@@ -18,50 +18,6 @@
 #include <string>
 #include <vector>
 
-
-class MarketingDepartment::SessionHost : public MarketHost {
-public:
-    explicit SessionHost(CVornView& view) : view_(view) {}
-    SimDateTime today() const override { return view_.clock.current; }
-    SimDateTime start_date() const override { return view_.clock.start_date; }
-    SimDateTime add_work_days(const SimDateTime& date, int n) const override { return view_.clock.AddWorkDays(date, n); }
-    void skip_to_work_day(SimDateTime& date) const override { view_.clock.SkipToWorkDay(date); }
-    int count_work_days(const SimDateTime& end, const SimDateTime& start) const override
-    {
-        return ::count_work_days(end, start);
-    }
-    int month_work_days() const override { return view_.clock.shift_mode == SHIFT_THREE ? 30 : 22; }
-    int work_hours_per_day() const override { return view_.clock.work_hours_per_day(); }
-    int work_days_this_month() const override { return view_.clock.work_days_this_month; }
-    int work_days_last_month() const override { return view_.clock.work_days_last_month; }
-    int years_elapsed() const override { return view_.clock.years_elapsed; }
-    int32_t tick_count() const override { return view_.tick_count; }
-    bool is_new_month() override { return view_.clock.IsNewMonth() != 0; }
-    bool is_new_year() override { return view_.clock.IsNewYear() != 0; }
-    bool job_shop() const override { return view_.job_shop != 0; }
-    bool in_hold() const override { return view_.run_state == RUN_HOLD; }
-    bool management_feature() const override { return view_.management_feature != 0; }
-    bool pause_events() const override { return view_.pause_events != 0; }
-    float reputation_ratio() const override { return view_.reputation.current_figure; }
-    void add_reputation_value(float ratio) override
-    {
-        view_.reputation.current_figure = ratio;
-        view_.reputation.AddPeriodValue(ratio);
-        view_.notify_panes(PANE_REPUTATION);
-    }
-    int rand() override { return view_.rand(); }
-    double draw_table(const char* name) override { return draw_rand_table(name); }
-    void enter_hold() override { view_.EnterHold(HELD_MARKETING); }
-    bool version_at_least(std::string_view id) const override { return view_.CheckVersionId(id) != 0; }
-    void log_decision(const char* key, const std::string& item, const std::string& old_value,
-                      const std::string& new_value) override
-    {
-        view_.log_decision("Mrk", key, item, old_value, new_value, 0, 0);
-    }
-
-private:
-    CVornView& view_;
-};
 
 // Headless answers unless a window or a test set the department's hooks.
 class MarketingDepartment::SessionUi : public MarketingUi {
@@ -135,7 +91,7 @@ private:
 };
 
 MarketingDepartment::MarketingDepartment(CVornView& view)
-    : host_(std::make_unique<SessionHost>(view)),
+    : host_(std::make_unique<ViewMarketHost>(view)),
       ui_(std::make_unique<SessionUi>(*this)),
       engine_(std::make_unique<CMarketingWnd>(*host_, *ui_))
 {
@@ -177,7 +133,7 @@ void MarketingDepartment::resume_step()
         return;
     engine_->resume_step();
     // Decided: the day goes on from the held step with the stage as restart code.
-    if (engine_->restart_stage == 0 && view_ != nullptr)
+    if (engine_->restart_stage == RESTART_NONE && view_ != nullptr)
         view_->SimulationTick(stage);
 }
 

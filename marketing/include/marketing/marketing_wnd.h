@@ -6,6 +6,7 @@
 #include "foundation/binfile.h"
 #include "marketing/market_ports.h"
 #include "marketing/market_records.h"
+#include "ports/day.h"
 #include "ports/departments.h"
 #include <array>
 #include <cstdint>
@@ -44,7 +45,8 @@ public:
     // The clock's hooks.
     void on_new_year();
     void on_new_month();
-    // FALSE: the department holds (restart stage 1, 2 or 4).
+    // FALSE: the department holds (restart stage RESTART_NEW_CONTRACTS,
+    // RESTART_CONTRACT_LOST or RESTART_NEW_PRODUCTS).
     bool daily_step(int16_t restart);
     void resume_step();
     bool policies_consistent() const { return link_mode_ != 3; }
@@ -215,7 +217,8 @@ public:
 
     // Department-wide fields.
     uint16_t link_mode_ = 0, link_mode_copy = 0, scenario_link_mode = 0;
-    uint16_t restart_stage = 0;
+    // The RestartCode of the question that holds the day; RESTART_NONE when none does.
+    uint16_t restart_stage = RESTART_NONE;
     int64_t sales_value_run = 0, sales_value_month = 0, sales_value_last_month = 0, lost_value_month = 0;
     uint16_t sales_spare = 0;
     int16_t max_wait = 0;

@@ -147,7 +147,7 @@ TEST(MarketContracts, ASecondPassOnTheSameDayLoadsNothing)
     // Then one a day: Friday 20, while Friday 27 lies within the horizon too.
     EXPECT_EQ(ct.deliveries_made, 3);
     const size_t loaded = b.m.loaded.size();
-    ASSERT_TRUE(b.m.daily_step(0));
+    ASSERT_TRUE(b.m.daily_step(RESTART_NONE));
     EXPECT_EQ(ct.deliveries_made, 3);
     EXPECT_EQ(b.m.loaded.size(), loaded);
     ASSERT_TRUE(b.day());
@@ -187,7 +187,7 @@ TEST(MarketContracts, ADeliveryShippedLateCountsItsDaysWaited)
     EXPECT_EQ(a1.revenue_month, 900u);
     EXPECT_EQ(a1.firm_orders, 10);
     EXPECT_EQ(a1.stock, 0);
-    EXPECT_EQ(b.finance.posted, (std::vector<std::pair<int64_t, int16_t>>{{900, 0}}));
+    EXPECT_EQ(b.finance.posted, (std::vector<std::pair<int64_t, PostingKind>>{{900, PostingKind::Immediate}}));
     EXPECT_EQ(b.finance.receipts, 900);
 }
 
@@ -210,7 +210,7 @@ TEST(MarketContracts, AFourLineDeliveryAtTheBoundsIsPaidWhole)
         ASSERT_TRUE(b.day());
     constexpr int64_t delivery = 4 * int64_t{32767} * 32000;
     static_assert(delivery == 4'194'176'000);
-    EXPECT_EQ(b.finance.posted, (std::vector<std::pair<int64_t, int16_t>>{{delivery, 0}}));
+    EXPECT_EQ(b.finance.posted, (std::vector<std::pair<int64_t, PostingKind>>{{delivery, PostingKind::Immediate}}));
     EXPECT_EQ(b.finance.receipts, delivery);
     EXPECT_EQ(b.finance.sales, delivery);
     EXPECT_EQ(b.m.sales_value_month, delivery);

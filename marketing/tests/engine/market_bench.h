@@ -559,13 +559,13 @@ public:
 class FakeFinance : public FinanceDept {
 public:
     int16_t terms = 0;
-    std::vector<std::pair<int64_t, int16_t>> posted;
+    std::vector<std::pair<int64_t, PostingKind>> posted;
     int64_t receipts = 0, sales = 0, marketing = 0, promotion = 0, written_off = 0;
     float work_percent = 1.0f;
     int32_t direct_labour = 22000, production_expenses = 0;
 
     bool add_machine(int64_t, int) override { return true; }
-    void post_cash(int64_t amount, int16_t deferred) override { posted.emplace_back(amount, deferred); }
+    void post_cash(int64_t amount, PostingKind kind) override { posted.emplace_back(amount, kind); }
     int16_t receivable_terms() const override { return terms; }
     int16_t payable_terms() const override { return 0; }
     void add_cash_receipts(int64_t a) override { receipts += a; }
@@ -609,7 +609,7 @@ struct Bench {
     {
         host.ticks = 0;
         host.days_this_month = 1;
-        return m.daily_step(0);
+        return m.daily_step(RESTART_NONE);
     }
 
     // The clock moves to `to` (a working day) at 08:00, with the new year's
@@ -631,7 +631,7 @@ struct Bench {
             m.on_new_month();
         }
         ++host.days_this_month;
-        return m.daily_step(0);
+        return m.daily_step(RESTART_NONE);
     }
 
     // The next working day.

@@ -333,7 +333,7 @@ TEST(MarketingLayouts, HandMadeFilesOfEachLayoutLoad)
         EXPECT_EQ(k.blanket_days, 30);
 
         EXPECT_EQ(m.link_mode_, 1);
-        EXPECT_EQ(m.restart_stage, 2);
+        EXPECT_EQ(m.restart_stage, RESTART_CONTRACT_LOST);
         EXPECT_EQ(m.lost_value_month, 1004u);
         EXPECT_EQ(m.max_wait, 4);
         EXPECT_EQ(m.smoothing, before.smoothing);

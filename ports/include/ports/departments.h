@@ -173,6 +173,10 @@ struct MaterialRequirement {
     int32_t due_minute = 0;
 };
 
+// How a posting reaches the cash: booked now, or after the receivable
+// (amount > 0) or payable (amount < 0) terms.
+enum class PostingKind : int16_t { Immediate = 0, Deferred = 1 };
+
 // Every movement of money goes through Finance, in whole dollars of 64 bits.
 class FinanceDept {
 public:
@@ -180,9 +184,7 @@ public:
     // A machine bought for minus its price, starting `months` ahead; false,
     // with nothing booked, when the machine starts pending are at their limit.
     virtual bool add_machine(int64_t amount, int months) = 0;
-    // deferred 0: booked now; else booked after the receivable (amount > 0)
-    // or payable (amount < 0) terms.
-    virtual void post_cash(int64_t amount, int16_t deferred) = 0;
+    virtual void post_cash(int64_t amount, PostingKind kind) = 0;
     virtual int16_t receivable_terms() const = 0;
     virtual int16_t payable_terms() const = 0;
     // The totals the posting departments add to themselves (accumulated and

@@ -7,6 +7,7 @@
 #include "shopfloor/plan_tables.h"
 #include "shopfloor/plant.h"
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -230,6 +231,35 @@ public:
     bool in_minute() const { return minute_depth != 0; }
 
 private:
+    // The steps of load_production_data, in its order; each count and index is bounded as it is read,
+    // and what could only be checked once later sections are read is checked after them.
+    int load_machines(PlantDataSource& data);
+    std::unique_ptr<RMachine> load_machine(PlantDataSource& data, int i);
+    int load_jobs(PlantDataSource& data, int machine_count, bool raw_ok);
+    std::unique_ptr<RJob> load_job(PlantDataSource& data, int i, int machine_count, int job_count, bool raw_ok);
+    void check_unit_last_jobs(PlantDataSource& data, int job_count);
+    void load_products(PlantDataSource& data, int job_count);
+    void check_job_references(PlantDataSource& data, int job_count);
+    void check_routes(PlantDataSource& data);
+    void load_plant_settings(PlantDataSource& data, int machine_count);
+    void derive_loaded_figures();
+
+    // The steps of plan_work_orders. A periodic pass plans only on its planning day (the countdown,
+    // weekday or day of the month moves on here); a group is a leader and the free orders after it
+    // that join it.
+    bool periodic_planning_due();
+    bool joins_group(const ProductionOrder& lead, const ProductionOrder& j) const;
+    int32_t group_demand(size_t from, const ProductionOrder& lead) const;
+    // Adds an order up to the work-order minimum (at most the limit); the group's new sum.
+    int32_t top_up_to_minimum(const ProductionOrder& lead, int32_t sum, int32_t limit);
+    // Adds what contracts take ahead, at most the room left in the last batch.
+    void round_up_to_batch(const ProductionOrder& lead, int32_t sum);
+    // The group's orders up to the limit, the one past it split; their quantity.
+    int32_t take_group_orders(size_t from, const ProductionOrder& lead, int32_t limit,
+                              std::vector<ProductionOrder*>& members);
+    // One group into a work order; a group stopped at its route's limit is held back for the pass.
+    void plan_group(size_t i, int mode, std::vector<ProductionOrder>& held_back);
+
     int minute_depth = 0;
     // The day the full work-order table was last told (not saved: a resumed day may tell again).
     SimDateTime work_orders_full_day{};

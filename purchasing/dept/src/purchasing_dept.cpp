@@ -2,6 +2,7 @@
 #include "purchasing/purchasing_dept.h"
 #include "purchasing/purchasing_dialogs.h"
 #include "purchasing_session.h"
+#include "purchasing_host.h"
 #include "app/view.h"
 #include "foundation/binfile.h"
 #include "foundation/lang.h"

@@ -134,7 +134,7 @@ TEST_F(PurchasingDialogs, ContractEndInTheDailyStepIsAskedByTheDialog)
         EXPECT_EQ(went_on, choice != CONTRACT_HOLD);
         EXPECT_EQ(d.e.contracts.size(), choice == CONTRACT_END ? 0u : 1u);
         if (choice == CONTRACT_RENEW || choice == 0) {
-            EXPECT_EQ(compare_dates(d.e.contracts[0].start, d.view.clock.current), 1) << "renewed from today";
+            EXPECT_EQ(compare_dates(d.e.contracts[0].start, d.view.clock.current), DateOrder::Same) << "renewed from today";
         }
     }
 }

@@ -131,10 +131,10 @@ TEST_F(PurchasingDialogs, OrderThroughAnotherSupplierLeavesTheDefaultAlone)
         EXPECT_EQ(o.quantity, 40);
         EXPECT_EQ(o.supplier, 0);
         // Drawn 12 tenths of Alpha's base 10, quoted by Alpha's 10 days.
-        EXPECT_EQ(compare_dates(o.arrival, d.view.clock.AddWorkDays(d.view.clock.current, 12)), 1);
-        EXPECT_EQ(compare_dates(o.quoted_due, d.view.clock.AddWorkDays(d.view.clock.current, 10)), 1);
+        EXPECT_EQ(compare_dates(o.arrival, d.view.clock.AddWorkDays(d.view.clock.current, 12)), DateOrder::Same);
+        EXPECT_EQ(compare_dates(o.quoted_due, d.view.clock.AddWorkDays(d.view.clock.current, 10)), DateOrder::Same);
         EXPECT_EQ(d.p.orders[1].supplier, 1);
-        EXPECT_EQ(compare_dates(d.p.orders[1].arrival, d.view.clock.AddWorkDays(d.view.clock.current, 6)), 1);
+        EXPECT_EQ(compare_dates(d.p.orders[1].arrival, d.view.clock.AddWorkDays(d.view.clock.current, 6)), DateOrder::Same);
         EXPECT_EQ(d.on_order(0, 1), 47);
         EXPECT_EQ(d.p.suppliers[0].sample_count, 1);
         EXPECT_EQ(d.xb().default_supplier, 1);

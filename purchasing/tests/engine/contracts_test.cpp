@@ -51,11 +51,11 @@ TEST(Calendar, WeeklyDatesFallOnTheShipmentDay)
     ASSERT_EQ(fx.p.create_contract(0, 0, {10, 0}), "");
     const PurchaseContract& c = fx.p.contracts[0];
     ASSERT_FALSE(c.dates.empty());
-    EXPECT_EQ(compare_dates(c.dates[0], at(1996, 3, 11)), 1);   // the next Monday
+    EXPECT_EQ(compare_dates(c.dates[0], at(1996, 3, 11)), DateOrder::Same);   // the next Monday
     for (const SimDateTime& d : c.dates)
         EXPECT_EQ(weekday(d), 2);
     EXPECT_EQ(c.dates.size(), 52u);
-    EXPECT_EQ(compare_dates(c.end, at(1997, 3, 6)), 1);
+    EXPECT_EQ(compare_dates(c.end, at(1997, 3, 6)), DateOrder::Same);
 }
 
 TEST(Calendar, MonthlyFromThe31stShipsOnlyInLongMonths)
@@ -69,8 +69,8 @@ TEST(Calendar, MonthlyFromThe31stShipsOnlyInLongMonths)
         EXPECT_TRUE(d.day == 31 || d.day <= 2) << d.month << "/" << d.day;   // a weekend 31st moves on
     // Jan, Mar (Sunday: 1 Apr), May, Jul, Aug (Saturday: 2 Sep), Oct, Dec, Jan.
     EXPECT_EQ(c.dates.size(), 8u);
-    EXPECT_EQ(compare_dates(c.dates[1], at(1996, 4, 1)), 1);
-    EXPECT_EQ(compare_dates(c.dates[4], at(1996, 9, 2)), 1);
+    EXPECT_EQ(compare_dates(c.dates[1], at(1996, 4, 1)), DateOrder::Same);
+    EXPECT_EQ(compare_dates(c.dates[4], at(1996, 9, 2)), DateOrder::Same);
 }
 
 TEST(Calendar, LeapDayEndsOnThe28th)
@@ -78,7 +78,7 @@ TEST(Calendar, LeapDayEndsOnThe28th)
     Fixture fx;
     fx.view.clock.current = at(1996, 2, 29);
     ASSERT_EQ(fx.p.create_contract(0, 0, {10, 0}), "");
-    EXPECT_EQ(compare_dates(fx.p.contracts[0].end, at(1997, 2, 28)), 1);
+    EXPECT_EQ(compare_dates(fx.p.contracts[0].end, at(1997, 2, 28)), DateOrder::Same);
 }
 
 // Runs the daily steps over a year, counting the contract's arrivals.
@@ -181,13 +181,13 @@ TEST(Dispatch, AFullTableIsReportedOnceAndAWaitingDateKeepsItsLead)
     // arrives 60 working days later, on Tuesday 28 May, not on 6 May.
     fx.next_day();
     ASSERT_EQ(fx.p.shipments.size(), 9u);
-    EXPECT_EQ(compare_dates(fx.p.shipments.back().arrival, at(1996, 5, 28)), 1);
+    EXPECT_EQ(compare_dates(fx.p.shipments.back().arrival, at(1996, 5, 28)), DateOrder::Same);
     // Wednesday .. Monday 11 March (its arrival makes room after the dispatch) ..
     // Tuesday 12 March: 13 May goes, arriving Tuesday 4 June.
     for (int day = 0; day < 5; ++day)
         fx.next_day();
     ASSERT_EQ(fx.p.contracts[0].next_shipment, 11);
-    EXPECT_EQ(compare_dates(fx.p.shipments.back().arrival, at(1996, 6, 4)), 1);
+    EXPECT_EQ(compare_dates(fx.p.shipments.back().arrival, at(1996, 6, 4)), DateOrder::Same);
     EXPECT_EQ(fx.ui.boxes, std::vector<std::string>{"Error|Index Overflow MAX_LOADED_CONTRACT_SHIPMENTS"});
     // The run goes on, the dates taking their turn, with no further box.
     for (int day = 0; day < 80; ++day)
@@ -245,8 +245,8 @@ TEST(ContractEnd, RenewEndOrHold)
         case CONTRACT_RENEW:
             EXPECT_TRUE(done);
             ASSERT_EQ(fx.p.contracts.size(), 1u);
-            EXPECT_EQ(compare_dates(fx.p.contracts[0].start, fx.view.clock.current), 1);
-            EXPECT_EQ(compare_dates(fx.p.contracts[0].end, at(1997, 3, 4)), 1);
+            EXPECT_EQ(compare_dates(fx.p.contracts[0].start, fx.view.clock.current), DateOrder::Same);
+            EXPECT_EQ(compare_dates(fx.p.contracts[0].end, at(1997, 3, 4)), DateOrder::Same);
             EXPECT_EQ(fx.p.contracts[0].end_handled, 0);
             EXPECT_EQ(fx.p.contracts[0].next_shipment, 0);
             break;
@@ -275,12 +275,12 @@ TEST(ContractEnd, HoldStopsTheDayAndTheRestartMovesOnlyRedLineAndDay)
     fx.p.contracts[0].end = fx.view.clock.current;
     fx.xa().stock = 50;   // below its order level: would order in a full step
     fx.ui.answers = {CONTRACT_HOLD};
-    EXPECT_FALSE(fx.p.daily_step(0));
+    EXPECT_FALSE(fx.p.daily_step(RESTART_NONE));
     EXPECT_EQ(fx.p.day_index, 0);
     EXPECT_TRUE(fx.p.orders.size() >= 1u);
     const size_t orders = fx.p.orders.size();
     const std::vector<uint8_t> before = fx.p.save_state_bytes();
-    EXPECT_TRUE(fx.p.daily_step(3));
+    EXPECT_TRUE(fx.p.daily_step(RESTART_PURCHASING));
     EXPECT_EQ(fx.p.day_index, 1);
     EXPECT_EQ(fx.p.orders.size(), orders);
     EXPECT_EQ(fx.xa().stock, 50);

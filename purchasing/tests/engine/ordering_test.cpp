@@ -51,8 +51,8 @@ TEST(VendorOrder, DrawnLeadTimesAndTheirDates)
         fx.xa().lead_base = c.base;
         ASSERT_TRUE(fx.p.place_vendor_order(0, 0, 40));
         const VendorOrder& o = fx.p.orders.back();
-        EXPECT_EQ(compare_dates(o.arrival, fx.view.clock.AddWorkDays(fx.view.clock.current, c.lead)), 1) << c.draw;
-        EXPECT_EQ(compare_dates(o.quoted_due, fx.view.clock.AddWorkDays(fx.view.clock.current, 10)), 1);
+        EXPECT_EQ(compare_dates(o.arrival, fx.view.clock.AddWorkDays(fx.view.clock.current, c.lead)), DateOrder::Same) << c.draw;
+        EXPECT_EQ(compare_dates(o.quoted_due, fx.view.clock.AddWorkDays(fx.view.clock.current, 10)), DateOrder::Same);
         EXPECT_EQ(o.supplier, 0);
         // The supplier keeps the drawn lead as a sample.
         EXPECT_EQ(fx.p.suppliers[0].sample_count, 1);
@@ -100,7 +100,7 @@ TEST(VendorOrder, PaymentAtOnceOrDeferredByTheTerms)
         fx.p.receive_vendor_orders();
         ASSERT_EQ(fx.finance.postings.size(), 1u);
         EXPECT_EQ(fx.finance.postings[0].amount, -(7 * 6 + 50));
-        EXPECT_EQ(fx.finance.postings[0].deferred, terms == 0 ? 0 : 1);
+        EXPECT_EQ(fx.finance.postings[0].kind, terms == 0 ? PostingKind::Immediate : PostingKind::Deferred);
         EXPECT_EQ(fx.finance.cash_payments, terms == 0 ? 92 : 0);
         EXPECT_EQ(fx.p.shipping_total, 50);
         EXPECT_EQ(fx.p.shipping_this_year, 50);
@@ -184,7 +184,7 @@ TEST(VendorOrder, ARefusedOrderLeavesTheGeneratorForTheNext)
         return fx.p.orders.back().arrival;
     };
     const SimDateTime a = lead_after(false), b = lead_after(true);
-    EXPECT_EQ(compare_dates(a, b), 1);
+    EXPECT_EQ(compare_dates(a, b), DateOrder::Same);
 }
 
 TEST(Mrp, OrdersTheShortfallRaisedToTheMinimum)
@@ -261,11 +261,11 @@ TEST(Mrp, PlanFromRequirementsAndItsNeedDates)
     fx.p.build_mrp_plan();
     ASSERT_EQ(fx.p.plan.size(), 3u);
     const SimDateTime today = fx.view.clock.current;
-    EXPECT_EQ(compare_dates(fx.p.plan[0].need_date, today), 1);
-    EXPECT_EQ(compare_dates(fx.p.plan[0].order_date, today), 1);
-    EXPECT_EQ(compare_dates(fx.p.plan[1].need_date, fx.view.clock.AddWorkDays(today, 12)), 1);
-    EXPECT_EQ(compare_dates(fx.p.plan[1].order_date, fx.view.clock.AddWorkDays(today, 12 - 5)), 1);
-    EXPECT_EQ(compare_dates(fx.p.plan[2].order_date, today), 1);
+    EXPECT_EQ(compare_dates(fx.p.plan[0].need_date, today), DateOrder::Same);
+    EXPECT_EQ(compare_dates(fx.p.plan[0].order_date, today), DateOrder::Same);
+    EXPECT_EQ(compare_dates(fx.p.plan[1].need_date, fx.view.clock.AddWorkDays(today, 12)), DateOrder::Same);
+    EXPECT_EQ(compare_dates(fx.p.plan[1].order_date, fx.view.clock.AddWorkDays(today, 12 - 5)), DateOrder::Same);
+    EXPECT_EQ(compare_dates(fx.p.plan[2].order_date, today), DateOrder::Same);
     EXPECT_EQ(fx.p.issued_since_plan[0][0], 0);
     EXPECT_EQ(fx.p.get_requirement(0, 1, 11), 0);
     EXPECT_EQ(fx.p.get_requirement(0, 1, 12), 20);

@@ -181,7 +181,7 @@ TEST(Invariants, TwoYearsOfIssuesOrdersAndShipments)
         // Every arrival pays its supplier's shipping once.
         int32_t ship_due = 0;
         for (const VendorOrder& o : fx.p.orders)
-            if (compare_dates(o.arrival, fx.view.clock.current) != 2)
+            if (compare_dates(o.arrival, fx.view.clock.current) != DateOrder::Later)
                 ship_due += fx.p.suppliers[static_cast<size_t>(o.supplier)].shipping_cost;
         const size_t in_transit = fx.p.shipments.size();
         const int16_t next = fx.p.contracts[0].next_shipment;

@@ -4,7 +4,7 @@
 // and Finance, and a SUPPLIER_PLT table that always draws the same value.
 #pragma once
 #include "app/view.h"
-#include "purchasing_session.h"
+#include "purchasing_host.h"
 #include "purchasing/purchasing_wnd.h"
 #include "foundation/randtables.h"
 #include <string>
@@ -38,7 +38,7 @@ struct RecordingUi : PurchasingUi {
 
 struct RecordingFinance : FinanceDept {
     bool add_machine(int64_t, int) override { return true; }
-    void post_cash(int64_t amount, int16_t deferred) override { postings.push_back({amount, deferred}); }
+    void post_cash(int64_t amount, PostingKind kind) override { postings.push_back({amount, kind}); }
     int16_t receivable_terms() const override { return 0; }
     int16_t payable_terms() const override { return static_cast<int16_t>(terms); }
     void add_cash_receipts(int64_t) override {}
@@ -58,7 +58,7 @@ struct RecordingFinance : FinanceDept {
     int64_t machine_investment_value() const override { return 0; }
     struct Posting {
         int64_t amount;
-        int16_t deferred;
+        PostingKind kind;
     };
     std::vector<Posting> postings;
     int32_t terms = 0;
@@ -90,7 +90,7 @@ struct Fixture {
     int32_t& on_order(int f, int m) { return p.on_order[static_cast<size_t>(f)][static_cast<size_t>(m)]; }
     // One working day: the clock moves to the next working day at 08:00 and the daily step runs.
     void next_day();
-    void step() { p.daily_step(0); }
+    void step() { p.daily_step(RESTART_NONE); }
 };
 
 // The state-file reader over any bytes: what it accepts it saves and reads

@@ -254,7 +254,7 @@ public:
         bought.push_back({amount, months});
         return true;
     }
-    void post_cash(int64_t amount, int16_t deferred) override { posted += amount; (void)deferred; }
+    void post_cash(int64_t amount, PostingKind) override { posted += amount; }
     int16_t receivable_terms() const override { return 0; }
     int16_t payable_terms() const override { return 0; }
     void add_cash_receipts(int64_t) override {}

@@ -265,7 +265,7 @@ TEST(LearnCourse, ASavedLearnSessionResumesThroughLastSession)
     ASSERT_NE(resumed, nullptr);
     ASSERT_NE(resumed, s);
     EXPECT_EQ(fs::path(resumed->session_path).filename(), "LASTLRN.VNB");
-    EXPECT_EQ(compare_dates(resumed->clock.current, moment), 1);
+    EXPECT_EQ(compare_dates(resumed->clock.current, moment), DateOrder::Same);
     EXPECT_EQ(resumed->tick_count, ticks);
     EXPECT_EQ(resumed->finance->cash(), cash);
     const fs::path back = folder.dir / "back.PLC";

@@ -288,7 +288,7 @@ TEST_P(ReopenedSession, IsTheSavedOneInTheWindowAndHeadless)
         return;
     SimDateTime due = orders.front().arrival;
     for (const VendorOrder& o : orders)
-        if (compare_dates(o.arrival, due) < 0)
+        if (compare_dates(o.arrival, due) == DateOrder::Earlier)
             due = o.arrival;
     const auto at = [](SimDateTime day, int hour, int minute) {
         day.hour = static_cast<int16_t>(hour);

@@ -905,7 +905,7 @@ TEST_F(TutorFrame, CommandsThatCloseAPlayedSessionAskFirst)
     EXPECT_EQ(asked(), 4);
     EXPECT_EQ(player->count(WM_QUIT), 1) << "the tutorial, whose file was refused, ends";
     EXPECT_EQ(view->session(), s);
-    EXPECT_EQ(compare_dates(s->clock.current, played), 1);
+    EXPECT_EQ(compare_dates(s->clock.current, played), DateOrder::Same);
 
     // Yes: the Save dialog, then Open goes on; the play is in the saved files.
     host.clear_records();

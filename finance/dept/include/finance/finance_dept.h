@@ -22,7 +22,7 @@ public:
 
     // FinanceDept: what every department posts through.
     bool add_machine(int64_t amount, int months) override { return engine_->add_machine(amount, months); }
-    void post_cash(int64_t amount, int16_t deferred) override { engine_->post_cash(amount, deferred); }
+    void post_cash(int64_t amount, PostingKind kind) override { engine_->post_cash(amount, kind); }
     int16_t receivable_terms() const override { return engine_->receivable_terms(); }
     int16_t payable_terms() const override { return engine_->payable_terms(); }
     void add_cash_receipts(int64_t amount) override { engine_->add_cash_receipts(amount); }
@@ -115,9 +115,8 @@ public:
     int32_t help_context = 0;   // the last help page asked for
 
 private:
-    class SessionHost;
     class SessionUi;
-    std::unique_ptr<SessionHost> host_;
+    std::unique_ptr<FinanceHost> host_;
     std::unique_ptr<SessionUi> ui_;
     std::unique_ptr<CFinanceWnd> engine_;
     MarketingDept* marketing_ = nullptr;

@@ -257,9 +257,8 @@ private:
     // Every box is already waiting for the next paint.
     bool boxes_invalid_ = false;
 
-    class SessionHost;
     class SessionUi;
-    std::unique_ptr<SessionHost> host_;
+    std::unique_ptr<MarketHost> host_;
     std::unique_ptr<SessionUi> ui_;
     std::unique_ptr<CMarketingWnd> engine_;
 };

@@ -5,6 +5,7 @@
 #include "app/department.h"
 #include "ports/department_windows.h"
 #include "ports/departments.h"
+#include "ports/plant_host.h"
 #include <functional>
 #include <map>
 #include <memory>
@@ -16,7 +17,6 @@
 class CProductionWnd;
 class Painter;
 class CInfoTipWnd;
-class ViewSimHost;
 
 class ProductionDepartment : public CDepartmentWnd, public ProductionDept, public ProductionWindows {
 public:
@@ -142,7 +142,7 @@ public:
 
 private:
     class SessionUi;
-    std::unique_ptr<ViewSimHost> host_;
+    std::unique_ptr<SimHost> host_;
     std::unique_ptr<SessionUi> ui_;
     std::unique_ptr<CProductionWnd> engine_;
     // The scenario's plant sections as they were loaded: the data file is

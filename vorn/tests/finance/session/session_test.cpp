@@ -98,10 +98,10 @@ struct PostingRecord {
     int64_t immediate_in = 0, immediate_out = 0, deferred_in = 0, deferred_out = 0;
     int count = 0;
     std::vector<int64_t> at_new_year;   // the postings of the new-year minute
-    void add(int64_t amount, int16_t deferred, bool new_year)
+    void add(int64_t amount, PostingKind kind, bool new_year)
     {
         ++count;
-        if (deferred == 0)
+        if (kind == PostingKind::Immediate)
             (amount >= 0 ? immediate_in : immediate_out) += amount;
         else
             (amount >= 0 ? deferred_in : deferred_out) += amount;
@@ -191,8 +191,8 @@ TEST(FinanceSession, TheSampleRunsAYearSolventToTheNewYearStop)
     EXPECT_EQ(e.receivable_terms(), 0);
     PostingRecord posted;
     int64_t interest = 0;
-    e.posting_observer = [&](Money amount, int16_t deferred) {
-        posted.add(amount, deferred, d.view().clock.IsNewYear() != 0);
+    e.posting_observer = [&](Money amount, PostingKind kind) {
+        posted.add(amount, kind, d.view().clock.IsNewYear() != 0);
     };
     // The player's decisions: fuller material stores (the year then earns
     // enough to pay taxes) and a machine unit bought early, whose price
@@ -430,7 +430,7 @@ TEST(FinanceSession, TheBankruptTwinEndsAtTheFirstDailyStepAndStaysOver)
     const SimDateTime first = d.clock().current;
     EXPECT_EQ(first.hour, 8);
     EXPECT_EQ(first.minute, 0);
-    EXPECT_EQ(compare_dates(first, d.clock().start_date), 1);
+    EXPECT_EQ(compare_dates(first, d.clock().start_date), DateOrder::Same);
     const auto boxes = d.prompts();
     ASSERT_EQ(std::count(boxes.begin(), boxes.end(), "Simulation Over|You have bankrupted"), 1);
     // A bankrupt company's run stays over: Stop and Run do not take it on.
@@ -444,7 +444,7 @@ TEST(FinanceSession, TheBankruptTwinEndsAtTheFirstDailyStepAndStaysOver)
     d.runTicks(3 * 480);
     EXPECT_EQ(d.state(), RUN_OVER);
     EXPECT_EQ(d.tickCount(), ticks);
-    EXPECT_EQ(compare_dates(d.clock().current, first), 1);
+    EXPECT_EQ(compare_dates(d.clock().current, first), DateOrder::Same);
 }
 
 // A purchase while ten machine starts are pending: Finance refuses it with
@@ -520,13 +520,14 @@ TEST(FinanceSession, TheCashPaneIsToldOfEachImmediatePostingOnly)
     CFinanceWnd& e = finance_of(d).engine();
     const struct {
         int32_t amount;
-        int16_t deferred;
+        PostingKind kind;
         int notices;
-    } cases[] = {{500, 0, 1}, {-500, 0, 1}, {0, 0, 1}, {500, 1, 0}, {-500, 1, 0}, {0, 1, 0}};
+    } cases[] = {{500, PostingKind::Immediate, 1}, {-500, PostingKind::Immediate, 1}, {0, PostingKind::Immediate, 1},
+                 {500, PostingKind::Deferred, 0},  {-500, PostingKind::Deferred, 0},  {0, PostingKind::Deferred, 0}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.amount << " deferred " << c.deferred);
+        SCOPED_TRACE(testing::Message() << c.amount << (c.kind == PostingKind::Deferred ? " deferred" : " at once"));
         const int before = panes.cash;
-        e.post_cash(c.amount, c.deferred);
+        e.post_cash(c.amount, c.kind);
         EXPECT_EQ(panes.cash - before, c.notices);
     }
     d.sessions().set_ui(nullptr);
@@ -656,9 +657,9 @@ TEST(FinanceSession, AYearAtTheLargestPricesKeepsEveryDollar)
     ASSERT_EQ(market.product(0, 1).price, 32000);
     ASSERT_EQ(e.receivable_terms(), 0);
     Money posted = 0, bills = 0;
-    e.posting_observer = [&](Money amount, int16_t deferred) {
+    e.posting_observer = [&](Money amount, PostingKind kind) {
         posted += amount;
-        if (deferred != 0 && amount < 0)
+        if (kind == PostingKind::Deferred && amount < 0)
             bills -= amount;
     };
     const auto pending_where = [&](bool in) {
@@ -798,7 +799,7 @@ TEST(FinanceSession, SaveLoadSaveMidYearGivesTheSameFinanceFile)
     auto& production = dynamic_cast<ProductionDepartment&>(*a.view().production);
     production.engine().buy_machine_unit(1);   // a machine on order
     CFinanceWnd& e = finance_of(a).engine();
-    e.post_cash(-1234, 1);                       // a payment pending
+    e.post_cash(-1234, PostingKind::Deferred);                       // a payment pending
     a.runTicks(90);
     ASSERT_TRUE(a.save(first));
     const std::vector<uint8_t> fnc = read_bytes(ext_of(first, "FNC"));
@@ -839,7 +840,7 @@ TEST(FinanceSession, ADamagedFinanceFileIsRefusedAndTheOpenSessionStays)
     ASSERT_TRUE(d.start(sample, options()));
     d.runUntil({95, 3, 6, 10, 0});
     CFinanceWnd& e = finance_of(d).engine();
-    e.post_cash(-777, 1);
+    e.post_cash(-777, PostingKind::Deferred);
     ASSERT_TRUE(d.save(saved));
     const std::string fnc_path = ext_of(saved, "FNC");
     const std::vector<uint8_t> good = read_bytes(fnc_path);
@@ -1021,7 +1022,7 @@ TEST(FinanceSession, StatementLinesFollowWhatWasSoldAndIssuedDayByDay)
     int64_t booked_materials = e.materials.cur;
     ASSERT_EQ(e.sales_cur, sold);
     int days = 0, issuing_days = 0;
-    while (compare_dates(d.clock().current, SimDateTime{95, 3, 15, 8, 0}) == 0) {
+    while (compare_dates(d.clock().current, SimDateTime{95, 3, 15, 8, 0}) == DateOrder::Earlier) {
         const int64_t booked_before = e.materials.cur;
         ASSERT_EQ(d.runTicks(1), 1) << "the run stopped";
         const CClockPane& c = d.clock();

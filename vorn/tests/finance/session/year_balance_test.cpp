@@ -271,9 +271,9 @@ TEST_P(YearBalance, EveryUnitAndDollarOfTheYearIsAccountedFor)
     const int64_t payments0 = books.payments.acc, pending_out0 = pending_of_sign(books, false);
     const int64_t sold0 = market.sales_value_run, sales0 = books.sales_cur, materials0 = books.materials.cur;
     int64_t posted = 0, bills = 0, interest = 0;
-    books.posting_observer = [&](Money amount, int16_t deferred) {
+    books.posting_observer = [&](Money amount, PostingKind kind) {
         posted += amount;
-        if (deferred != 0 && amount < 0)
+        if (kind == PostingKind::Deferred && amount < 0)
             bills -= amount;
     };
 

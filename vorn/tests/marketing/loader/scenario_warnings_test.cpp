@@ -73,6 +73,6 @@ TEST(ScenarioWarnings, EachMistakeIsToldAtLoadByNameAndTheRunGoesOn)
         // The run goes on past the warnings: a working day passes.
         const SimDateTime start = d.clock().current;
         d.runTicks(480);
-        EXPECT_GT(compare_dates(d.clock().current, start), 0);
+        EXPECT_NE(compare_dates(d.clock().current, start), DateOrder::Earlier);
     }
 }

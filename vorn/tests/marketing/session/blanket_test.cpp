@@ -18,7 +18,7 @@ const ContractRef blanket_ref{0, 2};
 const LoadedContract* loaded_delivery(const CMarketingWnd& m, const SimDateTime& supply)
 {
     for (const LoadedContract& l : m.loaded)
-        if (l.customer == blanket_ref.customer && l.contract == blanket_ref.contract && compare_dates(l.supply, supply) == 1)
+        if (l.customer == blanket_ref.customer && l.contract == blanket_ref.contract && compare_dates(l.supply, supply) == DateOrder::Same)
             return &l;
     return nullptr;
 }
@@ -75,7 +75,7 @@ void run_blanket(BlanketRun& run, int blanket_days, int days)
             ++run.days_with_three;
             // A date within the window waits with the table full: refused today, its place kept.
             const SimDateTime edge = d.clock().AddWorkDays(d.clock().current, blanket_days - 1);
-            if (b.blanket_drawn < b.supply.size() && compare_dates(b.supply[b.blanket_drawn], edge) != 2) {
+            if (b.blanket_drawn < b.supply.size() && compare_dates(b.supply[b.blanket_drawn], edge) != DateOrder::Later) {
                 const std::vector<std::string> today(run.boxes.begin() + static_cast<long>(boxes), run.boxes.end());
                 EXPECT_NE(std::find(today.begin(), today.end(), "Error|Index Overflow MAX_BLANKET_SHIPMENTS"), today.end())
                     << when;

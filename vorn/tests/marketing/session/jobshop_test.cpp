@@ -318,8 +318,8 @@ TEST(JobShop, AScenarioWithTheSectionRunsAYearAsAJobShop)
         EXPECT_GT(orders[p], 0) << p;
     }
     // A1 and A2 from the first day, A3 from its introduction on Monday 3 April.
-    EXPECT_EQ(compare_dates(first_day[0], start), 1) << "the same day";
-    EXPECT_EQ(compare_dates(first_day[1], start), 1) << "the same day";
+    EXPECT_EQ(compare_dates(first_day[0], start), DateOrder::Same) << "the same day";
+    EXPECT_EQ(compare_dates(first_day[1], start), DateOrder::Same) << "the same day";
     EXPECT_EQ(first_day[2].month, 4);
     EXPECT_EQ(first_day[2].day, 3);
     for (int p = 0; p < 3; ++p)

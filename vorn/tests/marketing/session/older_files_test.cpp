@@ -56,7 +56,7 @@ const Gate gates[] = {
          ASSERT_FALSE(a.empty()) << "the saved session has answered contracts";
          const SimDateTime& got = l.customers[a[0].first].contracts[a[0].second].end_copy;
          const SimDateTime& kept = sc.customers[a[0].first].contracts[a[0].second].end_copy;
-         EXPECT_EQ(compare_dates(got, carried ? END_COPY : kept), 1);
+         EXPECT_EQ(compare_dates(got, carried ? END_COPY : kept), DateOrder::Same);
          EXPECT_EQ(got.hour, carried ? END_COPY.hour : kept.hour);
      }},
     {"BG_1025", "BG_1026",

@@ -32,7 +32,7 @@ TEST(MarketingSession, OrdersAreMadeArriveAndShipWhileTheBooksAgree)
     SimDateTime end = d.clock().current;
     end.month = 5;
     end.day = 22;
-    while (compare_dates(d.clock().current, end) == 0 && d.state() != RUN_OVER) {
+    while (compare_dates(d.clock().current, end) == DateOrder::Earlier && d.state() != RUN_OVER) {
         d.runTicks(480);
         expect_books_agree(m, date_of(d.clock().current));
         if (HasFatalFailure())

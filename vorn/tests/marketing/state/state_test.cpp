@@ -392,13 +392,13 @@ TEST(MarketingStateFile, DamagedFilesAreRefusedAndTheOpenSessionStays)
             << seen.back();
         // The open session is the one it was.
         EXPECT_EQ(open.view().session_open, 1);
-        EXPECT_EQ(compare_dates(open.clock().current, now), 1);
+        EXPECT_EQ(compare_dates(open.clock().current, now), DateOrder::Same);
     }
     ASSERT_TRUE(open.save(dir / "open1.vnb"));
     for (size_t i = 0; i < std::size(set_files); ++i)
         EXPECT_TRUE(state_bytes(dir / "open1.vnb", set_files[i]) == before[i]) << set_files[i];
     open.runTicks(480);
-    EXPECT_GT(compare_dates(open.clock().current, now), 1);
+    EXPECT_EQ(compare_dates(open.clock().current, now), DateOrder::Later);
 }
 
 // One calendar for the scenario, the clock and the state file: the sample started on the first
@@ -435,7 +435,7 @@ TEST(MarketingStateFile, SessionsAtTheEndsOfTheCalendarSaveAndReopenToTheSameByt
                 contract_of_1995 = contract_of_1995 || (ct.status != 0 && ct.start_date.year == 95);
         EXPECT_EQ(contract_of_1995, c.contract_of_1995);
         d.runUntil(c.until);
-        ASSERT_EQ(compare_dates(d.clock().current, c.until), 1)
+        ASSERT_EQ(compare_dates(d.clock().current, c.until), DateOrder::Same)
             << d.clock().current.year << "-" << d.clock().current.month << "-" << d.clock().current.day << " "
             << ::testing::PrintToString(d.prompts());
         EXPECT_FALSE(m.open_orders.empty());
@@ -445,7 +445,7 @@ TEST(MarketingStateFile, SessionsAtTheEndsOfTheCalendarSaveAndReopenToTheSameByt
         SessionDriver again;
         ASSERT_TRUE(again.start(once, options())) << ::testing::PrintToString(again.prompts());
         ASSERT_TRUE(again.view().resumed());
-        EXPECT_EQ(compare_dates(again.clock().current, c.until), 1);
+        EXPECT_EQ(compare_dates(again.clock().current, c.until), DateOrder::Same);
         ASSERT_TRUE(again.save(twice)) << ::testing::PrintToString(again.prompts());
         for (const char* ext : set_files)
             EXPECT_TRUE(state_bytes(twice, ext) == state_bytes(once, ext)) << ext;

@@ -68,7 +68,7 @@ TEST(MarketingCommands, ForecastTableFollowsTheHeldContracts)
     const SimDateTime last = s.session->clock.AddWorkDays(today, range - 1);
     int held_units = 0;
     for (const SimDateTime& d : weekly.supply)
-        if (compare_dates(d, today) != 0 && compare_dates(d, last) != 2)
+        if (compare_dates(d, today) != DateOrder::Earlier && compare_dates(d, last) != DateOrder::Later)
             held_units += weekly.items[0].quantity;
     ASSERT_GT(held_units, 0);
 

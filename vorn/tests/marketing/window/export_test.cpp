@@ -265,15 +265,14 @@ TEST(MarketingExport, AddExportLineOpensTheLine)
 
     const ExportLine& e = *m.product(0, 0).exp;
     EXPECT_EQ(e.state, EXPORT_REQUESTED);
-    // (compare_dates: 0 earlier, 1 the same day, 2 later)
-    EXPECT_EQ(compare_dates(e.start, start), 1);
+    EXPECT_EQ(compare_dates(e.start, start), DateOrder::Same);
     EXPECT_EQ(m.product(0, 0).export_flag, 1);
     EXPECT_EQ(s.finance().cash, cash - 5000);
     EXPECT_EQ(s.finance().marketing_expenses.acc, expenses + 5000);
     // Preparation leaves the ten working days the line needs before its start.
-    EXPECT_EQ(compare_dates(e.preparation, e.start), 0);
-    EXPECT_GE(compare_dates(s.session->clock.AddWorkDays(e.preparation, e.preparation_days), e.start), 1);
-    EXPECT_EQ(compare_dates(s.session->clock.AddWorkDays(e.preparation, e.preparation_days - 1), e.start), 0);
+    EXPECT_EQ(compare_dates(e.preparation, e.start), DateOrder::Earlier);
+    EXPECT_NE(compare_dates(s.session->clock.AddWorkDays(e.preparation, e.preparation_days), e.start), DateOrder::Earlier);
+    EXPECT_EQ(compare_dates(s.session->clock.AddWorkDays(e.preparation, e.preparation_days - 1), e.start), DateOrder::Earlier);
 
     // The box's tabs: "Home" and the line; the second shows the line's side.
     CTabBar* bar = s.marketing->box_tabs(0, 0);

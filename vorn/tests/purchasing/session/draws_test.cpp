@@ -44,7 +44,7 @@ std::vector<Placed> run_and_collect(SessionDriver& d, int days)
     std::vector<Placed> placed;
     std::set<Placed> seen;
     const SimDateTime end = d.view().clock.AddWorkDays(d.clock().current, days);
-    while (compare_dates(d.clock().current, end) == 0 && d.runTicks(60) > 0)
+    while (compare_dates(d.clock().current, end) == DateOrder::Earlier && d.runTicks(60) > 0)
         for (const VendorOrder& o : engine(d).orders) {
             const Placed p{o.family, o.material, minutes(o.order_date), minutes(o.arrival)};
             if (seen.insert(p).second)

@@ -124,7 +124,7 @@ void run_quarter(SessionDriver& d, Quarter& q, const std::string& save_at_mid = 
             ASSERT_TRUE(d.save(save_at_mid));
         }
     }
-    EXPECT_GT(compare_dates(d.clock().current, start), 1);
+    EXPECT_EQ(compare_dates(d.clock().current, start), DateOrder::Later);
 }
 
 TEST(PurchasingSession, SampleQuarterWithOrdersContractsMrpAndAHeldContractEnd)
@@ -142,8 +142,8 @@ TEST(PurchasingSession, SampleQuarterWithOrdersContractsMrpAndAHeldContractEnd)
     // Vendor bills are posted deferred by the payable terms; sales are paid in at once.
     CFinanceWnd& books = finance(d).engine();
     int64_t billed = 0;
-    books.posting_observer = [&](int64_t amount, int16_t deferred) {
-        if (deferred != 0 && amount < 0)
+    books.posting_observer = [&](int64_t amount, PostingKind kind) {
+        if (kind == PostingKind::Deferred && amount < 0)
             billed -= amount;
     };
     Quarter q;
