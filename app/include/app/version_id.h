@@ -10,8 +10,9 @@ inline constexpr std::string_view OLDEST_VERSION_ID = "BG_1012";
 // BG_1040 keeps the unit counts that sum orders in 32 bits (WIDE_UNITS_VERSION),
 // Marketing's and Purchasing's sums of money in 64 (WIDE_SUMS_VERSION) and the
 // scenario's shift mode in the header's tail; BG_1041 keeps Finance's graph
-// points at the end of its record (older files read without them).
-inline constexpr std::string_view CURRENT_VERSION_ID = "BG_1041";
+// points at the end of its record (older files read without them); BG_1042
+// keeps Finance's copy of the units on order in 32 bits.
+inline constexpr std::string_view CURRENT_VERSION_ID = "BG_1042";
 // Every file of a session written by this version or a later one ends with
 // a tail: fields added in this version, after all of the file's older
 // records. One id gates every such field of every file (the header's

@@ -66,7 +66,7 @@ TEST_F(StateFixture, HeaderFileLayout)
     std::string path = saved();
     std::vector<uint8_t> mgr = read_bytes(dir / "saved.MGR");
     ASSERT_EQ(mgr.size(), 92u);
-    EXPECT_EQ(hex(mgr, 0, 8), "42475f3130343100") << "version id BG_1041";
+    EXPECT_EQ(hex(mgr, 0, 8), "42475f3130343200") << "version id BG_1042";
     EXPECT_EQ(hex(mgr, 8, 4), "00000000") << "tick count";
     EXPECT_EQ(hex(mgr, 12, 4), "0a090000") << "marker 2314";
     EXPECT_EQ(hex(mgr, 16, 4), "100e0000") << "remaining 3600 s";
@@ -122,6 +122,7 @@ TEST_F(StateFixture, VersionIdsOfTheHeader)
         const char* box;
     };
     const Case cases[] = {
+        {"BG_1042", true, false, nullptr},
         {"BG_1041", true, false, nullptr},
         {"BG_1040", true, false, nullptr},
         {"BG_1039", true, false, nullptr},
@@ -130,7 +131,7 @@ TEST_F(StateFixture, VersionIdsOfTheHeader)
         {"BG_1020", true, false, nullptr},
         {"BG_1015", true, true, nullptr},
         {"BG_1012", true, true, nullptr},
-        {"BG_1042", false, false, "Damaged session state file"},
+        {"BG_1043", false, false, "Damaged session state file"},
         {"XX_1037", false, false, "Damaged session state file"},
     };
     const std::vector<uint8_t> with_tail = read_bytes(mgr);
