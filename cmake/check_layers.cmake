@@ -416,6 +416,10 @@ if(BUILD)
     endif()
     string(STRIP "${line}" path)
     if(src STREQUAL "")
+      # The narrowing build's clang lists its ignore list before the source.
+      if(path MATCHES "\\.supp$")
+        continue()
+      endif()
       if(NOT path MATCHES "\\.(cpp|cc|cxx|c)$")
         set(src "-")   # no source of ours: nothing of this object is checked
         continue()

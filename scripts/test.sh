@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test headless but the half-hour worst-case years (label
-# `years`), which `scripts/test.sh years` runs on their own. Usage: scripts/test.sh [asan|narrow|years]
+# `years`), which `scripts/test.sh years` runs on their own. Usage: scripts/test.sh [asan|narrow|years] [years]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 preset="${1:-default}"
-# `years` is a selection of tests, not a build: the default build, only the label `years`.
+# `years` is a selection of tests, not a build: the default build, only the label `years`;
+# after a build's name (`narrow years`), that build's.
 labels=(-LE years)
 if [ "$preset" = years ]; then
   preset=default
+  labels=(-L years)
+elif [ "${2:-}" = years ]; then
   labels=(-L years)
 fi
 # The narrowing build is clang's (Debian 12: clang-14), installed when missing.

@@ -93,7 +93,7 @@ constexpr RecordField<B> books_fields[] = {
     part<&B::fg_year_start, pair_fields>().named("finished goods at the year's start"),
     part<&B::fg_last_year_start, pair_fields>().named("finished goods at last year's start"),
     part<&B::fg_last_year_end, pair_fields>().named("finished goods at last year's end"),
-    field<&B::on_order>(I16).named("units on order"),
+    field<&B::on_order>(I32).narrower_before(WIDE_ON_ORDER_VERSION, I16).named("units on order"),
     part<&B::wip_run_start, pair_fields>().named("WIP at the run's start"),
     part<&B::wip_year_start, pair_fields>().named("WIP at the year's start"),
     part<&B::wip_last_year_start, pair_fields>().named("WIP at last year's start"),

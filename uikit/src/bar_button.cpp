@@ -57,7 +57,8 @@ HWND tip_host(HWND button)
     if (CWnd* frame = AfxGetMainWnd(); frame != nullptr && frame->m_hWnd != 0)
         return frame->m_hWnd;
     HWND w = button;
-    while ((GetWindowLong(w, GWL_STYLE) & WS_CHILD) != 0 && GetParent(w) != 0)
+    // The style is a set of bits, read as the unsigned word the flags are.
+    while ((static_cast<DWORD>(GetWindowLong(w, GWL_STYLE)) & WS_CHILD) != 0 && GetParent(w) != 0)
         w = GetParent(w);
     return w;
 }

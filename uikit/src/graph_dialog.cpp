@@ -199,7 +199,7 @@ struct ChildScan {
 BOOL collect_child(HWND child, LPARAM data)
 {
     auto& scan = *reinterpret_cast<ChildScan*>(data);
-    if (GetParent(child) != scan.dialog || (GetWindowLong(child, GWL_STYLE) & WS_VISIBLE) == 0)
+    if (GetParent(child) != scan.dialog || (static_cast<DWORD>(GetWindowLong(child, GWL_STYLE)) & WS_VISIBLE) == 0)
         return TRUE;
     RECT r{};
     GetWindowRect(child, &r);

@@ -533,7 +533,7 @@ void CSimDialog::FitToContent()
     // The dialog grows to hold everything with a margin, and its caption.
     LONG right = client.right, bottom = client.bottom;
     for (const Block& b : blocks) {
-        if (b.control != 0 && (GetWindowLong(b.control, GWL_STYLE) & WS_VISIBLE) == 0)
+        if (b.control != 0 && (static_cast<DWORD>(GetWindowLong(b.control, GWL_STYLE)) & WS_VISIBLE) == 0)
             continue;
         right = std::max<LONG>(right, b.rect.right + 10);
         bottom = std::max<LONG>(bottom, b.rect.bottom + 10);

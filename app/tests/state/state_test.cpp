@@ -326,7 +326,7 @@ TEST_F(StateFixture, AHeaderBeforeTheTailsLoadsAndTheSessionKeepsItsStartSeed)
     ASSERT_TRUE(d.save(again));
     std::vector<uint8_t> mgr = read_bytes(dir / "again.MGR");
     ASSERT_EQ(mgr.size(), 92u);
-    EXPECT_EQ(hex(mgr, 0, 8), "42475f3130343200");
+    EXPECT_EQ(hex(mgr, 0, 8), "42475f3130343200") << "BG_1042";
     EXPECT_EQ(hex(read_bytes(dir / "again.PRD")), "010203aabb" + serial_hex(mgr));
 }
 

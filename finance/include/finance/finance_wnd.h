@@ -135,6 +135,8 @@ inline constexpr size_t FINANCE_GRAPH_DAYS = static_cast<size_t>(CALENDAR_LAST_Y
 inline constexpr size_t FINANCE_GRAPH_MONTHS = static_cast<size_t>(CALENDAR_LAST_YEAR - CALENDAR_FIRST_YEAR + 1) * 12;
 // The first files that keep the graphs' points.
 inline constexpr const char* GRAPH_POINTS_VERSION = "BG_1041";
+// The first files that keep the units on order in 32 bits (16 before).
+inline constexpr const char* WIDE_ON_ORDER_VERSION = "BG_1042";
 
 // Every figure of the books: what the state file holds and the scenario's
 // constants beside it.
@@ -164,7 +166,9 @@ struct FinanceBooks {
     Total materials;
     Money materials_acc_copy = 0, materials_cur_copy = 0;
     ValuePair fg_run_start, fg_year_start, fg_last_year_start, fg_last_year_end;
-    std::array<std::array<int16_t, FINANCE_PRODUCTS>, FINANCE_FAMILIES> on_order{};
+    // Production's units on order at the day's 15:00, as Production counts them: a fixed demand
+    // at its bound owes more than 16 bits hold.
+    std::array<std::array<int32_t, FINANCE_PRODUCTS>, FINANCE_FAMILIES> on_order{};
     ValuePair wip_run_start, wip_year_start, wip_last_year_start, wip_last_year_end;
     Money wip_added_last_year_end = 0;
     Total promotion;

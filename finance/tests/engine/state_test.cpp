@@ -67,6 +67,25 @@ TEST(StateFile, SaveLoadSaveGivesTheSameBytes)
               std::bit_cast<uint32_t>(a.engine.interest_earned_month));
 }
 
+// Production's units on order are copied at the day's 15:00 and kept with the books: a fixed
+// demand at its bound owes 32,887 units of one product in its second week, past 16 bits.
+TEST(StateFile, UnitsOnOrderPastSixteenBitsAreCopiedAndKeptWhole)
+{
+    for (int32_t units : {32767, 32887, 1000000, INT32_MAX}) {
+        SCOPED_TRACE(units);
+        Books a;
+        a.production.on_order = units;
+        a.run_ticks(7 * 60 + 1);
+        ASSERT_EQ(a.host.clock_pane.current.hour, 15);
+        EXPECT_EQ(a.engine.on_order[0][0], units);
+        const std::vector<uint8_t> bytes = a.engine.save_state();
+        Books b;
+        ASSERT_TRUE(b.engine.load_state(bytes));
+        EXPECT_EQ(b.engine.on_order[0][0], units);
+        EXPECT_EQ(b.engine.save_state(), bytes);
+    }
+}
+
 TEST(StateFile, TheScenarioKeepsTheLimitRatesAndTerms)
 {
     Books a;
@@ -123,8 +142,12 @@ std::vector<uint8_t> handmade_fnc(std::string_view id)
         w.f32(static_cast<float>(k));
     for (int k = 22; k <= 70; ++k)      // 22-70. totals, amounts, inventory and goods values
         money(k * 100);
-    for (int16_t v = 0; v < 16; ++v)    // 71. units on order, family-major
-        w.i16(v);
+    for (int16_t v = 0; v < 16; ++v) { // 71. units on order, family-major: 32 bits from BG_1042
+        if (id >= "BG_1042")
+            w.i32(v);
+        else
+            w.i16(v);
+    }
     for (int k = 72; k <= 92; ++k)      // 72-92. WIP, promotion, assets, taxes, depreciation
         money(k * 100);
     for (int date = 0; date < 2; ++date) {   // 93-94. 3 April 1995 08:00 and 2 January 1995 08:00

@@ -167,7 +167,7 @@ public:
     void spread_forecast(int) override {}
     int16_t raw_material_release_policy() override { return 0; }
 
-    int16_t on_order = 0;
+    int32_t on_order = 0;
     int units = 3;
     int16_t extra_days = 0;
     float minutes = 0;

@@ -68,8 +68,11 @@ using Findings = std::map<std::string, std::string>;
 void note(Findings& found, const std::string& kind, const std::string& what)
 {
     // Said as it is found: a run of an hour cut short still tells what failed.
-    if (found.emplace(kind, what).second)
+    // Flushed at once: a run its timeout ends keeps what it printed.
+    if (found.emplace(kind, what).second) {
         std::printf("%s\n", what.c_str());
+        std::fflush(stdout);
+    }
 }
 
 // The counters a month's start must find true.
@@ -177,8 +180,10 @@ TEST(WorstYears, EveryFigureAtItsBoundRunsTheLongestSessionCheckedEveryMonth)
         if (d.view().clock.current.month != month) {
             month = d.view().clock.current.month;
             // A line a year, so a run cut short shows how far it came.
-            if (month == 1)
+            if (month == 1) {
                 std::printf("%schecks failed so far: %zu\n", when.c_str(), found.size());
+                std::fflush(stdout);
+            }
             ++months;
             check_counters(d, *orders, *market, found, when);
         }
