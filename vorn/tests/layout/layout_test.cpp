@@ -222,10 +222,7 @@ std::vector<std::string> layout_faults(HWND dlg)
     // (the last one within the list, its scroll bar aside); a list without
     // titles holds a row's fields side by side with the least gap.
     for (HWND h : shown) {
-        // Material Information's Uses list is left out: its layout is
-        // another change's, and a product's name at its longest still runs
-        // past it there.
-        if (class_of(h) != "LISTBOX" || GetDlgCtrlID(h) == IDC_PRC_INFO_USES)
+        if (class_of(h) != "LISTBOX")
             continue;
         const RECT list = client_rect_of(dlg, h);
         std::vector<LONG> titles;
@@ -958,10 +955,10 @@ std::set<std::string> machines_reached_whole(vorn_test::SampleProgram& p, Produc
 // A product name of the most characters the loader keeps (40).
 const std::string kLongProduct = "Heavy duty centrifugal pump, stainless 2";
 
-// The sample with product A1 named by the longest name and needing 12,346
-// units of XA (its first job takes 12,345 a part, U1's job in it one more);
-// A2 keeps its name Beta and its one unit.
-std::string long_product_plant(const std::string& folder)
+// The sample with product A1 named `name` and needing 12,346 units of XA
+// (its first job takes 12,345 a part, U1's job in it one more); A2 keeps
+// its name Beta and its one unit.
+std::string named_product_plant(const std::string& folder, const std::string& name)
 {
     std::string text = sample_text(folder);
     const size_t jobs = text.find("[RJobs]");
@@ -969,7 +966,7 @@ std::string long_product_plant(const std::string& folder)
     if (jobs == std::string::npos || input == std::string::npos || text.find("^1-Alpha^") == std::string::npos)
         return {};
     text.replace(input, std::string("\n^0^0^1^f^2^0^@\n").size(), "\n^0^0^12345^f^2^0^@\n");
-    replace_all(text, "^1-Alpha^", "^1-" + kLongProduct + "^");
+    replace_all(text, "^1-Alpha^", "^1-" + name + "^");
     const std::string path = folder + "/LONGNAME.VNB";
     std::ofstream(path, std::ios::binary) << text;
     return path;
@@ -1175,27 +1172,37 @@ TEST(Layout, TheWidestPlantScrollsToEveryMachine)
 // Material Information's Uses list: a product's units stand in a column of
 // their own, apart from the longest name the loader admits, whole inside the
 // list, and in the same column on every row.
+// The window as a whole holds it too: no other text cut, nothing over
+// another, the window on the screen. The longest name in words, then in
+// the widest letter.
 TEST(Layout, MaterialUsesKeepsNamesAndUnitsApart)
 {
-    vorn_test::SampleProgram p("layout", "uses-", long_product_plant);
-    ASSERT_NE(p.session, nullptr) << "the plant with a long product name opens";
-    p.view->ExecuteCommand(ID_PURCHASING);
-    std::vector<std::string> lines;
-    std::string faults;
-    int opened = 0;
-    p.host.OnDialog(IDD_PRC_MATERIAL_INFO, [&](HWND d) {
-        ++opened;
-        UpdateWindow(d);
-        PumpEvents();
-        SaveWindowPng(d, testkit::png_in(picture_folder(), "material-uses.png").c_str());
-        lines = testkit::list_rows(d, IDC_PRC_INFO_USES);
-        faults = uses_faults(d);
-        press(d, GetDlgItem(d, IDCANCEL) != 0 ? IDCANCEL : IDOK);
-    });
-    p.session->purchasing->on_menu_command(CMD_PRC_MATERIAL_INFORMATION);
-    ASSERT_EQ(opened, 1);
-    EXPECT_EQ(lines, (std::vector<std::string>{kLongProduct + "\t12346", "Beta\t1"}));
-    EXPECT_EQ(faults, "") << "picture in " << picture_folder();
+    const struct {
+        std::string name, picture;
+    } cases[] = {{kLongProduct, "material-uses.png"}, {std::string(40, 'W'), "material-uses-widest.png"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        vorn_test::SampleProgram p("layout", "uses-",
+                                   [&](const std::string& folder) { return named_product_plant(folder, c.name); });
+        ASSERT_NE(p.session, nullptr) << "the plant with a long product name opens";
+        p.view->ExecuteCommand(ID_PURCHASING);
+        std::vector<std::string> lines;
+        std::string faults;
+        int opened = 0;
+        p.host.OnDialog(IDD_PRC_MATERIAL_INFO, [&](HWND d) {
+            ++opened;
+            UpdateWindow(d);
+            PumpEvents();
+            SaveWindowPng(d, testkit::png_in(picture_folder(), c.picture).c_str());
+            lines = testkit::list_rows(d, IDC_PRC_INFO_USES);
+            faults = uses_faults(d) + lines_of(layout_faults(d));
+            press(d, GetDlgItem(d, IDCANCEL) != 0 ? IDCANCEL : IDOK);
+        });
+        p.session->purchasing->on_menu_command(CMD_PRC_MATERIAL_INFORMATION);
+        ASSERT_EQ(opened, 1);
+        EXPECT_EQ(lines, (std::vector<std::string>{c.name + "\t12346", "Beta\t1"}));
+        EXPECT_EQ(faults, "") << "picture in " << picture_folder();
+    }
 }
 
 namespace {
