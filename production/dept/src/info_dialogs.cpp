@@ -532,9 +532,10 @@ RoughCut rough_cut_capacity(CProductionWnd& plant, int range_days, const std::ve
 }
 
 CRoughCutCapacityDlg::CRoughCutCapacityDlg(CProductionWnd& plant, CWnd* parent)
-    : CSimDialog(IDD_ROUGH_CUT_CAPACITY, current_dialog_registry(), parent), m_plant(plant),
-      m_products(std::make_unique<CGrid>()), m_machines(std::make_unique<CGrid>())
+    : CSimDialog(IDD_ROUGH_CUT_CAPACITY, current_dialog_registry(), parent), m_plant(plant)
 {
+    m_products.push_back(std::make_unique<CGrid>());
+    m_machines.push_back(std::make_unique<CGrid>());
 }
 
 CRoughCutCapacityDlg::~CRoughCutCapacityDlg() = default;
@@ -557,26 +558,59 @@ BOOL CRoughCutCapacityDlg::OnInitDialog()
     plat::CheckRadioButton(m_hWnd, DAYS, MONTHS, MONTHS);
     m_typed.assign(m_plant.Products.size(), -1);
     const RoughCut first = rough_cut_capacity(m_plant, m_days, m_typed, m_held, std::vector<bool>(m_held.size(), true));
-    CGrid& p = *m_products;
-    p.AddColumn(lang_translate("Quantity"), SS_CENTER);
-    for (const std::string& code : first.products)
-        p.AddRow(code.c_str());
-    const int np = static_cast<int>(std::min<size_t>(first.products.size(), CGrid::MAX_ROWS));
-    p.SetColumnWidth(70);
-    p.SetColumnRange(0, FigureRange{0, 32767});
-    p.Create(IDD_ROUGH_CUT_CAPACITY, this, 10, 74, 140, 74 + np * 22 + 30, 0);
-    AddGrid(&p);
-    // A quantity typed and stored (Enter, Tab, another cell) loads the
-    // machines with it at once.
-    p.SetOnCellStored([this](int, int) { recompute(); });
-    CGrid& m = *m_machines;
-    m.SetColumnWidth(80);
-    for (const std::string& c : first.machines.columns)
-        m.AddColumn(c.c_str(), SS_CENTER);
-    for (const std::string& r : first.machines.rows)
-        m.AddRow(r.c_str());
-    const int nm = static_cast<int>(std::min<size_t>(first.machines.rows.size(), CGrid::MAX_ROWS));
-    m.Create(IDD_ROUGH_CUT_CAPACITY + 1, this, 160, 74, 160 + 50 + 4 * 80, 74 + nm * 22 + 30, 0);
+    m_positions = first.product_positions;
+    // A grid holds so many rows: the products and machines past them follow
+    // in grids of their own below the first, each under its titles.
+    int y = 74;
+    for (size_t at = 0; at == 0 || at < first.products.size(); at += CGrid::MAX_ROWS) {
+        const int count = static_cast<int>(std::min<size_t>(first.products.size() - at, CGrid::MAX_ROWS));
+        if (at > 0)
+            m_products.push_back(std::make_unique<CGrid>());
+        CGrid& p = *m_products.back();
+        p.AddColumn(lang_translate("Quantity"), SS_CENTER);
+        for (int r = 0; r < count; ++r)
+            p.AddRow(first.products[at + static_cast<size_t>(r)].c_str());
+        p.SetColumnWidth(70);
+        p.SetColumnRange(0, FigureRange{0, 32767});
+        // The grids below keep the first one's row height.
+        const int h = at == 0 ? count * 22 + 30 : 20 + count * m_products.front()->GetRowHeight();
+        p.Create(IDD_ROUGH_CUT_CAPACITY, this, 10, y, 140, y + h, 0);
+        AddGrid(&p);
+        // A quantity typed and stored (Enter, Tab, another cell) loads the
+        // machines with it at once.
+        p.SetOnCellStored([this](int, int) { recompute(); });
+        y += h + 10;
+    }
+    const int products_end = y;
+    y = 74;
+    for (size_t at = 0; at == 0 || at < first.machines.rows.size(); at += CGrid::MAX_ROWS) {
+        const int count = static_cast<int>(std::min<size_t>(first.machines.rows.size() - at, CGrid::MAX_ROWS));
+        if (at > 0)
+            m_machines.push_back(std::make_unique<CGrid>());
+        CGrid& m = *m_machines.back();
+        m.SetColumnWidth(80);
+        for (const std::string& c : first.machines.columns)
+            m.AddColumn(c.c_str(), SS_CENTER);
+        for (int r = 0; r < count; ++r)
+            m.AddRow(first.machines.rows[at + static_cast<size_t>(r)].c_str());
+        const int h = at == 0 ? count * 22 + 30 : 20 + count * m_machines.front()->GetRowHeight();
+        m.Create(IDD_ROUGH_CUT_CAPACITY + 1, this, 160, y, 160 + 50 + 4 * 80, y + h, 0);
+        y += h + 10;
+    }
+    // With grids below the first ones, Close and Help go below the last of
+    // them, so that the window's fitting keeps every grid above its buttons.
+    const int bottom = std::max(products_end, y);
+    for (int id : {static_cast<int>(IDCANCEL), IDC_PRD_HELP}) {
+        const HWND b = plat::GetDlgItem(m_hWnd, id);
+        if (b == 0 || (m_products.size() == 1 && m_machines.size() == 1))
+            continue;
+        RECT r{};
+        plat::GetWindowRect(b, &r);
+        POINT at{r.left, r.top};
+        plat::ScreenToClient(m_hWnd, &at);
+        if (at.y < bottom)
+            plat::MoveWindow(b, at.x, bottom, r.right - r.left, r.bottom - r.top, TRUE);
+    }
     m_ready = true;
     recompute();
     return TRUE;
@@ -595,28 +629,39 @@ void CRoughCutCapacityDlg::recompute()
     // Only 1 to 999 days are taken; anything else leaves the figures as they were.
     if (end != text && n >= 1 && n <= 999)
         m_days = static_cast<int>(n);
-    m_products->EndEdit();
-    for (int r = 0; r < m_products->GetRowCount() && static_cast<size_t>(r) < m_typed.size(); ++r) {
-        const std::string cell = m_products->GetCellText(r, 0);
+    for (const auto& g : m_products)
+        g->EndEdit();
+    // The grids' rows in turn, each the product of its place in the list.
+    std::vector<std::pair<CGrid*, int>> product_rows, machine_rows;
+    for (const auto& g : m_products)
+        for (int r = 0; r < g->GetRowCount(); ++r)
+            product_rows.emplace_back(g.get(), r);
+    for (const auto& g : m_machines)
+        for (int r = 0; r < g->GetRowCount(); ++r)
+            machine_rows.emplace_back(g.get(), r);
+    for (size_t r = 0; r < product_rows.size() && r < m_positions.size(); ++r) {
+        const size_t at = static_cast<size_t>(m_positions[r]);
+        const std::string cell = product_rows[r].first->GetCellText(product_rows[r].second, 0);
         char* stop = nullptr;
         const long v = std::strtol(cell.c_str(), &stop, 10);
         // A number of 0 or more typed over the shown figure fixes the product's quantity.
-        const bool edited = static_cast<size_t>(r) >= m_shown.size() || cell != m_shown[static_cast<size_t>(r)];
-        if (edited && !cell.empty() && stop != cell.c_str() && v >= 0)
-            m_typed[static_cast<size_t>(r)] = static_cast<int32_t>(std::min(v, 32767L));
+        const bool edited = r >= m_shown.size() || cell != m_shown[r];
+        if (edited && !cell.empty() && stop != cell.c_str() && v >= 0 && at < m_typed.size())
+            m_typed[at] = static_cast<int32_t>(std::min(v, 32767L));
     }
     std::vector<bool> checked(m_held.size(), true);
     for (size_t i = 0; i < m_held.size() && i < 10; ++i)
         checked[i] = plat::IsDlgButtonChecked(m_hWnd, FIRST_CONTRACT + static_cast<int>(i)) == BST_CHECKED;
     const RoughCut rc = rough_cut_capacity(m_plant, m_days, m_typed, m_held, checked);
     m_shown.clear();
-    for (size_t r = 0; r < rc.quantities.size() && static_cast<int>(r) < m_products->GetRowCount(); ++r) {
+    for (size_t r = 0; r < rc.quantities.size() && r < product_rows.size(); ++r) {
         m_shown.push_back(std::to_string(rc.quantities[r]));
-        m_products->SetCellText(static_cast<int>(r), 0, m_shown.back().c_str());
+        product_rows[r].first->SetCellText(product_rows[r].second, 0, m_shown.back().c_str());
     }
-    for (size_t r = 0; r < rc.machines.cells.size() && static_cast<int>(r) < m_machines->GetRowCount(); ++r)
+    for (size_t r = 0; r < rc.machines.cells.size() && r < machine_rows.size(); ++r)
         for (size_t c = 0; c < 4; ++c)
-            m_machines->SetCellText(static_cast<int>(r), static_cast<int>(c), rc.machines.cells[r][c].c_str());
+            machine_rows[r].first->SetCellText(machine_rows[r].second, static_cast<int>(c),
+                                               rc.machines.cells[r][c].c_str());
 }
 
 BOOL CRoughCutCapacityDlg::OnCommand(WPARAM wParam, LPARAM lParam)
@@ -638,7 +683,9 @@ void CRoughCutCapacityDlg::OnPaint()
 {
     PAINTSTRUCT ps{};
     HDC dc = BeginPaint(m_hWnd, &ps);
-    m_products->Draw(dc);
-    m_machines->Draw(dc);
+    for (const auto& g : m_products)
+        g->Draw(dc);
+    for (const auto& g : m_machines)
+        g->Draw(dc);
     EndPaint(m_hWnd, &ps);
 }

@@ -116,19 +116,22 @@ struct Templates {
             .row("Name:", IDC_PRC_INFO_SUPPLIER, 288, 58, 50, 200)
             .row("Price:", IDC_PRC_INFO_PRICE, 288, 82, 50, 60, "($)")
             .row("QLT:", IDC_PRC_INFO_QLT, 288, 106, 50, 60, "(Days)")
-            .group("Uses", 10, 142, 260, 150)
-            .add("LISTBOX", IDC_PRC_INFO_USES, "", BUTTON | WS_BORDER | WS_VSCROLL | LBS_USETABSTOPS | LBS_NOINTEGRALHEIGHT,
-                 18, 162, 244, 120)
+            .row("Exist in system:", IDC_PRC_INFO_HELD, 10, 146, 160, 90)
+            .row("Consumed in Current month:", IDC_PRC_INFO_CONSUMED, 10, 168, 160, 90)
+            .row("Consumed in last month:", IDC_PRC_INFO_CONSUMED_LAST, 10, 190, 160, 90)
+            .add("STATIC", IDC_PRC_INFO_MRP_LABEL, "Total MRP:", CHILD, 10, 212, 160, 18)
+            .value(IDC_PRC_INFO_MRP, 176, 212, 90)
             .group("Red line grades", 280, 142, 270, 70)
             .row("Current month:", IDC_PRC_INFO_GRADE_CURRENT, 288, 162, 150, 90)
             .row("Last month:", IDC_PRC_INFO_GRADE_LAST, 288, 186, 150, 90)
-            .row("Exist in system:", IDC_PRC_INFO_HELD, 280, 222, 170, 90)
-            .row("Consumed in Current month:", IDC_PRC_INFO_CONSUMED, 280, 244, 170, 90)
-            .row("Consumed in last month:", IDC_PRC_INFO_CONSUMED_LAST, 280, 266, 170, 90)
-            .add("STATIC", IDC_PRC_INFO_MRP_LABEL, "Total MRP:", CHILD, 280, 288, 170, 18)
-            .value(IDC_PRC_INFO_MRP, 456, 288, 90)
-            .close_help(550, 306);
-        dialog(IDD_PRC_MATERIAL_INFO, "Material Information", 560, 339, info);
+            // Across the window's width below the rest: a product's name at
+            // the longest the plant keeps, in wide letters, and its units
+            // both stand whole on their line.
+            .group("Uses", 10, 238, 540, 150)
+            .add("LISTBOX", IDC_PRC_INFO_USES, "", BUTTON | WS_BORDER | WS_VSCROLL | LBS_USETABSTOPS | LBS_NOINTEGRALHEIGHT,
+                 18, 258, 524, 120)
+            .close_help(550, 398);
+        dialog(IDD_PRC_MATERIAL_INFO, "Material Information", 560, 431, info);
 
         Items& mrp = make();
         mrp.list({{"Material", kMrpStops[0]}, {"Quantity", kMrpStops[1]}, {"Need Date", kMrpStops[2]}}, 10, 10, 340, 240)

@@ -20,6 +20,7 @@
 #include "marketing/marketing_dept.h"
 #include "marketing/marketing_wnd.h"
 #include "production/production_dept.h"
+#include "production/info_dialogs.h"
 #include "production/production_ids.h"
 #include "production/production_wnd.h"
 #include "purchasing/purchasing_dept.h"
@@ -222,10 +223,7 @@ std::vector<std::string> layout_faults(HWND dlg)
     // (the last one within the list, its scroll bar aside); a list without
     // titles holds a row's fields side by side with the least gap.
     for (HWND h : shown) {
-        // Material Information's Uses list is left out: its layout is
-        // another change's, and a product's name at its longest still runs
-        // past it there.
-        if (class_of(h) != "LISTBOX" || GetDlgCtrlID(h) == IDC_PRC_INFO_USES)
+        if (class_of(h) != "LISTBOX")
             continue;
         const RECT list = client_rect_of(dlg, h);
         std::vector<LONG> titles;
@@ -958,10 +956,10 @@ std::set<std::string> machines_reached_whole(vorn_test::SampleProgram& p, Produc
 // A product name of the most characters the loader keeps (40).
 const std::string kLongProduct = "Heavy duty centrifugal pump, stainless 2";
 
-// The sample with product A1 named by the longest name and needing 12,346
-// units of XA (its first job takes 12,345 a part, U1's job in it one more);
-// A2 keeps its name Beta and its one unit.
-std::string long_product_plant(const std::string& folder)
+// The sample with product A1 named `name` and needing 12,346 units of XA
+// (its first job takes 12,345 a part, U1's job in it one more); A2 keeps
+// its name Beta and its one unit.
+std::string named_product_plant(const std::string& folder, const std::string& name)
 {
     std::string text = sample_text(folder);
     const size_t jobs = text.find("[RJobs]");
@@ -969,7 +967,7 @@ std::string long_product_plant(const std::string& folder)
     if (jobs == std::string::npos || input == std::string::npos || text.find("^1-Alpha^") == std::string::npos)
         return {};
     text.replace(input, std::string("\n^0^0^1^f^2^0^@\n").size(), "\n^0^0^12345^f^2^0^@\n");
-    replace_all(text, "^1-Alpha^", "^1-" + kLongProduct + "^");
+    replace_all(text, "^1-Alpha^", "^1-" + name + "^");
     const std::string path = folder + "/LONGNAME.VNB";
     std::ofstream(path, std::ios::binary) << text;
     return path;
@@ -1175,27 +1173,37 @@ TEST(Layout, TheWidestPlantScrollsToEveryMachine)
 // Material Information's Uses list: a product's units stand in a column of
 // their own, apart from the longest name the loader admits, whole inside the
 // list, and in the same column on every row.
+// The window as a whole holds it too: no other text cut, nothing over
+// another, the window on the screen. The longest name in words, then in
+// the widest letter.
 TEST(Layout, MaterialUsesKeepsNamesAndUnitsApart)
 {
-    vorn_test::SampleProgram p("layout", "uses-", long_product_plant);
-    ASSERT_NE(p.session, nullptr) << "the plant with a long product name opens";
-    p.view->ExecuteCommand(ID_PURCHASING);
-    std::vector<std::string> lines;
-    std::string faults;
-    int opened = 0;
-    p.host.OnDialog(IDD_PRC_MATERIAL_INFO, [&](HWND d) {
-        ++opened;
-        UpdateWindow(d);
-        PumpEvents();
-        SaveWindowPng(d, testkit::png_in(picture_folder(), "material-uses.png").c_str());
-        lines = testkit::list_rows(d, IDC_PRC_INFO_USES);
-        faults = uses_faults(d);
-        press(d, GetDlgItem(d, IDCANCEL) != 0 ? IDCANCEL : IDOK);
-    });
-    p.session->purchasing->on_menu_command(CMD_PRC_MATERIAL_INFORMATION);
-    ASSERT_EQ(opened, 1);
-    EXPECT_EQ(lines, (std::vector<std::string>{kLongProduct + "\t12346", "Beta\t1"}));
-    EXPECT_EQ(faults, "") << "picture in " << picture_folder();
+    const struct {
+        std::string name, picture;
+    } cases[] = {{kLongProduct, "material-uses.png"}, {std::string(40, 'W'), "material-uses-widest.png"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        vorn_test::SampleProgram p("layout", "uses-",
+                                   [&](const std::string& folder) { return named_product_plant(folder, c.name); });
+        ASSERT_NE(p.session, nullptr) << "the plant with a long product name opens";
+        p.view->ExecuteCommand(ID_PURCHASING);
+        std::vector<std::string> lines;
+        std::string faults;
+        int opened = 0;
+        p.host.OnDialog(IDD_PRC_MATERIAL_INFO, [&](HWND d) {
+            ++opened;
+            UpdateWindow(d);
+            PumpEvents();
+            SaveWindowPng(d, testkit::png_in(picture_folder(), c.picture).c_str());
+            lines = testkit::list_rows(d, IDC_PRC_INFO_USES);
+            faults = uses_faults(d) + lines_of(layout_faults(d));
+            press(d, GetDlgItem(d, IDCANCEL) != 0 ? IDCANCEL : IDOK);
+        });
+        p.session->purchasing->on_menu_command(CMD_PRC_MATERIAL_INFORMATION);
+        ASSERT_EQ(opened, 1);
+        EXPECT_EQ(lines, (std::vector<std::string>{c.name + "\t12346", "Beta\t1"}));
+        EXPECT_EQ(faults, "") << "picture in " << picture_folder();
+    }
 }
 
 namespace {
@@ -1458,4 +1466,180 @@ TEST(Layout, AReportTallerThanTheScreenScrolls)
     EXPECT_TRUE(last_hidden) << "the last machine's row is not drawn over the buttons";
     EXPECT_TRUE(last_in_view) << "scrolled to the end, the last machine's row is in view";
     EXPECT_EQ(lines_of(scrolled_faults), "") << "whole and apart, scrolled";
+}
+
+namespace {
+
+// The plant of twenty machines whose product list names A2 eighteen times
+// (its route at each line): nineteen products the market sells, more than
+// a grid holds rows. The introduced A3 stays last, its job following it.
+std::string twenty_machines_and_products(const std::string& folder)
+{
+    if (twenty_machines(folder).empty())
+        return {};
+    std::ifstream in(folder + "/TWENTY.VNB", std::ios::binary);
+    std::string text{std::istreambuf_iterator<char>(in), {}};
+    const std::string head = "[RProducts]\n^4^@\n", a2 = "^A2^3^0^0^0^1^480^0^0^@\n", a3_job = "^1^h^1^30^1^3^@";
+    const size_t at = text.find(head), line = text.find(a2), job = text.find(a3_job);
+    if (at == std::string::npos || line == std::string::npos || job == std::string::npos)
+        return {};
+    std::string more;
+    for (int i = 0; i < 17; ++i)
+        more += a2;
+    text.insert(line + a2.size(), more);
+    text.replace(at, head.size(), "[RProducts]\n^21^@\n");
+    text.replace(text.find(a3_job), a3_job.size(), "^1^h^1^30^1^20^@");
+    const std::string path = folder + "/MANY.VNB";
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+}
+
+// The cells on a row title's line right of it, left to right: what the row
+// shows in view, the grid's cells being windows of the dialog.
+struct Cell {
+    RECT rect;
+    std::string text;
+};
+
+std::vector<Cell> cells_right_of(HWND d, const RECT& title, size_t count)
+{
+    std::vector<Cell> cells;
+    const LONG middle = (title.top + title.bottom) / 2;
+    for (HWND h = GetWindow(d, GW_CHILD); h != 0; h = GetWindow(h, GW_HWNDNEXT)) {
+        if (!IsWindowVisible(h))
+            continue;
+        const RECT r = client_rect_of(d, h);
+        if (r.left >= title.right - 2 && r.top <= middle && r.bottom > middle)
+            cells.push_back(Cell{r, text_of(h)});
+    }
+    std::sort(cells.begin(), cells.end(), [](const Cell& a, const Cell& b) { return a.rect.left < b.rect.left; });
+    if (cells.size() > count)
+        cells.resize(count);
+    return cells;
+}
+
+// Rough Cut Capacity's rows as the dialog shows them above its buttons, top
+// to bottom: each product's quantity, each machine's name and loads; the
+// last product's quantity cell.
+struct RoughCutShown {
+    std::vector<std::vector<std::string>> products, machines;
+    RECT last_quantity{};
+};
+
+RoughCutShown rough_cut_shown(HWND d, TextRecorder& recorder, const RoughCut& want)
+{
+    recorder.clear();
+    InvalidateRect(d, nullptr, TRUE);
+    UpdateWindow(d);
+    const LONG foot = client_rect_of(d, GetDlgItem(d, IDCANCEL)).top;
+    std::vector<DrawnText> drawn = recorder.drawn_on(d);
+    // Top to bottom, then left to right: the products' grids stand in one
+    // column left of the machines'.
+    std::sort(drawn.begin(), drawn.end(), [](const DrawnText& a, const DrawnText& b) {
+        return a.cell.left / 100 != b.cell.left / 100 ? a.cell.left < b.cell.left : a.cell.top < b.cell.top;
+    });
+    RoughCutShown shown;
+    for (const DrawnText& t : drawn) {
+        if (t.cell.top < 0 || t.cell.bottom > foot)
+            continue;
+        if (std::find(want.products.begin(), want.products.end(), t.text) != want.products.end()) {
+            std::vector<std::string> row;
+            for (const Cell& c : cells_right_of(d, t.cell, 1)) {
+                row.push_back(c.text);
+                shown.last_quantity = c.rect;
+            }
+            shown.products.push_back(row);
+        }
+        if (std::find(want.machines.rows.begin(), want.machines.rows.end(), t.text) != want.machines.rows.end()) {
+            std::vector<std::string> row{t.text};
+            for (const Cell& c : cells_right_of(d, t.cell, 4))
+                row.push_back(c.text);
+            shown.machines.push_back(row);
+        }
+    }
+    return shown;
+}
+
+// The same rows as the plant's figures give them.
+RoughCutShown rough_cut_wanted(const RoughCut& want)
+{
+    RoughCutShown rows;
+    for (int32_t q : want.quantities)
+        rows.products.push_back({std::to_string(q)});
+    for (size_t k = 0; k < want.machines.rows.size(); ++k) {
+        std::vector<std::string> row{want.machines.rows[k]};
+        for (const std::string& c : want.machines.cells[k])
+            row.push_back(c);
+        rows.machines.push_back(row);
+    }
+    return rows;
+}
+
+} // namespace
+
+// Rough Cut Capacity on a plant of more products and machines than a grid
+// holds rows: every product's row and every machine's row stands in view,
+// with the figures the plant gives it (its quantity; its production, setup,
+// break and total load), and the window holds its content on the screen. A
+// quantity typed into the last product's row, in the grid below the first,
+// is that product's and loads the machines with it.
+TEST(Layout, RoughCutShowsEveryProductAndMachineOfALargerPlant)
+{
+    LargePlant p("roughcut-", twenty_machines_and_products);
+    ASSERT_NE(p.session, nullptr) << "the plant of twenty machines and nineteen products opens";
+    auto* production = dynamic_cast<ProductionDepartment*>(p.session->production);
+    ASSERT_NE(production, nullptr);
+    CProductionWnd& plant = production->engine();
+    ASSERT_EQ(plant.Machines.size(), 20u);
+    ASSERT_EQ(plant.Products.size(), 20u);
+    // The figures the plant gives over the dialog's range, every held
+    // contract counted: nothing typed, then 900 of the last product.
+    std::vector<ContractSummary> held;
+    for (ContractSummary& c : plant.marketing->contracts_for_analysis(true))
+        if (c.held)
+            held.push_back(std::move(c));
+    const int days = 6 * std::max(1, plant.host->work_days_per_month());
+    std::vector<int32_t> typed(plant.Products.size(), -1);
+    const RoughCut want = rough_cut_capacity(plant, days, typed, held, std::vector<bool>(held.size(), true));
+    ASSERT_EQ(want.products.size(), 19u);
+    ASSERT_EQ(want.machines.rows.size(), 20u);
+    typed[static_cast<size_t>(want.product_positions.back())] = 900;
+    const RoughCut want_typed = rough_cut_capacity(plant, days, typed, held, std::vector<bool>(held.size(), true));
+    ASSERT_NE(want_typed.machines.cells, want.machines.cells) << "the typed quantity changes the loads";
+
+    TextRecorder recorder;
+    RoughCutShown opened_rows, typed_rows;
+    std::vector<std::string> faults;
+    bool opened = false;
+    p.host.OnDialog(IDD_ROUGH_CUT_CAPACITY, [&](HWND d) {
+        opened = true;
+        opened_rows = rough_cut_shown(d, recorder, want);
+        SaveWindowPng(d, testkit::png_in(picture_folder(), "roughcut-many.png").c_str());
+        faults = layout_faults(d);
+        // The last product's quantity clicked, typed over and stored.
+        const RECT& r = opened_rows.last_quantity;
+        const int x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
+        SimulateMouseDown(d, Button::Left, x, y);
+        SimulateMouseUp(d, Button::Left, x, y);
+        const HWND editor = GetFocus();
+        for (char ch : std::string("900")) {
+            const char text[2] = {ch, 0};
+            SimulateKeyDown(editor, static_cast<UINT>(ch), text);
+            SimulateKeyUp(editor, static_cast<UINT>(ch));
+        }
+        SimulateKeyDown(editor, VK_RETURN);
+        SimulateKeyUp(editor, VK_RETURN);
+        PumpEvents();
+        typed_rows = rough_cut_shown(d, recorder, want);
+        press(d, IDCANCEL);
+    });
+    p.view->ExecuteCommand(ID_PRODUCTION);
+    p.session->production->on_menu_command(CMD_PRD_ROUGH_CUT_CAPACITY);
+    ASSERT_TRUE(opened) << "Rough Cut Capacity was opened";
+    const RoughCutShown wanted = rough_cut_wanted(want), wanted_typed = rough_cut_wanted(want_typed);
+    EXPECT_EQ(opened_rows.products, wanted.products) << "each product's row and quantity, in the plant's order";
+    EXPECT_EQ(opened_rows.machines, wanted.machines) << "each machine's row and loads, in the plant's order";
+    EXPECT_EQ(lines_of(faults), "") << "pictures in " << picture_folder();
+    EXPECT_EQ(typed_rows.products, wanted_typed.products) << "the typed quantity stands in the last product's row";
+    EXPECT_EQ(typed_rows.machines, wanted_typed.machines) << "the machines loaded with the typed quantity";
 }

@@ -135,8 +135,12 @@ public:
     plat::BOOL OnInitDialog() override;
     plat::BOOL OnCommand(plat::WPARAM wParam, plat::LPARAM lParam) override;
     void OnPaint() override;
-    CGrid& products_grid() { return *m_products; }
-    CGrid& machines_grid() { return *m_machines; }
+    // The first grid of each; a plant of more products or machines than a
+    // grid holds rows shows the rest in grids below it.
+    CGrid& products_grid() { return *m_products.front(); }
+    CGrid& machines_grid() { return *m_machines.front(); }
+    const std::vector<std::unique_ptr<CGrid>>& product_grids() const { return m_products; }
+    const std::vector<std::unique_ptr<CGrid>>& machine_grids() const { return m_machines; }
     // Reads the range, boxes and cells, and shows the figures again.
     void recompute();
     int range_days() const { return m_days; }
@@ -144,8 +148,11 @@ public:
 private:
     CProductionWnd& m_plant;
     std::vector<ContractSummary> m_held;
-    std::unique_ptr<CGrid> m_products, m_machines;
+    std::vector<std::unique_ptr<CGrid>> m_products, m_machines;
     std::vector<int32_t> m_typed;
+    // Each row's place in the plant's product list (common parts and
+    // retired products have no row).
+    std::vector<int> m_positions;
     std::vector<std::string> m_shown;
     int m_days = 0;
     bool m_ready = false;
