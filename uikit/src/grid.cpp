@@ -18,6 +18,17 @@
 
 using namespace plat;
 
+namespace {
+// A text's size in the font selected into dc; an empty text takes no room.
+SIZE text_extent(HDC dc, const std::string& text)
+{
+    SIZE size{};
+    if (!text.empty())
+        GetTextExtentPoint32(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    return size;
+}
+} // namespace
+
 int16_t CGrid::s_liveCount = 0;
 
 // ---- CGridEdit ---------------------------------------------------------------
@@ -248,12 +259,7 @@ void CGrid::SizeToText()
     if (dc == 0)
         return;
     const HGDIOBJ old = SelectObject(dc, m_font);
-    auto extent = [dc](const std::string& text) {
-        SIZE size{};
-        if (!text.empty())
-            GetTextExtentPoint32(dc, text.c_str(), static_cast<int>(text.size()), &size);
-        return size;
-    };
+    auto extent = [dc](const std::string& text) { return text_extent(dc, text); };
     const int textHeight = extent("Ag").cy;
     int header = 30;
     for (int r = 0; r < m_rowCount; ++r)
@@ -297,12 +303,7 @@ BOOL CGrid::FitToText()
     if (dc == 0)
         return FALSE;
     const HGDIOBJ old = SelectObject(dc, m_font);
-    auto extent = [dc](const std::string& text) {
-        SIZE size{};
-        if (!text.empty())
-            GetTextExtentPoint32(dc, text.c_str(), static_cast<int>(text.size()), &size);
-        return size;
-    };
+    auto extent = [dc](const std::string& text) { return text_extent(dc, text); };
     const int textHeight = extent("Ag").cy;
     int header = m_headerWidth;
     int need[MAX_COLUMNS] = {};

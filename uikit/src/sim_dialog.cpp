@@ -51,6 +51,22 @@ DialogRegistry* current_dialog_registry()
     return g_source != nullptr ? g_source() : nullptr;
 }
 
+RECT child_rect_in(HWND parent, HWND child)
+{
+    RECT r{};
+    plat::GetWindowRect(child, &r);
+    POINT tl{r.left, r.top}, br{r.right, r.bottom};
+    plat::ScreenToClient(parent, &tl);
+    plat::ScreenToClient(parent, &br);
+    return RECT{tl.x, tl.y, br.x, br.y};
+}
+
+void move_child_by(HWND parent, HWND child, int dx, int dy)
+{
+    const RECT r = child_rect_in(parent, child);
+    plat::MoveWindow(child, r.left + dx, r.top + dy, r.right - r.left, r.bottom - r.top, TRUE);
+}
+
 POINT sim_dialog_position(const RECT& desktop, int w, int h, bool sessionOpen)
 {
     POINT p{};
@@ -494,13 +510,8 @@ void CSimDialog::FitToContent()
             // Taller than the screen: the button row comes up to the
             // screen's foot and the content above it scrolls.
             const int cut = static_cast<int>(need.cy - room);
-            for (HWND b : laid.row) {
-                RECT r{};
-                plat::GetWindowRect(b, &r);
-                POINT tl{r.left, r.top};
-                plat::ScreenToClient(m_hWnd, &tl);
-                plat::MoveWindow(b, tl.x, tl.y - cut, r.right - r.left, r.bottom - r.top, TRUE);
-            }
+            for (HWND b : laid.row)
+                move_child_by(m_hWnd, b, 0, -cut);
             m_pinned = laid.row;
             m_viewBottom = static_cast<int>(laid.row_top) - cut - 10;
             m_scrollMax = cut;
@@ -562,11 +573,8 @@ void CSimDialog::FitToContent()
 void CSimDialog::show_in_view()
 {
     for (HWND h : m_scrolled) {
-        RECT r{};
-        plat::GetWindowRect(h, &r);
-        POINT tl{r.left, r.top};
-        plat::ScreenToClient(m_hWnd, &tl);
-        const bool inside = tl.y >= 0 && tl.y + (r.bottom - r.top) <= m_viewBottom;
+        const RECT r = child_rect_in(m_hWnd, h);
+        const bool inside = r.top >= 0 && r.bottom <= m_viewBottom;
         plat::ShowWindow(h, inside ? SW_SHOWNA : SW_HIDE);
     }
 }
@@ -587,11 +595,7 @@ void CSimDialog::scroll_content(int to)
     for (HWND h : m_scrolled) {
         if (std::any_of(grids.begin(), grids.end(), [h](const CGrid* g) { return g->OwnsWindow(h); }))
             continue;
-        RECT r{};
-        plat::GetWindowRect(h, &r);
-        POINT tl{r.left, r.top};
-        plat::ScreenToClient(m_hWnd, &tl);
-        plat::MoveWindow(h, tl.x, tl.y + dy, r.right - r.left, r.bottom - r.top, TRUE);
+        move_child_by(m_hWnd, h, 0, dy);
     }
     show_in_view();
     plat::SetScrollPos(m_hWnd, SB_VERT, m_scrollPos, TRUE);

@@ -458,21 +458,13 @@ BOOL CMarketReportDlg::OnInitDialog()
     }
     // Grids taller than the room above the buttons push them down and the
     // dialog grows with them.
-    RECT close{};
-    plat::GetWindowRect(plat::GetDlgItem(m_hWnd, IDCANCEL), &close);
-    POINT at{close.left, close.top};
-    plat::ScreenToClient(m_hWnd, &at);
-    const int grow = y - at.y;
+    const int grow = y - child_rect_in(m_hWnd, plat::GetDlgItem(m_hWnd, IDCANCEL)).top;
     if (grow > 0) {
         for (int id : {IDCANCEL, IDC_MRK_HELP, IDC_MRK_SALE_DAYS_BUTTON}) {
             const HWND button = plat::GetDlgItem(m_hWnd, id);
             if (button == 0)
                 continue;
-            RECT r{};
-            plat::GetWindowRect(button, &r);
-            POINT tl{r.left, r.top};
-            plat::ScreenToClient(m_hWnd, &tl);
-            plat::MoveWindow(button, tl.x, tl.y + grow, r.right - r.left, r.bottom - r.top, TRUE);
+            move_child_by(m_hWnd, button, 0, grow);
         }
         RECT w{};
         plat::GetWindowRect(m_hWnd, &w);

@@ -259,12 +259,9 @@ BOOL CReportGridDlg::OnInitDialog()
         const HWND b = plat::GetDlgItem(m_hWnd, id);
         if (b == 0 || m_more.empty())
             continue;
-        RECT r{};
-        plat::GetWindowRect(b, &r);
-        POINT at{r.left, r.top};
-        plat::ScreenToClient(m_hWnd, &at);
-        if (at.y < y)
-            plat::MoveWindow(b, at.x, y, r.right - r.left, r.bottom - r.top, TRUE);
+        const int top = child_rect_in(m_hWnd, b).top;
+        if (top < y)
+            move_child_by(m_hWnd, b, 0, y - top);
     }
     // Only shown, never edited (the grid is not handed the dialog's input):
     // its figures stay enabled so they are drawn in ink, not greyed.
@@ -604,12 +601,9 @@ BOOL CRoughCutCapacityDlg::OnInitDialog()
         const HWND b = plat::GetDlgItem(m_hWnd, id);
         if (b == 0 || (m_products.size() == 1 && m_machines.size() == 1))
             continue;
-        RECT r{};
-        plat::GetWindowRect(b, &r);
-        POINT at{r.left, r.top};
-        plat::ScreenToClient(m_hWnd, &at);
-        if (at.y < bottom)
-            plat::MoveWindow(b, at.x, bottom, r.right - r.left, r.bottom - r.top, TRUE);
+        const int top = child_rect_in(m_hWnd, b).top;
+        if (top < bottom)
+            move_child_by(m_hWnd, b, 0, bottom - top);
     }
     m_ready = true;
     recompute();

@@ -42,6 +42,11 @@ class CGrid;
 // right of the indicator panes while a session is open.
 plat::POINT sim_dialog_position(const plat::RECT& desktop, int w, int h, bool sessionOpen);
 
+// Where a child window stands in its parent's client area.
+plat::RECT child_rect_in(plat::HWND parent, plat::HWND child);
+// Moves a child window by (dx, dy) within its parent, keeping its size.
+void move_child_by(plat::HWND parent, plat::HWND child, int dx, int dy);
+
 class CSimDialog : public plat::CDialog {
 public:
     static constexpr int MAX_IDS = 50;
