@@ -257,13 +257,20 @@ bool CFinanceWnd::read_state(const std::vector<uint8_t>& bytes, FinanceBooks& t)
     const int16_t shutdowns = r.i16();
     if (shutdowns < 0 || shutdowns > MAX_SHUTDOWNS)
         return false;
+    // The run puts nothing on this list; a file's entries are taken only while a restart of each,
+    // at its worst (one active unit, the fewest working days a month), keeps the labour and
+    // production amounts within the money bound, each no longer than the longest session.
+    Money labour = t.labour_amount, production = t.production_amount;
     for (int i = 0; i < MAX_SHUTDOWNS; ++i) {
         ShutdownRestart s;
         s.date = get_date(r);
         s.days = r.i16();
         if (i < shutdowns) {
-            if (!real_date(s.date))
+            if (!real_date(s.date) || s.days < 0 || s.days > MAX_SHUTDOWN_DAYS ||
+                !restart_within_bound(labour, s.days) || !restart_within_bound(production, s.days))
                 return false;
+            labour = restart_raise(labour, s.days, FEWEST_WORK_DAYS_A_MONTH);
+            production = restart_raise(production, s.days, FEWEST_WORK_DAYS_A_MONTH);
             t.shutdowns.push_back(s);
         }
     }

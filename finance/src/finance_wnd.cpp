@@ -209,12 +209,12 @@ void CFinanceWnd::restart_shutdowns()
             continue;
         }
         const int units = production_ != nullptr ? production_->count_active_units() : 0;
-        const double divisor = static_cast<double>(units) * host_.work_days_per_month();
-        // With no active unit there is nothing to restart into.
+        const int64_t divisor = int64_t{units} * host_.work_days_per_month();
+        // With no active unit there is nothing to restart into. The loader took the list only
+        // while every raise at the smallest divisor stays within MONEY_BOUND (MAX_SHUTDOWN_DAYS).
         if (divisor >= 1) {
-            const double factor = 1.0 + shutdowns[i].days / divisor;
-            labour_amount = whole_dollars(labour_amount * factor);
-            production_amount = whole_dollars(production_amount * factor);
+            labour_amount = restart_raise(labour_amount, shutdowns[i].days, divisor);
+            production_amount = restart_raise(production_amount, shutdowns[i].days, divisor);
         }
         shutdowns.erase(shutdowns.begin() + static_cast<std::ptrdiff_t>(i));
         i = 0;

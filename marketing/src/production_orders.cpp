@@ -22,14 +22,31 @@ void CMarketingWnd::order_production()
     }
 }
 
+// A day's shortfall is not bounded by an order's 16 bits: a make-to-stock refill is the max level
+// (32,767) plus the units due, and the units due and the safety-stock needs take in the backlog
+// and the contract lines, which run to the open orders' 1,073,676,289 units and beyond. So the
+// units go on the list as several orders of at most 32,767 each, none of them cut. A full list
+// refuses the rest with its own message; those units stay short on order, and the next day's
+// ordering asks for them again. Leads are days: a quality lead time read in 16 bits or the
+// shortest of those, which starts at 32,000 and only falls.
+void CMarketingWnd::order_units(int f, int p, int64_t units, int16_t order_type, int lead_days)
+{
+    const auto lead = static_cast<int16_t>(lead_days);
+    while (units > 0) {
+        const int64_t part = std::min<int64_t>(units, INT16_MAX);
+        production_->add_order(static_cast<int16_t>(f), static_cast<int16_t>(p), static_cast<int16_t>(part), order_type,
+                               KIND_PRODUCT, lead);
+        units -= part;
+    }
+}
+
 void CMarketingWnd::order_shortfall(int f, int p, int target)
 {
     const MarketProduct& pr = product(f, p);
     const int shortfall = target - pr.stock - production_->get_on_order_units(static_cast<int16_t>(f), static_cast<int16_t>(p)) +
                           pr.firm_orders;
     if (shortfall > 0)
-        production_->add_order(static_cast<int16_t>(f), static_cast<int16_t>(p), clamp_to<int16_t>(shortfall),
-                               ORDER_STOCK, KIND_PRODUCT, static_cast<int16_t>(pr.qlt));
+        order_units(f, p, shortfall, ORDER_STOCK, pr.qlt);
 }
 
 void CMarketingWnd::order_stock_replenishment()
@@ -46,8 +63,7 @@ void CMarketingWnd::order_stock_replenishment()
             if (position < pr.order_level) {
                 const int q = pr.max_level - position;
                 if (q > 0) {
-                    production_->add_order(static_cast<int16_t>(f), static_cast<int16_t>(p), clamp_to<int16_t>(q),
-                                           ORDER_STOCK, KIND_PRODUCT, static_cast<int16_t>(pr.qlt));
+                    order_units(f, p, q, ORDER_STOCK, pr.qlt);
                     draw_on_order_units(f, p);
                 }
             }
@@ -94,12 +110,9 @@ void CMarketingWnd::order_to_order_production()
                 units = n;
             const MarketProduct& pr = product(f, p);
             if (replenish > 0)
-                production_->add_order(static_cast<int16_t>(f), static_cast<int16_t>(p), clamp_to<int16_t>(replenish),
-                                       ORDER_STOCK, KIND_PRODUCT, static_cast<int16_t>(pr.qlt));
+                order_units(f, p, replenish, ORDER_STOCK, pr.qlt);
             if (units > 0)
-                production_->add_order(static_cast<int16_t>(f), static_cast<int16_t>(p), clamp_to<int16_t>(units),
-                                       ORDER_CUSTOMER, KIND_PRODUCT,
-                                       clamp_to<int16_t>(lead[static_cast<size_t>(f)][static_cast<size_t>(p)]));
+                order_units(f, p, units, ORDER_CUSTOMER, lead[static_cast<size_t>(f)][static_cast<size_t>(p)]);
             draw_on_order_units(f, p);
         }
     for (int f = 0; f < family_count_; ++f)
@@ -128,8 +141,7 @@ void CMarketingWnd::order_contract_product(int f, int p)
         shortest = std::min<int>(shortest, pr.qlt);
     }
     if (q > 0) {
-        production_->add_order(static_cast<int16_t>(f), static_cast<int16_t>(p), clamp_to<int16_t>(q), ORDER_STOCK,
-                               KIND_PRODUCT, clamp_to<int16_t>(shortest));
+        order_units(f, p, q, ORDER_STOCK, shortest);
         draw_on_order_units(f, p);
     }
 }
@@ -172,11 +184,9 @@ void CMarketingWnd::plan_make_to_order_production()
                 const int extra = shortfall - units;
                 units = std::min(units, shortfall);
                 if (extra > 0)
-                    production_->add_order(static_cast<int16_t>(f), static_cast<int16_t>(p), clamp_to<int16_t>(extra),
-                                           ORDER_STOCK, KIND_PRODUCT, static_cast<int16_t>(pr.qlt));
+                    order_units(f, p, extra, ORDER_STOCK, pr.qlt);
                 if (units > 0)
-                    production_->add_order(static_cast<int16_t>(f), static_cast<int16_t>(p), clamp_to<int16_t>(units),
-                                           ORDER_CUSTOMER, KIND_PRODUCT, clamp_to<int16_t>(shortest));
+                    order_units(f, p, units, ORDER_CUSTOMER, shortest);
                 draw_on_order_units(f, p);
             }
         }

@@ -137,7 +137,9 @@ void CProductionWnd::on_link_mode_changed()
     plan_work_orders(1);
 }
 
-int16_t CProductionWnd::get_open_production_units(int position) const
+// At most MAX_WO_NUMBER work orders waiting 65,535 units each and MAX_PRODUCTION_ORDERS
+// orders of 32,767: 65,469,465 + 1,073,676,289 = 1,139,145,754 units, inside 32 bits.
+int32_t CProductionWnd::get_open_production_units(int position) const
 {
     int32_t units = 0;
     for (const auto& wo : Work_Orders)
@@ -146,7 +148,7 @@ int16_t CProductionWnd::get_open_production_units(int position) const
     for (const auto& o : prd_orders)
         if (!o->in_work_order && o->item_kind == KIND_PRODUCT && o->family_id == -1 && o->product_index == position)
             units += o->quantity;
-    return clamp16(units);
+    return units;
 }
 
 int CProductionWnd::make_reorder_orders()
@@ -159,9 +161,12 @@ int CProductionWnd::make_reorder_orders()
         const int32_t level = static_cast<int32_t>(p.free_stock_at_final_job(*this)) +
                               get_open_production_units(static_cast<int>(i));
         if (level < p.reorder_point) {
+            // Up to 65,535 less what is held: as orders of at most 32,767 units, none of them cut;
+            // a full list refuses the rest by its message and the next day's level asks again.
             const size_t before = prd_orders.size();
-            add_order(-1, static_cast<int16_t>(i), clamp16(static_cast<int32_t>(p.order_up_to) - level), ORDER_REORDER,
-                      KIND_PRODUCT, 7);
+            for (int32_t units = static_cast<int32_t>(p.order_up_to) - level; units > 0; units -= INT16_MAX)
+                add_order(-1, static_cast<int16_t>(i), static_cast<int16_t>(std::min<int32_t>(units, INT16_MAX)),
+                          ORDER_REORDER, KIND_PRODUCT, 7);
             if (prd_orders.size() > before)
                 made = 1;
         }

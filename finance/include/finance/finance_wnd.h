@@ -108,6 +108,28 @@ struct ValuePair {
 };
 
 inline constexpr int MAX_SHUTDOWNS = 10;
+// A shut-down unit's restart raises direct labour and production expenses by
+// (1 + days / (active units x working days a month)). No operation of the run adds a restart;
+// a state file's may, each of at most the longest session's working days (100 years of 262),
+// and the loader takes them only while their product at its worst, one active unit and the
+// fewest working days a month (22; 30 on three shifts), keeps both amounts within MONEY_BOUND.
+// Ten restarts of 32,767 days would otherwise raise them by about 1,490^10.
+inline constexpr int16_t MAX_SHUTDOWN_DAYS = 100 * 262;
+inline constexpr int32_t FEWEST_WORK_DAYS_A_MONTH = 22;
+// amount x (1 + days / divisor) truncated toward zero, exactly: amount = q x divisor + r gives
+// q x days + r x days / divisor for the raise, neither of which leaves 64 bits for an amount
+// the loader took.
+inline Money restart_raise(Money amount, int32_t days, int64_t divisor)
+{
+    return amount + (amount / divisor) * days + (amount % divisor) * days / divisor;
+}
+// Whether restart_raise at the worst divisor keeps the amount within MONEY_BOUND.
+inline bool restart_within_bound(Money amount, int32_t days)
+{
+    constexpr int64_t d = FEWEST_WORK_DAYS_A_MONTH;
+    return amount >= -MONEY_BOUND && amount <= MONEY_BOUND && days >= 0 &&
+           (amount < 0 ? -amount : amount) <= (MONEY_BOUND * d + (d - 1)) / (d + days);
+}
 inline constexpr int MAX_MACHINE_STARTS = 10;
 inline constexpr int FINANCE_FAMILIES = 4;
 inline constexpr int FINANCE_PRODUCTS = 4;

@@ -417,3 +417,65 @@ TEST(StateFile, AFileAtEveryListsMostIsTheLargestAndLoads)
     EXPECT_EQ(b.engine.deferred.size(), static_cast<size_t>(INT16_MAX));
     EXPECT_EQ(b.engine.graph_days.size(), FINANCE_GRAPH_DAYS);
 }
+
+// The run adds no shut-down restart, so a file's restarts are taken only while the raise they
+// give at their worst (one active unit, 22 working days a month: 1 + days / 22 each) keeps
+// direct labour and production expenses within MONEY_BOUND, and each lasts no longer than the
+// longest session (26,200 working days). At the edge the file loads and the restart reaches
+// the bound exactly; a dollar more, a day more or a day less than none, and the file is refused.
+TEST(StateFile, ShutDownRestartsAreTakenOnlyWithinTheMoneyBound)
+{
+    struct Case {
+        const char* what;
+        Money labour, production;
+        std::vector<int16_t> days;
+        bool loads;
+    };
+    constexpr Money HALF = MONEY_BOUND / 2;
+    // 2^58 x 22 / 26,222 (26,200 days over 22): the largest amount a longest restart may raise.
+    constexpr Money longest = MONEY_BOUND * 22 / 26222;
+    const Case cases[] = {
+        {"22 days doubling labour to the bound", HALF, 1000, {22}, true},
+        {"22 days doubling production to the bound", 1000, HALF, {22}, true},
+        {"a dollar more of labour", HALF + 1, 1000, {22}, false},
+        {"a dollar more of production", 1000, HALF + 1, {22}, false},
+        {"ten doublings of a dollar more than 2^48", MONEY_BOUND / 1024 + 1, 0, {22, 22, 22, 22, 22, 22, 22, 22, 22, 22}, false},
+        {"ten restarts doubling to the bound", MONEY_BOUND / 1024, 0, {22, 22, 22, 22, 22, 22, 22, 22, 22, 22}, true},
+        {"the longest session's days", longest, 0, {26200}, true},
+        {"a day past the longest session", 1000, 1000, {26201}, false},
+        {"ten restarts of 32,767 days on a small plant", 5000, 5000, {32767, 32767, 32767, 32767, 32767, 32767, 32767, 32767, 32767, 32767}, false},
+        {"negative days", 1000, 1000, {-1}, false},
+        {"no restart at the bound", MONEY_BOUND, MONEY_BOUND, {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Books a;
+        a.engine.labour_amount = c.labour;
+        a.engine.production_amount = c.production;
+        for (int16_t d : c.days)
+            a.engine.shutdowns.push_back({{95, 1, 3, 8, 0}, d});
+        const std::vector<uint8_t> bytes = a.engine.save_state();
+        Books b;
+        b.engine.cash = 4242;
+        const std::vector<uint8_t> before = b.engine.save_state();
+        ASSERT_EQ(b.engine.load_state(bytes), c.loads);
+        if (!c.loads) {
+            EXPECT_EQ(b.engine.save_state(), before);
+            continue;
+        }
+        // The next morning restarts them on a plant of one unit: the raise is whole.
+        b.production.units = 1;
+        b.run_until({95, 1, 3, 8, 0});
+        b.run_ticks(1);
+        EXPECT_TRUE(b.engine.shutdowns.empty());
+        EXPECT_LE(b.engine.labour_amount, MONEY_BOUND);
+        EXPECT_LE(b.engine.production_amount, MONEY_BOUND);
+        if (c.days.size() == 1 && c.days[0] == 22) {
+            EXPECT_EQ(std::max(b.engine.labour_amount, b.engine.production_amount), MONEY_BOUND);
+            EXPECT_EQ(std::min(b.engine.labour_amount, b.engine.production_amount), 2000);
+        }
+        if (c.days.size() == 10) {
+            EXPECT_EQ(b.engine.labour_amount, MONEY_BOUND);
+        }
+    }
+}

@@ -251,3 +251,46 @@ TEST(MarketOrdering, TheMakeToOrderRedLineCountsTheRedLineTimesSlots)
         EXPECT_EQ(b.m.is_in_red_line(0, 0), c.flag == 1);
     }
 }
+
+// A shortfall past an order's 16 bits: the levels and the safety stock at their most, 32,767,
+// no stock and 32,767 A1 due (a contract's Friday delivery, or a backlog). Refilled to the max
+// level, or a phasing-out product up to its safety stock, the day asks for 32,767 + 32,767 =
+// 65,534 units, and Production gets every one of them as orders of at most 32,767.
+TEST(MarketOrdering, AShortfallPastAnOrdersSizeIsOrderedWhole)
+{
+    struct Case {
+        const char* name;
+        bool phasing;
+        bool contract;   // else a backlog of 32,767
+    };
+    const Case cases[] = {
+        {"make to stock, a contract due", false, true},
+        {"make to stock, a backlog", false, false},
+        {"make to stock, phasing out, a backlog", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MarketText text;
+        text.link_code = 1;
+        ProductSpec& a1 = text.product(0, 0);
+        a1.qlt = 1;
+        a1.stock = 32767;   // the safety stock
+        a1.order_level = 32767;
+        a1.max_level = 32767;
+        if (c.contract)
+            text.customers = {weekly_a1(32767)};
+        Bench b(text);
+        if (c.contract) {
+            CustomerContract& k = b.m.customers[0].contracts[0];
+            k.status = CONTRACT_ACTIVE;
+            k.offered = 1;
+        } else {
+            b.product(0, 0).backlog = 32767;
+        }
+        b.product(0, 0).phase_out = c.phasing ? 1 : 0;
+        b.m.phase_out_allowance[0][0] = 0;
+        b.stock(0, 0, 0);
+        ASSERT_TRUE(b.start());
+        EXPECT_EQ(orders_of(b, 0, 0), (std::vector<ProductionOrder>{{0, 0, 32767, STOCK, FINISHED, 1}, {0, 0, 32767, STOCK, FINISHED, 1}}));
+    }
+}

@@ -85,7 +85,7 @@ public:
     void net_forecast_requirements();
     void on_link_mode_changed();
     int make_reorder_orders();
-    int16_t get_open_production_units(int position) const;
+    int32_t get_open_production_units(int position) const;
     void plan_contract_orders();
     int32_t units_due_in_window(const SimDateTime& from, const SimDateTime& to, int position) const;
     void drop_reorder_work_orders(int position);

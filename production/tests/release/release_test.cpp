@@ -152,6 +152,29 @@ TEST(ForecastOrders, SpreadSlotsAndReorderPoints)
     }
 }
 
+// U1 reordered from nothing up to 65,535, the most its record holds: the units go on the list as
+// orders of 32,767, 32,767 and 1, all counted open, so the next day's level stands at the
+// reorder point and orders nothing more.
+TEST(ForecastOrders, AReorderPastAnOrdersSizeIsOrderedWholeAndCountedOpen)
+{
+    Sim s;
+    s.exact_work_orders();
+    RProduct& u1 = *s.prod.Products[1];
+    u1.order_up_to = 65535;
+    u1.reorder_point = 65535;
+    ASSERT_EQ(u1.free_stock_at_final_job(s.prod), 0);
+    EXPECT_EQ(s.prod.make_reorder_orders(), 1);
+    std::vector<int> quantities;
+    for (const auto& o : s.prod.prd_orders) {
+        EXPECT_EQ(o->order_type, ORDER_REORDER);
+        quantities.push_back(o->quantity);
+    }
+    EXPECT_EQ(quantities, (std::vector<int>{32767, 32767, 1}));
+    EXPECT_EQ(s.prod.get_open_production_units(1), 65535);
+    EXPECT_EQ(s.prod.make_reorder_orders(), 0);
+    EXPECT_EQ(s.prod.prd_orders.size(), 3u);
+}
+
 TEST(ContractOrders, SixMonthsAheadRoundedToTheBatch)
 {
     const auto orders = [](const Sim& s) {
