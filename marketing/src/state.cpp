@@ -228,8 +228,8 @@ LIST_RECORD_TABLE(product_body);
 
 // After the export line: the plan and the forecast, then the supply days' list.
 constexpr RecordField<MarketProduct> product_plan[] = {
-    field<&MarketProduct::plan>(U16).named("plan"),
-    field<&MarketProduct::forecast>(U16).named("forecast"),
+    field<&MarketProduct::plan>(I32).narrower_before(WIDE_DAY_UNITS_VERSION, U16).within(0, INT32_MAX).named("plan"),
+    field<&MarketProduct::forecast>(I32).narrower_before(WIDE_DAY_UNITS_VERSION, U16).within(0, INT32_MAX).named("forecast"),
 };
 LIST_RECORD_TABLE(product_plan);
 
