@@ -206,7 +206,10 @@ struct MarketProduct {
     uint16_t base_qlt = 0;
     uint16_t qlt = 0;
     uint16_t max_level = 0, order_level = 0, red_level = 0;
-    uint16_t material_cost = 0;
+    // Whole dollars: a scenario product's is its item (0..32,767); a product introduced in the run
+    // takes Production's cost of one unit's materials at their average costs, up to about 2^35,
+    // far within MONEY_BOUND. 64 bits, in files from WIDE_DAY_UNITS_VERSION on (older files keep 16).
+    int64_t material_cost = 0;
     uint16_t base_price = 0;
     uint16_t price = 0;
     float base_annual_orders = 0;
