@@ -49,14 +49,15 @@ void CMarketingWnd::build_monthly_forecast()
                     ++days;
                 }
             }
-            pr.forecast[0] = clamp_to<uint16_t>(std::max(0, get_expected_demand(today, days, f, p) + pr.backlog));
+            // At most 32,767 expected and 1,073,676,289 open units: within 32 bits.
+            pr.forecast[0] = std::max(0, get_expected_demand(today, days, f, p) + pr.backlog);
             SimDateTime m = today;
             for (int k = 1; k <= 6; ++k) {
                 m.month = static_cast<int16_t>(m.month % 12 + 1);
                 if (m.month == 1)
                     ++m.year;
                 m.day = 1;
-                pr.forecast[static_cast<size_t>(k)] = clamp_to<uint16_t>(std::max<int>(0, get_expected_demand(m, W, f, p)));
+                pr.forecast[static_cast<size_t>(k)] = std::max<int32_t>(0, get_expected_demand(m, W, f, p));
             }
         }
 }
@@ -66,7 +67,8 @@ void CMarketingWnd::build_production_plan()
     for (int f = 0; f < family_count_; ++f)
         for (int p = 0; p < product_count(f); ++p) {
             MarketProduct& pr = product(f, p);
-            pr.plan[0] = addu16(pr.forecast[0], pr.forecast[1]);
+            // At most 1,073,709,056 + 32,767 = 1,073,741,823 units (the forecast's bounds).
+            pr.plan[0] = pr.forecast[0] + pr.forecast[1];
             for (size_t k = 1; k <= 5; ++k)
                 pr.plan[k] = pr.forecast[k + 1];
         }

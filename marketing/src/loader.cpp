@@ -122,6 +122,19 @@ void read_product_demand(MarketData& d, MarketProduct& pr, int16_t first, const 
     refuse_order_size_past_draw(d, who, pr.order_size);
 }
 
+// Last month's units of a kind, within the 32-bit count the run keeps them in (and never below 0).
+uint32_t last_month_units(MarketData& d, const std::string& who, const char* kind, double units)
+{
+    if (!(units >= 0 && units <= static_cast<double>(UINT32_MAX))) {
+        char figure[32];
+        std::snprintf(figure, sizeof figure, "%.0f", units);
+        d.load_error_because(2, "Last month's units out of range: " + who + " " + kind + " " + figure +
+                                    " units last month; a month's units are from 0 to " + std::to_string(UINT32_MAX) +
+                                    ". Change last month's figures.");
+    }
+    return static_cast<uint32_t>(units);
+}
+
 } // namespace
 
 SimDateTime CMarketingWnd::read_date(MarketData& d, int16_t item)
@@ -278,10 +291,15 @@ void CMarketingWnd::load_market(MarketData& d)
             pr.revenue_last_month = static_cast<int64_t>(pr.revenue_series[11]);
             pr.order_sales_last = static_cast<int64_t>(pr.order_sales_series[11]);
             pr.contract_sales_last = static_cast<int64_t>(pr.contract_sales_series[11]);
-            // No price: nothing sold per unit of it.
-            pr.sold_orders_last_month = pr.price > 0 ? clamp_to<uint16_t>(pr.order_sales_last / pr.price) : 0;
-            pr.sold_contracts_last_month = pr.price > 0 ? clamp_to<uint16_t>(pr.contract_sales_last / pr.price) : 0;
-            pr.sold_last_month = clamp_to<uint16_t>(pr.units_series[11]);
+            // Last month's units seed the month's 32-bit counts of units sold: the units on orders
+            // and on contracts are the sales at the price (no price: nothing sold per unit of it),
+            // and a scenario whose units would not fit them is refused, naming the product.
+            const std::string who = std::string("product ") + fam.letter + pr.letter + " of MARKET";
+            pr.sold_orders_last_month =
+                pr.price > 0 ? last_month_units(d, who, "sold on orders", pr.order_sales_last / pr.price) : 0;
+            pr.sold_contracts_last_month =
+                pr.price > 0 ? last_month_units(d, who, "sold on contracts", pr.contract_sales_last / pr.price) : 0;
+            pr.sold_last_month = last_month_units(d, who, "sold", std::trunc(static_cast<double>(pr.units_series[11])));
             pr.ordered_series[10] = pr.units_series[10];
             pr.ordered_series[11] = pr.units_series[11];
             pr.stock = 0;

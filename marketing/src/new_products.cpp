@@ -44,7 +44,8 @@ void CMarketingWnd::add_new_product_temporary(int n)
     build_supply_days_table();
     if (production_ != nullptr) {
         production_->activate_new_product(e.family, p);
-        pr.material_cost = clamp_to<uint16_t>(get_material_cost(e.family, p));
+        // One unit's materials at their average costs, whole dollars (see the field's bound).
+        pr.material_cost = whole_money(static_cast<double>(get_material_cost(e.family, p)));
     }
     pr.weighted_penalty = weighted6(pr.penalty_series);
 }

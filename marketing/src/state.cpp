@@ -138,7 +138,7 @@ constexpr RecordField<MarketProduct> product_head[] = {
     field<&MarketProduct::max_level>(U16).named("max level"),
     field<&MarketProduct::order_level>(U16).named("order level"),
     field<&MarketProduct::red_level>(U16).named("red line level"),
-    field<&MarketProduct::material_cost>(U16).named("material cost"),
+    field<&MarketProduct::material_cost>(I64).narrower_before(WIDE_DAY_UNITS_VERSION, U16).within(0, MONEY_BOUND).named("material cost"),
     field<&MarketProduct::price>(U16).within(0, 32000).named("price"),
     figure<&MarketProduct::annual_orders>().named("orders a year"),
     field<&MarketProduct::order_size>(U16).named("order size"),
@@ -228,8 +228,8 @@ LIST_RECORD_TABLE(product_body);
 
 // After the export line: the plan and the forecast, then the supply days' list.
 constexpr RecordField<MarketProduct> product_plan[] = {
-    field<&MarketProduct::plan>(U16).named("plan"),
-    field<&MarketProduct::forecast>(U16).named("forecast"),
+    field<&MarketProduct::plan>(I32).narrower_before(WIDE_DAY_UNITS_VERSION, U16).within(0, INT32_MAX).named("plan"),
+    field<&MarketProduct::forecast>(I32).narrower_before(WIDE_DAY_UNITS_VERSION, U16).within(0, INT32_MAX).named("forecast"),
 };
 LIST_RECORD_TABLE(product_plan);
 
@@ -541,7 +541,8 @@ void product_image(RecordWriter& w, const MarketProduct& p)
     img.u16(p.max_level);
     img.u16(p.order_level);
     img.u16(p.red_level);
-    img.u16(p.material_cost);
+    // An entry's product keeps the scenario's figures: its material cost is never set past 16 bits.
+    img.u16(static_cast<uint16_t>(p.material_cost));
     img.u16(p.base_price);
     img.u16(p.price);
     img.f32(p.base_annual_orders);

@@ -11,19 +11,17 @@ constexpr int MAX_FORECAST_SLOTS = 24;
 
 } // namespace
 
-int16_t CProductionWnd::forecast_slot(const RProduct& p, int slot)
+int32_t CProductionWnd::forecast_slot(const RProduct& p, int slot)
 {
     if (slot < 0 || slot >= MAX_FORECAST_SLOTS)
         return 0;
-    int16_t v = 0;
-    std::memcpy(&v, p.history + 2 * slot, 2);
-    return v;
+    return p.forecast_slots[static_cast<size_t>(slot)];
 }
 
-void CProductionWnd::set_forecast_slot(RProduct& p, int slot, int16_t units)
+void CProductionWnd::set_forecast_slot(RProduct& p, int slot, int32_t units)
 {
     if (slot >= 0 && slot < MAX_FORECAST_SLOTS)
-        std::memcpy(p.history + 2 * slot, &units, 2);
+        p.forecast_slots[static_cast<size_t>(slot)] = units;
 }
 
 int CProductionWnd::forecast_slot_count() const
@@ -75,7 +73,8 @@ void CProductionWnd::make_forecast_orders()
         product_pair_of(static_cast<int>(i), f, q);
         if (f == NONE16 || marketing->is_product_retired(f, q))
             continue;
-        add_order(static_cast<int16_t>(f), static_cast<int16_t>(q), forecast_slot(p, slot), ORDER_FORECAST,
+        // The order list takes 16-bit quantities; it is widened with the order list itself.
+        add_order(static_cast<int16_t>(f), static_cast<int16_t>(q), clamp16(forecast_slot(p, slot)), ORDER_FORECAST,
                   KIND_PRODUCT, marketing->get_quoted_lead_time(f, q));
     }
 }
@@ -101,14 +100,15 @@ void CProductionWnd::spread_forecast(int raise_only)
         product_pair_of(static_cast<int>(i), f, q);
         if (f == NONE16)
             continue;
+        // Six months of plan: at most 1,073,741,823 + 5 x 32,767 = 1,073,905,658 units.
         int32_t total = 0;
         for (int m = 0; m < months; ++m)
             total += marketing->production_plan(f, q, m);
         const int32_t share = total / slots;
         for (int s = 0; s < slots - 1; ++s)
             if (!raise_only || forecast_slot(p, s) < share)
-                set_forecast_slot(p, s, clamp16(share));
-        set_forecast_slot(p, slots - 1, clamp16(total - (slots - 1) * share));
+                set_forecast_slot(p, s, share);
+        set_forecast_slot(p, slots - 1, total - (slots - 1) * share);
     }
 }
 
@@ -119,9 +119,12 @@ void CProductionWnd::net_forecast_requirements()
         product_pair_of(static_cast<int>(i), f, q);
         if (f == NONE16)
             continue;
-        const int32_t v = static_cast<int32_t>(marketing->production_plan(f, q, 0)) - marketing->get_inventory(f, q) -
+        // Month 0's plan (at most 1,073,741,823) less the stock and the units on order, plus at
+        // most 2 x 32,767 units kept: the netted month never passes 1,073,807,357, while the
+        // difference may fall below 32 bits' floor before it is held at 0.
+        const int64_t v = int64_t{marketing->production_plan(f, q, 0)} - marketing->get_inventory(f, q) -
                           Products[i]->on_order + marketing->safety_stock(f, q) + marketing->further_quantity(f, q);
-        marketing->set_production_plan_month0(f, q, v < 0 ? 0 : clamp16(v));
+        marketing->set_production_plan_month0(f, q, v < 0 ? 0 : static_cast<int32_t>(v));
     }
 }
 

@@ -434,7 +434,7 @@ BOOL CNewProductDlg::OnInitDialog()
     auto set = [&](int id, const std::string& s) { plat::SetDlgItemText(m_hWnd, id, s.c_str()); };
     set(1088, std::string{family, p.letter} + (e.name.empty() ? "" : " " + e.name));
     set(1122, format("%d %s", p.qlt, lang_translate("days")));
-    set(1246, format("%d", p.material_cost));
+    set(1246, std::to_string(p.material_cost));
     set(1123, format("%d", p.price));
     set(1245, format("%d %s", p.shelf_life, lang_translate("days")));
     set(1244, format("$%ld", static_cast<long>(e.cost)));

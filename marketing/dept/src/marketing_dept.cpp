@@ -353,17 +353,17 @@ int16_t MarketingDepartment::safety_stock(int f, int p)
 // The market keeps no quantity beyond the safety stock.
 int16_t MarketingDepartment::further_quantity(int, int) { return 0; }
 
-int16_t MarketingDepartment::production_plan(int f, int p, int month)
+int32_t MarketingDepartment::production_plan(int f, int p, int month)
 {
     if (!engine_->product_exists(f, p) || month < 0 || month > 5)
         return 0;
-    return static_cast<int16_t>(engine_->product(f, p).plan[static_cast<size_t>(month)]);
+    return engine_->product(f, p).plan[static_cast<size_t>(month)];
 }
 
-void MarketingDepartment::set_production_plan_month0(int f, int p, int16_t units)
+void MarketingDepartment::set_production_plan_month0(int f, int p, int32_t units)
 {
     if (engine_->product_exists(f, p))
-        engine_->product(f, p).plan[0] = static_cast<uint16_t>(units < 0 ? 0 : units);
+        engine_->product(f, p).plan[0] = units < 0 ? 0 : units;
 }
 
 void MarketingDepartment::get_monthly_requirements(int f, int p, int16_t out[6])

@@ -129,9 +129,6 @@ struct DemandTable {
 // A product's second market abroad: its own price, lead time, order rate,
 // levels and an inventory that transport orders fill from the home stock.
 inline constexpr int MAX_EXPORT_ORDERS = 100;
-// From this layout on, the day's rejected and lost units, a month's lost and cancelled units and
-// a contract's units ordered are kept in 32 bits; older files keep their 16.
-inline constexpr const char* WIDE_DAY_UNITS_VERSION = "BG_1042";
 inline constexpr int MAX_TRANSPORT_ORDERS = 100;
 enum ExportLineState : uint16_t { EXPORT_NONE = 0, EXPORT_REQUESTED = 1, EXPORT_PREPARED = 2, EXPORT_ACTIVE = 3 };
 
@@ -209,7 +206,10 @@ struct MarketProduct {
     uint16_t base_qlt = 0;
     uint16_t qlt = 0;
     uint16_t max_level = 0, order_level = 0, red_level = 0;
-    uint16_t material_cost = 0;
+    // Whole dollars: a scenario product's is its item (0..32,767); a product introduced in the run
+    // takes Production's cost of one unit's materials at their average costs, up to about 2^35,
+    // far within MONEY_BOUND. 64 bits, in files from WIDE_DAY_UNITS_VERSION on (older files keep 16).
+    int64_t material_cost = 0;
     uint16_t base_price = 0;
     uint16_t price = 0;
     float base_annual_orders = 0;
@@ -295,8 +295,13 @@ struct MarketProduct {
     uint16_t export_flag = 0;
     std::optional<ExportLine> exp;  // the scenario's export line, when it names one
     uint16_t box_side = 0;          // 0 the home market, 1 the export line
-    std::array<uint16_t, 7> plan{};      // 6 slots and the spare
-    std::array<uint16_t, 7> forecast{};
+    // The forecast: month 0 the rest of this month's expected demand and the backlog (at most
+    // 32,767 + 1,073,676,289 open units = 1,073,709,056), months 1..6 a month's expected demand
+    // (at most 32,767). The plan: month 0 the forecast's months 0 and 1 (at most 1,073,741,823),
+    // months 1..5 the forecast's 2..6, the seventh a spare. 32 bits, in files from
+    // WIDE_DAY_UNITS_VERSION on (older files keep 16).
+    std::array<int32_t, 7> plan{};
+    std::array<int32_t, 7> forecast{};
 };
 
 struct Family {

@@ -526,3 +526,32 @@ TEST(MarketingLayouts, ADaysRefusedUnitsPastSixteenBitsAreKeptWholeThroughASave)
     again.m.save_state(second);
     EXPECT_TRUE(first.bytes() == second.bytes());
 }
+
+// A product introduced in the run takes Production's cost of one unit's materials: at 2^35
+// dollars (far past 16 bits) it is kept whole and saved and read back whole.
+TEST(MarketingLayouts, ANewProductsMaterialCostPastSixteenBitsIsKeptWholeThroughASave)
+{
+    MarketText text;
+    NewProductSpec gamma;
+    gamma.date = "020195";
+    text.new_products = {gamma};
+    constexpr int64_t cost = int64_t{1} << 35;
+    Bench b(text);
+    b.production.material_cost[0][2] = static_cast<float>(cost);
+    ASSERT_TRUE(b.start());
+    ASSERT_EQ(b.m.product_count(0), 3);
+    EXPECT_EQ(b.product(0, 2).material_cost, cost);
+
+    b.host.version = std::string(WIDE_DAY_UNITS_VERSION);
+    RecordWriter first;
+    b.m.save_state(first);
+    Bench again(text);
+    again.production.material_cost[0][2] = static_cast<float>(cost);
+    ASSERT_TRUE(again.start());
+    again.host.now = b.host.now;
+    ASSERT_TRUE(read_whole(again, WIDE_DAY_UNITS_VERSION, first.bytes()));
+    EXPECT_EQ(again.product(0, 2).material_cost, cost);
+    RecordWriter second;
+    again.m.save_state(second);
+    EXPECT_TRUE(first.bytes() == second.bytes());
+}

@@ -13,6 +13,10 @@
 // orders, backlog and units ordered, Production's units on order, Purchasing's
 // units on order) are kept in 32 bits; older files keep their 16.
 inline constexpr const char* WIDE_UNITS_VERSION = "BG_1040";
+// From this layout on, Marketing's day's and month's lost, rejected and cancelled units, a
+// contract's units ordered, Marketing's forecast and plan and Production's forecast slots are
+// kept in 32 bits; older files keep their 16.
+inline constexpr const char* WIDE_DAY_UNITS_VERSION = "BG_1042";
 
 // Money is whole dollars in 64 bits in every department, on every port and in every state
 // file since WIDE_MONEY_VERSION (older files keep Finance's figures in 32 bits) or
@@ -100,9 +104,10 @@ public:
     virtual int16_t safety_stock(int family, int product) = 0;
     // The record's further quantity that forecast netting adds besides the safety stock.
     virtual int16_t further_quantity(int family, int product) = 0;
-    // Six months of production plan; only month 0 is written back (forecast netting).
-    virtual int16_t production_plan(int family, int product, int month) = 0;
-    virtual void set_production_plan_month0(int family, int product, int16_t units) = 0;
+    // Six months of production plan; only month 0 is written back (forecast netting). Month 0
+    // carries the backlog: at most 1,073,741,823 units (the plan's worst case in Marketing).
+    virtual int32_t production_plan(int family, int product, int month) = 0;
+    virtual void set_production_plan_month0(int family, int product, int32_t units) = 0;
     // The next six months' requirements r0..r5.
     virtual void get_monthly_requirements(int family, int product, int16_t out[6]) = 0;
     virtual void build_monthly_forecast() = 0;

@@ -222,8 +222,13 @@ std::vector<uint8_t> handmade_prd(std::string_view id, int m1_units = 1)
         w.u16(static_cast<uint16_t>(k + 1));     // final job
         w.u16(static_cast<uint16_t>(b + 1));     // release hours
         w.u16(0);                                // passes-constraint
-        for (int h = 0; h < 48; ++h)             // history
-            w.u8(static_cast<uint8_t>(h));
+        for (int h = 0; h < 24; ++h) {           // forecast slots: 256 (2h + 1) + 2h
+            const int32_t slot = 256 * (2 * h + 1) + 2 * h;
+            if (since("BG_1042"))
+                w.i32(slot);
+            else
+                w.i16(static_cast<int16_t>(slot));
+        }
         w.i16(static_cast<int16_t>(b + 2));      // in process, on order, departures
         w.i16(static_cast<int16_t>(b + 3));
         w.i16(static_cast<int16_t>(-b));
@@ -521,7 +526,7 @@ TEST(StateFile, HandMadeProductionFilesOfEachLayoutLoad)
         const RProduct& u1 = *p.Products[1];
         EXPECT_EQ(u1.final_job, 2);
         EXPECT_EQ(u1.release_hours, 201);
-        EXPECT_EQ(u1.history[47], 47);
+        EXPECT_EQ(u1.forecast_slots[23], 0x2F2E);
         EXPECT_EQ(u1.in_process, 202);
         EXPECT_EQ(u1.on_order, 203);
         EXPECT_EQ(u1.departures, -200);

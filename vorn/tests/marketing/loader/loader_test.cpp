@@ -158,6 +158,15 @@ TEST(MarketLoader, EveryDamagedSectionIsRefusedWholeWithItsBox)
          "Order size too large: export line 1 \"Nordic\" (record 2 of MARKET_EXPORT) has the order size 21844.1, "
          "which the largest value of the random table OPEN_ORDER_UNITS makes an order of 32766 units"},
         {"no MARKET_EVENTS", "[MARKET_EVENTS]", "[MARKET_EVENTZ]", "Data Loading Error"},
+        // Last month's units (A1's units, and its sales at the price of 80) outside the month's
+        // 32-bit counts of units sold.
+        {"last month's units below 0", "^425^0^0^0^0^0^0^@", "^-1^0^0^0^0^0^0^@",
+         "Last month's units out of range: product A1 of MARKET sold -1 units last month; a month's units are "
+         "from 0 to 4294967295. Change last month's figures."},
+        {"last month's units past 32 bits", "^425^0^0^0^0^0^0^@", "^4294967296^0^0^0^0^0^0^@",
+         "Last month's units out of range: product A1 of MARKET sold 4294967296 units last month"},
+        {"last month's sales on orders past 32 bits of units", "^30000^4000^", "^400000000000^4000^",
+         "Last month's units out of range: product A1 of MARKET sold on orders 4999999"},
     };
     SessionDriver d;
     ASSERT_TRUE(d.start(data_dir + "/SAMPLE.VNB", options()));
@@ -244,6 +253,15 @@ TEST(MarketLoader, RecordVariantsLandAsTheirItemsSay)
          [](const CMarketingWnd& m) { EXPECT_EQ(m.customers[0].contracts[0].items[0].product, 2); }},
         {"fixed demand at its bound 506,220", variant("[MARKET_FIX_DEMANDS]\n^130^0^@", "[MARKET_FIX_DEMANDS]\n^130^506220^@"),
          [](const CMarketingWnd& m) { EXPECT_FLOAT_EQ(m.fixed_demand[0][1], 506220.0f); }},
+        // Last month's units at the most a float below 2^32 holds, 4,294,967,040, and sales on
+        // orders of $320,000,000,000 at the price of 80: 4,000,000,000 units, whole in 32 bits.
+        {"last month's units past 16 bits",
+         replaced(variant("^425^0^0^0^0^0^0^@", "^4294967040^0^0^0^0^0^0^@"), "^30000^4000^", "^320000000000^4000^"),
+         [](const CMarketingWnd& m) {
+             EXPECT_EQ(m.product(0, 0).sold_last_month, 4294967040u);
+             EXPECT_EQ(m.product(0, 0).sold_orders_last_month, 4000000000u);
+             EXPECT_EQ(m.product(0, 0).sold_contracts_last_month, 50u);
+         }},
         {"an event of year 5 is 2005", variant("^0^0^95^6^1.2^@", "^0^0^5^6^1.2^@"),
          [](const CMarketingWnd& m) { EXPECT_EQ(m.events[0].year, 105); }},
         {"a weekly contract through 1995: its 52 Fridays", variant(weekly, "^0^1^020195^060195^291295^1^6^1^1^@"),

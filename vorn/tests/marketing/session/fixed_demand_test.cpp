@@ -138,3 +138,91 @@ TEST(FixedDemandAtItsBound, ADemandChangePastTheBoundIsHeldWithABox)
     EXPECT_FLOAT_EQ(m.fixed_demand[0][0], 506220.0f);
     EXPECT_EQ(d.prompts().size(), boxes + 1);
 }
+
+// The same fixed demand under the forecast link: each working day for 20, the forecast window's
+// rebuild (as Edit forecast does it) counts the whole backlog in the forecast's first month (past
+// 65,535 units within the run), the plan's first month is the forecast's first two, the port
+// hands Production every month of the plan whole, Production's slots share out the three months'
+// plan exactly, and the netting leaves the plan less the stock and the units on order. Saved,
+// reopened and saved again, the forecast, the plan and the slots are the same.
+TEST(FixedDemandAtItsBound, TheForecastPlanAndSlotsCountTheWholeBacklogEveryDay)
+{
+    // A1's orders of 4 units rather than 2: the open units pass 65,535 within the run.
+    const std::string sized = replaced(sample_text(), "^2600^2^400^", "^2600^4^400^");
+    const std::string fixed = replaced(sized, "[MARKET_FIX_DEMANDS]\n^130^0^@", "[MARKET_FIX_DEMANDS]\n^506220^0^@");
+    // The market's link code 3: forecast.
+    const Scenario scenario(replaced(fixed, "^1^0.3^10^@\n^1^0^5^@", "^1^0.3^10^@\n^3^0^5^@"));
+    SessionDriver d;
+    ASSERT_TRUE(d.start(scenario.path, market_options(3)));
+    MarketingDepartment& market = marketing_of(d);
+    CMarketingWnd& m = market.engine();
+    CProductionWnd& plant = production_of(d).engine();
+    ASSERT_EQ(m.link_mode(), LINK_FORECAST);
+    ASSERT_EQ(plant.forecast_slot_count(), 12);
+    size_t at = plant.Products.size();
+    for (size_t i = 0; i < plant.Products.size(); ++i) {
+        uint16_t f = NONE16, q = NONE16;
+        plant.product_pair_of(static_cast<int>(i), f, q);
+        if (f == 0 && q == 0)
+            at = i;
+    }
+    ASSERT_LT(at, plant.Products.size());
+    RProduct& a1_plant = *plant.Products[at];
+    a1_plant.stock_policy = 0;
+
+    int64_t most = 0;
+    for (int day = 1; day <= 20 && d.state() != RUN_OVER; ++day) {
+        d.runTicks(480);
+        const std::string when = "working day " + std::to_string(day);
+        m.build_monthly_forecast();
+        m.build_production_plan();
+        const MarketProduct& a1 = m.product(0, 0);
+        // The first month: the backlog and at most a 16-bit month of expected demand.
+        ASSERT_GE(int64_t{a1.forecast[0]} - a1.backlog, 0) << when;
+        ASSERT_LE(int64_t{a1.forecast[0]} - a1.backlog, 32767) << when;
+        ASSERT_EQ(int64_t{a1.plan[0]}, int64_t{a1.forecast[0]} + a1.forecast[1]) << when;
+        for (int k = 0; k < 6; ++k)
+            ASSERT_EQ(market.production_plan(0, 0, k), a1.plan[static_cast<size_t>(k)]) << when << ", month " << k;
+        most = std::max<int64_t>(most, a1.forecast[0]);
+
+        // Three months over twelve weekly slots; the last takes the rest.
+        plant.spread_forecast(0);
+        const int64_t total = int64_t{a1.plan[0]} + a1.plan[1] + a1.plan[2];
+        const int64_t share = total / 12;
+        for (int s = 0; s < 12; ++s)
+            ASSERT_EQ(CProductionWnd::forecast_slot(a1_plant, s), s < 11 ? share : total - 11 * share) << when << ", slot " << s;
+
+        const int64_t net = int64_t{a1.plan[0]} - market.get_inventory(0, 0) - a1_plant.on_order +
+                            market.safety_stock(0, 0) + market.further_quantity(0, 0);
+        plant.net_forecast_requirements();
+        ASSERT_EQ(int64_t{a1.plan[0]}, std::max<int64_t>(0, net)) << when;
+    }
+    ASSERT_GT(most, 65535) << "the forecast went past 16 bits";
+
+    // One monthly slot over one month: the slot saved holds the plan's whole first month.
+    m.build_production_plan();
+    plant.forecast_horizon_days = 30;
+    plant.forecast_range_months = 1;
+    ASSERT_EQ(plant.forecast_slot_count(), 1);
+    plant.spread_forecast(0);
+    ASSERT_EQ(CProductionWnd::forecast_slot(a1_plant, 0), m.product(0, 0).plan[0]);
+    ASSERT_GT(CProductionWnd::forecast_slot(a1_plant, 0), 65535);
+    TempDir dir;
+    const std::string first = dir / "first.vnb", second = dir / "second.vnb";
+    const auto forecast = m.product(0, 0).forecast;
+    const auto plan = m.product(0, 0).plan;
+    const auto slots = a1_plant.forecast_slots;
+    ASSERT_TRUE(d.save(first)) << (d.prompts().empty() ? "" : d.prompts().back());
+    SessionDriver reopened;
+    ASSERT_TRUE(reopened.start(first, program_options(3)));
+    ASSERT_TRUE(reopened.view().resumed());
+    const CMarketingWnd& again = marketing_of(reopened).engine();
+    EXPECT_EQ(again.product(0, 0).forecast, forecast);
+    EXPECT_EQ(again.product(0, 0).plan, plan);
+    const CProductionWnd& plant_again = production_of(reopened).engine();
+    ASSERT_LT(at, plant_again.Products.size());
+    EXPECT_EQ(plant_again.Products[at]->forecast_slots, slots);
+    ASSERT_TRUE(reopened.save(second));
+    for (const char* ext : {"MGR", "PRC", "MRK", "PRD", "FNC"})
+        EXPECT_EQ(state_bytes(first, ext), state_bytes(second, ext)) << ext;
+}

@@ -151,7 +151,7 @@ TEST(MarketingStateFile, MidRunFileIsTheKeptBytesAndOpensToThem)
 // and 42 bytes each), then family A's product count, 3 once A3 came in, then
 // A1's record from the scenario's line "^1-Alpha^20^60^0^3^60^120^60^20^25^80
 // ^2600^2^...": id 0, letter '1', two reserved 0s, scenario item 4 (0), the
-// lead time 3, the levels 120, 60, 20, material cost 25, price 80 (A1 has no
+// lead time 3, the levels 120, 60, 20, material cost 25 (in 64 bits), price 80 (A1 has no
 // promotion), then after the yearly orders (a float) the order size 2 and
 // neither phasing out nor retired.
 TEST(MarketingStateFile, TheKeptFileHoldsAOnesFieldsWhereTheLayoutPutsThem)
@@ -161,7 +161,7 @@ TEST(MarketingStateFile, TheKeptFileHoldsAOnesFieldsWhereTheLayoutPutsThem)
     auto u16 = [&](size_t at) { return static_cast<int>(kept[at] | (kept[at + 1] << 8)); };
     const size_t orders = static_cast<size_t>(u16(0));
     const size_t family = 2 + 42 * orders;
-    ASSERT_LT(family + 31, kept.size());
+    ASSERT_LT(family + 37, kept.size());
     EXPECT_EQ(u16(family), 3);
     const size_t a1 = family + 2;
     EXPECT_EQ(u16(a1), 0) << "id";
@@ -174,10 +174,12 @@ TEST(MarketingStateFile, TheKeptFileHoldsAOnesFieldsWhereTheLayoutPutsThem)
     EXPECT_EQ(u16(a1 + 13), 60) << "order level";
     EXPECT_EQ(u16(a1 + 15), 20) << "red line level";
     EXPECT_EQ(u16(a1 + 17), 25) << "material cost";
-    EXPECT_EQ(u16(a1 + 19), 80) << "price";
-    EXPECT_EQ(u16(a1 + 25), 2) << "order size";
-    EXPECT_EQ(u16(a1 + 27), 0) << "phasing out";
-    EXPECT_EQ(u16(a1 + 29), 0) << "retired";
+    for (size_t k = 19; k < 25; k += 2)
+        EXPECT_EQ(u16(a1 + k), 0) << "material cost's upper bytes";
+    EXPECT_EQ(u16(a1 + 25), 80) << "price";
+    EXPECT_EQ(u16(a1 + 31), 2) << "order size";
+    EXPECT_EQ(u16(a1 + 33), 0) << "phasing out";
+    EXPECT_EQ(u16(a1 + 35), 0) << "retired";
 }
 
 // Each kept input laid over a saved session of the sample, a case of its own: "loads-" opens,

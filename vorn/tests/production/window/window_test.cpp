@@ -1396,7 +1396,7 @@ TEST_F(ProductionWindow, EditForecastRebuildsTheMarketsPlanOnlyUnderTheForecastL
     const MarketProduct& pr = market.product(f, q);
     EXPECT_NE(pr.forecast[6], 7777);
     EXPECT_NE(pr.plan[1], 9999);
-    EXPECT_EQ(pr.plan[0], std::min<int>(65535, pr.forecast[0] + pr.forecast[1]));
+    EXPECT_EQ(pr.plan[0], pr.forecast[0] + pr.forecast[1]);
     for (size_t k = 1; k <= 5; ++k)
         EXPECT_EQ(pr.plan[k], pr.forecast[k + 1]) << k;
     EXPECT_EQ(CProductionWnd::forecast_slot(*plant.Products[0], 0), 123);
