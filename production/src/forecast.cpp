@@ -73,9 +73,12 @@ void CProductionWnd::make_forecast_orders()
         product_pair_of(static_cast<int>(i), f, q);
         if (f == NONE16 || marketing->is_product_retired(f, q))
             continue;
-        // The order list takes 16-bit quantities; it is widened with the order list itself.
-        add_order(static_cast<int16_t>(f), static_cast<int16_t>(q), clamp16(forecast_slot(p, slot)), ORDER_FORECAST,
-                  KIND_PRODUCT, marketing->get_quoted_lead_time(f, q));
+        // An order holds at most 32,767 units: a slot (at most 1,073,905,658) goes on the list as
+        // orders of that size, none of them cut; a full list refuses the rest with its box.
+        const int16_t lead = marketing->get_quoted_lead_time(f, q);
+        for (int32_t units = forecast_slot(p, slot); units > 0; units -= INT16_MAX)
+            add_order(static_cast<int16_t>(f), static_cast<int16_t>(q),
+                      static_cast<int16_t>(std::min<int32_t>(units, INT16_MAX)), ORDER_FORECAST, KIND_PRODUCT, lead);
     }
 }
 

@@ -175,6 +175,27 @@ TEST(ForecastOrders, AReorderPastAnOrdersSizeIsOrderedWholeAndCountedOpen)
     EXPECT_EQ(s.prod.prd_orders.size(), 3u);
 }
 
+// A forecast slot of 65,535 units (the plan's month past 16 bits, shared out) goes on the list
+// whole: two orders of 32,767 and one of 1, none of them cut to one order's size.
+TEST(ForecastOrders, ASlotPastAnOrdersSizeIsOrderedWhole)
+{
+    Sim s;
+    s.marketing.link = 2;
+    s.prod.forecast_horizon_days = 7;
+    s.prod.forecast_range_months = 1;
+    s.prod.week_of_month = 2;
+    CProductionWnd::set_forecast_slot(*s.prod.Products[0], 1, 65535);
+    s.host.ticks = 480;   // a Monday start: the fake's new week
+    s.prod.make_forecast_orders();
+    std::vector<int> quantities;
+    for (const auto& o : s.prod.prd_orders) {
+        EXPECT_EQ(o->order_type, ORDER_FORECAST);
+        EXPECT_EQ(o->lead_days, 3);
+        quantities.push_back(o->quantity);
+    }
+    EXPECT_EQ(quantities, (std::vector<int>{32767, 32767, 1}));
+}
+
 TEST(ContractOrders, SixMonthsAheadRoundedToTheBatch)
 {
     const auto orders = [](const Sim& s) {
