@@ -12,8 +12,9 @@ inline constexpr std::string_view OLDEST_VERSION_ID = "BG_1012";
 // scenario's shift mode in the header's tail; BG_1041 keeps Finance's graph
 // points at the end of its record (older files read without them); BG_1042 keeps
 // Marketing's day's and month's lost, rejected and cancelled units and a contract's
-// units ordered in 32 bits (WIDE_DAY_UNITS_VERSION), and Finance's copy of the units
-// on order in 32 bits.
+// units ordered in 32 bits (WIDE_DAY_UNITS_VERSION), Marketing's forecast and plan and
+// Production's forecast slots in 32 bits, a new product's material cost in 64, and
+// Finance's copy of the units on order in 32 bits.
 inline constexpr std::string_view CURRENT_VERSION_ID = "BG_1042";
 // Every file of a session written by this version or a later one ends with
 // a tail: fields added in this version, after all of the file's older
