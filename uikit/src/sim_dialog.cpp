@@ -225,7 +225,7 @@ bool is_push_button(HWND h)
 
 bool is_shown(const Block& b)
 {
-    return b.control == 0 || (GetWindowLong(b.control, GWL_STYLE) & WS_VISIBLE) != 0;
+    return b.control == 0 || (static_cast<DWORD>(GetWindowLong(b.control, GWL_STYLE)) & WS_VISIBLE) != 0;
 }
 
 // A report's face laid out round its content: a left-aligned one-line text
@@ -517,7 +517,7 @@ void CSimDialog::FitToContent()
             m_scrollMax = cut;
             m_scrollPos = 0;
             for (HWND h = GetWindow(m_hWnd, GW_CHILD); h != 0; h = GetWindow(h, GW_HWNDNEXT))
-                if ((GetWindowLong(h, GWL_STYLE) & WS_VISIBLE) != 0 &&
+                if ((static_cast<DWORD>(GetWindowLong(h, GWL_STYLE)) & WS_VISIBLE) != 0 &&
                     std::find(m_pinned.begin(), m_pinned.end(), h) == m_pinned.end())
                     m_scrolled.push_back(h);
             need.cy = room;

@@ -1446,7 +1446,7 @@ TEST(Layout, AReportTallerThanTheScreenScrolls)
     p.host.OnDialog(IDD_MACHINE_TOTAL_LOAD, [&](HWND d) {
         opened = true;
         faults = layout_faults(d);
-        bar = (GetWindowLong(d, GWL_STYLE) & WS_VSCROLL) != 0;
+        bar = (static_cast<DWORD>(GetWindowLong(d, GWL_STYLE)) & WS_VSCROLL) != 0;
         const LONG foot = client_rect_of(d, GetDlgItem(d, IDCANCEL)).top;
         RECT cell{};
         first_in_view = row_of(d, "M1", &cell) && cell.top >= 0 && cell.bottom <= foot;
