@@ -5,6 +5,7 @@
 #include "plat/dialog.h"
 #include "prc_dialog_build.h"
 #include "uikit/figure.h"
+#include "uikit/sim_dialog.h"
 #include "purchasing/purchasing_dialogs.h"
 #include <algorithm>
 #include <iterator>
@@ -21,16 +22,6 @@ void set_tab_stops(HWND dlg, int list, std::initializer_list<int> stops)
 {
     const std::vector<int> v(stops);
     plat::SendDlgItemMessage(dlg, list, LB_SETTABSTOPS, static_cast<WPARAM>(v.size()), reinterpret_cast<LPARAM>(v.data()));
-}
-
-RECT rect_in(HWND dlg, HWND h)
-{
-    RECT r{};
-    plat::GetWindowRect(h, &r);
-    POINT tl{r.left, r.top}, br{r.right, r.bottom};
-    plat::ScreenToClient(dlg, &tl);
-    plat::ScreenToClient(dlg, &br);
-    return RECT{tl.x, tl.y, br.x, br.y};
 }
 
 // The packages' Name column made as wide as the longest supplier's name
@@ -62,12 +53,12 @@ int widen_name_column(HWND dlg, HWND list, const std::vector<std::string>& names
         return 0;
     const int grow_dlu = ((widest + GAP - room) * 4 + bx - 1) / bx;
     const int grow = grow_dlu * bx / 4 + 1;
-    const RECT l = rect_in(dlg, list);
+    const RECT l = child_rect_in(dlg, list);
     const LONG from = l.left + next_stop * bx / 4;
     for (HWND h = plat::GetWindow(dlg, GW_CHILD); h != 0; h = plat::GetWindow(h, GW_HWNDNEXT)) {
         if (h == list)
             continue;
-        const RECT r = rect_in(dlg, h);
+        const RECT r = child_rect_in(dlg, h);
         const bool title = r.bottom <= l.top && r.bottom >= l.top - 24 && r.left >= from - 4 && r.left < l.right;
         const bool beside = r.left >= l.right && r.top < l.bottom && r.bottom > l.top - 24;
         if (title || beside)
