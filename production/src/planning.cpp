@@ -37,6 +37,8 @@ int CProductionWnd::update_priorities(int)
         ProductionOrder c = *prd_orders[i];
         const SimDateTime due = host->add_work_days(c.order_date, c.lead_days - 1);
         c.due_minute = static_cast<uint32_t>(host->minutes_since_1990(due));
+        // At most 32,766: the list holds MAX_PRODUCTION_ORDERS (32,767) orders, no more (add_order
+        // and a split refuse past it, the plant file reads no more).
         c.scratch = static_cast<int16_t>(i);
         copies.push_back(c);
     }

@@ -340,6 +340,23 @@ TEST(OrderPriorities, MakeToOrderAtTheLongestRedLineTime)
     }
 }
 
+// A full list of 32,767 orders: each copy's place fits its 16-bit field, and the priority goes
+// back to the order it was worked for. Red line 10, stock 5, first supply day 4: the order due
+// first (the last in the list, lead 1 day) gets 9, the first in the list (next by due) 9 - 1 = 8.
+TEST(OrderPriorities, AFullListWritesEveryPriorityBackToItsOrder)
+{
+    Sim s;
+    for (int i = 0; i < MAX_PRODUCTION_ORDERS - 1; ++i)
+        s.order_a1(1, ORDER_STOCK, 5);
+    s.order_a1(1, ORDER_STOCK, 1);
+    ASSERT_EQ(s.prod.prd_orders.size(), static_cast<size_t>(MAX_PRODUCTION_ORDERS));
+    s.prod.update_priorities();
+    EXPECT_EQ(s.prod.prd_orders.back()->priority, 9);
+    EXPECT_EQ(s.prod.prd_orders[0]->priority, 8);
+    EXPECT_EQ(s.prod.prd_orders[1]->priority, 7);
+    EXPECT_EQ(s.prod.prd_orders[MAX_PRODUCTION_ORDERS - 2]->priority, 0);
+}
+
 TEST(OrderPriorities, FromMarketingsPosition)
 {
     const auto priorities = [](const Sim& s) {
