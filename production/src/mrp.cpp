@@ -87,7 +87,8 @@ void CProductionWnd::explode_mrp(const RouteItem& item, int32_t multiplier, RWor
         if (!e || e->planned_start != -1)
             return;
         e->planned_start = need;
-        e->planned_duration = static_cast<uint16_t>(std::clamp<int32_t>(lead, 0, 65535));
+        // 0 to 65,535: the lead is an input's or a product's MRP lead time, both 16-bit unsigned.
+        e->planned_duration = static_cast<uint16_t>(lead);
         for (const RInp& in : j->inputs)
             explode_mrp({in.kind, in.index, in.quantity}, multiplier * in.quantity, wo, need - lead, in.lead,
                         item.index, replan, false);
@@ -124,7 +125,10 @@ void CProductionWnd::make_common_part_order(const RouteItem& item, int32_t quant
     product_pair_of(item.index, f, q);
     const int16_t family = f == NONE16 ? int16_t{-1} : static_cast<int16_t>(f);
     const int16_t index = f == NONE16 ? static_cast<int16_t>(item.index) : static_cast<int16_t>(q);
-    add_order(family, index, clamp16(quantity), ORDER_REORDER, KIND_PRODUCT, clamp16(lead));
+    // The quantity is 1 to 32,767: the work order's quantity times the units of this part one of
+    // its units takes, which planning keeps within PLANT_QUANTITY_MAX (largest_work_order; a
+    // restored work order past it is refused at load).
+    add_order(family, index, static_cast<int16_t>(quantity), ORDER_REORDER, KIND_PRODUCT, clamp16(lead));
 }
 
 void CProductionWnd::set_all_dispatch_rules(int16_t value)
@@ -143,6 +147,8 @@ void CProductionWnd::set_all_dispatch_rules(int16_t value)
 void CProductionWnd::apply_mrp_lead_time()
 {
     plan_changed();
+    // The field holds the minutes as a 16-bit pattern: 0 to 32,767 from the scenario, up to
+    // 136 days of 480 minutes (65,280) from the release dialog, read back whole as unsigned.
     const auto lead = static_cast<uint16_t>(mrp_lead_time_minutes);
     for (auto& j : Jobs)
         if (j)
@@ -298,7 +304,7 @@ void CProductionWnd::get_material_requirements(std::vector<MaterialRequirement>&
 
     struct Need {
         int16_t family, material;
-        int32_t quantity;
+        int64_t quantity;
         int32_t due;
         bool contract;
         uint8_t index;
@@ -314,6 +320,8 @@ void CProductionWnd::get_material_requirements(std::vector<MaterialRequirement>&
             needs.push_back({static_cast<int16_t>(f), static_cast<int16_t>(m), tj->quantity, tj->release,
                              wo && wo->first_order_type() == ORDER_CONTRACT, tj->source_index});
         }
+    // Summed whole: one material due at one minute for many work orders passes any one entry's size.
+    std::vector<Need> wide;
     for (size_t i = 0; i < needs.size(); ++i) {
         Need& n = needs[i];
         if (n.quantity == 0 || n.family < 0)
@@ -324,19 +332,24 @@ void CProductionWnd::get_material_requirements(std::vector<MaterialRequirement>&
                     n.quantity += needs[k].quantity;
                     needs[k].quantity = 0;
                 }
-        list.push_back({n.family, n.material, clamp16(n.quantity), n.due});
+        wide.push_back(n);
     }
     const auto now = static_cast<int32_t>(host->tick());
-    for (MaterialRequirement& r : list)
-        if (r.due_minute < now)
-            r.due_minute = now;
-    for (size_t i = 0; i < list.size(); ++i)
-        for (size_t k = list.size(); k-- > i + 1;)
-            if (list[k].family == list[i].family && list[k].material == list[i].material &&
-                list[k].due_minute == list[i].due_minute) {
-                list[i].quantity = clamp16(static_cast<int32_t>(list[i].quantity) + list[k].quantity);
-                list.erase(list.begin() + static_cast<std::ptrdiff_t>(k));
+    for (Need& r : wide)
+        if (r.due < now)
+            r.due = now;
+    for (size_t i = 0; i < wide.size(); ++i)
+        for (size_t k = wide.size(); k-- > i + 1;)
+            if (wide[k].family == wide[i].family && wide[k].material == wide[i].material && wide[k].due == wide[i].due) {
+                wide[i].quantity += wide[k].quantity;
+                wide.erase(wide.begin() + static_cast<std::ptrdiff_t>(k));
             }
+    // An entry holds at most 32,767 units: a larger need goes on the list whole, as entries of that
+    // size at the same minute (Purchasing sums a material's entries). Each transport job carries at
+    // most 32,767 (the route's bound), so the list never has more entries than the jobs it reads.
+    for (const Need& r : wide)
+        for (int64_t units = r.quantity; units > 0; units -= INT16_MAX)
+            list.push_back({r.family, r.material, static_cast<int16_t>(std::min<int64_t>(units, INT16_MAX)), r.due});
     const auto less = [](const MaterialRequirement& a, const MaterialRequirement& b) {
         if (a.due_minute != b.due_minute)
             return a.due_minute < b.due_minute;

@@ -37,6 +37,8 @@ int CProductionWnd::update_priorities(int)
         ProductionOrder c = *prd_orders[i];
         const SimDateTime due = host->add_work_days(c.order_date, c.lead_days - 1);
         c.due_minute = static_cast<uint32_t>(host->minutes_since_1990(due));
+        // At most 32,766: the list holds MAX_PRODUCTION_ORDERS (32,767) orders, no more (add_order
+        // and a split refuse past it, the plant file reads no more).
         c.scratch = static_cast<int16_t>(i);
         copies.push_back(c);
     }
@@ -83,7 +85,9 @@ int CProductionWnd::update_priorities(int)
                             break;
                         if (c->family_id != f || c->product_index != p || !priority_type(c->order_type))
                             continue;
-                        c->priority = clamp16(red_time - d);
+                        // 1 to 32,767: d runs from 0 to below the red line time, which the port
+                        // gives as a 16-bit count.
+                        c->priority = static_cast<int16_t>(red_time - d);
                         excess -= c->quantity;
                         result = 1;
                     }
@@ -216,7 +220,9 @@ int32_t CProductionWnd::top_up_to_minimum(const ProductionOrder& lead, int32_t s
     if (sum >= target)
         return sum;
     const size_t before = prd_orders.size();
-    add_order(lead.family_id, lead.product_index, clamp16(target - sum), lead.order_type, lead.item_kind,
+    // 1 to 32,767: the target is at most the minimum quantity, a 16-bit field (the loader and the
+    // dialog take 0 to 32,767), and the group's sum is above 0 and below it.
+    add_order(lead.family_id, lead.product_index, static_cast<int16_t>(target - sum), lead.order_type, lead.item_kind,
               lead.lead_days);
     if (prd_orders.size() > before)
         prd_orders.back()->top_up = 1;
@@ -239,7 +245,9 @@ void CProductionWnd::round_up_to_batch(const ProductionOrder& lead, int32_t sum)
     if (extra <= 0)
         return;
     const size_t before = prd_orders.size();
-    add_order(lead.family_id, lead.product_index, clamp16(extra), lead.order_type, lead.item_kind, lead.lead_days);
+    // 1 to 32,767: never more than the room left in one batch, a 16-bit field.
+    add_order(lead.family_id, lead.product_index, static_cast<int16_t>(extra), lead.order_type, lead.item_kind,
+              lead.lead_days);
     if (prd_orders.size() > before) {
         if (lead.order_type != ORDER_CUSTOMER && prod && lead.item_kind == KIND_PRODUCT)
             prod->on_customer_orders += extra;

@@ -471,10 +471,12 @@ void CProductionWnd::route_lines(int16_t kind, uint8_t index, double quantity, s
     const RJob* j = job(item.index);
     if (!j)
         return;
-    // Rounded half up, as the whole minutes and their fraction.
-    const float minutes = static_cast<float>(quantity) * j->minutes_per_part;
-    const double whole = std::trunc(static_cast<double>(minutes));
-    const double total = whole + (static_cast<double>(minutes) - whole >= 0.5 ? 1.0 : 0.0);
+    // Rounded half up, as the whole minutes and their fraction. Worked in a double: exact for any
+    // quantity below 2^29 (times a float's 24 bits), to a part in 2^53 beyond; in a float the
+    // minutes of a quantity past 2^24 lost whole units.
+    const double minutes = quantity * static_cast<double>(j->minutes_per_part);
+    const double whole = std::trunc(minutes);
+    const double total = whole + (minutes - whole >= 0.5 ? 1.0 : 0.0);
     char line[120];
     std::snprintf(line, sizeof line, "Job %3s : %3.0f x %2d Min = %5.0f", j->name, quantity,
                   static_cast<int>(j->minutes_per_part), total);

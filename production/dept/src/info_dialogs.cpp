@@ -11,6 +11,7 @@
 #include "production/work_order_lists.h"
 #include "uikit/grid.h"
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 
 using namespace plat;
@@ -481,12 +482,14 @@ RoughCut rough_cut_capacity(CProductionWnd& plant, int range_days, const std::ve
         const int64_t step = plant.batch_size >= 1 ? plant.batch_size : plant.min_wo_quantity;
         if (step > 0 && quantity % step != 0)
             quantity += step - quantity % step;
-        quantity = std::clamp<int64_t>(quantity, 0, 32767);
+        // The whole quantity loads the machines: a forecast (up to 2^31 - 1) and the ticked
+        // contracts on top of it are not held to an order's size; the route's lines carry it
+        // exactly (a double holds any 64-bit sum of these) and their minutes are read as 64 bits.
         rc.products.emplace_back(plant.Products[i]->code);
         rc.product_positions.push_back(static_cast<int>(i));
-        rc.quantities.push_back(static_cast<int32_t>(quantity));
+        rc.quantities.push_back(quantity);
         std::vector<std::string> lines;
-        plant.route_text({KIND_PRODUCT, static_cast<uint8_t>(i), static_cast<int32_t>(quantity)}, lines);
+        plant.route_lines(KIND_PRODUCT, static_cast<uint8_t>(i), static_cast<double>(quantity), lines);
         for (const std::string& line : lines) {
             // "Job %3s : ... = minutes": the job read back by its name.
             char name[8] = {};
@@ -495,7 +498,7 @@ RoughCut rough_cut_capacity(CProductionWnd& plant, int range_days, const std::ve
             const size_t eq = line.rfind('=');
             if (eq == std::string::npos)
                 continue;
-            const long m = std::strtol(line.c_str() + eq + 1, nullptr, 10);
+            const long long m = std::strtoll(line.c_str() + eq + 1, nullptr, 10);
             for (const auto& job : plant.Jobs)
                 if (job && std::string(job->name) == name && job->machine != nullptr)
                     for (size_t k = 0; k < plant.Machines.size(); ++k)
@@ -568,7 +571,9 @@ BOOL CRoughCutCapacityDlg::OnInitDialog()
         for (int r = 0; r < count; ++r)
             p.AddRow(first.products[at + static_cast<size_t>(r)].c_str());
         p.SetColumnWidth(70);
-        p.SetColumnRange(0, FigureRange{0, 32767});
+        // Any whole quantity the student can type (32 bits): the figure the dialog itself shows
+        // must pass the cell's check when the cell is left as it stands.
+        p.SetColumnRange(0, FigureRange{0, INT32_MAX});
         // The grids below keep the first one's row height.
         const int h = at == 0 ? count * 22 + 30 : 20 + count * m_products.front()->GetRowHeight();
         p.Create(IDD_ROUGH_CUT_CAPACITY, this, 10, y, 140, y + h, 0);
@@ -638,10 +643,11 @@ void CRoughCutCapacityDlg::recompute()
         const std::string cell = product_rows[r].first->GetCellText(product_rows[r].second, 0);
         char* stop = nullptr;
         const long v = std::strtol(cell.c_str(), &stop, 10);
-        // A number of 0 or more typed over the shown figure fixes the product's quantity.
+        // A number of 0 or more typed over the shown figure fixes the product's quantity; one
+        // past the cell's range was refused by the grid and fixes nothing.
         const bool edited = r >= m_shown.size() || cell != m_shown[r];
-        if (edited && !cell.empty() && stop != cell.c_str() && v >= 0 && at < m_typed.size())
-            m_typed[at] = static_cast<int32_t>(std::min(v, 32767L));
+        if (edited && !cell.empty() && stop != cell.c_str() && v >= 0 && v <= INT32_MAX && at < m_typed.size())
+            m_typed[at] = static_cast<int32_t>(v);
     }
     std::vector<bool> checked(m_held.size(), true);
     for (size_t i = 0; i < m_held.size() && i < 10; ++i)

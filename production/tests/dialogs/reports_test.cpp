@@ -492,7 +492,7 @@ TEST_F(ProductionDialogs, RoughCutLoadsTheMachinesWithTheRangesDemand)
     // A1 only: U1 has no Marketing counterpart. 23 typed rounds up to 30 (the minimum order).
     RoughCut rc = rough_cut_capacity(p, 10, {23, -1}, {}, {});
     ASSERT_EQ(rc.products, std::vector<std::string>{"A1"});
-    EXPECT_EQ(rc.quantities, std::vector<int32_t>{30});
+    EXPECT_EQ(rc.quantities, std::vector<int64_t>{30});
     // M1 runs J1 (5 min a part) and, through the stocked U1, J3 (3 min): 240 minutes.
     auto pct = [](double v) {
         char t[32];
@@ -524,19 +524,19 @@ TEST_F(ProductionDialogs, RoughCutLoadsTheMachinesWithTheRangesDemand)
     held.held = true;
     held.lines.push_back(ContractLine{0, 0, 7, 0, "A1-7"});
     rc = rough_cut_capacity(p, 11, {-1, -1}, {held}, {true});
-    EXPECT_EQ(rc.quantities, std::vector<int32_t>{30}) << "2 x 11 = 22 forecast + 7 held = 29, rounded up to 30";
+    EXPECT_EQ(rc.quantities, std::vector<int64_t>{30}) << "2 x 11 = 22 forecast + 7 held = 29, rounded up to 30";
     EXPECT_EQ(sim.marketing.forecast_days.back(), 11) << "the forecast is asked for the range in days";
     EXPECT_NE(rc.machines.cells[0][0], "0.0%") << "a make-to-stock plant still loads its machines";
     rc = rough_cut_capacity(p, 11, {-1, -1}, {held}, {false});
-    EXPECT_EQ(rc.quantities, std::vector<int32_t>{30}) << "22 forecast, rounded up to 30";
+    EXPECT_EQ(rc.quantities, std::vector<int64_t>{30}) << "22 forecast, rounded up to 30";
     rc = rough_cut_capacity(p, 5, {-1, -1}, {held}, {false});
-    EXPECT_EQ(rc.quantities, std::vector<int32_t>{10}) << "2 x 5 = 10 forecast";
+    EXPECT_EQ(rc.quantities, std::vector<int64_t>{10}) << "2 x 5 = 10 forecast";
     sim.marketing.plan[0][0] = 400;
     rc = rough_cut_capacity(p, 5, {-1, -1}, {held}, {false});
-    EXPECT_EQ(rc.quantities, std::vector<int32_t>{10}) << "the plan is not the forecast";
+    EXPECT_EQ(rc.quantities, std::vector<int64_t>{10}) << "the plan is not the forecast";
     sim.marketing.forecast_per_day[0] = 0;
     rc = rough_cut_capacity(p, 5, {-1, -1}, {held}, {false});
-    EXPECT_EQ(rc.quantities, std::vector<int32_t>{0}) << "no demand, no load";
+    EXPECT_EQ(rc.quantities, std::vector<int64_t>{0}) << "no demand, no load";
     EXPECT_EQ(rc.machines.cells[0][0], "0.0%");
 
     // A unit on its way counts from its delivery on, never below nothing.
@@ -591,4 +591,74 @@ TEST_F(ProductionDialogs, RoughCutLoadsTheMachinesWithTheRangesDemand)
     EXPECT_EQ(opening_m1, pct(140.0 * 8 * 100 / ((132.0 * m1.active_units + 110) * 480)));
     EXPECT_EQ(days_quantity, "20");
     EXPECT_EQ(typed_quantity, "50") << "41 typed, rounded up to the minimum order";
+}
+
+// A demand past one order's size loads the machines whole: 5,000 units a working day over the
+// opening six months (132 days) are 660,000, shown as they are, and M1 takes 8 minutes a unit
+// (J1's 5 and, through U1, J3's 3): 5,280,000 minutes. Typed over, 1,000,000 units load
+// 8,000,000; the cell left as the dialog filled it passes its own check; one past the 32-bit
+// range is refused by the product's name and changes no figure.
+TEST_F(ProductionDialogs, RoughCutLoadsADemandPastOneOrdersSizeWhole)
+{
+    Sim sim;
+    CProductionWnd& p = sim.prod;
+    p.batch_size = 0;
+    p.min_wo_quantity = 10;
+    RMachine& m1 = *p.Machines[0];
+    m1.production_pct_last = 0;
+    sim.marketing.forecast_per_day[0] = 5000;
+    const auto pct = [&](double minutes) {
+        char t[32];
+        std::snprintf(t, sizeof t, "%0.1f%%", minutes * 100 / (132.0 * m1.active_units * 480));
+        return std::string(t);
+    };
+    ScriptedHost host;
+    host.Answer(IDOK, "Rough Cut Capacity", "must be a whole number");
+    CRoughCutCapacityDlg dlg(p, nullptr);
+    std::string opening_quantity, opening_m1, kept_quantity, kept_m1, typed_quantity, typed_m1, refused_m1;
+    bool focused = false;
+    host.OnDialog(IDD_ROUGH_CUT_CAPACITY, [&](HWND d) {
+        PumpEvents(30);
+        CGrid& products = dlg.products_grid();
+        opening_quantity = products.GetCellText(0, 0);
+        opening_m1 = dlg.machines_grid().GetCellText(0, 0);
+        focused = products.GetEditor() != nullptr && GetSystemFocusForTest() == products.GetEditor()->m_hWnd;
+        const auto type = [](const std::string& text) {
+            for (char ch : text) {
+                const char typed[2] = {ch, 0};
+                SimulateKeyToFocus(static_cast<UINT>(ch), typed);
+            }
+        };
+        SimulateKeyToFocus(VK_RETURN);
+        kept_quantity = products.GetCellText(0, 0);
+        kept_m1 = dlg.machines_grid().GetCellText(0, 0);
+        if (products.GetEditor() == nullptr)
+            products.BeginEdit(0, 0);
+        products.GetEditor()->SetSel(0, -1);
+        type("1000000");
+        SimulateKeyToFocus(VK_RETURN);
+        typed_quantity = products.GetCellText(0, 0);
+        typed_m1 = dlg.machines_grid().GetCellText(0, 0);
+        if (products.GetEditor() == nullptr)
+            products.BeginEdit(0, 0);
+        products.GetEditor()->SetSel(0, -1);
+        type("2147483648");
+        SimulateKeyToFocus(VK_RETURN);
+        SimulateKeyToFocus(VK_ESCAPE);
+        refused_m1 = dlg.machines_grid().GetCellText(0, 0);
+        click(d, IDCANCEL);
+    });
+    dlg.DoModal();
+    EXPECT_TRUE(focused) << "the first quantity has not the keyboard";
+    EXPECT_EQ(opening_quantity, "660000");
+    EXPECT_EQ(opening_m1, pct(660000.0 * 8));
+    EXPECT_EQ(kept_quantity, "660000") << "the dialog's own figure passes its cell's check";
+    EXPECT_EQ(kept_m1, opening_m1);
+    EXPECT_EQ(typed_quantity, "1000000");
+    EXPECT_EQ(typed_m1, pct(1000000.0 * 8));
+    EXPECT_EQ(refused_m1, typed_m1);
+    std::vector<std::string> shown;
+    for (const auto& b : host.boxes())
+        shown.push_back(b.text);
+    EXPECT_EQ(shown, std::vector<std::string>{"Quantity of A1 must be a whole number from 0 to 2147483647."});
 }

@@ -293,6 +293,70 @@ TEST(PlanningGrouping, BatchesTopUpsAndDemand)
     }
 }
 
+// The top-ups at the largest figures the loaders and dialogs give: a minimum quantity and a batch
+// of 32,767 over a route of one unit of each input (a work order of 32,767 fits it). One unit
+// ordered is topped up by 32,766, the most a top-up can be, and the work order takes 32,767.
+TEST(PlanningGrouping, TopUpsAtTheLargestMinimumAndBatch)
+{
+    for (const bool batch : {false, true}) {
+        SCOPED_TRACE(batch ? "batch of 32,767, contract units ahead past it" : "minimum quantity of 32,767");
+        Sim s;
+        s.exact_work_orders();
+        for (auto& j : s.prod.Jobs)
+            if (j)
+                for (RInp& in : j->inputs)
+                    in.quantity = 1;
+        ASSERT_EQ(s.prod.largest_work_order(KIND_PRODUCT, 0), 32767);
+        s.marketing.contract_ahead = batch ? 40000 : 0;
+        if (batch)
+            s.prod.batch_size = 32767;
+        else
+            s.prod.min_wo_quantity = 32767;
+        s.order_a1(1, ORDER_STOCK);
+        s.prod.plan_work_orders(1);
+        ASSERT_EQ(s.prod.prd_orders.size(), 2u);
+        EXPECT_EQ(s.prod.prd_orders[1]->top_up, batch ? 2 : 1);
+        EXPECT_EQ(s.prod.prd_orders[1]->quantity, 32766);
+        EXPECT_EQ(wo_quantities(s.prod), (std::vector<int32_t>{32767}));
+    }
+}
+
+// Make to order at the longest red line time the port gives (32,767 working days): an order
+// short on the first day gets 32,767, on the last day 1.
+TEST(OrderPriorities, MakeToOrderAtTheLongestRedLineTime)
+{
+    for (const auto& [day, expected] : {std::pair{0, int16_t{32767}}, std::pair{32766, int16_t{1}}}) {
+        SCOPED_TRACE(day);
+        Sim s;
+        s.marketing.link = 1;
+        s.marketing.red_time[0] = 32767;
+        s.marketing.supply[0].assign(32767, 0);
+        s.marketing.supply[0][static_cast<size_t>(day)] = 10;
+        s.marketing.inventory[0] = 0;
+        s.order_a1(6);
+        EXPECT_EQ(s.prod.update_priorities(), 1);
+        EXPECT_EQ(s.prod.prd_orders[0]->priority, expected);
+        EXPECT_TRUE(s.ui.messages.empty());
+    }
+}
+
+// A full list of 32,767 orders: each copy's place fits its 16-bit field, and the priority goes
+// back to the order it was worked for. Red line 10, stock 5, first supply day 4: the order due
+// first (the last in the list, lead 1 day) gets 9, the first in the list (next by due) 9 - 1 = 8.
+TEST(OrderPriorities, AFullListWritesEveryPriorityBackToItsOrder)
+{
+    Sim s;
+    for (int i = 0; i < MAX_PRODUCTION_ORDERS - 1; ++i)
+        s.order_a1(1, ORDER_STOCK, 5);
+    s.order_a1(1, ORDER_STOCK, 1);
+    ASSERT_EQ(s.prod.prd_orders.size(), static_cast<size_t>(MAX_PRODUCTION_ORDERS));
+    s.prod.update_priorities();
+    EXPECT_EQ(s.prod.prd_orders.back()->priority, 9);
+    EXPECT_EQ(s.prod.prd_orders[0]->priority, 8);
+    EXPECT_EQ(s.prod.prd_orders[1]->priority, 7);
+    EXPECT_EQ(s.prod.prd_orders[MAX_PRODUCTION_ORDERS - 2]->priority, 0);
+}
+
 TEST(OrderPriorities, FromMarketingsPosition)
 {
     const auto priorities = [](const Sim& s) {

@@ -286,6 +286,39 @@ TEST(MrpRelease, CommonPartOrdersUnderTheOption)
     }
 }
 
+// The explosion at its largest figures: A1's MRP lead time at the loader's 65,535 minutes and the
+// inputs' at the release dialog's 136 days (65,280) are planned whole; seven U1 to an A1 make the
+// largest work order 32,767 / 7 = 4,681 units, whose common-part order is 32,767 U1, uncut.
+TEST(MrpRelease, LeadsAndCommonPartOrdersAtTheirLargest)
+{
+    Sim s;
+    mrp_with_common_part_orders(s);
+    s.prod.mrp_lead_time_minutes = static_cast<int16_t>(static_cast<uint16_t>(136 * 480));
+    s.prod.apply_mrp_lead_time();
+    s.prod.Products[0]->mrp_lead_time = 65535;
+    for (auto& j : s.prod.Jobs)
+        if (j)
+            for (RInp& in : j->inputs)
+                in.quantity = in.kind == KIND_PRODUCT ? 7 : 1;
+    const int32_t largest = s.prod.largest_work_order(KIND_PRODUCT, 0);
+    ASSERT_EQ(largest, 4681);
+    s.prod.add_order(0, 0, static_cast<int16_t>(largest), ORDER_CUSTOMER, KIND_PRODUCT, 5);
+    s.prod.prd_orders[0]->due_minute = 1000000;
+    s.prod.plan_work_orders(1);
+    ASSERT_GE(s.prod.Work_Orders.size(), 1u);
+    RWork_Order* wo = s.prod.Work_Orders[0].get();
+    EXPECT_EQ(wo->quantity, 4681u);
+    Waiting_WO_Data* j2 = record_of(s.prod, 1, wo);
+    Waiting_WO_Data* j1 = record_of(s.prod, 0, wo);
+    ASSERT_TRUE(j1 && j2);
+    EXPECT_EQ(j2->planned_duration, 65535);
+    EXPECT_EQ(j1->planned_duration, 65280);
+    EXPECT_EQ(j1->planned_start, 1000000 - 65535);
+    ASSERT_EQ(s.prod.prd_orders.size(), 2u);
+    EXPECT_EQ(s.prod.prd_orders[1]->order_type, ORDER_REORDER);
+    EXPECT_EQ(s.prod.prd_orders[1]->quantity, 32767);
+}
+
 TEST(MrpRelease, TheCommonPartIsHeldButTheDeliveryShipsAtOnce)
 {
     // A1 (final job J2 = position 1) takes U1 (product position 1). With the common-part option and
@@ -391,6 +424,41 @@ TEST(MaterialRequirements, WhatIfLeavesThePlantAsItWas)
         EXPECT_EQ(xa, 190 + real_xa);
         EXPECT_EQ(xb, 190 + real_xb);
     }
+}
+
+// XB at 1,000 a unit of A1 (J2's input): 100 units of A1 need 100,000 XB, carried by work
+// orders of at most 32 units (32,000 XB each), all due now. The list holds them whole, in entries
+// of at most 32,767 at that minute, where one entry cut to 32,767 lost 67,233 units.
+TEST(MaterialRequirements, ANeedPastOneEntrysSizeIsListedWhole)
+{
+    Sim s;
+    s.exact_work_orders();
+    s.marketing.contract_ahead = 0;
+    RJob& j2 = *s.prod.Jobs[1];
+    ASSERT_EQ(j2.inputs[1].kind, KIND_RAW);
+    j2.inputs[1].quantity = 1000;
+    s.order_a1(60);
+    s.order_a1(40);
+    for (int pass = 0; pass < 5; ++pass)
+        s.prod.plan_work_orders(1);
+    ASSERT_EQ(s.prod.Work_Orders.size(), 4u);
+    int64_t real_xa = 0, real_xb = 0;
+    for (const auto& tj : s.prod.transport->Trans_Jobs)
+        if (tj->source_kind == KIND_RAW)
+            (tj->source_index == 0 ? real_xa : real_xb) += tj->quantity;
+    ASSERT_EQ(real_xb, 100000);
+    s.host.ticks = 3000;
+    std::vector<MaterialRequirement> list;
+    s.prod.get_material_requirements(list);
+    int64_t xa = 0, xb = 0;
+    for (const MaterialRequirement& r : list) {
+        EXPECT_GT(r.quantity, 0);
+        EXPECT_LE(r.quantity, 32767);
+        EXPECT_EQ(r.due_minute, 3000);
+        (r.material == 0 ? xa : xb) += r.quantity;
+    }
+    EXPECT_EQ(xb, 100000);
+    EXPECT_EQ(xa, real_xa);
 }
 
 // The buffers the DBR cases are worked with: shipping 8 h (480 min), constraint

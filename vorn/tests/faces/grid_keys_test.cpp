@@ -544,7 +544,7 @@ TEST(GridKeys, TheOrderDialogsFirstKeyLandsInTheQuantity)
 // Rough Cut Capacity's quantities: the first product's cell has the keyboard
 // when the dialog opens; a quantity typed and ended with Enter or Tab loads
 // the machines at once, the same figures the range's unit chosen again
-// gives; letters, a negative or a quantity past 32767 are refused by the
+// gives; letters, a negative or a quantity past 2^31 - 1 are refused by the
 // product's name and change no figure; Escape closes the dialog.
 TEST(GridKeys, RoughCutCapacityRecomputesWhenAQuantityIsStored)
 {
@@ -578,7 +578,7 @@ TEST(GridKeys, RoughCutCapacityRecomputesWhenAQuantityIsStored)
                 break;
             case Case::Letters: type("abc"); break;
             case Case::Negative: type("-5"); break;
-            case Case::AboveMax: type("32768"); break;
+            case Case::AboveMax: type("2147483648"); break;
             case Case::Escape:
                 type(doubled);
                 key(VK_ESCAPE);
@@ -613,7 +613,7 @@ TEST(GridKeys, RoughCutCapacityRecomputesWhenAQuantityIsStored)
             shown.push_back(p.host.boxes()[i].text);
         if (c == Case::Letters || c == Case::Negative || c == Case::AboveMax) {
             ASSERT_EQ(shown.size(), 1u);
-            EXPECT_EQ(shown[0], "Quantity of A1 must be a whole number from 0 to 32767.");
+            EXPECT_EQ(shown[0], "Quantity of A1 must be a whole number from 0 to 2147483647.");
             EXPECT_TRUE(kept);
             EXPECT_EQ(load_after, load_before);
         } else if (c != Case::Escape) {

@@ -112,7 +112,7 @@ std::vector<float> mrp_load_profile(CProductionWnd& plant, int machine, std::str
 struct RoughCut {
     std::vector<std::string> products;           // codes, in Products order
     std::vector<int> product_positions;
-    std::vector<int32_t> quantities;
+    std::vector<int64_t> quantities;
     ReportGrid machines;                         // Production, Setup, Break, Total
 };
 // typed: per Products position, -1 where nothing was typed; checked: per held contract.
