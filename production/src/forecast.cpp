@@ -164,14 +164,14 @@ int CProductionWnd::make_reorder_orders()
         const RProduct& p = *Products[i];
         if (p.stock_policy != 1 || p.on_stock == 0 || p.buy != 0)
             continue;
-        const int32_t level = static_cast<int32_t>(p.free_stock_at_final_job(*this)) +
-                              get_open_production_units(static_cast<int>(i));
+        // The free stock passes 32 bits when nothing ships it (FINISHED_UNITS_MAX).
+        const int64_t level = p.free_stock_at_final_job(*this) + get_open_production_units(static_cast<int>(i));
         if (level < p.reorder_point) {
             // Up to 65,535 less what is held: as orders of at most 32,767 units, none of them cut;
             // a full list refuses the rest by its message and the next day's level asks again.
             const size_t before = prd_orders.size();
-            for (int32_t units = static_cast<int32_t>(p.order_up_to) - level; units > 0; units -= INT16_MAX)
-                add_order(-1, static_cast<int16_t>(i), static_cast<int16_t>(std::min<int32_t>(units, INT16_MAX)),
+            for (int64_t units = int64_t{p.order_up_to} - level; units > 0; units -= INT16_MAX)
+                add_order(-1, static_cast<int16_t>(i), static_cast<int16_t>(std::min<int64_t>(units, INT16_MAX)),
                           ORDER_REORDER, KIND_PRODUCT, 7);
             if (prd_orders.size() > before)
                 made = 1;

@@ -131,9 +131,9 @@ int CProductionWnd::update_reorder_priorities(int)
         RProduct* p = product(at);
         if (!p)
             continue;
-        const int32_t held = static_cast<int32_t>(p->free_stock_at_final_job(*this)) + counter[at];
+        const int64_t held = p->free_stock_at_final_job(*this) + counter[at];
         if (held < p->red_line_level) {
-            o->priority = clamp16(static_cast<int32_t>(p->red_line_level) - held);
+            o->priority = clamp16(static_cast<int32_t>(p->red_line_level - held));
             result = 1;
         } else {
             o->priority = 0;

@@ -831,13 +831,13 @@ void CProductionWnd::draw_product_box(int x, int y, int prod, int colour)
     p->text(x + 7, y + 7, pr->code, 0);
 }
 
-void CProductionWnd::draw_number_label(int x, int y, int value, bool right_aligned, int colour)
+void CProductionWnd::draw_number_label(int x, int y, int64_t value, bool right_aligned, int colour)
 {
     Painter* p = ui->painter();
     if (!p)
         return;
-    char t[16];
-    std::snprintf(t, sizeof t, "%d", value);
+    char t[24];
+    std::snprintf(t, sizeof t, "%lld", static_cast<long long>(value));
     const int w = p->text_width(t) + 6;
     const int left = right_aligned ? x - w : x - w / 2;
     p->rect(left, y - 5, w, 13, colour, false);

@@ -96,12 +96,15 @@ int16_t RJob::finish_batch(int unit, int n)
     if (reorder_case) {
         int16_t x = r->x, y = r->y;
         find_output_position(wo, x, y);
-        const int16_t q = get_output_qty(wo, x, y);
+        const int64_t q = get_output_qty(wo, x, y);
         add_material_to_output(wo, x, y, -q);
         add_material_to_output(nullptr, 0, 0, q);
-        // The part's stock has received them: they are no longer on order.
+        // The part's stock has received them: they are no longer on order. The work order's
+        // own output goes to free stock at each batch's end, so it holds at most the work
+        // order's quantity (what it took from free stock and what it made): within
+        // PLANT_QUANTITY_MAX, as planning keeps every work order.
         if (RProduct* p = wo->item_kind == KIND_PRODUCT ? plant->product(wo->item) : nullptr)
-            p->on_order -= q;
+            p->on_order -= static_cast<int32_t>(q);
     }
 
     if (r->quantity == 0 && r->started == 0) {
@@ -201,7 +204,7 @@ void RJob::find_output_position(const RWork_Order* wo, int16_t& x, int16_t& y) c
         }
 }
 
-int16_t RJob::get_output_qty(const RWork_Order* wo, int16_t x, int16_t y) const
+int64_t RJob::get_output_qty(const RWork_Order* wo, int16_t x, int16_t y) const
 {
     for (const Finished_Output& o : outputs)
         if (same_key(o.wo, o.x, o.y, wo, x, y))
@@ -209,21 +212,21 @@ int16_t RJob::get_output_qty(const RWork_Order* wo, int16_t x, int16_t y) const
     return 0;
 }
 
-void RJob::add_material_to_output(RWork_Order* wo, int16_t x, int16_t y, int q)
+void RJob::add_material_to_output(RWork_Order* wo, int16_t x, int16_t y, int64_t q)
 {
     plant->output_changed(job_number);
     machine->finished_material += q;
     for (size_t i = 0; i < outputs.size(); ++i) {
         Finished_Output& o = outputs[i];
         if (same_key(o.wo, o.x, o.y, wo, x, y)) {
-            o.quantity = static_cast<int16_t>(o.quantity + q);
+            o.quantity += q;
             if (o.quantity == 0)
                 outputs.erase(outputs.begin() + static_cast<std::ptrdiff_t>(i));
             return;
         }
     }
     if (q > 0)
-        outputs.push_back({wo, static_cast<int16_t>(q), x, y});
+        outputs.push_back({wo, q, x, y});
 }
 
 uint8_t RJob::units_working_on(const RWork_Order* wo, int16_t x, int16_t y) const

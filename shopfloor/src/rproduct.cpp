@@ -18,10 +18,10 @@ void RProduct::on_new_month()
     acc[2].clear();
 }
 
-uint16_t RProduct::free_stock_at_final_job(const Plant& plant) const
+int64_t RProduct::free_stock_at_final_job(const Plant& plant) const
 {
     const RJob* j = plant.job(final_job);
-    return j ? static_cast<uint16_t>(j->get_output_qty(nullptr, 0, 0)) : 0;
+    return j ? j->get_output_qty(nullptr, 0, 0) : 0;
 }
 
 namespace {

@@ -107,10 +107,10 @@ uint16_t RWork_Order::Add_Into_System(int16_t kind, uint8_t index, uint16_t qty,
         const Key fk = route ? Key{static_cast<int16_t>(Plant::route_column_x(F->letter) + dx),
                                    static_cast<int16_t>(Plant::route_row_y(F->level) + dy)}
                              : Key{0, 0};
-        const int free = first_order_type() == ORDER_REORDER ? 0 : F->get_output_qty(nullptr, 0, 0);
+        const int64_t free = first_order_type() == ORDER_REORDER ? 0 : F->get_output_qty(nullptr, 0, 0);
         uint16_t remaining = qty;
         if (free > 0) {
-            const int t = std::min<int>(free, qty);
+            const auto t = static_cast<uint16_t>(std::min<int64_t>(free, qty));
             F->add_material_to_output(nullptr, 0, 0, -t);
             F->add_material_to_output(this, fk.x, fk.y, t);
             remaining = static_cast<uint16_t>(qty - t);
@@ -157,7 +157,7 @@ uint16_t RWork_Order::Add_Into_System(int16_t kind, uint8_t index, uint16_t qty,
         const auto need = static_cast<uint16_t>(qty * I.quantity);
         const int in_stock = J->get_input_stock(nullptr, I.kind, I.index, 0, 0);
         RJob* IJ = I.kind == KIND_JOB ? pl.job(I.index) : nullptr;
-        const int out_free = IJ ? IJ->get_output_qty(nullptr, 0, 0) : 0;
+        const int64_t out_free = IJ ? IJ->get_output_qty(nullptr, 0, 0) : 0;
         RProduct* IP = I.kind == KIND_PRODUCT ? pl.product(I.index) : nullptr;
         bool from_stock = IP && IP->stock_policy == 1 && IP->buy == 0 && first_order_type() != ORDER_CONTRACT &&
                           (IP->on_stock != 0 || pl.mrp_option != 0);
@@ -191,7 +191,7 @@ uint16_t RWork_Order::Add_Into_System(int16_t kind, uint8_t index, uint16_t qty,
 
         int carry;
         if (out_free > 0) {
-            const int t1 = std::min<int>(out_free, need);
+            const auto t1 = static_cast<uint16_t>(std::min<int64_t>(out_free, need));
             IJ->add_material_to_output(nullptr, 0, 0, -t1);
             IJ->add_material_to_output(this, src.x, src.y, t1);
             rest = static_cast<uint16_t>(need - t1);

@@ -80,12 +80,15 @@ static_assert(file_size(stock_fields) == 13);
 
 constexpr RecordField<Finished_Output> output_fields[] = {
     pad<Finished_Output>(U32),
-    field<&Finished_Output::quantity>(I16).named("quantity finished"),
+    // An output is dropped when it empties and never goes below: at least a unit, at most
+    // what the machine can finish in the calendar.
+    field<&Finished_Output::quantity>(I64).narrower_before(WIDE_OUTPUT_VERSION, I16).within(1, FINISHED_UNITS_MAX).named("quantity finished"),
     field<&Finished_Output::x>(I16).since("BG_1035").named("x position"),
     field<&Finished_Output::y>(I16).since("BG_1035").named("y position"),
 };
 LIST_RECORD_TABLE(output_fields);
-static_assert(file_size(output_fields) == 10);
+// 10 bytes in files before WIDE_OUTPUT_VERSION.
+static_assert(file_size(output_fields) == 16);
 
 constexpr RecordField<Waiting_WO> request_fields[] = {
     pad<Waiting_WO>(U32),
@@ -268,10 +271,11 @@ constexpr RecordField<RMachine> machine_tail[] = {
     field<&RMachine::request_size_count>(U16).since("BG_1020").absent(0).named("number of requests"),
     field<&RMachine::buffer_capacity>(I32).since("BG_1031").absent(NO_LIMIT).within(0, NO_LIMIT).named("buffer capacity"),
     field<&RMachine::buffer_count>(I32).since("BG_1031").absent(0).named("units in the buffer"),
-    field<&RMachine::finished_material>(I32).since("BG_1031").absent(0).named("finished material"),
+    field<&RMachine::finished_material>(I64).since("BG_1031").absent(0).narrower_before(WIDE_OUTPUT_VERSION, I32).within(0, FINISHED_UNITS_MAX).named("finished material"),
 };
 LIST_RECORD_TABLE(machine_tail);
-static_assert(file_size(machine_tail) == 20);
+// 20 bytes in files before WIDE_OUTPUT_VERSION.
+static_assert(file_size(machine_tail) == 24);
 
 constexpr RecordField<RMachineUnit> unit_fields[] = {
     field<&RMachineUnit::state>(I16).within(UNIT_IDLE, UNIT_ON_DELIVERY).named("state"),
@@ -302,8 +306,10 @@ void held_on(const Plant& p, const RMachine* m, int64_t& in_buffers, int64_t& at
         if (j && j->machine == m) {
             for (const auto& s : j->input_stock)
                 in_buffers += s.quantity;
+            // Each output read is within FINISHED_UNITS_MAX, but a damaged file may list more of
+            // them than 64 bits can sum: past the bound the sum stops, and the check refuses it.
             for (const auto& o : j->outputs)
-                at_outputs += o.quantity;
+                at_outputs = std::min(at_outputs + o.quantity, FINISHED_UNITS_MAX + 1);
         }
 }
 
@@ -445,9 +451,9 @@ bool RMachine::load_state(ByteReader& r)
     // list empties, and the session would not load again once saved).
     int64_t in_buffers = 0, at_outputs = 0;
     held_on(*plant, this, in_buffers, at_outputs);
-    if (!gate("BG_1031") && in_buffers <= INT32_MAX && at_outputs <= INT32_MAX) {
+    if (!gate("BG_1031") && in_buffers <= INT32_MAX && at_outputs <= FINISHED_UNITS_MAX) {
         buffer_count = static_cast<int32_t>(in_buffers);
-        finished_material = static_cast<int32_t>(at_outputs);
+        finished_material = at_outputs;
     }
     if (buffer_count != in_buffers || finished_material != at_outputs)
         r.fail();

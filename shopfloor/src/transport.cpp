@@ -397,10 +397,11 @@ uint16_t RTransportUnit::load()
         RJob* src = j.source_kind == KIND_JOB ? pl.job(j.source_index) : (p ? pl.job(p->final_job) : nullptr);
         if (!src)
             return 0;
-        const int avail = src->get_output_qty(j.source_wo, j.sx, j.sy);
+        const int64_t avail = src->get_output_qty(j.source_wo, j.sx, j.sy);
         if (avail < minimum)
             return 0;
-        const int l = std::min<int>(avail, j.quantity);
+        // At most the job's quantity, a 16-bit count: the stock it takes from may be far larger.
+        const int l = static_cast<int>(std::min<int64_t>(avail, j.quantity));
         src->add_material_to_output(j.source_wo, j.sx, j.sy, -l);
         if (p)
             p->departures -= l;

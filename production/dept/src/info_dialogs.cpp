@@ -309,11 +309,11 @@ void CReportGridDlg::OnPaint()
 
 namespace {
 
-std::string material_line(const char* machine, const char* job, int quantity, const std::string& material,
+std::string material_line(const char* machine, const char* job, int64_t quantity, const std::string& material,
                           const RWork_Order* wo, const char* where)
 {
     char line[160];
-    std::snprintf(line, sizeof line, "\t%s\t%s\t%d\t%s\t%s\t%s", machine, job, quantity, material.c_str(),
+    std::snprintf(line, sizeof line, "\t%s\t%s\t%lld\t%s\t%s\t%s", machine, job, static_cast<long long>(quantity), material.c_str(),
                   wo != nullptr ? wo->name : "***", lang_translate(where));
     return line;
 }

@@ -497,3 +497,61 @@ TEST(Lookups, MachineLoadsAndBuyingAUnit)
     EXPECT_EQ(s.finance.bought.size(), 1u);
     EXPECT_EQ(p.count_active_units(), 4);
 }
+
+// A stocked part with nothing to ship it, reordered up to its order-up-to level of 65,535, and a
+// manual order of 30,000 made beside the reorders (nothing is free yet): 95,535 U1 end at its final
+// job, past 16 bits. The stock is held whole (and the machine's sum of its outputs with it), the
+// reorder sees it over its reorder point and orders nothing, a later manual order is taken from it
+// whole, and a saved plant reads it back whole. J3 makes U1 from nothing here, 65,535 a minute.
+TEST(WorkOrderFlow, AStockedPartsFreeStockPastSixteenBitsIsHeldWholeAndReadWhole)
+{
+    Sim s;
+    s.exact_work_orders();
+    RProduct& u1 = *s.prod.Products[1];
+    RJob& j3 = *s.prod.Jobs[u1.final_job];
+    ASSERT_EQ(u1.stock_policy, 1);
+    ASSERT_NE(u1.on_stock, 0);
+    j3.inputs.clear();
+    j3.input_positions.clear();
+    j3.time = 0;
+    j3.time_kind = 1;
+    j3.machine->batch_size = 65535;
+    u1.order_up_to = 65535;
+    u1.reorder_point = 65535;
+    EXPECT_EQ(s.prod.make_reorder_orders(), 1);
+    EXPECT_EQ(u1.on_order, 65535);
+    s.prod.add_order(-1, 1, 30000, ORDER_MANUAL, KIND_PRODUCT, 0);
+    for (int day = 0; day < 20 && !(s.prod.Work_Orders.empty() && s.prod.prd_orders.empty()); ++day)
+        s.run(480);
+    ASSERT_TRUE(s.prod.Work_Orders.empty());
+    ASSERT_TRUE(s.prod.prd_orders.empty());
+    EXPECT_EQ(u1.free_stock_at_final_job(s.prod), 95535);
+    int64_t held = 0;
+    for (const auto& j : s.prod.Jobs)
+        if (j && j->machine == j3.machine)
+            for (const auto& o : j->outputs)
+                held += o.quantity;
+    EXPECT_EQ(held, 95535);
+    EXPECT_EQ(j3.machine->finished_material, 95535);
+    EXPECT_EQ(u1.on_order, 0);
+
+    EXPECT_EQ(s.prod.make_reorder_orders(), 0);
+    EXPECT_TRUE(s.prod.prd_orders.empty()) << "95,535 held is over the reorder point";
+
+    // Taken wholly from the stock: the work order ends as it is made, the units stay free.
+    s.prod.add_order(-1, 1, 30000, ORDER_MANUAL, KIND_PRODUCT, 0);
+    s.run(480);
+    EXPECT_TRUE(s.prod.Work_Orders.empty());
+    EXPECT_EQ(u1.free_stock_at_final_job(s.prod), 95535);
+    EXPECT_EQ(j3.machine->finished_material, 95535);
+
+    // Saved in the layout that keeps outputs wide (the test host's files are older by default).
+    s.host.version = "BG_1043";
+    const std::vector<uint8_t> bytes = s.prod.save_plant();
+    Sim back;
+    back.host.version = "BG_1043";
+    std::string error;
+    ASSERT_TRUE(back.prod.load_plant(bytes, error)) << error;
+    EXPECT_EQ(back.prod.Products[1]->free_stock_at_final_job(back.prod), 95535);
+    EXPECT_EQ(back.prod.Jobs[u1.final_job]->machine->finished_material, 95535);
+}

@@ -34,7 +34,8 @@ struct Input_Stock {
 
 struct Finished_Output {
     RWork_Order* wo = nullptr;
-    int16_t quantity = 0;
+    // Within FINISHED_UNITS_MAX: 64 bits, in files from BG_1043 on (older files keep 16).
+    int64_t quantity = 0;
     int16_t x = 0;
     int16_t y = 0;
 };
@@ -67,8 +68,8 @@ public:
     int16_t get_input_stock(const RWork_Order* wo, int kind, int index, int16_t x, int16_t y) const;
     void add_input_stock(RWork_Order* wo, int kind, int index, int q, int16_t x, int16_t y);
     void find_output_position(const RWork_Order* wo, int16_t& x, int16_t& y) const;
-    int16_t get_output_qty(const RWork_Order* wo, int16_t x, int16_t y) const;
-    void add_material_to_output(RWork_Order* wo, int16_t x, int16_t y, int q);
+    int64_t get_output_qty(const RWork_Order* wo, int16_t x, int16_t y) const;
+    void add_material_to_output(RWork_Order* wo, int16_t x, int16_t y, int64_t q);
     uint8_t units_working_on(const RWork_Order* wo, int16_t x, int16_t y) const;
     int16_t parts_from_inputs(const RWork_Order* wo, int16_t x, int16_t y) const;
     void describe_inputs(const RWork_Order* wo, int16_t x, int16_t y, std::string& text) const;

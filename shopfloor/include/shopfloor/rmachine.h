@@ -121,7 +121,8 @@ public:
     uint16_t request_size_count = 0;
     int32_t buffer_capacity = NO_LIMIT;
     int32_t buffer_count = 0;
-    int32_t finished_material = 0;
+    // The sum of its jobs' outputs, within FINISHED_UNITS_MAX: 64 bits, in files from BG_1043 on.
+    int64_t finished_material = 0;
     int32_t load_minutes_1 = 0;   // time to finish available work
     int32_t load_minutes_2 = 0;   // time to finish existing work
     int32_t load_scale = 9000;

@@ -1,5 +1,6 @@
 // Limits, kinds and small helpers shared by every shop-floor record.
 #pragma once
+#include "foundation/simdate.h"
 #include "ports/production_order.h"
 #include <cstdint>
 
@@ -14,6 +15,19 @@ inline constexpr uint8_t NO_RAW_SOURCE = 255;
 inline constexpr uint16_t NONE16 = 65535;
 inline constexpr int32_t NO_LIMIT = 0x7FFFFFFF;
 inline constexpr uint16_t CANNOT_PLAN = 65535;
+// The most units a machine's outputs can hold. They hold only what the machine's own jobs
+// finished (a stocked part's transport puts back at its final job what it took from there;
+// a work order removed leaves its units where they are), and each of its units finishes at
+// most one batch a minute (a batch takes a minute at least) of at most 65,535 (the batch
+// size's field). Over every minute of the calendar (1990 to 2200, 211 years of at most 366
+// days) that is 4 x 65,535 x 211 x 366 x 1,440 = 29,144,963,473,920, under 2^45: a stock
+// that nothing ships (a stocked part made to its order-up-to level of 65,535, or manual
+// orders with no consumer) passes 16 and 32 bits, never 64.
+inline constexpr int64_t FINISHED_UNITS_MAX =
+    int64_t{MAX_UNITS} * 65535 * (CALENDAR_LAST_YEAR - CALENDAR_FIRST_YEAR + 1) * 366 * 1440;
+// From this layout on, the units at a job's outputs and a machine's sum of them are kept in
+// 64 bits; older files keep 16 and 32.
+inline constexpr const char* WIDE_OUTPUT_VERSION = "BG_1043";
 
 enum UnitState : int16_t {
     UNIT_IDLE = 0,
