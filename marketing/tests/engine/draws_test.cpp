@@ -101,3 +101,30 @@ TEST(MarketDemand, EachNewPriceIsMeasuredFromTheBasePrice)
     once.m.apply_price_change(0, 0, 100, 125);
     EXPECT_NEAR(once.product(0, 0).annual_orders, 800.0, 0.01);
 }
+
+// Job shop: an order's price is the material cost plus the margin to the
+// list price times the order's drawn factor. At the loader's largest price,
+// 32,000, with no material cost and the shipped table's largest factor,
+// 110, one unit sells at 0 + 32,000 x 110 / 100 = 35,200. The price an
+// order carries must be that, not a figure cut to 16 bits on the way.
+TEST(MarketDraws, AJobShopOrdersPriceAtTheLargestListPriceAndFactor)
+{
+    MarketText t;
+    t.product(0, 0).annual = 26000;
+    t.product(0, 0).price = 32000;
+    t.product(0, 0).stock = 0;
+    Bench b(t);
+    // Job-shop mode from the first day (the scenario has no JOBSHOP section:
+    // no fixed factor, each order draws its own).
+    b.host.jobshop = true;
+    b.host.table_value = 110;   // the factor drawn, and 11 x the order size for the units
+    b.host.next = [n = 0]() mutable { return n++ < 1 ? 0 : 32767; };
+    b.start();
+    int found = 0;
+    for (const OpenOrder& o : b.m.open_orders)
+        if (o.family == 0 && o.product == 0) {
+            ++found;
+            EXPECT_EQ(o.price, 35200);
+        }
+    EXPECT_EQ(found, 1);
+}

@@ -382,7 +382,8 @@ public:
     int32_t tick_count() const override { return ticks; }
     bool is_new_month() override { return new_month; }
     bool is_new_year() override { return new_year; }
-    bool job_shop() const override { return false; }
+    bool jobshop = false;
+    bool job_shop() const override { return jobshop; }
     bool in_hold() const override { return holds > 0; }
     bool management = false;
     bool management_feature() const override { return management; }
