@@ -652,7 +652,7 @@ struct Bench {
     void order_now(int f, int p, int units, int days_late = 0)
     {
         OpenOrder o = m.new_open_order(f, p, units);
-        o.price = static_cast<int16_t>(m.product(f, p).price);
+        o.price = m.product(f, p).price;
         o.days_late = static_cast<int16_t>(days_late);
         m.enter_open_order(o);
     }
