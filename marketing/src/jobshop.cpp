@@ -5,6 +5,7 @@
 #include "ports/production_order.h"
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 using namespace mkt;
 
@@ -23,15 +24,27 @@ bool CMarketingWnd::accepts_order(int factor, int units) const
     return units >= js_units_low && units <= js_units_high;
 }
 
-int16_t CMarketingWnd::get_jobshop_units(int f, int p) const
+// The day's orders of one product: at most 100 (draw_order_count) of at most 32,766 units
+// (MAX_DRAWN_ORDER), so at most 3,276,600 units, whole in 32 bits.
+int32_t CMarketingWnd::get_jobshop_units(int f, int p) const
 {
     if (!host_.in_hold())
         return 0;
-    int units = 0;
+    int32_t units = 0;
     for (size_t i = 0; i < js_orders.size() && i < js_factors.size(); ++i)
         if (js_orders[i].family == f && js_orders[i].product == p && js_factors[i] < ACCEPTED)
             units += js_orders[i].units;
-    return clamp_to<int16_t>(units);
+    return units;
+}
+
+void CMarketingWnd::refuse_jobshop_price(int f, int p, double price)
+{
+    char text[200];
+    std::snprintf(text, sizeof text,
+                  "A job-shop order of %c%c would sell at $%.0f a unit; an order's price is at most $2,147,483,647. "
+                  "The order is refused.",
+                  family_letter(f), product_letter(f, p), price);
+    ui_.message(text, "Warning");
 }
 
 void CMarketingWnd::accept_orders_policy()
@@ -75,13 +88,28 @@ void CMarketingWnd::load_jobshop_open_orders()
                     else
                         ++js_pending;
                 }
-                js_factors.push_back(static_cast<uint16_t>(factor));
                 if (factor_of(static_cast<uint16_t>(factor)) > 0) {
                     const double cost = std::trunc(static_cast<double>(get_material_cost(f, p)));
                     const double margin =
                         std::trunc((pr.price - cost) * factor_of(static_cast<uint16_t>(factor)) / 100.0);
-                    o.price = static_cast<int16_t>(std::clamp(cost + margin, 0.0, 32767.0));
+                    // A factor of 100 % or more: at most the list price times the factor,
+                    // 32,000 x 19,999 / 100 = 6,399,680 (a material cost only lowers it).
+                    // Below 100 %: between the list price and the unit's material cost. A
+                    // price below nothing (a material cost past the list price, a factor past
+                    // 100 %) is no sale: the unit goes for nothing.
+                    const double price = std::max(0.0, cost + margin);
+                    if (price > static_cast<double>(INT32_MAX)) {
+                        // Only a unit whose materials cost more than the price can carry: the
+                        // order is refused, by name, as the reject option refuses one.
+                        refuse_jobshop_price(f, p, price);
+                        if (js_accept_on != 0 && factor < ACCEPTED)
+                            --js_pending;   // it waited for the window: no longer
+                        factor = 0;
+                    } else {
+                        o.price = static_cast<int32_t>(price);
+                    }
                 }
+                js_factors.push_back(static_cast<uint16_t>(factor));
                 js_orders.push_back(o);
             }
         }

@@ -175,7 +175,9 @@ void CMarketingWnd::update_demand_estimate()
             pr.prev_demand_estimate = pr.demand_estimate;
             const double e = pr.prev_demand_estimate +
                              (static_cast<double>(pr.sold_orders_last_month) - pr.prev_demand_estimate) * smoothing;
-            pr.demand_estimate = clamp_to<uint16_t>(e < 0 ? 0 : e);
+            // The smoothing is within 0..1 (loader): the estimate lies between the last one and
+            // last month's units sold on orders, both 32-bit counts, so it stays within 32 bits.
+            pr.demand_estimate = static_cast<uint32_t>(e < 0 ? 0 : e);
         }
 }
 

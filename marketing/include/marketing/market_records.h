@@ -98,11 +98,17 @@ struct OpenOrder {
     int16_t family = 0;
     int16_t product = 0;
     int16_t units = 0;
-    int16_t price = 0;
+    // A unit's price: the list price (at most 32,000), or a job-shop order's price from its
+    // factor, which passes 16 bits (see load_jobshop_open_orders): 32 bits since
+    // WIDE_ORDER_PRICE_VERSION, older files keep their 16.
+    int32_t price = 0;
     int16_t quoted_lead_time = 0;
     int16_t days_late = 0;
 };
 inline constexpr int OPEN_ORDER_SIZE = 42;
+
+// The layout that keeps an open order's price and a product's demand estimates in 32 bits.
+inline constexpr const char* WIDE_ORDER_PRICE_VERSION = "BG_1043";
 
 struct LoadedLine {
     uint16_t family = 0;
@@ -262,7 +268,9 @@ struct MarketProduct {
     int64_t penalty_last_month = 0;
     float red_share_month = 0, red_share_last_month = 0;
     uint16_t red_days_month = 0;
-    uint16_t demand_estimate = 0, prev_demand_estimate = 0;
+    // Smoothed units sold on orders a month: as wide as the units sold they follow (32 bits
+    // since WIDE_ORDER_PRICE_VERSION, older files keep their 16).
+    uint32_t demand_estimate = 0, prev_demand_estimate = 0;
     uint16_t expected_demand = 0, prev_expected_demand = 0;
     std::array<uint16_t, 12> estimate_series{};
     uint16_t red_line_time = 0;

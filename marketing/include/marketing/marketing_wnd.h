@@ -294,9 +294,11 @@ public:
     // Job-shop mode.
     bool accepts_order(int factor, int units) const;
     // Units of the product's orders not yet accepted, while the run is held.
-    int16_t get_jobshop_units(int f, int p) const;
+    int32_t get_jobshop_units(int f, int p) const;
     // The accept-orders policy command.
     void accept_orders_policy();
+    // A job-shop order whose price would pass 32 bits is refused with a box naming its product.
+    void refuse_jobshop_price(int f, int p, double price);
     // Each product's red-line status from what is available against its
     // levels (not in make to order); a changed status redraws the window.
     void check_red_line();

@@ -101,3 +101,95 @@ TEST(MarketDemand, EachNewPriceIsMeasuredFromTheBasePrice)
     once.m.apply_price_change(0, 0, 100, 125);
     EXPECT_NEAR(once.product(0, 0).annual_orders, 800.0, 0.01);
 }
+
+// Job shop: an order's price is the material cost plus the margin to the
+// list price times the order's drawn factor. At the loader's largest price,
+// 32,000, with no material cost and the shipped table's largest factor,
+// 110, one unit sells at 0 + 32,000 x 110 / 100 = 35,200. The price an
+// order carries must be that, not a figure cut to 16 bits on the way.
+TEST(MarketDraws, AJobShopOrdersPriceAtTheLargestListPriceAndFactor)
+{
+    MarketText t;
+    t.product(0, 0).annual = 26000;
+    t.product(0, 0).price = 32000;
+    t.product(0, 0).stock = 0;
+    Bench b(t);
+    // Job-shop mode from the first day (the scenario has no JOBSHOP section:
+    // no fixed factor, each order draws its own).
+    b.host.jobshop = true;
+    b.host.table_value = 110;   // the factor drawn, and 11 x the order size for the units
+    b.host.next = [n = 0]() mutable { return n++ < 1 ? 0 : 32767; };
+    b.start();
+    int found = 0;
+    for (const OpenOrder& o : b.m.open_orders)
+        if (o.family == 0 && o.product == 0) {
+            ++found;
+            EXPECT_EQ(o.price, 35200);
+        }
+    EXPECT_EQ(found, 1);
+}
+
+// The price an order carries over the whole range of the factor table: the
+// margin to the list price times the factor on top of the material cost, each
+// part truncated. Far past 16 bits at a large factor; a material cost above the
+// list price lowers the price at a factor past 100 % down to nothing (no
+// sale at a loss to the customer's benefit), and below 100 % the price lies
+// between the list price and the cost.
+TEST(MarketDraws, AJobShopOrdersPriceOverTheFactorsRange)
+{
+    struct Case {
+        int list_price;
+        float material_cost;
+        int factor;
+        int32_t price;
+    } const cases[] = {
+        {32000, 0, 19999, 6399680},        // the table's largest factor: 32,000 x 19,999 / 100
+        {32000, 20, 19999, 6395700},       // 20 + trunc(31,980 x 199.99) = 20 + 6,395,680
+        {32000, 1.0e6f, 50, 516000},       // 1,000,000 + trunc(-968,000 / 2)
+        {100, 50000, 200, 0},              // 50,000 - 99,800: below nothing
+        {32000, 0, 1, 320},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.factor);
+        MarketText t;
+        t.product(0, 0).annual = 26000;
+        t.product(0, 0).price = c.list_price;
+        t.product(0, 0).order_size = 10;    // the drawn value in tenths of it: 1 to 19,999 units
+        t.product(0, 0).stock = 0;
+        Bench b(t);
+        b.production.material_cost[0][0] = c.material_cost;
+        b.host.jobshop = true;
+        b.host.table_value = c.factor;
+        b.host.next = [n = 0]() mutable { return n++ < 1 ? 0 : 32767; };
+        b.start();
+        ASSERT_EQ(b.m.js_orders.size(), 1u);
+        EXPECT_EQ(b.m.js_orders[0].price, c.price);
+        EXPECT_TRUE(b.ui.messages.empty());
+    }
+}
+
+// A unit whose materials cost far past what a price holds, at a factor below
+// 100 %: the order would sell at 2^33 - 2^32 + 16,000 = 4,294,983,296 a unit.
+// It is refused with a box naming the product, made by no one and owed to no
+// one, instead of carrying a price cut to fit.
+TEST(MarketDraws, AJobShopOrderWhosePricePassesThirtyTwoBitsIsRefusedByName)
+{
+    MarketText t;
+    t.product(0, 0).annual = 26000;
+    t.product(0, 0).price = 32000;
+    t.product(0, 0).stock = 0;
+    Bench b(t);
+    b.production.material_cost[0][0] = static_cast<float>(int64_t{1} << 33);
+    b.host.jobshop = true;
+    b.host.table_value = 50;
+    b.host.next = [n = 0]() mutable { return n++ < 1 ? 0 : 32767; };
+    b.start();
+    ASSERT_EQ(b.m.js_orders.size(), 1u);
+    ASSERT_EQ(b.m.js_factors.size(), 1u);
+    EXPECT_EQ(b.m.js_factors[0], 0) << "refused as the reject option refuses";
+    EXPECT_EQ(b.m.js_pending, 0);
+    EXPECT_TRUE(b.m.open_orders.empty());
+    ASSERT_EQ(b.ui.messages.size(), 1u);
+    EXPECT_EQ(b.ui.messages[0], "Warning|A job-shop order of A1 would sell at $4294983296 a unit; an order's price "
+                                "is at most $2,147,483,647. The order is refused.");
+}

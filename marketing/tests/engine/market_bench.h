@@ -382,7 +382,8 @@ public:
     int32_t tick_count() const override { return ticks; }
     bool is_new_month() override { return new_month; }
     bool is_new_year() override { return new_year; }
-    bool job_shop() const override { return false; }
+    bool jobshop = false;
+    bool job_shop() const override { return jobshop; }
     bool in_hold() const override { return holds > 0; }
     bool management = false;
     bool management_feature() const override { return management; }
@@ -651,7 +652,7 @@ struct Bench {
     void order_now(int f, int p, int units, int days_late = 0)
     {
         OpenOrder o = m.new_open_order(f, p, units);
-        o.price = static_cast<int16_t>(m.product(f, p).price);
+        o.price = m.product(f, p).price;
         o.days_late = static_cast<int16_t>(days_late);
         m.enter_open_order(o);
     }

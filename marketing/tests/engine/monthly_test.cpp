@@ -310,3 +310,20 @@ TEST(MarketMonth, TheYearlyGrowthTakesThePercentageOfTheYearsElapsed)
         EXPECT_FLOAT_EQ(b.product(1, 0).annual_orders, 1000) << "family B grows by its own table";
     }
 }
+
+// The month's estimate of demand on orders follows the units sold on orders
+// with the scenario's smoothing. Those units are counted in 32 bits: 100
+// orders a day of up to 32,766 units pass 65,535 in one day. With the
+// smoothing at 1 the estimate is last month's 100,000 units sold, not a
+// figure held at 16 bits (it feeds the expected orders of the forecast).
+TEST(MarketMonth, TheDemandEstimateFollowsSalesPastSixteenBits)
+{
+    MarketText t;
+    t.smoothing = 1.0;
+    Bench b(t);
+    b.start();
+    b.product(0, 0).sold_orders_month = 100000;
+    b.day_at(february());
+    EXPECT_EQ(b.product(0, 0).sold_orders_last_month, 100000u);
+    EXPECT_EQ(b.product(0, 0).demand_estimate, 100000);
+}

@@ -293,6 +293,8 @@ TEST(MarketingLayouts, HandMadeFilesOfEachLayoutLoad)
         EXPECT_EQ(p.penalty_last_month, 402u);
         EXPECT_EQ(p.red_share_last_month, 0.1875f);
         EXPECT_EQ(p.red_days_month, 5);
+        EXPECT_EQ(p.demand_estimate, 501u) << "16 bits before BG_1043";
+        EXPECT_EQ(p.prev_demand_estimate, 502u);
         EXPECT_EQ(p.prev_expected_demand, 504);
         EXPECT_EQ(p.estimate_series[11], 612);
         EXPECT_EQ(p.safety_stock, 21);
@@ -554,4 +556,43 @@ TEST(MarketingLayouts, ANewProductsMaterialCostPastSixteenBitsIsKeptWholeThrough
     RecordWriter second;
     again.m.save_state(second);
     EXPECT_TRUE(first.bytes() == second.bytes());
+}
+
+// A job-shop order's price past 16 bits (32,000 at 110 %) and a demand estimate past them
+// (100 orders a day of 32,766 units) are kept whole through a save of this layout. A file of
+// the layout before keeps them in 16 bits: 2 bytes fewer an open order and 4 a product, and
+// its figures read back as they were.
+TEST(MarketingLayouts, AnOrdersPriceAndTheDemandEstimatesPastSixteenBitsAreKeptWholeThroughASave)
+{
+    const MarketText text = one_product_market();
+    const auto saved = [&](std::string_view id, int32_t price, uint32_t estimate) {
+        Bench b(text);
+        EXPECT_TRUE(b.start());
+        b.order_now(0, 0, 4);
+        b.m.open_orders.back().price = price;
+        b.product(0, 0).demand_estimate = estimate;
+        b.product(0, 0).prev_demand_estimate = estimate + 1;
+        b.host.version = std::string(id);
+        RecordWriter w;
+        b.m.save_state(w);
+        return w.bytes();
+    };
+    const auto read = [&](std::string_view id, const std::vector<uint8_t>& bytes, int32_t price, uint32_t estimate) {
+        SCOPED_TRACE(id);
+        Bench again(text);
+        ASSERT_TRUE(again.start());
+        ASSERT_TRUE(read_whole(again, id, bytes));
+        ASSERT_EQ(again.m.open_orders.size(), 1u);
+        EXPECT_EQ(again.m.open_orders[0].price, price);
+        EXPECT_EQ(again.product(0, 0).demand_estimate, estimate);
+        EXPECT_EQ(again.product(0, 0).prev_demand_estimate, estimate + 1);
+        RecordWriter w;
+        again.m.save_state(w);
+        EXPECT_TRUE(w.bytes() == bytes) << "saved again, the same bytes";
+    };
+    const std::vector<uint8_t> wide = saved(WIDE_ORDER_PRICE_VERSION, 35200, 3276600);
+    read(WIDE_ORDER_PRICE_VERSION, wide, 35200, 3276600);
+    const std::vector<uint8_t> older = saved("BG_1042", 98, 501);
+    EXPECT_EQ(wide.size(), older.size() + 2 + 2 * 2);
+    read("BG_1042", older, 98, 501);
 }

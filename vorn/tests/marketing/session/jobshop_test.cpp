@@ -128,7 +128,7 @@ TEST(JobShop, DrawnFactorsPriceTheOrdersOverTheirMaterialCost)
             const OpenOrder& o = m.js_orders[i];
             const double cost = std::trunc(static_cast<double>(m.get_material_cost(o.family, o.product)));
             const double margin = std::trunc((m.product(o.family, o.product).price - cost) * factor / 100.0);
-            EXPECT_EQ(o.price, static_cast<int16_t>(cost + margin));
+            EXPECT_EQ(o.price, static_cast<int32_t>(cost + margin));
         }
         expect_firm_is_open_and_loaded(m, "day " + std::to_string(day));
         if (HasFatalFailure())

@@ -148,7 +148,7 @@ TEST(MarketingStateFile, MidRunFileIsTheKeptBytesAndOpensToThem)
 }
 
 // The kept file read by the layout's own offsets: the open orders (a count
-// and 42 bytes each), then family A's product count, 3 once A3 came in, then
+// and 44 bytes each: three dates of 10, five 16-bit fields and the price in 32 bits), then family A's product count, 3 once A3 came in, then
 // A1's record from the scenario's line "^1-Alpha^20^60^0^3^60^120^60^20^25^80
 // ^2600^2^...": id 0, letter '1', two reserved 0s, scenario item 4 (0), the
 // lead time 3, the levels 120, 60, 20, material cost 25 (in 64 bits), price 80 (A1 has no
@@ -160,7 +160,7 @@ TEST(MarketingStateFile, TheKeptFileHoldsAOnesFieldsWhereTheLayoutPutsThem)
     ASSERT_GT(kept.size(), 64u);
     auto u16 = [&](size_t at) { return static_cast<int>(kept[at] | (kept[at + 1] << 8)); };
     const size_t orders = static_cast<size_t>(u16(0));
-    const size_t family = 2 + 42 * orders;
+    const size_t family = 2 + 44 * orders;
     ASSERT_LT(family + 37, kept.size());
     EXPECT_EQ(u16(family), 3);
     const size_t a1 = family + 2;

@@ -123,6 +123,51 @@ TEST(MarketingCommands, ForecastTableFollowsTheHeldContracts)
     EXPECT_EQ(again, ticked);
 }
 
+// In a job-shop run held, the orders of the day not yet accepted join the firm demand of
+// the Marketing Forecast: 100 orders of 32,766 A1 (the most a day draws) show as 3,276,600
+// more units, the whole figure, and the total follows.
+TEST(MarketingCommands, ForecastTableShowsTheHeldJobShopUnitsWhole)
+{
+    Sample s;
+    CMarketingWnd& m = s.m();
+    m.held_contracts.clear();
+    s.session->job_shop = 1;
+    s.session->run_state = RUN_HOLD;
+    const auto forecast = [&] {
+        std::vector<std::vector<std::string>> rows;
+        s.host.OnDialog(IDD_FORECAST_RANGE, [](HWND d) {
+            SetDlgItemText(d, IDC_RANGE, "2");
+            click(d, IDOK);
+        });
+        s.host.OnDialog(IDD_MRK_FORECAST, [&](HWND d) {
+            auto* dlg = dynamic_cast<CMarketingForecastDlg*>(CWnd::FromHandlePermanent(d));
+            ASSERT_NE(dlg, nullptr);
+            for (int r = 0; r < dlg->grid().GetRowCount(); ++r) {
+                std::vector<std::string> row;
+                for (int c = 0; c < 5; ++c)
+                    row.push_back(cell(dlg->grid(), r, c));
+                rows.push_back(row);
+            }
+            click(d, IDCANCEL);
+        });
+        s.marketing->on_menu_command(307);
+        return rows;
+    };
+    const std::vector<std::vector<std::string>> before = forecast();
+    ASSERT_EQ(before.size(), 2u);
+    for (int i = 0; i < 100; ++i) {
+        OpenOrder o = m.new_open_order(0, 0, 32766);
+        m.js_orders.push_back(o);
+        m.js_factors.push_back(105);   // waiting for the acceptance window
+    }
+    const std::vector<std::vector<std::string>> after = forecast();
+    ASSERT_EQ(after.size(), 2u);
+    EXPECT_EQ(as_int(after[0][2]) - as_int(before[0][2]), 3276600);
+    EXPECT_EQ(as_int(after[0][4]), as_int(after[0][2]) + as_int(after[0][3]));
+    EXPECT_EQ(after[1], before[1]) << "A2 has no job-shop orders";
+    s.session->run_state = RUN_STOPPED;
+}
+
 // The Information menu's master schedule is Production's own dialog; with
 // the Marketing window shown it comes up over it.
 TEST(MarketingCommands, MasterScheduleIsProductions)

@@ -153,7 +153,10 @@ std::vector<unsigned char> expected_pools(const CMarketingWnd& m)
         o.date(r.order_date);
         o.date(r.earliest);
         o.date(r.due);
-        for (int v : {r.family, r.product, r.units, r.price, r.quoted_lead_time, r.days_late})
+        for (int v : {r.family, r.product, r.units})
+            o.u16(static_cast<uint16_t>(v));
+        o.u32(static_cast<uint32_t>(r.price));   // 32 bits since BG_1043
+        for (int v : {r.quoted_lead_time, r.days_late})
             o.u16(static_cast<uint16_t>(v));
     }
     o.u16(static_cast<uint16_t>(m.exp_transport_orders.size()));
