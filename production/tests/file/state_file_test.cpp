@@ -365,7 +365,12 @@ std::vector<uint8_t> handmade_prd(std::string_view id, int m1_units = 1)
         for (int u = 0; u < units; ++u) {
             w.i16(UNIT_IDLE), w.i16(UNIT_IDLE);
             w.u8(static_cast<uint8_t>(u)), w.u8(m == 0 ? 2 : 3);   // number, last job
-            w.u16(0), w.u16(0), w.u16(static_cast<uint16_t>(20 + u)), w.u16(0);
+            w.u16(0);                            // batch, minutes left (32 bits from BG_1043)
+            if (since("BG_1043"))
+                w.u32(0);
+            else
+                w.u16(0);
+            w.u16(static_cast<uint16_t>(20 + u)), w.u16(0);
             for (int d = 0; d < 5; ++d)
                 w.i16(-1);
             w.u16(static_cast<uint16_t>(300 + u));
