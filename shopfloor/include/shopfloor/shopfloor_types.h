@@ -13,7 +13,7 @@ inline constexpr int MAX_RAW_MS = 255;
 inline constexpr uint8_t NO_RAW_SOURCE = 255;
 inline constexpr uint16_t NONE16 = 65535;
 inline constexpr int32_t NO_LIMIT = 0x7FFFFFFF;
-inline constexpr uint16_t CANNOT_PLAN = 65535;
+inline constexpr uint32_t CANNOT_PLAN = UINT32_MAX;   // a planned duration that cannot be planned
 
 enum UnitState : int16_t {
     UNIT_IDLE = 0,
