@@ -20,6 +20,17 @@ int32_t buffer_minutes(int hours, float factor)
     return static_cast<int32_t>(std::trunc(static_cast<double>(hours) * 60.0 * static_cast<double>(factor)));
 }
 
+// A plan's minute (64 bits: a queue's planned durations summed) as a release:
+// one already past is now (-1). The calendar's years end before minute 2^27,
+// so a plan's minute past 2^31 - 1 is one no session reaches: released at
+// INT32_MAX it is as never released, which is what that plan says.
+int32_t release_minute(int64_t minute)
+{
+    if (minute < 0)
+        return -1;
+    return static_cast<int32_t>(std::min<int64_t>(minute, INT32_MAX));
+}
+
 } // namespace
 
 float CProductionWnd::buffer_factor(const RWork_Order& wo) const
@@ -205,17 +216,15 @@ void CProductionWnd::do_DBR_constrain()
     }
     table.push_forward(static_cast<int32_t>(host->tick()));
     for (Waiting_WO_Data* e : entries) {
-        int32_t start = 0;
+        int64_t start = 0;
         if (table.find_entry(e, start) < 0) {
             e->drum_start = -1;
             continue;
         }
         e->drum_start = start;
         RWork_Order* wo = e->request->wo;
-        int32_t release = start - buffer_minutes(constraint_buffer_hours, buffer_factor(*wo));
-        if (release < 0)
-            release = -1;
-        set_release_below({KIND_JOB, e->job->job_number, 1}, wo, -1, release);
+        set_release_below({KIND_JOB, e->job->job_number, 1}, wo, -1,
+                          release_minute(start - buffer_minutes(constraint_buffer_hours, buffer_factor(*wo))));
     }
     release_assembly_branches(*this);
     drum.Schedules = entries;
@@ -232,9 +241,9 @@ int CProductionWnd::dbr_hourly_release()
     for (auto& e : Machines[static_cast<size_t>(constraint_machine)]->Waiting_WOs_Data) {
         if (!e->job || !e->job->on_constraint || e->drum_start == -1 || !e->request || !e->request->wo)
             continue;
-        const int32_t red = e->drum_start - static_cast<int32_t>(red_line_hours) * 60;
+        const int64_t red = e->drum_start - static_cast<int64_t>(red_line_hours) * 60;
         if (red < now && e->job->parts_from_inputs(e->request->wo, e->request->x, e->request->y) == 0) {
-            e->request->wo->priority = static_cast<int16_t>(std::min<int32_t>((now - red) / 480, 32767));
+            e->request->wo->priority = static_cast<int16_t>(std::min<int64_t>((now - red) / 480, 32767));
             raised = 1;
         }
     }
@@ -252,7 +261,7 @@ void CProductionWnd::set_raw_releases_according_to_list(const std::vector<Waitin
     RForwardPlanTable table(*this, constraint_machine);
     const auto all_units_have = [&table](int32_t minutes) {
         for (size_t u = 0; u < table.units.size(); ++u)
-            if (static_cast<int32_t>(table.unit_load(static_cast<int>(u))) < minutes)
+            if (table.unit_load(static_cast<int>(u)) < minutes)
                 return false;
         return true;
     };
@@ -260,7 +269,7 @@ void CProductionWnd::set_raw_releases_according_to_list(const std::vector<Waitin
     size_t i = 0;
     for (; i < list.size(); ++i) {
         Waiting_WO_Data* e = list[i];
-        uint16_t d = 0;
+        uint32_t d = 0;
         table.AddIntoTable(e, d);
         set_release_below({KIND_JOB, e->job->job_number, 1}, e->request->wo, -1, -1);
         if (all_units_have(buffer / 2) || e->job->parts_from_inputs(e->request->wo, e->request->x, e->request->y) == 0) {
@@ -271,7 +280,7 @@ void CProductionWnd::set_raw_releases_according_to_list(const std::vector<Waitin
     bool full = all_units_have(buffer);
     for (; i < list.size(); ++i) {
         Waiting_WO_Data* e = list[i];
-        uint16_t d = 0;
+        uint32_t d = 0;
         const int16_t unit = table.AddIntoTable(e, d);
         RWork_Order* wo = e->request->wo;
         if (!full) {
@@ -279,16 +288,14 @@ void CProductionWnd::set_raw_releases_according_to_list(const std::vector<Waitin
             full = all_units_have(buffer);
             continue;
         }
-        int32_t start = 0;
+        int64_t start = 0;
         if (unit >= 0)
             for (const PlanSlot& s : table.units[static_cast<size_t>(unit)].line)
                 if (s.entry == e)
                     start = s.start;
-        int32_t release = static_cast<int32_t>(host->tick()) + start -
-                          buffer_minutes(constraint_buffer_hours, buffer_factor(*wo));
-        if (release < 0)
-            release = -1;
-        set_release_below({KIND_JOB, e->job->job_number, 1}, wo, -1, release);
+        set_release_below({KIND_JOB, e->job->job_number, 1}, wo, -1,
+                          release_minute(static_cast<int64_t>(host->tick()) + start -
+                                         buffer_minutes(constraint_buffer_hours, buffer_factor(*wo))));
     }
     release_assembly_branches(*this);
     release_held(transport.get());

@@ -400,7 +400,7 @@ int CProductionWnd::count_active_units() const
     return n;
 }
 
-void CProductionWnd::compute_machine_load(int machine, int32_t& available, int32_t& existing)
+void CProductionWnd::compute_machine_load(int machine, int64_t& available, int64_t& existing)
 {
     available = 0;
     existing = 0;
@@ -409,7 +409,7 @@ void CProductionWnd::compute_machine_load(int machine, int32_t& available, int32
     RForwardPlanTable forward(*this, machine);
     RAvailableWorkPlanTable avail(*this, machine);
     for (const auto& e : Machines[static_cast<size_t>(machine)]->Waiting_WOs_Data) {
-        uint16_t d = 0;
+        uint32_t d = 0;
         forward.AddIntoTable(e.get(), d);
         avail.AddIntoTable(e.get(), d);
     }

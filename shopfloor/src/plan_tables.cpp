@@ -6,20 +6,25 @@
 
 namespace {
 
-// Minutes of a request's work; planning keeps 65535 to mean "cannot plan".
-uint16_t process_minutes(float parts, float minutes_per_part)
+// Minutes of a request's work, whole: a request holds at most 65,535 parts
+// and a part at most 65,535 minutes (a job's time, or its share of a planning
+// batch), 4,294,836,225 minutes; with a setup of at most 65,535 that stays
+// below CANNOT_PLAN, the 32-bit mark of "cannot plan". Below 2^24 minutes the
+// float product is the one plans have always taken; past it a float drops the
+// product's last units, so it is taken in a double, which holds it exactly.
+uint32_t process_minutes(float parts, float minutes_per_part)
 {
     const float v = parts * minutes_per_part;
     if (!(v >= 1.0f))
         return CANNOT_PLAN;
-    if (v >= 65534.0f)
-        return 65534;
-    return static_cast<uint16_t>(v);
+    if (v < 16777216.0f)
+        return static_cast<uint32_t>(v);
+    return static_cast<uint32_t>(static_cast<double>(parts) * static_cast<double>(minutes_per_part));
 }
 
-uint16_t plus_setup(uint16_t process, uint32_t setup)
+uint32_t plus_setup(uint32_t process, uint32_t setup)
 {
-    return static_cast<uint16_t>(std::min<uint32_t>(process + setup, 65534u));
+    return process + setup;
 }
 
 int32_t due_of(const PlanSlot& s)
@@ -35,9 +40,9 @@ RForwardPlanTable::RForwardPlanTable(Plant& p, int mi)
     units.resize(machine->Units.size());
 }
 
-uint16_t RForwardPlanTable::entry_duration(const RJob* previous, const Waiting_WO_Data& e) const
+uint32_t RForwardPlanTable::entry_duration(const RJob* previous, const Waiting_WO_Data& e) const
 {
-    const uint16_t process = process_minutes(static_cast<float>(e.request->quantity), e.job->minutes_per_part);
+    const uint32_t process = process_minutes(static_cast<float>(e.request->quantity), e.job->minutes_per_part);
     if (process == CANNOT_PLAN)
         return CANNOT_PLAN;
     if (!previous || previous->job_number != e.job->job_number)
@@ -53,15 +58,15 @@ const RJob* RForwardPlanTable::previous_job(int unit) const
     return plant->job(machine->Units[static_cast<size_t>(unit)]->last_job);
 }
 
-int16_t RForwardPlanTable::best_unit(const Waiting_WO_Data& e, uint16_t& duration) const
+int16_t RForwardPlanTable::best_unit(const Waiting_WO_Data& e, uint32_t& duration) const
 {
     int16_t best = -1;
-    int64_t best_end = 2147483647;
+    int64_t best_end = INT64_MAX;
     for (size_t i = 0; i < units.size(); ++i) {
-        const uint16_t d = entry_duration(previous_job(static_cast<int>(i)), e);
+        const uint32_t d = entry_duration(previous_job(static_cast<int>(i)), e);
         if (d == CANNOT_PLAN)
             return -1;
-        const int64_t end = static_cast<int64_t>(units[i].load) + d;
+        const int64_t end = units[i].load + d;
         if (end < best_end) {
             best_end = end;
             best = static_cast<int16_t>(i);
@@ -71,21 +76,21 @@ int16_t RForwardPlanTable::best_unit(const Waiting_WO_Data& e, uint16_t& duratio
     return best;
 }
 
-int16_t RForwardPlanTable::AddIntoTable(Waiting_WO_Data* e, uint16_t& duration)
+int16_t RForwardPlanTable::AddIntoTable(Waiting_WO_Data* e, uint32_t& duration)
 {
     const int16_t u = best_unit(*e, duration);
     if (u < 0)
         return -1;
     Unit& unit = units[static_cast<size_t>(u)];
-    unit.line.push_back({e, duration, static_cast<int32_t>(unit.load), static_cast<int32_t>(unit.load + duration), 0});
+    unit.line.push_back({e, duration, unit.load, unit.load + duration, 0});
     unit.load += duration;
     return u;
 }
 
-int32_t RForwardPlanTable::planned_start(const void* wo, int job_number) const
+int64_t RForwardPlanTable::planned_start(const void* wo, int job_number) const
 {
     for (const Unit& u : units) {
-        int32_t sum = 0;
+        int64_t sum = 0;
         for (const PlanSlot& s : u.line) {
             if (s.entry->request->wo == wo && s.entry->job->job_number == job_number)
                 return sum;
@@ -95,15 +100,15 @@ int32_t RForwardPlanTable::planned_start(const void* wo, int job_number) const
     return -1;
 }
 
-int32_t RForwardPlanTable::unit_end(int unit) const
+int64_t RForwardPlanTable::unit_end(int unit) const
 {
-    int32_t end = 0;
+    int64_t end = 0;
     for (const PlanSlot& s : units[static_cast<size_t>(unit)].line)
         end = std::max(end, s.start + s.duration);
     return end;
 }
 
-uint16_t RAvailableWorkPlanTable::entry_duration(const RJob* previous, const Waiting_WO_Data& e) const
+uint32_t RAvailableWorkPlanTable::entry_duration(const RJob* previous, const Waiting_WO_Data& e) const
 {
     const Waiting_WO& r = *e.request;
     int parts = r.quantity;
@@ -111,7 +116,7 @@ uint16_t RAvailableWorkPlanTable::entry_duration(const RJob* previous, const Wai
         parts = r.started + std::min<int>(r.remaining(), e.job->parts_from_inputs(r.wo, r.x, r.y));
     if (parts <= 0)
         return CANNOT_PLAN;
-    const uint16_t process = process_minutes(static_cast<float>(parts), e.job->minutes_per_part);
+    const uint32_t process = process_minutes(static_cast<float>(parts), e.job->minutes_per_part);
     if (process == CANNOT_PLAN)
         return CANNOT_PLAN;
     if (!previous || previous->job_number != e.job->job_number)
@@ -125,15 +130,15 @@ RDBRPlanTable::RDBRPlanTable(Plant& p, int mi, uint32_t buf)
     units.resize(machine->Units.size());
 }
 
-uint16_t RDBRPlanTable::entry_duration(const RJob* previous, const Waiting_WO_Data& e, uint16_t& changeover) const
+uint32_t RDBRPlanTable::entry_duration(const RJob* previous, const Waiting_WO_Data& e, uint32_t& changeover) const
 {
     changeover = 0;
-    const uint16_t process = process_minutes(static_cast<float>(e.request->quantity), e.job->minutes_per_part);
+    const uint32_t process = process_minutes(static_cast<float>(e.request->quantity), e.job->minutes_per_part);
     if (process == CANNOT_PLAN)
         return CANNOT_PLAN;
     if (previous && previous->job_number != e.job->job_number) {
-        const uint16_t d = plus_setup(process, machine->setup_time);
-        changeover = static_cast<uint16_t>(d - process);
+        const uint32_t d = plus_setup(process, machine->setup_time);
+        changeover = d - process;
         return d;
     }
     return process;
@@ -144,13 +149,13 @@ const RJob* RDBRPlanTable::last_run_job(int unit) const
     return plant->job(machine->Units[static_cast<size_t>(unit)]->last_job);
 }
 
-int16_t RDBRPlanTable::AddIntoTable(Waiting_WO_Data* e, int32_t latest_end)
+int16_t RDBRPlanTable::AddIntoTable(Waiting_WO_Data* e, int64_t latest_end)
 {
     int16_t best = -1;
-    int64_t best_cand = -1;
-    uint16_t best_d = 0, best_c = 0;
+    int64_t best_cand = INT64_MIN;
+    uint32_t best_d = 0, best_c = 0;
     for (size_t i = 0; i < units.size(); ++i) {
-        uint16_t c = 0, d;
+        uint32_t c = 0, d;
         int64_t cand;
         if (units[i].line.empty()) {
             d = entry_duration(nullptr, *e, c);
@@ -171,21 +176,22 @@ int16_t RDBRPlanTable::AddIntoTable(Waiting_WO_Data* e, int32_t latest_end)
     if (best < 0)
         return -1;
     Unit& u = units[static_cast<size_t>(best)];
-    const int32_t end = static_cast<int32_t>(std::min<int64_t>(best_cand, latest_end));
-    const int32_t start = end - best_d;
-    const uint16_t dur = static_cast<uint16_t>(best_d - best_c);
-    u.time += static_cast<uint32_t>(dur + best_c);
+    const int64_t end = std::min<int64_t>(best_cand, latest_end);
+    const int64_t start = end - best_d;
+    const uint32_t dur = best_d - best_c;
+    u.time += static_cast<int64_t>(dur) + best_c;
     if (!u.line.empty() && best_c != 0) {
+        // One setup moves to the slot behind: its duration was without one.
         PlanSlot& next = u.line.front();
-        next.duration = static_cast<uint16_t>(next.duration + best_c);
+        next.duration += best_c;
         next.start -= best_c;
-        next.changeover = static_cast<uint16_t>(next.changeover + best_c);
+        next.changeover += best_c;
     }
     u.line.insert(u.line.begin(), PlanSlot{e, dur, start, start + dur, 0});
     return best;
 }
 
-int16_t RDBRPlanTable::find_entry(const Waiting_WO_Data* e, int32_t& start) const
+int16_t RDBRPlanTable::find_entry(const Waiting_WO_Data* e, int64_t& start) const
 {
     for (size_t i = 0; i < units.size(); ++i)
         for (const PlanSlot& s : units[i].line)
@@ -205,20 +211,20 @@ bool RDBRPlanTable::in_buffer() const
     return true;
 }
 
-void RDBRPlanTable::push_forward(int32_t minute)
+void RDBRPlanTable::push_forward(int64_t minute)
 {
     for (size_t i = 0; i < units.size(); ++i) {
         auto& line = units[i].line;
         if (line.empty())
             continue;
-        uint16_t c = 0;
+        uint32_t c = 0;
         entry_duration(last_run_job(static_cast<int>(i)), *line.front().entry, c);
         if (c != 0) {
-            line.front().duration = static_cast<uint16_t>(line.front().duration + c);
+            line.front().duration += c;
             line.front().start -= c;
-            line.front().changeover = static_cast<uint16_t>(line.front().changeover + c);
+            line.front().changeover += c;
         }
-        int32_t run = minute;
+        int64_t run = minute;
         for (PlanSlot& s : line) {
             if (s.start >= run)
                 break;
@@ -276,7 +282,7 @@ void RDBRPlanTable::merge()
         PlanSlot T = units[static_cast<size_t>(tu)].line[ti];
         T.start = S.end;
         // It now follows the same job: only the changeover it carried goes.
-        T.duration = static_cast<uint16_t>(T.duration - T.changeover);
+        T.duration -= T.changeover;
         T.changeover = 0;
         T.end = T.start + T.duration;
         units[static_cast<size_t>(tu)].line.erase(units[static_cast<size_t>(tu)].line.begin() + static_cast<std::ptrdiff_t>(ti));
@@ -311,12 +317,12 @@ void RDBRPlanTable::retime(std::vector<int>& pos)
         from.erase(from.begin() + pos[static_cast<size_t>(pick)]);
         int best = -1;
         int64_t best_end = 0;
-        uint16_t best_d = 0, best_c = 0;
+        uint32_t best_d = 0, best_c = 0;
         for (size_t u = 0; u < n; ++u) {
             const RJob* prev = pos[u] > 0 ? units[u].line[static_cast<size_t>(pos[u] - 1)].entry->job
                                           : last_run_job(static_cast<int>(u));
-            uint16_t c = 0;
-            uint16_t d = entry_duration(prev, *s.entry, c);
+            uint32_t c = 0;
+            uint32_t d = entry_duration(prev, *s.entry, c);
             if (d == CANNOT_PLAN)
                 d = s.duration;
             const int64_t end = time[u] + d;
@@ -327,7 +333,7 @@ void RDBRPlanTable::retime(std::vector<int>& pos)
                 best_c = c;
             }
         }
-        s.start = static_cast<int32_t>(time[static_cast<size_t>(best)]);
+        s.start = time[static_cast<size_t>(best)];
         s.duration = best_d;
         s.changeover = best_c;
         s.end = s.start + s.duration;
@@ -345,7 +351,8 @@ RParallelFPT::RParallelFPT(Plant& p, int mi)
 
 void RParallelFPT::add_waiting_data(Waiting_WO_Data* e)
 {
-    PlanSlot s{e, e->planned_duration, e->planned_start, e->planned_start + e->planned_duration, 0};
+    const int64_t start = e->planned_start;
+    PlanSlot s{e, e->planned_duration, start, start + e->planned_duration, 0};
     auto at = std::find_if(time_table.begin(), time_table.end(), [&](const PlanSlot& x) { return x.start > s.start; });
     time_table.insert(at, s);
 }
@@ -355,7 +362,7 @@ float RParallelFPT::load_percent(int32_t start, uint16_t length) const
     if (length == 0 || machine->Units.empty())
         return 0.0f;
     const int64_t wend = static_cast<int64_t>(start) + length;
-    int32_t total = 0;
+    int64_t total = 0;
     for (const PlanSlot& s : time_table) {
         if (s.duration == 0)
             continue;
@@ -365,15 +372,18 @@ float RParallelFPT::load_percent(int32_t start, uint16_t length) const
             continue;
         const int64_t work = static_cast<int64_t>(static_cast<int32_t>(s.entry->job->minutes_per_part)) *
                                  s.entry->request->quantity + machine->setup_time;
-        total += static_cast<int32_t>((b - a) * work / s.duration);
+        total += (b - a) * work / s.duration;
     }
     return static_cast<float>(total) / static_cast<float>(static_cast<int32_t>(length) * static_cast<int32_t>(machine->Units.size())) * 100.0f;
 }
 
 int32_t RParallelFPT::plan_end() const
 {
-    int32_t end = 0;
+    // Its slots are the saved plan's: a 32-bit planned start and an MRP lead
+    // time of at most 65,535 minutes, a minute of the calendar's years (below
+    // 2^26) plus that.
+    int64_t end = 0;
     for (const PlanSlot& s : time_table)
         end = std::max(end, s.start + s.duration);
-    return end;
+    return static_cast<int32_t>(end);
 }

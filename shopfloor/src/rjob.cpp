@@ -13,10 +13,12 @@ bool same_key(const RWork_Order* a, int16_t ax, int16_t ay, const RWork_Order* b
 
 } // namespace
 
-int RJob::process_minutes()
+int32_t RJob::process_minutes()
 {
-    const float v = static_cast<float>(machine->Times_Table.draw(*plant->host)) * time / 100.0f;
-    return std::max(1, half_up(v));
+    // Counted whole: in a float the product of two 16-bit figures past 2^24
+    // loses its last units. Below that both give the same minutes.
+    const uint32_t percent_minutes = static_cast<uint32_t>(machine->Times_Table.draw(*plant->host)) * time;
+    return std::max<int32_t>(1, static_cast<int32_t>((percent_minutes + 50) / 100));
 }
 
 void RJob::clear_slot(int unit)
@@ -63,7 +65,7 @@ int16_t RJob::end_setup(int unit)
     }
     u.batch = static_cast<uint16_t>(n);
     u.set_state(UNIT_PROD);
-    u.minutes_left = static_cast<uint16_t>(process_minutes());
+    u.minutes_left = static_cast<uint32_t>(process_minutes());
     return n;
 }
 
@@ -123,7 +125,7 @@ int16_t RJob::finish_batch(int unit, int n)
         u.go_idle();
         return 0;
     }
-    u.minutes_left = static_cast<uint16_t>(process_minutes());
+    u.minutes_left = static_cast<uint32_t>(process_minutes());
     const int16_t m = start_batch(*r);
     u.batch = static_cast<uint16_t>(m);
     if (m == 0) {

@@ -479,14 +479,14 @@ void RMachine::draw()
     // The bars stand on white, not on the unit rows' colour.
     p->rect(x + 4, y + 23, w - 8, h - 3, 0xFFFFFF, false);
     const int inner = w - 8;
-    const int32_t figures[2] = {load_minutes_1, load_minutes_2};
+    const int64_t figures[2] = {load_minutes_1, load_minutes_2};
     for (int k = 0; k < 2; ++k) {
-        const int len = static_cast<int>(static_cast<double>(figures[k]) / load_scale * (inner - 40));
+        const int len = static_cast<int>(static_cast<double>(figures[k]) / static_cast<double>(load_scale) * (inner - 40));
         const int top = y + 23 + k * (h / 2);
         if (figures[k] != 0)
             p->rect(x + 4, top, len, h / 2 - 2, k == 0 ? 0x0000FF : 0x00FF00, false);
         char buf[24];
-        std::snprintf(buf, sizeof buf, "%ld:%02ld", static_cast<long>(figures[k] / 60), static_cast<long>(figures[k] % 60));
+        std::snprintf(buf, sizeof buf, "%lld:%02lld", static_cast<long long>(figures[k] / 60), static_cast<long long>(figures[k] % 60));
         p->text(x + 4 + inner / 2, top, buf, 0);
     }
 }

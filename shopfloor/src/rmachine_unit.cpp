@@ -24,7 +24,7 @@ void RMachineUnit::start(const Waiting_WO_Data& entry)
     RJob* job = entry.job;
     const int setup = job->job_number == last_job ? 0 : machine->setup_time;
     int16_t next;
-    int minutes;
+    int32_t minutes;
     if (setup == 0) {
         next = UNIT_PROD;
         current_job = job;   // the process time is drawn on the entry's job
@@ -37,7 +37,7 @@ void RMachineUnit::start(const Waiting_WO_Data& entry)
         saved_state = next;
     else
         set_state(next);
-    minutes_left = static_cast<uint16_t>(minutes);
+    minutes_left = static_cast<uint32_t>(minutes);
     current_job = job;
     last_job = job->job_number;
     machine->changed();

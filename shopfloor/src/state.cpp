@@ -283,14 +283,14 @@ constexpr RecordField<RMachineUnit> unit_fields[] = {
     field<&RMachineUnit::number>(U8).within(0, MAX_UNITS - 1).named("number"),
     field<&RMachineUnit::last_job>(U8).named("last job"),
     field<&RMachineUnit::batch>(U16).named("batch"),
-    field<&RMachineUnit::minutes_left>(U16).named("minutes left"),
+    field<&RMachineUnit::minutes_left>(U32).narrower_before(WIDE_UNIT_MINUTES_VERSION, U16).within(0, MAX_PROCESS_MINUTES).named("minutes left"),
     field<&RMachineUnit::break_left>(U16).named("breakdown minutes left"),
     field<&RMachineUnit::hidden>(U16).named("hidden"),
     field<&RMachineUnit::drawn>(I16).named("drawn"),
     field<&RMachineUnit::became_available>(U16).named("available since"),
 };
 LIST_RECORD_TABLE(unit_fields);
-static_assert(file_size(unit_fields) == 26);
+static_assert(file_size(unit_fields) == 28);
 
 constexpr RecordField<Waiting_WO_Data> queue_fields[] = {
     field<&Waiting_WO_Data::planned_start>(I32).named("planned start"),
@@ -327,12 +327,12 @@ void RMachineUnit::save_state(ByteWriter& w) const
     RMachineUnit undrawn = *this;
     std::fill(std::begin(undrawn.drawn), std::end(undrawn.drawn), static_cast<int16_t>(-1));
     undrawn.hidden = 1;
-    write_fields(w, undrawn, unit_fields);
+    write_fields(w, undrawn, unit_fields, machine->plant->host->file_gate());
 }
 
 bool RMachineUnit::load_state(ByteReader& r)
 {
-    read_fields(r, *this, unit_fields);
+    read_fields(r, *this, unit_fields, machine->plant->host->file_gate());
     std::fill(std::begin(drawn), std::end(drawn), static_cast<int16_t>(-1));
     if (saved_state == UNIT_BREAK)
         r.fail();
@@ -394,7 +394,7 @@ bool RMachine::load_state(ByteReader& r)
     scratch.load(r);
     scratch.load(r);
     // The scenario's maximum bounds the units a file may bring.
-    const int nu = r.count(std::min<int>(max_units, MAX_UNITS), file_size(unit_fields));
+    const int nu = r.count(std::min<int>(max_units, MAX_UNITS), file_size(unit_fields, gate));
     if (nu < 1 || active_units > nu)
         r.fail();
     if (!r.ok())

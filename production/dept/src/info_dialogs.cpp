@@ -27,10 +27,10 @@ std::string printed(const char* format, double value)
     return text;
 }
 
-std::string hours_minutes(int32_t minutes)
+std::string hours_minutes(int64_t minutes)
 {
     char text[32];
-    std::snprintf(text, sizeof text, "%ld:%02ld", static_cast<long>(minutes / 60), static_cast<long>(minutes % 60));
+    std::snprintf(text, sizeof text, "%lld:%02lld", static_cast<long long>(minutes / 60), static_cast<long long>(minutes % 60));
     return text;
 }
 
@@ -125,7 +125,7 @@ ReportGrid machine_total_load(CProductionWnd& plant)
     ReportGrid g;
     g.columns = {lang_translate("Time to finish existing WO"), lang_translate("Time to finish available work")};
     for (size_t i = 0; i < plant.Machines.size(); ++i) {
-        int32_t available = 0, existing = 0;
+        int64_t available = 0, existing = 0;
         plant.compute_machine_load(static_cast<int>(i), available, existing);
         g.rows.emplace_back(plant.Machines[i]->name);
         g.cells.push_back({hours_minutes(existing), hours_minutes(available)});
@@ -343,17 +343,17 @@ std::vector<std::string> machine_materials_lines(CProductionWnd& plant)
                 any = true;
             }
         }
-        int32_t available = 0;
+        int64_t available = 0;
         for (const auto& e : machine.Waiting_WOs_Data)
             available += available_work_minutes(plant, static_cast<int>(m), *e);
         if (!machine.Units.empty())
-            available /= static_cast<int32_t>(machine.Units.size());
-        int32_t free_minutes = 0, finish = 0;
+            available /= static_cast<int64_t>(machine.Units.size());
+        int64_t free_minutes = 0, finish = 0;
         plant.compute_machine_load(static_cast<int>(m), free_minutes, finish);
         char line[200];
-        std::snprintf(line, sizeof line, "\t%s - %s - %4d:%02d , %s - %4d:%02d", machine.name,
-                      lang_translate("Avail. Time"), static_cast<int>(available / 60), static_cast<int>(available % 60),
-                      lang_translate("Finish Time"), static_cast<int>(finish / 60), static_cast<int>(finish % 60));
+        std::snprintf(line, sizeof line, "\t%s - %s - %4lld:%02lld , %s - %4lld:%02lld", machine.name,
+                      lang_translate("Avail. Time"), static_cast<long long>(available / 60), static_cast<long long>(available % 60),
+                      lang_translate("Finish Time"), static_cast<long long>(finish / 60), static_cast<long long>(finish % 60));
         out.emplace_back(line);
         out.emplace_back(120, '-');
     }

@@ -71,12 +71,12 @@ std::vector<std::string> schedule_lines(CProductionWnd& plant, int machine)
                 out.emplace_back(23, ' ');
                 continue;
             }
-            uint16_t duration = 0;
+            uint32_t duration = 0;
             const int16_t unit = table.AddIntoTable(e, duration);
             const int64_t load = unit >= 0 ? table.unit_load(unit) : 0;
-            std::snprintf(line, sizeof line, "\t%d\t%s\t%s\t%s%02d:%02d", unit + 1,
+            std::snprintf(line, sizeof line, "\t%d\t%s\t%s\t%s%02lld:%02lld", unit + 1,
                           e->request->wo != nullptr ? e->request->wo->name : "***", e->job->name, " ",
-                          static_cast<int>(load / 60), static_cast<int>(load % 60));
+                          static_cast<long long>(load / 60), static_cast<long long>(load % 60));
             out.emplace_back(line);
         }
     }
@@ -108,10 +108,10 @@ std::vector<std::string> CManualSchedulingDlg::waiting_lines() const
             continue;
         const Waiting_WO& r = *e->request;
         char line[160];
-        std::snprintf(line, sizeof line, "%s\t%s\t%s\t%s\t%d\t%d\t%d", scheduled(r.wo) ? "+" : " ",
+        std::snprintf(line, sizeof line, "%s\t%s\t%s\t%s\t%d\t%d\t%lld", scheduled(r.wo) ? "+" : " ",
                       r.wo != nullptr ? r.wo->name : "***", e->job->name, product_code_of(m_plant, r.wo).c_str(),
                       static_cast<int>(r.quantity), r.remaining(),
-                      static_cast<int>(available_work_minutes(m_plant, m_machine, *e)));
+                      static_cast<long long>(available_work_minutes(m_plant, m_machine, *e)));
         out.emplace_back(line);
     }
     return out;

@@ -49,12 +49,12 @@ void set_stops_from_headers(HWND dlg, int list_id, const int* headers, int n)
 
 } // namespace
 
-int32_t available_work_minutes(CProductionWnd& plant, int machine, const Waiting_WO_Data& entry)
+int64_t available_work_minutes(CProductionWnd& plant, int machine, const Waiting_WO_Data& entry)
 {
     if (entry.request == nullptr || entry.job == nullptr)
         return 0;
     const RAvailableWorkPlanTable table(plant, machine);
-    const uint16_t minutes = table.entry_duration(nullptr, entry);
+    const uint32_t minutes = table.entry_duration(nullptr, entry);
     return minutes == CANNOT_PLAN ? 0 : minutes;
 }
 
@@ -88,9 +88,9 @@ std::vector<std::string> CWaitingWOsDlg::lines(CProductionWnd& plant, int machin
             continue;
         const Waiting_WO& r = *entry->request;
         char line[160];
-        std::snprintf(line, sizeof line, "\t%s\t%s\t%s\t%d\t%d\t%d", r.wo != nullptr ? r.wo->name : "***",
+        std::snprintf(line, sizeof line, "\t%s\t%s\t%s\t%d\t%d\t%lld", r.wo != nullptr ? r.wo->name : "***",
                       entry->job->name, product_code_of(plant, r.wo).c_str(), static_cast<int>(r.quantity),
-                      r.remaining(), static_cast<int>(available_work_minutes(plant, machine, *entry)));
+                      r.remaining(), static_cast<long long>(available_work_minutes(plant, machine, *entry)));
         out.emplace_back(line);
     }
     return out;

@@ -169,7 +169,7 @@ public:
     int is_bought_part(int position) const;
     int is_taken_from_stock(int position) const;
     int count_active_units() const;
-    void compute_machine_load(int machine, int32_t& available, int32_t& existing);
+    void compute_machine_load(int machine, int64_t& available, int64_t& existing);
     void buy_machine_unit(int machine);
     void load_rm_data_from_purch();
     void route_text(const RouteItem& item, std::vector<std::string>& out) const;

@@ -179,8 +179,8 @@ TEST_F(ProductionDialogs, WaitingListShowsEachRequestAtTheMachine)
     // Work with no input delivered has nothing available; delivered work takes its minutes.
     const Waiting_WO_Data& e = *m.Waiting_WOs_Data.front();
     const RAvailableWorkPlanTable table(f.prod, 0);
-    const uint16_t d = table.entry_duration(nullptr, e);
-    EXPECT_EQ(available_work_minutes(f.prod, 0, e), d == CANNOT_PLAN ? 0 : d);
+    const uint32_t d = table.entry_duration(nullptr, e);
+    EXPECT_EQ(available_work_minutes(f.prod, 0, e), d == CANNOT_PLAN ? 0 : static_cast<int64_t>(d));
 
     ScriptedHost host;
     std::string caption;

@@ -252,10 +252,11 @@ TEST_F(ProductionDialogs, MachineMaterialsListsStockAndSumsUpEachMachine)
     const std::vector<std::string> lines = machine_materials_lines(f.prod);
     // Every machine closes with its summary and a rule; the summary's finish is the forward plan's.
     for (size_t m = 0; m < f.prod.Machines.size(); ++m) {
-        int32_t available = 0, finish = 0;
+        int64_t available = 0, finish = 0;
         f.prod.compute_machine_load(static_cast<int>(m), available, finish);
         char tail[40];
-        std::snprintf(tail, sizeof tail, "Finish Time - %4d:%02d", finish / 60, finish % 60);
+        std::snprintf(tail, sizeof tail, "Finish Time - %4lld:%02lld", static_cast<long long>(finish / 60),
+                      static_cast<long long>(finish % 60));
         const std::string head = std::string("\t") + f.prod.Machines[m]->name + " - Avail. Time - ";
         const auto at = std::find_if(lines.begin(), lines.end(),
                                      [&](const std::string& l) { return l.rfind(head, 0) == 0; });

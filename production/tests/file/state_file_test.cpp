@@ -80,6 +80,45 @@ TEST(StateFile, LayoutAndRoundTrip)
     EXPECT_EQ(fresh.prod.routing_option, 1) << "the scenario's value stays";
 }
 
+// A unit's minutes left of one part reach 42,948,362 (a job's time of 65,535 minutes at
+// 65,535 percent): the file keeps them whole and reopens them; one more is refused.
+TEST(StateFile, AUnitsLongestPartTimeComesBackWhole)
+{
+    Sim s;
+    s.host.version = WIDE_UNIT_MINUTES_VERSION;   // a file of this layout, as every save writes
+    s.order_a1(12);
+    s.prod.daily_step(0);
+    RMachineUnit* busy = nullptr;
+    for (int i = 0; i < 2000 && !busy; ++i) {
+        s.run(1);
+        for (auto& m : s.prod.Machines)
+            for (auto& u : m->Units)
+                if (!busy && u->state == UNIT_PROD)
+                    busy = u.get();
+    }
+    ASSERT_NE(busy, nullptr) << "a unit at work";
+    for (const uint32_t left : {MAX_PROCESS_MINUTES, MAX_PROCESS_MINUTES + 1}) {
+        SCOPED_TRACE(left);
+        busy->minutes_left = left;
+        const std::vector<uint8_t> bytes = s.prod.save_state_bytes();
+        Sim fresh;
+        fresh.host.version = WIDE_UNIT_MINUTES_VERSION;
+        std::string error;
+        size_t used = 0;
+        const bool loaded = fresh.prod.load_state_bytes(bytes, error, &used);
+        EXPECT_EQ(loaded, left == MAX_PROCESS_MINUTES) << error;
+        if (!loaded)
+            continue;
+        EXPECT_EQ(fresh.prod.save_state_bytes(), bytes);
+        uint32_t found = 0;
+        for (auto& m : fresh.prod.Machines)
+            for (auto& u : m->Units)
+                if (u->state == UNIT_PROD)
+                    found = std::max(found, u->minutes_left);
+        EXPECT_EQ(found, MAX_PROCESS_MINUTES);
+    }
+}
+
 // A file's job inputs and work orders are read with the domain planning keeps: a route where one
 // unit asks for more than 32,767 of an input, or a work order larger than its route holds (A1's J2
 // at 1,000 of raw material 1 a part holds 32 A1 a work order), is refused.
@@ -365,7 +404,12 @@ std::vector<uint8_t> handmade_prd(std::string_view id, int m1_units = 1)
         for (int u = 0; u < units; ++u) {
             w.i16(UNIT_IDLE), w.i16(UNIT_IDLE);
             w.u8(static_cast<uint8_t>(u)), w.u8(m == 0 ? 2 : 3);   // number, last job
-            w.u16(0), w.u16(0), w.u16(static_cast<uint16_t>(20 + u)), w.u16(0);
+            w.u16(0);                            // batch, minutes left (32 bits from BG_1043)
+            if (since("BG_1043"))
+                w.u32(0);
+            else
+                w.u16(0);
+            w.u16(static_cast<uint16_t>(20 + u)), w.u16(0);
             for (int d = 0; d < 5; ++d)
                 w.i16(-1);
             w.u16(static_cast<uint16_t>(300 + u));

@@ -465,7 +465,7 @@ TEST(Lookups, MachineLoadsAndBuyingAUnit)
 {
     Sim s;
     CProductionWnd& p = s.prod;
-    int32_t avail = -1, existing = -1;
+    int64_t avail = -1, existing = -1;
     p.compute_machine_load(1, avail, existing);
     EXPECT_EQ(avail, 0);
     EXPECT_EQ(existing, 0);

@@ -385,7 +385,7 @@ TEST(MaterialRequirements, WhatIfLeavesThePlantAsItWas)
         s.host.ticks = 3000;
         const std::vector<uint8_t> bytes = s.prod.save_plant();
         const uint16_t counter = s.prod.wo_counter;
-        std::vector<int32_t> drums;
+        std::vector<int64_t> drums;
         for (const auto& e : s.prod.Machines[1]->Waiting_WOs_Data)
             drums.push_back(e->drum_start);
         const std::vector<Waiting_WO_Data*> schedule = s.prod.Machines[1]->Schedules;
@@ -395,7 +395,7 @@ TEST(MaterialRequirements, WhatIfLeavesThePlantAsItWas)
 
         EXPECT_EQ(s.prod.save_plant(), bytes);
         EXPECT_EQ(s.prod.wo_counter, counter);
-        std::vector<int32_t> drums_after;
+        std::vector<int64_t> drums_after;
         for (const auto& e : s.prod.Machines[1]->Waiting_WOs_Data)
             drums_after.push_back(e->drum_start);
         EXPECT_EQ(drums_after, drums);

@@ -8,28 +8,31 @@ class RJob;
 class RMachine;
 struct Waiting_WO_Data;
 
+// Minutes planned: a slot's duration is one request's work and setup (below
+// 2^32, see process_minutes); a unit's load and a slot's start and end sum
+// such durations over a queue, in 64 bits.
 struct PlanSlot {
     Waiting_WO_Data* entry = nullptr;
-    uint16_t duration = 0;
-    int32_t start = 0;
-    int32_t end = 0;
-    uint16_t changeover = 0;   // setup charged into this slot's duration
+    uint32_t duration = 0;
+    int64_t start = 0;
+    int64_t end = 0;
+    uint32_t changeover = 0;   // setup charged into this slot's duration
 };
 
 class RForwardPlanTable {
 public:
     RForwardPlanTable(Plant& plant, int machine_index);
     virtual ~RForwardPlanTable() = default;
-    virtual uint16_t entry_duration(const RJob* previous, const Waiting_WO_Data& entry) const;
-    int16_t best_unit(const Waiting_WO_Data& entry, uint16_t& duration) const;
-    int16_t AddIntoTable(Waiting_WO_Data* entry, uint16_t& duration);
-    uint32_t unit_load(int unit) const { return units[unit].load; }
-    int32_t planned_start(const void* wo, int job_number) const;
-    int32_t unit_end(int unit) const;
+    virtual uint32_t entry_duration(const RJob* previous, const Waiting_WO_Data& entry) const;
+    int16_t best_unit(const Waiting_WO_Data& entry, uint32_t& duration) const;
+    int16_t AddIntoTable(Waiting_WO_Data* entry, uint32_t& duration);
+    int64_t unit_load(int unit) const { return units[unit].load; }
+    int64_t planned_start(const void* wo, int job_number) const;
+    int64_t unit_end(int unit) const;
 
     struct Unit {
         std::vector<PlanSlot> line;
-        uint32_t load = 0;
+        int64_t load = 0;
     };
     Plant* plant;
     uint16_t machine_index;
@@ -44,22 +47,22 @@ protected:
 class RAvailableWorkPlanTable : public RForwardPlanTable {
 public:
     using RForwardPlanTable::RForwardPlanTable;
-    uint16_t entry_duration(const RJob* previous, const Waiting_WO_Data& entry) const override;
+    uint32_t entry_duration(const RJob* previous, const Waiting_WO_Data& entry) const override;
 };
 
 class RDBRPlanTable {
 public:
     RDBRPlanTable(Plant& plant, int machine_index, uint32_t buffer);
     virtual ~RDBRPlanTable() = default;
-    virtual uint16_t entry_duration(const RJob* previous, const Waiting_WO_Data& entry, uint16_t& changeover) const;
-    int16_t AddIntoTable(Waiting_WO_Data* entry, int32_t latest_end);
-    int16_t find_entry(const Waiting_WO_Data* entry, int32_t& start) const;
-    void push_forward(int32_t minute);
+    virtual uint32_t entry_duration(const RJob* previous, const Waiting_WO_Data& entry, uint32_t& changeover) const;
+    int16_t AddIntoTable(Waiting_WO_Data* entry, int64_t latest_end);
+    int16_t find_entry(const Waiting_WO_Data* entry, int64_t& start) const;
+    void push_forward(int64_t minute);
     bool in_buffer() const;
 
     struct Unit {
         std::vector<PlanSlot> line;
-        uint32_t time = 0;
+        int64_t time = 0;
     };
     Plant* plant;
     uint16_t machine_index;

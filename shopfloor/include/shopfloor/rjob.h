@@ -80,7 +80,10 @@ public:
     void remove_request(const Waiting_WO* request);
     // Clears a unit's slot; the busy count falls only when the flag was set.
     void clear_slot(int unit);
-    int process_minutes();
+    // One part's minutes: the job's time at the drawn percent of the machine's
+    // times table, half up, at least one. Both are 16 bits, so it is at most
+    // MAX_PROCESS_MINUTES.
+    int32_t process_minutes();
 
     void save_state(ByteWriter& w) const;
     bool load_state(ByteReader& r);

@@ -17,8 +17,15 @@ struct Waiting_WO_Data {
     RJob* job = nullptr;
     int32_t planned_start = -1;
     uint16_t planned_duration = 0;
-    int32_t drum_start = -1;   // refilled by the daily drum run, not saved
+    int64_t drum_start = -1;   // refilled by the daily drum run, not saved; a plan's minute (see PlanSlot)
 };
+
+// A unit's minutes left of a setup or of one part: a job's time (at most 65,535
+// minutes) at the times table's largest value (65,535 percent) takes
+// 65,535 x 65,535 / 100 minutes, half up: 42,948,362, which 16 bits cannot hold.
+inline constexpr uint32_t MAX_PROCESS_MINUTES = 42948362;
+// From this layout on a unit's minutes left are kept in 32 bits; older files keep their 16.
+inline constexpr const char* WIDE_UNIT_MINUTES_VERSION = "BG_1043";
 
 class RMachineUnit {
 public:
@@ -43,7 +50,7 @@ public:
     RJob* current_job = nullptr;
     uint8_t last_job = 0;
     uint16_t batch = 0;
-    uint16_t minutes_left = 0;
+    uint32_t minutes_left = 0;   // at most MAX_PROCESS_MINUTES
     uint16_t break_left = 0;
     uint16_t hidden = 1;
     uint16_t became_available = 0;
@@ -123,9 +130,10 @@ public:
     int32_t buffer_count = 0;
     // The sum of its jobs' outputs, within FINISHED_UNITS_MAX: 64 bits, in files from BG_1043 on.
     int64_t finished_material = 0;
-    int32_t load_minutes_1 = 0;   // time to finish available work
-    int32_t load_minutes_2 = 0;   // time to finish existing work
-    int32_t load_scale = 9000;
+    // Sums of planned durations on a unit (see PlanSlot), not saved.
+    int64_t load_minutes_1 = 0;   // time to finish available work
+    int64_t load_minutes_2 = 0;   // time to finish existing work
+    int64_t load_scale = 9000;
 
     // Moved by every change of what the dispatch reads: the queue, its requests, the input stock
     // of the machine's jobs, the units (see Plant::plan_generation).

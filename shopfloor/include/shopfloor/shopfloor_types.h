@@ -14,7 +14,7 @@ inline constexpr int MAX_RAW_MS = 255;
 inline constexpr uint8_t NO_RAW_SOURCE = 255;
 inline constexpr uint16_t NONE16 = 65535;
 inline constexpr int32_t NO_LIMIT = 0x7FFFFFFF;
-inline constexpr uint16_t CANNOT_PLAN = 65535;
+inline constexpr uint32_t CANNOT_PLAN = UINT32_MAX;   // a planned duration that cannot be planned
 // The most units a machine's outputs can hold. They hold only what the machine's own jobs
 // finished (a stocked part's transport puts back at its final job what it took from there;
 // a work order removed leaves its units where they are), and each of its units finishes at

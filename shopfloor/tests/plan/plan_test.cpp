@@ -29,7 +29,7 @@ TEST(ForwardPlan, EqualLoadsGoToTheFirstUnitThenWhereTheyEndFirst)
     Waiting_WO_Data& a = f.t.request(*f.j1, 3);   // 30 minutes, no setup
     Waiting_WO_Data& b = f.t.request(*f.j1, 2);
     Waiting_WO_Data& c = f.t.request(*f.j2, 4);   // 20 + 30 setup
-    uint16_t d = 0;
+    uint32_t d = 0;
     EXPECT_EQ(table.AddIntoTable(&a, d), 0);
     EXPECT_EQ(d, 30);
     EXPECT_EQ(table.AddIntoTable(&b, d), 1);
@@ -46,14 +46,19 @@ TEST(ForwardPlan, DurationsAndTheCannotPlanMark)
 {
     Floor f;
     RForwardPlanTable table(f.t.plant, 0);
-    struct Case { RJob* job; uint16_t qty; float mpp; const RJob* prev; uint16_t expect; const char* why; };
+    struct Case { RJob* job; uint16_t qty; float mpp; const RJob* prev; uint32_t expect; const char* why; };
     const Case cases[] = {
         {f.j1, 3, 10.0f, f.j1, 30, "same job: no setup"},
         {f.j1, 3, 10.0f, f.j2, 60, "other job: setup added"},
         {f.j1, 3, 10.0f, nullptr, 60, "no previous job: setup added"},
-        {f.j1, 3, 0.2f, f.j1, 65535, "under one minute cannot be planned"},
-        {f.j1, 8000, 10.0f, f.j1, 65534, "80,000 minutes stop below the mark"},
-        {f.j1, 8000, 10.0f, f.j2, 65534, "the setup does not wrap either"},
+        {f.j1, 3, 0.2f, f.j1, CANNOT_PLAN, "under one minute cannot be planned"},
+        {f.j1, 8000, 10.0f, f.j1, 80000, "8,000 parts of 10 minutes: 80,000 minutes, whole"},
+        {f.j1, 8000, 10.0f, f.j2, 80030, "and the 30 minutes' setup on top"},
+        // 32,767 parts of 65,535 minutes: 32,767 x 65,535 = 2,147,385,345 minutes.
+        {f.j1, 32767, 65535.0f, f.j1, 2147385345u, "the largest order of the largest part, to the minute"},
+        {f.j1, 32767, 65535.0f, f.j2, 2147385375u, "and its setup"},
+        // The most a request's 16 bits hold: 65,535 x 65,535 = 4,294,836,225, plus 30.
+        {f.j1, 65535, 65535.0f, f.j2, 4294836255u, "65,535 parts of 65,535 minutes and a setup, below the mark"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
@@ -63,9 +68,52 @@ TEST(ForwardPlan, DurationsAndTheCannotPlanMark)
     }
     f.j1->minutes_per_part = 0.2f;
     Waiting_WO_Data& e = f.t.request(*f.j1, 3);
-    uint16_t d = 0;
+    uint32_t d = 0;
     EXPECT_EQ(table.AddIntoTable(&e, d), -1);
     EXPECT_EQ(table.unit_load(0), 0u);
+}
+
+// Three of the largest requests on one unit: each 32,767 x 65,535 = 2,147,385,345
+// minutes, their sum 6,442,156,035, past 32 bits; the plan keeps every minute.
+TEST(ForwardPlan, LoadsOfTheLargestRequestsAddUpWhole)
+{
+    Floor f(1);
+    f.j1->minutes_per_part = 65535.0f;
+    RForwardPlanTable table(f.t.plant, 0);
+    Waiting_WO_Data* e[3] = {&f.t.request(*f.j1, 32767), &f.t.request(*f.j1, 32767), &f.t.request(*f.j1, 32767)};
+    for (Waiting_WO_Data* x : e) {
+        uint32_t d = 0;
+        EXPECT_EQ(table.AddIntoTable(x, d), 0);
+        EXPECT_EQ(d, 2147385345u);   // the unit ran J1 last: no setup
+    }
+    EXPECT_EQ(table.unit_load(0), 6442156035);
+    EXPECT_EQ(table.unit_end(0), 6442156035);
+    EXPECT_EQ(table.planned_start(e[2]->request->wo, f.j1->job_number), 4294770690);
+}
+
+// Two of them planned back from minute 1,000,000 start 2,147,385,345 and
+// 4,294,770,690 minutes before it, far before minute 0; pushed forward to
+// minute 0 they run one after the other, to minute 4,294,770,690.
+TEST(DrumPlan, TheLargestRequestsPlannedBackAndForwardWhole)
+{
+    Floor f(1);
+    f.j1->minutes_per_part = 65535.0f;
+    RDBRPlanTable table(f.t.plant, 0, 0);
+    Waiting_WO_Data& a = f.t.request(*f.j1, 32767);
+    Waiting_WO_Data& b = f.t.request(*f.j1, 32767);
+    EXPECT_EQ(table.AddIntoTable(&b, 1000000), 0);
+    EXPECT_EQ(table.AddIntoTable(&a, 1000000), 0);
+    int64_t sa = 0, sb = 0;
+    ASSERT_EQ(table.find_entry(&a, sa), 0);
+    ASSERT_EQ(table.find_entry(&b, sb), 0);
+    EXPECT_EQ(sb, 1000000 - 2147385345);
+    EXPECT_EQ(sa, 1000000 - 4294770690);
+    table.push_forward(0);
+    ASSERT_EQ(table.find_entry(&a, sa), 0);
+    ASSERT_EQ(table.find_entry(&b, sb), 0);
+    EXPECT_EQ(sa, 0);
+    EXPECT_EQ(sb, 2147385345);
+    EXPECT_EQ(table.units[0].line[1].end, 4294770690);
 }
 
 TEST(AvailablePlan, TimesOnlyWhatTheDeliveredInputsAllow)
@@ -74,7 +122,7 @@ TEST(AvailablePlan, TimesOnlyWhatTheDeliveredInputsAllow)
     f.t.input(*f.j1, KIND_RAW, 0, 2);
     Waiting_WO_Data& e = f.t.request(*f.j1, 10);
     RAvailableWorkPlanTable avail(f.t.plant, 0);
-    EXPECT_EQ(avail.entry_duration(f.j1, e), 65535);   // nothing delivered
+    EXPECT_EQ(avail.entry_duration(f.j1, e), CANNOT_PLAN);   // nothing delivered
     f.j1->add_input_stock(e.request->wo, KIND_RAW, 0, 7, 0, 0);   // three parts
     e.request->started = 2;
     EXPECT_EQ(avail.entry_duration(f.j1, e), 50);   // (2 started + 3) x 10
@@ -88,7 +136,7 @@ TEST(DrumPlan, BackwardOntoAnEmptyUnitEndsAtTheLatestEnd)
     RDBRPlanTable table(f.t.plant, 0, 60);
     Waiting_WO_Data& e = f.t.request(*f.j1, 3, 1000);
     EXPECT_EQ(table.AddIntoTable(&e, 500), 0);
-    int32_t start = 0;
+    int64_t start = 0;
     EXPECT_EQ(table.find_entry(&e, start), 0);
     EXPECT_EQ(start, 470);
     EXPECT_EQ(table.units[0].line[0].end, 500);
@@ -110,7 +158,7 @@ TEST(DrumPlan, PushForwardShiftsLateSlotsToTheMinute)
     table.AddIntoTable(&b, 100);
     table.AddIntoTable(&a, 100);   // a [70, 90], b [90, 100]
     table.push_forward(80);
-    int32_t sa = 0, sb = 0;
+    int64_t sa = 0, sb = 0;
     table.find_entry(&a, sa);
     table.find_entry(&b, sb);
     EXPECT_EQ(sa, 80);

@@ -87,6 +87,23 @@ TEST(MachineUnit, BreakdownThresholdByShiftMode)
     }
 }
 
+// The plant admits a job's time up to 65,535 minutes and a machine's times
+// table up to 65,535 percent. At 65,535 minutes and a drawn 200 % the part
+// takes 131,070 minutes; the unit must count all of them down, not what is
+// left of them past 16 bits (65,534 minutes: a part made in half its time).
+TEST(MachineUnit, ProcessTimePastSixteenBitsIsCountedWhole)
+{
+    TestPlant t;
+    RMachine& m = t.machine({.times_values = {200}});
+    RJob& j = t.job(m, 65535);
+    m.Units[0]->last_job = j.job_number;
+    Waiting_WO_Data& e = t.request(j, 1);
+    t.host.script = {0};
+    ASSERT_EQ(m.start_on_unit(0, &e), 1);
+    EXPECT_EQ(m.Units[0]->state, UNIT_PROD);
+    EXPECT_EQ(m.Units[0]->minutes_left, 131070);
+}
+
 TEST(MachineUnit, ProcessTimeNeverBelowOneMinute)
 {
     TestPlant t;

@@ -10,7 +10,7 @@
 
 // The minutes a waiting request's available work takes at its machine (its
 // delivered inputs, setup included); 0 when none of it can start now.
-int32_t available_work_minutes(CProductionWnd& plant, int machine, const Waiting_WO_Data& entry);
+int64_t available_work_minutes(CProductionWnd& plant, int machine, const Waiting_WO_Data& entry);
 
 // The machine's waiting record a list row stands for: the lists show only
 // the records with both their request and their job, in queue order. Null
