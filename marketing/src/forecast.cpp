@@ -22,6 +22,8 @@ void CMarketingWnd::update_expected_monthly_demand()
                 e += pr.backlog / pr.qlt * W;
             else
                 e += get_expected_orders(f, p, W);
+            // The month's expected demand is whole up to here; its saved field is
+            // still 16 bits (its widening takes a new layout, not yet made).
             pr.expected_demand = clamp_to<uint16_t>(e);
         }
 }
@@ -115,7 +117,7 @@ int64_t CMarketingWnd::get_expected_orders(int f, int p, int n) const
     return std::isnan(E) || E <= 0 ? 0 : static_cast<int64_t>(std::min(E, most));
 }
 
-void CMarketingWnd::get_monthly_requirements(int f, int p, int16_t out[6])
+void CMarketingWnd::get_monthly_requirements(int f, int p, int64_t out[6])
 {
     const MarketProduct& pr = product(f, p);
     const int W = host_.month_work_days();
@@ -147,6 +149,8 @@ void CMarketingWnd::get_monthly_requirements(int f, int p, int16_t out[6])
         r[k] -= take;
         owed -= take;
     }
+    // Each month's units are under 2^35 (the expected demand's and the backlog's
+    // bounds), whole in a double and in 64 bits.
     for (size_t k = 0; k < 6; ++k)
-        out[k] = clamp_to<int16_t>(r[k]);
+        out[k] = static_cast<int64_t>(r[k]);
 }

@@ -366,7 +366,7 @@ void MarketingDepartment::set_production_plan_month0(int f, int p, int32_t units
         engine_->product(f, p).plan[0] = units < 0 ? 0 : units;
 }
 
-void MarketingDepartment::get_monthly_requirements(int f, int p, int16_t out[6])
+void MarketingDepartment::get_monthly_requirements(int f, int p, int64_t out[6])
 {
     for (int i = 0; i < 6; ++i)
         out[i] = 0;

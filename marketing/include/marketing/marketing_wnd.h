@@ -80,7 +80,7 @@ public:
     void build_monthly_forecast();
     void build_production_plan();
     // The next six months' requirements (Production's contract planning).
-    void get_monthly_requirements(int f, int p, int16_t out[6]);
+    void get_monthly_requirements(int f, int p, int64_t out[6]);
 
     // Finance's calls.
     void roll_year_counters();

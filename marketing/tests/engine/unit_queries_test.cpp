@@ -131,3 +131,23 @@ TEST(MarketUnitQueries, TheDaysDueUnitsCountLateOrdersAndDeliveriesPastAnOrdersS
     EXPECT_EQ(b.m.units_due_on(date(2, 1), 0, 0, 0), 131068);
     EXPECT_EQ(b.m.get_loaded_contract_units(0, 0), 65534);
 }
+
+// The months Production plans contract products from, on Monday 2 January in
+// make to order with the stock at the safety stock: each month after the
+// first is its expected demand over 22 working days from its first day, the
+// last day counted: February's from the 1st to Friday 3 March, Fridays 3
+// February to 3 March, and March's from the 1st to Friday 31 March, five
+// Fridays each: 327,670. April's nothing: the contract ended. (The first month
+// starts from the saved month's expected demand, still 16 bits wide.)
+TEST(MarketUnitQueries, TheMonthlyRequirementsCountAContractLoadPastAnOrdersSizeWhole)
+{
+    MarketText text = two_full_lines(2);
+    text.product(0, 0).stock = 100;   // the safety stock
+    Bench b(text);
+    activate(b);
+    b.stock(0, 0, 100);
+    ASSERT_TRUE(b.start());
+    int64_t out[6] = {-1, -1, -1, -1, -1, -1};
+    b.m.get_monthly_requirements(0, 0, out);
+    EXPECT_EQ(std::vector<int64_t>(out + 1, out + 6), (std::vector<int64_t>{327670, 327670, 0, 0, 0}));
+}

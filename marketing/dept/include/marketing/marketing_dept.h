@@ -58,7 +58,7 @@ public:
     int16_t further_quantity(int family, int product) override;
     int32_t production_plan(int family, int product, int month) override;
     void set_production_plan_month0(int family, int product, int32_t units) override;
-    void get_monthly_requirements(int family, int product, int16_t out[6]) override;
+    void get_monthly_requirements(int family, int product, int64_t out[6]) override;
     void build_monthly_forecast() override { engine_->build_monthly_forecast(); }
     void build_production_plan() override { engine_->build_production_plan(); }
     int dlg_forecast(int kind) override;

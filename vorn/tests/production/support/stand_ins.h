@@ -36,7 +36,7 @@ public:
     int16_t further_quantity(int, int) override { return 0; }
     int32_t production_plan(int, int, int) override { return 0; }
     void set_production_plan_month0(int, int, int32_t) override {}
-    void get_monthly_requirements(int, int, int16_t out[6]) override
+    void get_monthly_requirements(int, int, int64_t out[6]) override
     {
         for (int i = 0; i < 6; ++i)
             out[i] = 0;
