@@ -201,10 +201,10 @@ bool CMarketingWnd::request_export_line(int f, int p, const SimDateTime& start)
     return true;
 }
 
-// The line's yearly orders may be any float the loader admits and grow each
-// month, but the line takes one order a day, of at most its largest drawn
-// order: more than that many units over the days is never expected (and a
-// figure past 64 bits never arises). Within that, counted whole.
+// The line's yearly orders may be any float the loader admits, and they grow
+// each month: the estimate can pass any width. It is counted whole up to what
+// a product's orders can ever owe (the bound get_expected_orders holds its sum
+// at) and held there.
 int64_t CMarketingWnd::get_export_expected_orders(int f, int p, int days) const
 {
     if (days <= 0 || !export_line_active(f, p))
@@ -213,8 +213,7 @@ int64_t CMarketingWnd::get_export_expected_orders(int f, int p, int days) const
     // The line's month of units: its yearly orders at their average size.
     const double monthly = static_cast<double>(e.annual_orders) * e.order_size / 12.0;
     const double expected = monthly / std::max(1, host_.month_work_days()) * days;
-    const double most = std::trunc(largest_drawn_order(e.order_size)) * days;
-    return static_cast<int64_t>(std::min(expected, most));
+    return std::isnan(expected) || expected <= 0 ? 0 : static_cast<int64_t>(std::min(expected, EXPECTED_UNITS_HELD));
 }
 
 void CMarketingWnd::exp_add_export_line(int f, int p)

@@ -113,8 +113,7 @@ int64_t CMarketingWnd::get_expected_orders(int f, int p, int n) const
     }
     // An active export line's customers order from the same stock.
     E += static_cast<double>(get_export_expected_orders(f, p, n2));
-    constexpr double most = static_cast<double>(MAX_OPEN_ORDERS) * MAX_DRAWN_ORDER;
-    return std::isnan(E) || E <= 0 ? 0 : static_cast<int64_t>(std::min(E, most));
+    return std::isnan(E) || E <= 0 ? 0 : static_cast<int64_t>(std::min(E, EXPECTED_UNITS_HELD));
 }
 
 void CMarketingWnd::get_monthly_requirements(int f, int p, int64_t out[6])

@@ -116,7 +116,7 @@ public:
     virtual bool any_product_in_red_line() = 0;
     // The units the product is forecast to need over the horizon (working
     // days), never below 0; Purchasing's forecast reads it.
-    virtual int32_t product_forecast(int family, int product, int days) = 0;
+    virtual int64_t product_forecast(int family, int product, int days) = 0;
     // What Finance reads and drives.
     virtual ProductFigures product_figures(int family, int product) = 0;
     // The same without the unit costs (left 0), which walk the product's
