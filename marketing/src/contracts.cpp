@@ -133,6 +133,7 @@ int CMarketingWnd::contract_load_days(const CustomerContract& ct, int c, int k) 
 
 // The quantity of the contract's item on its delivery `shipment` places
 // after the next one to load: a drawn blanket quantity when there is one.
+// Either is at most 32,767 (the loader's bound, and a draw within it).
 uint16_t CMarketingWnd::blanket_qty(const CustomerContract& ct, int item, int shipment) const
 {
     const ContractItem& it = ct.items[static_cast<size_t>(item)];
@@ -357,15 +358,18 @@ void CMarketingWnd::supply_contracts()
     }
 }
 
-int16_t CMarketingWnd::get_late_contract_units(int f, int p) const
+// A product's units in loaded deliveries: at most 99 held deliveries of five
+// lines of 32,767 units, 16,219,665; counted whole in 64 bits like the other
+// unit queries, whose sums they join.
+int64_t CMarketingWnd::get_late_contract_units(int f, int p) const
 {
-    int n = 0;
+    int64_t n = 0;
     for (const LoadedContract& l : loaded)
         if (l.days_waited > 0)
             for (int i = 0; i < l.item_count; ++i)
                 if (l.lines[static_cast<size_t>(i)].family == f && l.lines[static_cast<size_t>(i)].product == p)
                     n += l.lines[static_cast<size_t>(i)].quantity;
-    return clamp_to<int16_t>(n);
+    return n;
 }
 
 // Each of the product's lines by its own value, so a delivery of several
@@ -404,21 +408,25 @@ int64_t CMarketingWnd::get_customer_late_value(int c) const
     return v;
 }
 
-int16_t CMarketingWnd::get_loaded_contract_units(int f, int p) const
+int64_t CMarketingWnd::get_loaded_contract_units(int f, int p) const
 {
-    int n = 0;
+    int64_t n = 0;
     for (const LoadedContract& l : loaded)
         if (l.days_waited != 0)
             for (int i = 0; i < l.item_count; ++i)
                 if (l.lines[static_cast<size_t>(i)].family == f && l.lines[static_cast<size_t>(i)].product == p)
                     n += l.lines[static_cast<size_t>(i)].quantity;
-    return clamp_to<int16_t>(n);
+    return n;
 }
 
-int16_t CMarketingWnd::get_contract_units_between(const SimDateTime& start, int days, int f, int p, int* shortest,
+// A product's contract lines run to 150 contracts of five lines, each of at
+// most 68 deliveries of 32,767 units (1,671,117,000), and its open orders to
+// 32,767 orders of 32,767 (1,073,676,289): past 32 bits together, so the
+// units are summed in 64.
+int64_t CMarketingWnd::get_contract_units_between(const SimDateTime& start, int days, int f, int p, int* shortest,
                                                   bool use_policy) const
 {
-    int sum = 0;
+    int64_t sum = 0;
     for_each_active_line(*this, f, p, [&](const CustomerContract& ct, int c, int k, int i) {
         int horizon = days - 1;
         if (forecast_run)
@@ -437,19 +445,19 @@ int16_t CMarketingWnd::get_contract_units_between(const SimDateTime& start, int 
     for (const OpenOrder& o : open_orders)
         if (o.family == f && o.product == p && day_order(o.due, start) >= 0 && day_order(o.due, end) <= 0)
             sum += o.units;
-    return clamp_to<int16_t>(sum);
+    return sum;
 }
 
-int16_t CMarketingWnd::get_contract_units_due(int f, int p, int days, bool use_policy) const
+int64_t CMarketingWnd::get_contract_units_due(int f, int p, int days, bool use_policy) const
 {
-    return clamp_to<int16_t>(get_contract_units_between(host_.today(), days, f, p, nullptr, use_policy) +
-                             product(f, p).backlog);
+    return get_contract_units_between(host_.today(), days, f, p, nullptr, use_policy) + product(f, p).backlog;
 }
 
-int16_t CMarketingWnd::get_contract_units_for_ordering(int f, int p, int* shortest)
+// The contract lines' bound of get_contract_units_between: 1,671,117,000.
+int64_t CMarketingWnd::get_contract_units_for_ordering(int f, int p, int* shortest)
 {
     const SimDateTime today = host_.today();
-    int sum = 0;
+    int64_t sum = 0;
     for (size_t c = 0; c < customers.size(); ++c)
         for (size_t k = 0; k < customers[c].contracts.size(); ++k) {
             if (!is_contract_active(static_cast<int>(c), static_cast<int>(k)))
@@ -482,13 +490,14 @@ int16_t CMarketingWnd::get_contract_units_for_ordering(int f, int p, int* shorte
                 it.ordered = 1;
             }
         }
-    return clamp_to<int16_t>(sum);
+    return sum;
 }
 
-uint16_t CMarketingWnd::mark_one_time_contract_items(int days, int f, int p, int* shortest)
+// At most 150 contracts of five lines of 32,767 units: 24,575,250.
+int64_t CMarketingWnd::mark_one_time_contract_items(int days, int f, int p, int* shortest)
 {
     const SimDateTime today = host_.today();
-    int sum = 0;
+    int64_t sum = 0;
     for (size_t c = 0; c < customers.size(); ++c)
         for (size_t k = 0; k < customers[c].contracts.size(); ++k) {
             CustomerContract& ct = customers[c].contracts[k];
@@ -510,7 +519,7 @@ uint16_t CMarketingWnd::mark_one_time_contract_items(int days, int f, int p, int
                     *shortest = std::min(*shortest, contract_horizon(ct, static_cast<int>(c), static_cast<int>(k)));
             }
         }
-    return clamp_to<uint16_t>(sum);
+    return sum;
 }
 
 int CMarketingWnd::get_contract_units_ahead(int f, int p) const
@@ -547,7 +556,9 @@ void CMarketingWnd::run_blanket_shipments()
                 }
                 for (int i = 0; i < ct.item_count; ++i) {
                     ContractItem& it = ct.items[static_cast<size_t>(i)];
-                    it.pending[ct.blanket_pending] = clamp_to<uint16_t>(
+                    // The generator's 0..32,767 spreads the draw over the loader's
+                    // blanket_min..blanket_max, both at most 32,767: it fits.
+                    it.pending[ct.blanket_pending] = static_cast<uint16_t>(
                         static_cast<double>(host_.rand()) * (it.blanket_max - it.blanket_min) / 32767.0 + it.blanket_min);
                 }
                 ++ct.blanket_pending;

@@ -30,9 +30,10 @@ void each_line(CMarketingWnd& m, Fn fn)
                 fn(f, p, pr, *pr.exp);
 }
 
-int lot_units(const ExportLine& e)
+// At most MAX_LOTS lots of 32 bits each: summed in 64, never past 2^46.
+int64_t lot_units(const ExportLine& e)
 {
-    int n = 0;
+    int64_t n = 0;
     for (const InventoryLot& l : e.lots)
         n += l.units;
     return n;
@@ -136,11 +137,11 @@ bool CMarketingWnd::export_line_active(int f, int p) const
     return product_exists(f, p) && product(f, p).exp && product(f, p).exp->state == EXPORT_ACTIVE;
 }
 
-int16_t CMarketingWnd::export_inventory_units(int f, int p) const
+int64_t CMarketingWnd::export_inventory_units(int f, int p) const
 {
     if (!export_line_active(f, p))
         return 0;
-    return clamp_to<int16_t>(lot_units(*product(f, p).exp));
+    return lot_units(*product(f, p).exp);
 }
 
 int CMarketingWnd::export_replenishment_need(int f, int p) const
@@ -200,14 +201,19 @@ bool CMarketingWnd::request_export_line(int f, int p, const SimDateTime& start)
     return true;
 }
 
-int16_t CMarketingWnd::get_export_expected_orders(int f, int p, int days) const
+// The line's yearly orders may be any float the loader admits, and they grow
+// each month: the estimate can pass any width. It is counted whole up to what
+// a product's orders can ever owe (the bound get_expected_orders holds its sum
+// at) and held there.
+int64_t CMarketingWnd::get_export_expected_orders(int f, int p, int days) const
 {
     if (days <= 0 || !export_line_active(f, p))
         return 0;
     const ExportLine& e = *product(f, p).exp;
     // The line's month of units: its yearly orders at their average size.
     const double monthly = static_cast<double>(e.annual_orders) * e.order_size / 12.0;
-    return clamp_to<int16_t>(monthly / std::max(1, host_.month_work_days()) * days);
+    const double expected = monthly / std::max(1, host_.month_work_days()) * days;
+    return std::isnan(expected) || expected <= 0 ? 0 : static_cast<int64_t>(std::min(expected, EXPECTED_UNITS_HELD));
 }
 
 void CMarketingWnd::exp_add_export_line(int f, int p)
@@ -386,8 +392,8 @@ void CMarketingWnd::check_export_levels()
     each_line(*this, [&](int, int, MarketProduct& pr, ExportLine& e) {
         if (e.added == 0)
             return;
-        const int stock = lot_units(e);
-        const int64_t position = static_cast<int64_t>(stock) + e.in_transit - e.open_units;
+        const int64_t stock = lot_units(e);
+        const int64_t position = stock + e.in_transit - e.open_units;
         // The need is up to 32,767 + 99 orders of 32,767 units; a day sends one transport order of
         // at most 32,767 (send_transfer), and the next day's need is worked again from the position,
         // what went now in transit: the need held is the day's transfer at most, the rest is
@@ -450,14 +456,15 @@ void CMarketingWnd::draw_export_orders()
 int CMarketingWnd::export_home_allowance(int f, int p) const
 {
     const MarketProduct& pr = product(f, p);
-    int home = pr.stock;
+    int64_t home = pr.stock;
     if (link_mode_ == LINK_MAKE_TO_ORDER)
         home -= pr.firm_orders + get_loaded_contract_units(f, p);
     else if (exp_transfer_policy == 1)
         home -= pr.red_level;
     else if (exp_transfer_policy == 2)
         home -= pr.order_level;
-    return std::max(0, home);
+    // Never more than the stock, which is an int.
+    return static_cast<int>(std::max<int64_t>(0, home));
 }
 
 void CMarketingWnd::transfer_to_export()

@@ -17,18 +17,22 @@ void CMarketingWnd::update_expected_monthly_demand()
                 continue;
             if (host_.tick_count() > 0)
                 pr.prev_expected_demand = pr.expected_demand;
-            int e = get_contract_units_between(today, W, f, p, nullptr, false) + pr.backlog;
+            int64_t e = get_contract_units_between(today, W, f, p, nullptr, false) + pr.backlog;
             if (link_mode_ == LINK_MAKE_TO_ORDER && pr.qlt >= 20)
                 e += pr.backlog / pr.qlt * W;
             else
                 e += get_expected_orders(f, p, W);
+            // The month's expected demand is whole up to here; its saved field is
+            // still 16 bits (its widening takes a new layout, not yet made).
             pr.expected_demand = clamp_to<uint16_t>(e);
         }
 }
 
-int16_t CMarketingWnd::get_expected_demand(const SimDateTime& date, int days, int f, int p) const
+// The contract lines and open orders (get_contract_units_between) and the
+// orders expected (get_expected_orders): under 2^33, in 64 bits.
+int64_t CMarketingWnd::get_expected_demand(const SimDateTime& date, int days, int f, int p) const
 {
-    return clamp_to<int16_t>(get_contract_units_between(date, days, f, p, nullptr, false) + get_expected_orders(f, p, days));
+    return get_contract_units_between(date, days, f, p, nullptr, false) + get_expected_orders(f, p, days);
 }
 
 void CMarketingWnd::build_monthly_forecast()
@@ -49,15 +53,17 @@ void CMarketingWnd::build_monthly_forecast()
                     ++days;
                 }
             }
-            // At most 32,767 expected and 1,073,676,289 open units: within 32 bits.
-            pr.forecast[0] = std::max(0, get_expected_demand(today, days, f, p) + pr.backlog);
+            // The expected demand and the backlog are whole in 64 bits; the saved
+            // forecast keeps 32, which only contract lines and open orders both near
+            // their tables' bounds together could pass (not yet widened).
+            pr.forecast[0] = clamp_to<int32_t>(std::max<int64_t>(0, get_expected_demand(today, days, f, p) + pr.backlog));
             SimDateTime m = today;
             for (int k = 1; k <= 6; ++k) {
                 m.month = static_cast<int16_t>(m.month % 12 + 1);
                 if (m.month == 1)
                     ++m.year;
                 m.day = 1;
-                pr.forecast[static_cast<size_t>(k)] = std::max<int32_t>(0, get_expected_demand(m, W, f, p));
+                pr.forecast[static_cast<size_t>(k)] = clamp_to<int32_t>(std::max<int64_t>(0, get_expected_demand(m, W, f, p)));
             }
         }
 }
@@ -67,14 +73,19 @@ void CMarketingWnd::build_production_plan()
     for (int f = 0; f < family_count_; ++f)
         for (int p = 0; p < product_count(f); ++p) {
             MarketProduct& pr = product(f, p);
-            // At most 1,073,709,056 + 32,767 = 1,073,741,823 units (the forecast's bounds).
-            pr.plan[0] = pr.forecast[0] + pr.forecast[1];
+            // Two forecasts of 32 bits: summed in 64; the saved plan keeps 32 (see the forecast).
+            pr.plan[0] = clamp_to<int32_t>(int64_t{pr.forecast[0]} + pr.forecast[1]);
             for (size_t k = 1; k <= 5; ++k)
                 pr.plan[k] = pr.forecast[k + 1];
         }
 }
 
-uint16_t CMarketingWnd::get_expected_orders(int f, int p, int n) const
+// An estimate from the demand estimate and the family's monthly growth, which
+// the loader admits up to any finite float: over a long horizon it can run past
+// any width. No product is ever owed more than its open orders can hold, 32,767
+// orders of at most 32,766 units, so the estimate is held there; below that it
+// is counted whole.
+int64_t CMarketingWnd::get_expected_orders(int f, int p, int n) const
 {
     const MarketProduct& pr = product(f, p);
     const int W = std::max(1, host_.month_work_days());
@@ -101,11 +112,11 @@ uint16_t CMarketingWnd::get_expected_orders(int f, int p, int n) const
         }
     }
     // An active export line's customers order from the same stock.
-    E += get_export_expected_orders(f, p, n2);
-    return clamp_to<uint16_t>(E);
+    E += static_cast<double>(get_export_expected_orders(f, p, n2));
+    return std::isnan(E) || E <= 0 ? 0 : static_cast<int64_t>(std::min(E, EXPECTED_UNITS_HELD));
 }
 
-void CMarketingWnd::get_monthly_requirements(int f, int p, int16_t out[6])
+void CMarketingWnd::get_monthly_requirements(int f, int p, int64_t out[6])
 {
     const MarketProduct& pr = product(f, p);
     const int W = host_.month_work_days();
@@ -137,6 +148,8 @@ void CMarketingWnd::get_monthly_requirements(int f, int p, int16_t out[6])
         r[k] -= take;
         owed -= take;
     }
+    // Each month's units are under 2^35 (the expected demand's and the backlog's
+    // bounds), whole in a double and in 64 bits.
     for (size_t k = 0; k < 6; ++k)
-        out[k] = clamp_to<int16_t>(r[k]);
+        out[k] = static_cast<int64_t>(r[k]);
 }

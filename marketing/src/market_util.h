@@ -85,6 +85,11 @@ inline int64_t whole_money(double v) { return static_cast<int64_t>(v); }
 // whatever the float rounds. The loaders refuse an order size that could pass it, so the draw is
 // never cut (largest_drawn_order).
 inline constexpr double MAX_DRAWN_ORDER = 32766.0;
+// The most units an estimate of expected orders is counted to: all a product's
+// open orders at their largest (1,073,643,522), more than any day's ordering
+// could owe. Demand growth and an export line's yearly orders are admitted up to
+// any finite float, so the estimate itself can pass any width.
+inline constexpr double EXPECTED_UNITS_HELD = static_cast<double>(MAX_OPEN_ORDERS) * MAX_DRAWN_ORDER;
 
 // The largest units an order of `order_size` can draw from the loaded "OPEN_ORDER_UNITS" table,
 // as each of the draws computes it (the open orders, the job shop's and the export lines'); 0 when

@@ -43,7 +43,7 @@ void CMarketingWnd::order_units(int f, int p, int64_t units, int16_t order_type,
 void CMarketingWnd::order_shortfall(int f, int p, int target)
 {
     const MarketProduct& pr = product(f, p);
-    const int shortfall = target - pr.stock - production_->get_on_order_units(static_cast<int16_t>(f), static_cast<int16_t>(p)) +
+    const int64_t shortfall = int64_t{target} - pr.stock - production_->get_on_order_units(static_cast<int16_t>(f), static_cast<int16_t>(p)) +
                           pr.firm_orders;
     if (shortfall > 0)
         order_units(f, p, shortfall, ORDER_STOCK, pr.qlt);
@@ -57,11 +57,11 @@ void CMarketingWnd::order_stock_replenishment()
             if (pr.retired || pr.phase_out)
                 continue;
             const int horizon = plan_by_qlt ? pr.qlt : plan_days_before;
-            const int demand = get_contract_units_due(f, p, horizon, false);
-            const int position =
+            const int64_t demand = get_contract_units_due(f, p, horizon, false);
+            const int64_t position =
                 pr.stock + production_->get_on_order_units(static_cast<int16_t>(f), static_cast<int16_t>(p)) - demand;
             if (position < pr.order_level) {
-                const int q = pr.max_level - position;
+                const int64_t q = pr.max_level - position;
                 if (q > 0) {
                     order_units(f, p, q, ORDER_STOCK, pr.qlt);
                     draw_on_order_units(f, p);
@@ -76,14 +76,15 @@ void CMarketingWnd::order_stock_replenishment()
 
 void CMarketingWnd::order_to_order_production()
 {
-    Table<int> fresh{}, lead{}, need{};
+    Table<int64_t> fresh{}, need{};
+    Table<int> lead{};
     for (int f = 0; f < family_count_; ++f)
         for (int p = 0; p < product_count(f); ++p) {
             const MarketProduct& pr = product(f, p);
             if (pr.retired || pr.phase_out)
                 continue;
             int shortest = 32000;
-            int units = 0;
+            int64_t units = 0;
             const int horizon = plan_by_qlt ? pr.qlt : plan_days_before;
             if (contract_horizon_once) {
                 contract_horizon_once = 0;
@@ -93,19 +94,19 @@ void CMarketingWnd::order_to_order_production()
             }
             fresh[static_cast<size_t>(f)][static_cast<size_t>(p)] = units;
             lead[static_cast<size_t>(f)][static_cast<size_t>(p)] = shortest;
-            const int demand = get_contract_units_due(f, p, horizon, true);
-            const int position = pr.stock +
+            const int64_t demand = get_contract_units_due(f, p, horizon, true);
+            const int64_t position = pr.stock +
                                  production_->get_on_order_units(static_cast<int16_t>(f), static_cast<int16_t>(p)) -
                                  demand - get_loaded_contract_units(f, p) - export_replenishment_need(f, p);
             need[static_cast<size_t>(f)][static_cast<size_t>(p)] = position < pr.safety_stock ? pr.safety_stock - position : 0;
         }
     for (int f = 0; f < family_count_; ++f)
         for (int p = 0; p < product_count(f); ++p) {
-            const int n = need[static_cast<size_t>(f)][static_cast<size_t>(p)];
+            const int64_t n = need[static_cast<size_t>(f)][static_cast<size_t>(p)];
             if (n <= 0)
                 continue;
-            int units = fresh[static_cast<size_t>(f)][static_cast<size_t>(p)];
-            const int replenish = n - units;
+            int64_t units = fresh[static_cast<size_t>(f)][static_cast<size_t>(p)];
+            const int64_t replenish = n - units;
             if (n < units)
                 units = n;
             const MarketProduct& pr = product(f, p);
@@ -126,16 +127,16 @@ void CMarketingWnd::order_contract_product(int f, int p)
     const MarketProduct& pr = product(f, p);
     int shortest = 32000;
     int s = 32000;
-    int units = get_contract_units_for_ordering(f, p, &s);
+    int64_t units = get_contract_units_for_ordering(f, p, &s);
     if (units > 0 && s < 32000)
         shortest = s;
     int s2 = 32000;
     units += mark_one_time_contract_items(pr.qlt, f, p, &s2);
     if (units > 0 && s2 < shortest)
         shortest = s2;
-    const int demand = get_contract_units_due(f, p, pr.qlt, false);
-    const int position = pr.stock + production_->get_on_order_units(static_cast<int16_t>(f), static_cast<int16_t>(p)) - demand;
-    int q = 0;
+    const int64_t demand = get_contract_units_due(f, p, pr.qlt, false);
+    const int64_t position = pr.stock + production_->get_on_order_units(static_cast<int16_t>(f), static_cast<int16_t>(p)) - demand;
+    int64_t q = 0;
     if (position < pr.safety_stock) {
         q = pr.safety_stock - position;
         shortest = std::min<int>(shortest, pr.qlt);
@@ -156,7 +157,7 @@ void CMarketingWnd::plan_make_to_order_production()
                 continue;
             const int window = plan_by_qlt ? pr.qlt : plan_days_before;
             int shortest = 32000;
-            int units = 0;
+            int64_t units = 0;
             if (contract_horizon_once) {
                 contract_horizon_once = 0;
                 units = get_contract_units_between(today, window, f, p, &shortest, false);
@@ -167,21 +168,21 @@ void CMarketingWnd::plan_make_to_order_production()
             const SimDateTime edge = host_.add_work_days(today, window);
             if (plan_merge > 0) {
                 int s = 32000;
-                const int more = get_contract_units_between(edge, plan_merge, f, p, &s, false);
+                const int64_t more = get_contract_units_between(edge, plan_merge, f, p, &s, false);
                 if (more > 0) {
                     merged = true;
                     units += more;
                     shortest = std::min(shortest, s);
                 }
             }
-            const int demand = merged ? get_contract_units_between(edge, plan_merge, f, p, nullptr, false) + pr.backlog
+            const int64_t demand = merged ? get_contract_units_between(edge, plan_merge, f, p, nullptr, false) + pr.backlog
                                       : get_contract_units_due(f, p, window, true);
-            const int available = pr.stock +
+            const int64_t available = pr.stock +
                                   production_->get_on_order_units(static_cast<int16_t>(f), static_cast<int16_t>(p)) -
                                   demand - get_loaded_contract_units(f, p);
-            const int shortfall = available < pr.safety_stock ? pr.safety_stock - available : 0;
+            const int64_t shortfall = available < pr.safety_stock ? pr.safety_stock - available : 0;
             if (shortfall > 0) {
-                const int extra = shortfall - units;
+                const int64_t extra = shortfall - units;
                 units = std::min(units, shortfall);
                 if (extra > 0)
                     order_units(f, p, extra, ORDER_STOCK, pr.qlt);

@@ -6,13 +6,15 @@
 
 using namespace mkt;
 
-int16_t CMarketingWnd::get_late_open_units(int f, int p) const
+// At most 32,767 open orders of 32,767 units: 1,073,676,289, in 64 bits with the
+// sums it joins.
+int64_t CMarketingWnd::get_late_open_units(int f, int p) const
 {
-    int n = 0;
+    int64_t n = 0;
     for (const OpenOrder& o : open_orders)
         if (o.family == f && o.product == p && o.days_late > 0)
             n += o.units;
-    return clamp_to<int16_t>(n);
+    return n;
 }
 
 // At most 32,767 open orders of 32,767 units at 32,000, each at most 32,767 days late: under 2^60.

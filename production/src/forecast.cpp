@@ -211,17 +211,18 @@ void CProductionWnd::plan_contract_orders()
         product_pair_of(static_cast<int>(pos), f, q);
         if (f == NONE16)
             continue;
-        int16_t r[6] = {0, 0, 0, 0, 0, 0};
+        // Marketing's months run past 32 bits (contract lines and open orders together).
+        int64_t r[6] = {0, 0, 0, 0, 0, 0};
         marketing->get_monthly_requirements(f, q, r);
-        int32_t carry = 0;
+        int64_t carry = 0;
         for (int i = 0; i < 6; ++i) {
-            int32_t ahead = 0;
+            int64_t ahead = 0;
             for (int k = i + 1; k <= i + 3 && k < 6; ++k)
                 ahead += r[k];
             const SimDateTime from = i == 0 ? host->work_day_start() : d[i];
             const int32_t existing = units_due_in_window(from, d[i + 1], static_cast<int>(pos));
-            int32_t need = r[i] - existing - carry;
-            const int32_t size = batch_size;
+            int64_t need = r[i] - existing - carry;
+            const int64_t size = batch_size;
             if (need < 0) {
                 carry = -need;
             } else if (size <= 0 || need % size == 0 || i == 5) {
@@ -230,8 +231,10 @@ void CProductionWnd::plan_contract_orders()
                 carry = std::min(size - need % size, ahead);
                 need += carry;
             }
-            if (need > 0)
-                add_order(static_cast<int16_t>(f), static_cast<int16_t>(q), clamp16(need), ORDER_CONTRACT, KIND_PRODUCT,
+            // As orders of at most 32,767 units, none of them cut, as the reorder makes them.
+            for (; need > 0; need -= INT16_MAX)
+                add_order(static_cast<int16_t>(f), static_cast<int16_t>(q),
+                          static_cast<int16_t>(std::min<int64_t>(need, INT16_MAX)), ORDER_CONTRACT, KIND_PRODUCT,
                           clamp16(i * month_days));
         }
     }

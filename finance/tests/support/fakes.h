@@ -93,12 +93,12 @@ public:
     int16_t further_quantity(int, int) override { return 0; }
     int32_t production_plan(int, int, int) override { return 0; }
     void set_production_plan_month0(int, int, int32_t) override {}
-    void get_monthly_requirements(int, int, int16_t out[6]) override { std::fill(out, out + 6, int16_t{0}); }
+    void get_monthly_requirements(int, int, int64_t out[6]) override { std::fill(out, out + 6, int64_t{0}); }
     void build_monthly_forecast() override {}
     void build_production_plan() override {}
     bool any_product_in_red_line() override { return false; }
     std::string product_name(int, int) const override { return {}; }
-    int32_t product_forecast(int, int, int) override { return 0; }
+    int64_t product_forecast(int, int, int) override { return 0; }
     ProductFigures product_figures(int, int p) override { return products[static_cast<size_t>(p)]; }
     int64_t accumulated_sales() override { return sales; }
     int64_t get_backlog_value() override { return 0; }

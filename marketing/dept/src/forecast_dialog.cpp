@@ -59,13 +59,13 @@ std::vector<ForecastRow> forecast_rows(const CMarketingWnd& m, const MarketHost&
             r.fg = m.get_inventory(f, p);
             r.wip = wip ? wip(f, p) : 0;
             // Active contracts and open orders in the range.
-            long firm = m.get_contract_units_between(today, days, f, p, nullptr, false);
+            int64_t firm = m.get_contract_units_between(today, days, f, p, nullptr, false);
             for (uint16_t number : included_held)
                 firm += m.held_contract_units(number, days, f, p);
             if (job_shop)
                 firm += m.get_jobshop_units(f, p);
-            r.firm = static_cast<int>(std::clamp<long>(firm, 0, 2147483647));
-            r.forecast = std::max<int>(0, m.get_expected_orders(f, p, days));
+            r.firm = std::max<int64_t>(0, firm);
+            r.forecast = m.get_expected_orders(f, p, days);
             rows.push_back(r);
         }
     return rows;
@@ -134,7 +134,7 @@ void CMarketingForecastDlg::fill()
         const ForecastRow& r = rows[i];
         const int row = static_cast<int>(i);
         for (const auto& [col, v] : {std::pair{0, r.fg}, {1, r.wip}, {2, r.firm}, {3, r.forecast}, {4, r.firm + r.forecast}})
-            m_grid.SetCellText(row, col, format("%d", v).c_str());
+            m_grid.SetCellText(row, col, format("%lld", static_cast<long long>(v)).c_str());
     }
     plat::InvalidateRect(m_hWnd, nullptr, TRUE);
 }

@@ -332,8 +332,9 @@ std::string MarketingDepartment::product_name(int f, int p) const
 }
 
 // Contract deliveries due in the horizon and the backlog, the orders expected
-// over it, less the stock, plus the stock the link mode keeps.
-int32_t MarketingDepartment::product_forecast(int f, int p, int days)
+// over it, less the stock, plus the stock the link mode keeps: contract lines,
+// open orders and expected orders together run past 32 bits (under 2^33).
+int64_t MarketingDepartment::product_forecast(int f, int p, int days)
 {
     if (!engine_->product_exists(f, p))
         return 0;
@@ -342,7 +343,7 @@ int32_t MarketingDepartment::product_forecast(int f, int p, int days)
     double units = static_cast<double>(m.get_contract_units_due(f, p, days, false)) + m.get_expected_orders(f, p, days) -
                    m.get_inventory(f, p);
     units += m.link_mode() == LINK_MAKE_TO_STOCK ? 0.9 * pr.order_level : static_cast<double>(pr.safety_stock);
-    return units > 0 ? static_cast<int32_t>(units) : 0;
+    return units > 0 ? static_cast<int64_t>(units) : 0;
 }
 
 int16_t MarketingDepartment::safety_stock(int f, int p)
@@ -366,7 +367,7 @@ void MarketingDepartment::set_production_plan_month0(int f, int p, int32_t units
         engine_->product(f, p).plan[0] = units < 0 ? 0 : units;
 }
 
-void MarketingDepartment::get_monthly_requirements(int f, int p, int16_t out[6])
+void MarketingDepartment::get_monthly_requirements(int f, int p, int64_t out[6])
 {
     for (int i = 0; i < 6; ++i)
         out[i] = 0;

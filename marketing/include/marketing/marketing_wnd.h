@@ -80,7 +80,7 @@ public:
     void build_monthly_forecast();
     void build_production_plan();
     // The next six months' requirements (Production's contract planning).
-    void get_monthly_requirements(int f, int p, int16_t out[6]);
+    void get_monthly_requirements(int f, int p, int64_t out[6]);
 
     // Finance's calls.
     void roll_year_counters();
@@ -143,7 +143,7 @@ public:
     void apply_ddp_adjustment(const char* table, double x, float& value);
     void apply_price_change(int f, int p, int old_price, int new_price);
     void apply_quoted_lead_time_change(int f, int p, int old_qlt, int new_qlt);
-    uint16_t get_expected_orders(int f, int p, int days) const;
+    int64_t get_expected_orders(int f, int p, int days) const;
     float get_cumulative_growth(int family, int m) const;
 
     // Contracts.
@@ -153,22 +153,22 @@ public:
     void find_contract_by_number(uint16_t number, uint16_t& c, uint16_t& k) const;
     int16_t get_contract_max_lead_time(int c, int k) const;
     int64_t get_delivery_value(int loaded) const;
-    int16_t get_late_contract_units(int f, int p) const;
+    int64_t get_late_contract_units(int f, int p) const;
     int64_t get_late_value_for_product(int f, int p) const;
     int64_t get_late_value_total() const;
     int64_t get_customer_late_value(int c) const;
-    int16_t get_contract_units_between(const SimDateTime& start, int days, int f, int p, int* shortest,
+    int64_t get_contract_units_between(const SimDateTime& start, int days, int f, int p, int* shortest,
                                        bool use_policy) const;
-    int16_t get_contract_units_due(int f, int p, int days, bool use_policy) const;
-    int16_t get_contract_units_for_ordering(int f, int p, int* shortest);
-    uint16_t mark_one_time_contract_items(int days, int f, int p, int* shortest);
-    int16_t get_loaded_contract_units(int f, int p) const;
+    int64_t get_contract_units_due(int f, int p, int days, bool use_policy) const;
+    int64_t get_contract_units_for_ordering(int f, int p, int* shortest);
+    int64_t mark_one_time_contract_items(int days, int f, int p, int* shortest);
+    int64_t get_loaded_contract_units(int f, int p) const;
     uint16_t build_contract_supply_list(std::vector<SimDateTime>& out, int c, int k, const SimDateTime& from,
                                         const SimDateTime& to) const;
     void set_contract_prices(int c, int k);
     void set_contract_end_copy(int c, int k);
     float get_customer_weighted_average(int c) const;
-    int16_t get_late_open_units(int f, int p) const;
+    int64_t get_late_open_units(int f, int p) const;
     int64_t get_late_order_penalty(int f, int p) const;
     int64_t get_total_late_order_penalty() const;
 
@@ -255,13 +255,13 @@ public:
 
     // Export lines.
     bool export_line_active(int f, int p) const;
-    int16_t export_inventory_units(int f, int p) const;
+    int64_t export_inventory_units(int f, int p) const;
     bool any_export_line() const;
     // The units an active line still waits to have transferred from home.
     int export_replenishment_need(int f, int p) const;
     // The units an active line's customers are expected to order over the
     // working days (none for a line not active).
-    int16_t get_export_expected_orders(int f, int p, int days) const;
+    int64_t get_export_expected_orders(int f, int p, int days) const;
     // The first day from today from which the line's preparation days reach
     // its start date.
     SimDateTime get_export_preparation_date(int f, int p) const;
@@ -385,7 +385,7 @@ private:
     bool send_transfer(int f, int p, int units);
     // The export stock's pass of the day's write-off: a lot a line at most.
     void write_off_expired_export_inventory(std::vector<std::string>& rows);
-    int16_t get_expected_demand(const SimDateTime& date, int days, int f, int p) const;
+    int64_t get_expected_demand(const SimDateTime& date, int days, int f, int p) const;
 
 
     // Contracts.

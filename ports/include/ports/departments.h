@@ -108,14 +108,15 @@ public:
     // carries the backlog: at most 1,073,741,823 units (the plan's worst case in Marketing).
     virtual int32_t production_plan(int family, int product, int month) = 0;
     virtual void set_production_plan_month0(int family, int product, int32_t units) = 0;
-    // The next six months' requirements r0..r5.
-    virtual void get_monthly_requirements(int family, int product, int16_t out[6]) = 0;
+    // The next six months' requirements r0..r5: contract lines, open orders and
+    // expected orders that run past 32 bits together, so in 64.
+    virtual void get_monthly_requirements(int family, int product, int64_t out[6]) = 0;
     virtual void build_monthly_forecast() = 0;
     virtual void build_production_plan() = 0;
     virtual bool any_product_in_red_line() = 0;
     // The units the product is forecast to need over the horizon (working
     // days), never below 0; Purchasing's forecast reads it.
-    virtual int32_t product_forecast(int family, int product, int days) = 0;
+    virtual int64_t product_forecast(int family, int product, int days) = 0;
     // What Finance reads and drives.
     virtual ProductFigures product_figures(int family, int product) = 0;
     // The same without the unit costs (left 0), which walk the product's

@@ -225,6 +225,15 @@ TEST(ContractOrders, SixMonthsAheadRoundedToTheBatch)
     EXPECT_EQ(w.prod.units_due_in_window(day_of_1999(3, 4), day_of_1999(3, 5), 0), 12);
     w.prod.plan_contract_orders();
     EXPECT_EQ(w.prod.prd_orders[1]->quantity, 18);
+    // A month past an order's size (a contract load of 70,000 units, no batch):
+    // the month's orders 32,767 + 32,767 + 4,466, none of them cut.
+    Sim big;
+    big.host.stamp = day_of_1999(3, 1);
+    for (auto& months : big.marketing.req)
+        std::fill(std::begin(months), std::end(months), int64_t{0});
+    big.marketing.req[0][0] = 70000;
+    big.prod.plan_contract_orders();
+    EXPECT_EQ(orders(big), (std::vector<std::pair<int16_t, int16_t>>{{32767, 0}, {32767, 0}, {4466, 0}}));
 }
 
 TEST(MrpRelease, ExplosionBackwardsFromTheDueMinute)

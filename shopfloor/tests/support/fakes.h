@@ -154,12 +154,12 @@ public:
     int16_t further_quantity(int, int p) override { return further[p & 3]; }
     int32_t production_plan(int, int p, int month) override { return plan[p & 3][std::clamp(month, 0, 5)]; }
     void set_production_plan_month0(int, int p, int32_t v) override { plan[p & 3][0] = v; }
-    void get_monthly_requirements(int, int p, int16_t out[6]) override { std::copy(req[p & 3], req[p & 3] + 6, out); }
+    void get_monthly_requirements(int, int p, int64_t out[6]) override { std::copy(req[p & 3], req[p & 3] + 6, out); }
     void build_monthly_forecast() override { calls.push_back("forecast"); }
     void build_production_plan() override { calls.push_back("plan"); }
     bool any_product_in_red_line() override { return in_red_line; }
     // A steady market: so many units a working day over any horizon.
-    int32_t product_forecast(int, int p, int days) override
+    int64_t product_forecast(int, int p, int days) override
     {
         forecast_days.push_back(days);
         return forecast_per_day[p & 3] * days;
@@ -187,7 +187,7 @@ public:
     int16_t safety[4] = {0, 0, 0, 0};
     int16_t further[4] = {0, 0, 0, 0};
     int32_t plan[4][6] = {{40, 40, 40, 40, 40, 40}, {40, 40, 40, 40, 40, 40}, {40, 40, 40, 40, 40, 40}, {40, 40, 40, 40, 40, 40}};
-    int16_t req[4][6] = {{30, 35, 0, 20, 10, 5}, {30, 35, 0, 20, 10, 5}, {30, 35, 0, 20, 10, 5}, {30, 35, 0, 20, 10, 5}};
+    int64_t req[4][6] = {{30, 35, 0, 20, 10, 5}, {30, 35, 0, 20, 10, 5}, {30, 35, 0, 20, 10, 5}, {30, 35, 0, 20, 10, 5}};
     bool in_red_line = false;
     std::vector<std::string> calls;
 

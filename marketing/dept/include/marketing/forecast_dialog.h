@@ -14,7 +14,9 @@ class MarketHost;
 
 struct ForecastRow {
     int family = 0, product = 0;
-    int fg = 0, wip = 0, firm = 0, forecast = 0;
+    // Stock and work in process are ints; the firm units and the forecast sum
+    // contract lines and open orders past 32 bits, so they are shown whole.
+    int64_t fg = 0, wip = 0, firm = 0, forecast = 0;
 };
 
 // The table over `days` working days from today: the included held

@@ -58,12 +58,12 @@ public:
     int16_t further_quantity(int family, int product) override;
     int32_t production_plan(int family, int product, int month) override;
     void set_production_plan_month0(int family, int product, int32_t units) override;
-    void get_monthly_requirements(int family, int product, int16_t out[6]) override;
+    void get_monthly_requirements(int family, int product, int64_t out[6]) override;
     void build_monthly_forecast() override { engine_->build_monthly_forecast(); }
     void build_production_plan() override { engine_->build_production_plan(); }
     int dlg_forecast(int kind) override;
     bool any_product_in_red_line() override { return engine_->any_product_in_red_line(); }
-    int32_t product_forecast(int family, int product, int days) override;
+    int64_t product_forecast(int family, int product, int days) override;
     std::string product_name(int family, int product) const override;
     ProductFigures product_figures(int family, int product) override
     {

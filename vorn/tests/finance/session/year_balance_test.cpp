@@ -61,11 +61,11 @@ public:
     int16_t further_quantity(int f, int p) override { return real.further_quantity(f, p); }
     int32_t production_plan(int f, int p, int m) override { return real.production_plan(f, p, m); }
     void set_production_plan_month0(int f, int p, int32_t v) override { real.set_production_plan_month0(f, p, v); }
-    void get_monthly_requirements(int f, int p, int16_t out[6]) override { real.get_monthly_requirements(f, p, out); }
+    void get_monthly_requirements(int f, int p, int64_t out[6]) override { real.get_monthly_requirements(f, p, out); }
     void build_monthly_forecast() override { real.build_monthly_forecast(); }
     void build_production_plan() override { real.build_production_plan(); }
     bool any_product_in_red_line() override { return real.any_product_in_red_line(); }
-    int32_t product_forecast(int f, int p, int days) override { return real.product_forecast(f, p, days); }
+    int64_t product_forecast(int f, int p, int days) override { return real.product_forecast(f, p, days); }
     ProductFigures product_figures(int f, int p) override { return real.product_figures(f, p); }
     ProductFigures product_stock_figures(int f, int p) override { return real.product_stock_figures(f, p); }
     int64_t accumulated_sales() override { return real.accumulated_sales(); }

@@ -36,7 +36,7 @@ public:
     int16_t further_quantity(int, int) override { return 0; }
     int32_t production_plan(int, int, int) override { return 0; }
     void set_production_plan_month0(int, int, int32_t) override {}
-    void get_monthly_requirements(int, int, int16_t out[6]) override
+    void get_monthly_requirements(int, int, int64_t out[6]) override
     {
         for (int i = 0; i < 6; ++i)
             out[i] = 0;
@@ -46,7 +46,7 @@ public:
     bool any_product_in_red_line() override { return false; }
     // No names, forecast, figures, sales, advertising or contracts of its own.
     std::string product_name(int, int) const override { return {}; }
-    int32_t product_forecast(int, int, int) override { return 0; }
+    int64_t product_forecast(int, int, int) override { return 0; }
     ProductFigures product_figures(int, int) override { return {}; }
     int64_t accumulated_sales() override { return 0; }
     int64_t get_backlog_value() override { return 0; }

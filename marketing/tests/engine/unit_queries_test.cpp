@@ -1,0 +1,153 @@
+// A product's contract load and backlog past an order's 16 bits: the day's
+// ordering, the forecast and the day's due units count them whole.
+#include "market_bench.h"
+#include <gtest/gtest.h>
+
+using namespace bench;
+
+namespace {
+
+constexpr int STOCK = 0, CUSTOMER = 1, FINISHED = 2;
+
+// C1 takes two lines of 32,767 A1 every Friday from 6 January to 31 March:
+// 65,534 A1 a delivery. Active from the first day.
+MarketText two_full_lines(int link_code)
+{
+    MarketText text;
+    text.link_code = link_code;
+    CustomerSpec c;
+    ContractSpec k;
+    k.items = {ItemSpec{0, 0, 32767, 0}, ItemSpec{0, 0, 32767, 0}};
+    c.contracts = {k};
+    text.customers = {c};
+    return text;
+}
+
+void activate(Bench& b)
+{
+    CustomerContract& k = b.m.customers[0].contracts[0];
+    k.status = CONTRACT_ACTIVE;
+    k.offered = 1;
+}
+
+std::vector<ProductionOrder> orders_of(const Bench& b, int f, int p)
+{
+    std::vector<ProductionOrder> out;
+    for (const ProductionOrder& o : b.production.orders)
+        if (o.family == f && o.product == p)
+            out.push_back(o);
+    return out;
+}
+
+} // namespace
+
+// Monday 2 January, no stock and nothing on order; the planning horizon of 5
+// working days takes in Friday's delivery of 65,534 A1.
+//   Make to stock (levels 32,767, a backlog of 32,767): the units due are
+//   65,534 + 32,767 = 98,301; the position 0 - 98,301 lies below the order
+//   level, so the refill is 32,767 + 98,301 = 131,068: four orders of 32,767.
+//   Make to order (safety stock 32,767): the position is 0 - 65,534, the need
+//   32,767 + 65,534 = 98,301, of which Friday's 65,534 go as customer orders
+//   at their 5 days' lead and the other 32,767 as a refill at the quoted lead.
+TEST(MarketUnitQueries, TheDaysOrderingCountsAContractLoadPastAnOrdersSizeWhole)
+{
+    struct Case {
+        const char* name;
+        int link_code;
+        int backlog;
+        std::vector<ProductionOrder> expected;
+    };
+    const ProductionOrder refill{0, 0, 32767, STOCK, FINISHED, 1};
+    const ProductionOrder friday{0, 0, 32767, CUSTOMER, FINISHED, 5};
+    const Case cases[] = {
+        {"make to stock, a backlog", 1, 32767, {refill, refill, refill, refill}},
+        {"make to order", 2, 0, {refill, friday, friday}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MarketText text = two_full_lines(c.link_code);
+        ProductSpec& a1 = text.product(0, 0);
+        a1.qlt = 1;
+        a1.stock = 32767;   // the safety stock
+        a1.order_level = 32767;
+        a1.max_level = 32767;
+        Bench b(text);
+        activate(b);
+        b.product(0, 0).backlog = c.backlog;
+        b.stock(0, 0, 0);
+        ASSERT_TRUE(b.start());
+        EXPECT_EQ(orders_of(b, 0, 0), c.expected);
+    }
+}
+
+// The forecast mode's forecast on Monday 2 January, A1 with no estimate: the
+// contract's Fridays alone. Slot 0 runs the 21 working days to 31 January,
+// counted from today: Fridays 6, 13, 20 and 27, 4 x 65,534 = 262,136.
+// February's slot, 22 working days from Wednesday 1 February to Thursday 2
+// March: Fridays 3, 10, 17 and 24, 262,136; March's, 1 to 30 March: Fridays
+// 3, 10, 17 and 24 again; April's nothing, the contract ended. The plan's
+// first month is slots 0 and 1: 524,272.
+TEST(MarketUnitQueries, TheForecastCountsAContractLoadPastAnOrdersSizeWhole)
+{
+    MarketText text = two_full_lines(3);
+    text.product(0, 0).estimate = 0;
+    text.smoothing = 0;
+    Bench b(text);
+    activate(b);
+    ASSERT_TRUE(b.start());
+    ASSERT_EQ(b.m.link_mode(), LINK_FORECAST);
+    const MarketProduct& a1 = b.product(0, 0);
+    EXPECT_EQ(a1.forecast[0], 262136);
+    EXPECT_EQ(a1.forecast[1], 262136);
+    EXPECT_EQ(a1.forecast[2], 262136);
+    EXPECT_EQ(a1.forecast[3], 0);
+    EXPECT_EQ(a1.plan[0], 524272);
+    EXPECT_EQ(a1.plan[1], 262136);
+}
+
+// The day's due units: two open orders of 32,767 A1, both late, and a late
+// delivery of 65,534 are today's 131,068 units, and Friday's next delivery
+// 65,534 more.
+TEST(MarketUnitQueries, TheDaysDueUnitsCountLateOrdersAndDeliveriesPastAnOrdersSizeWhole)
+{
+    MarketText text = two_full_lines(2);
+    text.product(0, 0).qlt = 10;
+    Bench b(text);
+    activate(b);
+    ASSERT_TRUE(b.start());   // Monday 2 January
+    b.order_now(0, 0, 32767, 1);
+    b.order_now(0, 0, 32767, 2);
+    EXPECT_EQ(b.m.units_due_on(date(2, 1), 0, 0, 0), 65534);
+    EXPECT_EQ(b.m.units_due_on(date(6, 1), 4, 0, 0), 65534) << "Friday's two lines";
+    // Friday's delivery loaded and waiting a day past its date: late.
+    LoadedContract l;
+    l.customer = 0;
+    l.contract = 0;
+    l.item_count = 2;
+    l.lines[0] = LoadedLine{0, 0, 32767};
+    l.lines[1] = LoadedLine{0, 0, 32767};
+    l.days_waited = 1;
+    b.m.loaded.push_back(l);
+    EXPECT_EQ(b.m.units_due_on(date(2, 1), 0, 0, 0), 131068);
+    EXPECT_EQ(b.m.get_loaded_contract_units(0, 0), 65534);
+}
+
+// The months Production plans contract products from, on Monday 2 January in
+// make to order with the stock at the safety stock: each month after the
+// first is its expected demand over 22 working days from its first day, the
+// last day counted: February's from the 1st to Friday 3 March, Fridays 3
+// February to 3 March, and March's from the 1st to Friday 31 March, five
+// Fridays each: 327,670. April's nothing: the contract ended. (The first month
+// starts from the saved month's expected demand, still 16 bits wide.)
+TEST(MarketUnitQueries, TheMonthlyRequirementsCountAContractLoadPastAnOrdersSizeWhole)
+{
+    MarketText text = two_full_lines(2);
+    text.product(0, 0).stock = 100;   // the safety stock
+    Bench b(text);
+    activate(b);
+    b.stock(0, 0, 100);
+    ASSERT_TRUE(b.start());
+    int64_t out[6] = {-1, -1, -1, -1, -1, -1};
+    b.m.get_monthly_requirements(0, 0, out);
+    EXPECT_EQ(std::vector<int64_t>(out + 1, out + 6), (std::vector<int64_t>{327670, 327670, 0, 0, 0}));
+}
