@@ -56,6 +56,20 @@ TEST(RouteQueries, QuantitiesDownALongRouteStopAtTheLargestCount)
         EXPECT_GT(r.item.quantity, 0);
 }
 
+// A job's input quantity is admitted up to 65,535 a part: J1 taking 40,000
+// XA makes one A1 hold 40,000 XA from J1 and one from U1's J3. Marketing
+// lowers Purchasing's in-process units by this count for every unit it
+// receives, so a count cut to 16 bits leaves 7,234 a unit in process forever.
+TEST(RouteQueries, MaterialsInAProductPastSixteenBits)
+{
+    Sim s;
+    for (RInp& in : s.prod.job(0)->inputs)
+        if (in.kind == KIND_RAW)
+            in.quantity = 40000;
+    ASSERT_EQ(s.prod.job(0)->inputs.size(), 1u);
+    EXPECT_EQ(s.prod.get_num_materials_in_product(0, 0, 0, 0), 40001);
+}
+
 TEST(RouteQueries, MaterialCostCountsAndMinutes)
 {
     Sim s;
