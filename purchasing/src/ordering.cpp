@@ -54,7 +54,7 @@ int32_t CPurchasingWnd::held_units(int family, int m)
 {
     const RawMaterial& r = material(family, m);
     double held = static_cast<double>(r.stock) + r.in_process;
-    each_product_using(family, m, [&](int pf, int p, int16_t per) {
+    each_product_using(family, m, [&](int pf, int p, int32_t per) {
         if (per != 0)
             held += static_cast<double>(per) * marketing->get_inventory(pf, p);
     });
