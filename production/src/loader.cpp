@@ -276,6 +276,15 @@ void CProductionWnd::check_routes(PlantDataSource& data)
     // or not even one unit could be made.
     if (find_route_past_bound(bad_job, bad_input))
         refuse_item(data, "RJobs", static_cast<int16_t>(bad_job + 2), static_cast<int16_t>(3 + bad_input), 3);
+    // Nor may a unit's paths to one material add up past what a delivery takes out of process at once.
+    int record = 0;
+    const std::string words = find_material_past_bound(record);
+    if (!words.empty()) {
+        data.find_section("RProducts");
+        data.get_record(1, static_cast<int16_t>(record));
+        data.item_int(2);
+        data.refuse(words);
+    }
 }
 
 void CProductionWnd::load_plant_settings(PlantDataSource& data, int M)

@@ -285,7 +285,9 @@ bool CProductionWnd::load_plant(const std::vector<uint8_t>& bytes, std::string& 
     // Release and the work content walk the inputs recursively: a loop would never end.
     int loop_job = -1;
     size_t loop_input = 0;
-    if (r.ok() && (find_route_loop(loop_job, loop_input) || find_route_past_bound(loop_job, loop_input)))
+    int past_record = 0;
+    if (r.ok() && (find_route_loop(loop_job, loop_input) || find_route_past_bound(loop_job, loop_input) ||
+                   !find_material_past_bound(past_record).empty()))
         r.fail();
     // Planning makes no work order larger than its route holds: a larger one would overrun the
     // requests and stocks it makes.

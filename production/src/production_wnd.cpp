@@ -695,6 +695,66 @@ bool CProductionWnd::find_route_past_bound(int& bad_job, size_t& bad_input) cons
     return false;
 }
 
+namespace {
+// The units of one item (kind, index) that one part of job n takes down its whole route: each
+// path's quantities multiplied, the paths added, every product input expanded whether it is bought
+// or taken from stock (the most the route walk can count). Past MATERIAL_PER_UNIT_MAX, one more
+// than it; known holds -1 for a job not yet counted.
+int64_t job_takes(const CProductionWnd& p, int n, int16_t kind, int index, std::vector<int64_t>& known)
+{
+    if (n < 0 || static_cast<size_t>(n) >= known.size())
+        return 0;
+    if (known[static_cast<size_t>(n)] >= 0)
+        return known[static_cast<size_t>(n)];
+    constexpr int64_t past = int64_t{MATERIAL_PER_UNIT_MAX} + 1;
+    int64_t total = 0;
+    if (const RJob* j = any_job(p, n))
+        for (const RInp& i : j->inputs) {
+            int64_t per_part = i.kind == kind && i.index == index ? 1 : 0;
+            if (i.kind == KIND_JOB)
+                per_part += job_takes(p, i.index, kind, index, known);
+            else if (i.kind == KIND_PRODUCT && p.product(i.index))
+                per_part += job_takes(p, p.product(i.index)->final_job, kind, index, known);
+            // Each term at most 65,535 x (past + 1): no overflow before the bound is applied.
+            total = std::min(total + int64_t{i.quantity} * std::min(per_part, past), past);
+        }
+    known[static_cast<size_t>(n)] = total;
+    return total;
+}
+} // namespace
+
+std::string CProductionWnd::find_material_past_bound(int& product_record) const
+{
+    std::vector<const RProduct*> all;
+    for (const auto& p : Products)
+        all.push_back(p.get());
+    for (const auto& p : New_Products)
+        all.push_back(p.get());
+    const auto code_text = [](const char* code) { return std::string(code, strnlen(code, 2)); };
+    std::vector<std::pair<int16_t, int>> items;
+    for (size_t i = 0; i < Raw_Ms.size(); ++i)
+        items.emplace_back(KIND_RAW, static_cast<int>(i));
+    for (size_t i = 0; i < Products.size(); ++i)
+        items.emplace_back(KIND_PRODUCT, static_cast<int>(i));
+    for (const auto& [kind, index] : items) {
+        std::vector<int64_t> known(MAX_JOBS, -1);
+        for (size_t r = 0; r < all.size(); ++r) {
+            if (!all[r])
+                continue;
+            const int64_t units = job_takes(*this, all[r]->final_job, kind, index, known);
+            if (units <= MATERIAL_PER_UNIT_MAX)
+                continue;
+            product_record = static_cast<int>(r) + 2;
+            const std::string item = kind == KIND_RAW ? code_text(Raw_Ms[static_cast<size_t>(index)].code)
+                                                      : code_text(Products[static_cast<size_t>(index)]->code);
+            return "Too much of one material in a product: one " + code_text(all[r]->code) + " takes more than " +
+                   std::to_string(MATERIAL_PER_UNIT_MAX) + " of " + item +
+                   ", its route's levels added. Lower the quantities of the inputs that take " + item + ".";
+        }
+    }
+    return {};
+}
+
 int32_t CProductionWnd::largest_work_order(int16_t kind, int index) const
 {
     return PLANT_QUANTITY_MAX / route_need_per_unit(kind, index);

@@ -157,13 +157,13 @@ float CProductionWnd::get_material_cost_of_product(int16_t family_id, int16_t pr
     return sum;
 }
 
-int16_t CProductionWnd::get_num_materials_in_product(int16_t family_id, int16_t product_index, int material_family,
+int32_t CProductionWnd::get_num_materials_in_product(int16_t family_id, int16_t product_index, int material_family,
                                                      int material)
 {
     return get_num_materials_in_product_ex(find_product(family_id, product_index), material_family, material);
 }
 
-int16_t CProductionWnd::get_num_materials_in_product_ex(int position, int material_family, int material)
+int32_t CProductionWnd::get_num_materials_in_product_ex(int position, int material_family, int material)
 {
     selection[2] = 0;
     if (!product(position))
@@ -177,7 +177,9 @@ int16_t CProductionWnd::get_num_materials_in_product_ex(int position, int materi
         if (f != NONE16 && f == material_family && m == material)
             units += r.item.quantity;
     });
-    return static_cast<int16_t>(std::min<int64_t>(units, 32767));
+    // At most MATERIAL_PER_UNIT_MAX: the plant refuses, at load and in a saved plant, a route whose
+    // paths to one item add up past it (find_material_past_bound counts every path this walk does).
+    return static_cast<int32_t>(units);
 }
 
 std::string CProductionWnd::get_product_name(int position) const

@@ -50,15 +50,17 @@ int16_t CPurchasingWnd::get_supplier_price(int supplier, int family, int m)
     fatal_error("invalid supplier price");
 }
 
-int32_t CPurchasingWnd::held_units(int family, int m)
+// Exact in 64 bits: each product's count of the material is at most 65,535 a unit (the plant
+// refuses more), its finished units 32-bit, and the products few.
+int64_t CPurchasingWnd::held_units(int family, int m)
 {
     const RawMaterial& r = material(family, m);
-    double held = static_cast<double>(r.stock) + r.in_process;
-    each_product_using(family, m, [&](int pf, int p, int16_t per) {
+    int64_t held = int64_t{r.stock} + r.in_process;
+    each_product_using(family, m, [&](int pf, int p, int32_t per) {
         if (per != 0)
-            held += static_cast<double>(per) * marketing->get_inventory(pf, p);
+            held += int64_t{per} * marketing->get_inventory(pf, p);
     });
-    return static_cast<int32_t>(held);
+    return held;
 }
 
 bool CPurchasingWnd::place_vendor_order_through(int supplier, int family, int m, int quantity)
@@ -87,7 +89,7 @@ void CPurchasingWnd::update_average_cost(int family, int m, int quantity, int un
         return;
     RawMaterial& r = material(family, m);
     // Stock may have run below zero; what is not there carries no cost.
-    const double held = std::max<double>(held_units(family, m), 0.0);
+    const double held = static_cast<double>(std::max<int64_t>(held_units(family, m), 0));
     const double ship = suppliers[static_cast<size_t>(supplier)].shipping_cost;
     const double q = quantity;
     r.average_cost = static_cast<float>((q * (ship / q + unit_price) + held * r.average_cost) / (held + q));

@@ -512,7 +512,7 @@ public:
     {
         return material_cost[static_cast<size_t>(f)][static_cast<size_t>(p)];
     }
-    int16_t get_num_materials_in_product(int16_t f, int16_t p, int mf, int m) override
+    int32_t get_num_materials_in_product(int16_t f, int16_t p, int mf, int m) override
     {
         return mf == 0 && m >= 0 && m < 2 ? materials[static_cast<size_t>(f)][static_cast<size_t>(p)][static_cast<size_t>(m)] : 0;
     }

@@ -242,7 +242,7 @@ public:
     virtual bool deactivate_new_product(int16_t family, int16_t product) = 0;
     // One unit's material cost at the materials' average cost, and the uses of one material.
     virtual float get_material_cost_of_product(int16_t family, int16_t product) = 0;
-    virtual int16_t get_num_materials_in_product(int16_t family, int16_t product, int material_family,
+    virtual int32_t get_num_materials_in_product(int16_t family, int16_t product, int material_family,
                                                  int material) = 0;
     virtual void on_product_retired(int family, int product) = 0;
     virtual int32_t get_process_minutes_per_unit(int16_t family, int16_t product) = 0;

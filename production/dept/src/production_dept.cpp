@@ -217,7 +217,7 @@ float ProductionDepartment::get_material_cost_of_product(int16_t family, int16_t
     return engine_->get_material_cost_of_product(family, product);
 }
 
-int16_t ProductionDepartment::get_num_materials_in_product(int16_t family, int16_t product, int material_family,
+int32_t ProductionDepartment::get_num_materials_in_product(int16_t family, int16_t product, int material_family,
                                                            int material)
 {
     return engine_->get_num_materials_in_product(family, product, material_family, material);

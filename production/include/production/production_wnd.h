@@ -29,6 +29,13 @@ struct RouteInfo {
     uint16_t constraint_path = 0;
 };
 
+// The most of one material a unit of a product may take, every path of its route added (each
+// path alone is held to PLANT_QUANTITY_MAX, but paths add, and a route that forks at every level
+// would pass any width). Marketing takes a delivery's units times this count out of Purchasing's
+// 32-bit in-process units at once, and a delivery, like a work order, is at most PLANT_QUANTITY_MAX
+// units: 65,535 x 32,767 = 2,147,385,345 < 2^31.
+inline constexpr int32_t MATERIAL_PER_UNIT_MAX = 65535;
+
 class CProductionWnd : public Plant {
 public:
     CProductionWnd(SimHost& host, ProductionUi& ui, MarketingDept& marketing, PurchasingDept& purchasing,
@@ -151,8 +158,10 @@ public:
     int32_t get_process_minutes_per_unit(int16_t family_id, int16_t product_index);
     int can_produce_product(int) const { return 1; }
     float get_material_cost_of_product(int16_t family_id, int16_t product_index);
-    int16_t get_num_materials_in_product(int16_t family_id, int16_t product_index, int material_family, int material);
-    int16_t get_num_materials_in_product_ex(int position, int material_family, int material);
+    // A unit's count of one material, every level of its route added: at most MATERIAL_PER_UNIT_MAX
+    // (the plant refuses a route past it).
+    int32_t get_num_materials_in_product(int16_t family_id, int16_t product_index, int material_family, int material);
+    int32_t get_num_materials_in_product_ex(int position, int material_family, int material);
     void on_product_retired(int, int) {}
     std::string get_product_name(int position) const;
     // The last product brought in goes back to its waiting slot; any other is refused.
@@ -191,6 +200,11 @@ public:
     int32_t route_need_per_unit(int16_t kind, int index) const;
     // The first job (and its input) whose need per unit is past PLANT_QUANTITY_MAX, if any.
     bool find_route_past_bound(int& job, size_t& input) const;
+    // A product past MATERIAL_PER_UNIT_MAX of one item a unit (a raw material, or a product taken
+    // as an input), every path of its route added, every product expanded: the refusal's words and
+    // the product's record in the plant file's RProducts (introduced products counted), or an
+    // empty text. The route must not loop.
+    std::string find_material_past_bound(int& product_record) const;
     // The largest work order of the item whose every request, stock and transport quantity,
     // down its route, stays within PLANT_QUANTITY_MAX.
     int32_t largest_work_order(int16_t kind, int index) const;

@@ -207,6 +207,14 @@ TEST(SavedPlant, InconsistentRecordsNameTheirPart)
              p.Jobs[0]->inputs.push_back({KIND_JOB, 2, 65535, 0, 0});
          },
          "bad jobs data"},
+        {"a product whose paths to one material add up past what a delivery takes out of process",
+         [](CProductionWnd& p) {
+             // J2 takes 1,500 XA 44 times over: each path within a request (A1's work order of
+             // 5 fits), 66,002 XA in one A1 with J1's and U1's.
+             for (int i = 0; i < 44; ++i)
+                 p.Jobs[1]->inputs.push_back({KIND_RAW, 0, 1500, 0, 0});
+         },
+         "bad jobs data"},
         {"a buffer count that is not what the machine's jobs hold",
          [](CProductionWnd& p) { p.Machines[1]->buffer_count = INT32_MIN + 7; }, "bad machines file"},
         {"finished material that is not what the jobs' outputs hold",

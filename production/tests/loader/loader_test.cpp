@@ -307,6 +307,36 @@ TEST(PlantLoader, ANeedPastThePlantsFiguresDownTheRouteIsRefused)
     EXPECT_EQ(s.prod.largest_work_order(KIND_JOB, 0), 163);          // 163 x 201 = 32,763
 }
 
+// A unit's count of one material adds every path of its route: J1 takes XA and feeds J2, J2 takes
+// XA itself, and U1's J3, which J2 takes, takes XA too. Each path holds a request's 32,767, but
+// 30,000 + 5,536 + 30,000 = 65,536 of XA in one A1 is more than a delivery of 32,767 A1 can take out
+// of Purchasing's 32-bit in-process count (65,536 x 32,767 >= 2^31): refused at A1, naming A1 and XA.
+// One less loads, and the count is answered whole.
+TEST(PlantLoader, AProductsPathsToOneMaterialAddedPastTheBoundAreRefused)
+{
+    const auto route = [](const char* j2_xa) {
+        std::string text = sample_plant_text();
+        text = edit(text, "[RJobs]", "^0^0^1^f^2^0^@", "^0^0^30000^f^2^0^@");
+        text = edit(text, "[RJobs]", "^0^1^2^g^1^0^@", j2_xa);
+        return edit(text, "[RJobs]", "^0^0^1^d^3^0^@", "^0^0^30000^d^3^0^@");
+    };
+    try {
+        Sim s(route("^0^0^5536^g^1^0^@"));
+        ADD_FAILURE() << "loaded";
+    } catch (const LoadError& e) {
+        EXPECT_EQ(e.level, 2);
+        EXPECT_EQ(e.section, "RProducts");
+        EXPECT_EQ(e.topic, 1);
+        EXPECT_EQ(e.record, 2);   // A1
+        EXPECT_EQ(e.item, 2);
+        EXPECT_EQ(e.words, "Too much of one material in a product: one A1 takes more than 65535 of XA, its route's "
+                           "levels added. Lower the quantities of the inputs that take XA.");
+    }
+    Sim s(route("^0^0^5535^g^1^0^@"));
+    EXPECT_EQ(s.prod.get_num_materials_in_product(0, 0, 0, 0), 65535);
+    EXPECT_EQ(s.prod.get_num_materials_in_product(0, 0, 0, 1), 0) << "J2 takes no XB now";
+}
+
 TEST(PlantLoader, MissingRecordIsARecordError)
 {
     // The first machine loses its idle series: the reader must not take the next topic's record.

@@ -56,6 +56,25 @@ TEST(RouteQueries, QuantitiesDownALongRouteStopAtTheLargestCount)
         EXPECT_GT(r.item.quantity, 0);
 }
 
+// The plant admits a route while no level of it needs more than 32,767 of
+// an input for one unit; the levels are not summed. J1 taking 30,000 XA
+// and U1's J3 taking 30,000 XA are each within it, and one A1 then holds
+// 60,000 XA. Marketing lowers Purchasing's in-process units by this count
+// for every unit it receives, so a count cut to 16 bits leaves 27,233 XA a
+// unit in process for good.
+TEST(RouteQueries, MaterialsInAProductSummedPastSixteenBits)
+{
+    Sim s;
+    for (int j : {0, 2})
+        for (RInp& in : s.prod.job(j)->inputs)
+            if (in.kind == KIND_RAW)
+                in.quantity = 30000;
+    int bad_job = -1;
+    size_t bad_input = 0;
+    ASSERT_FALSE(s.prod.find_route_past_bound(bad_job, bad_input)) << "the plant admits this route";
+    EXPECT_EQ(s.prod.get_num_materials_in_product(0, 0, 0, 0), 60000);
+}
+
 TEST(RouteQueries, MaterialCostCountsAndMinutes)
 {
     Sim s;

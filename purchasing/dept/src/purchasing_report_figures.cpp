@@ -78,7 +78,7 @@ MaterialInfoFigures material_information(CPurchasingWnd& e, int f, int m)
     }
     v.grade_current = format("%0.2f", static_cast<double>(r.red_line_share));
     v.grade_last = format("%0.2f", static_cast<double>(r.red_line_share_last_month));
-    v.held = format("%ld", static_cast<long>(e.held_units(f, m)));
+    v.held = format("%lld", static_cast<long long>(e.held_units(f, m)));
     v.consumed_month = format("%d", r.issued_this_month);
     v.consumed_last_month = format("%d", r.issued_last_month);
     v.total_mrp_shown = mrp;

@@ -262,7 +262,7 @@ public:
     // Lead times and price from each material's default supplier (after a change of supplier).
     void reapply_default_suppliers();
     // Units of the material held anywhere: stock, in process, inside finished goods.
-    int32_t held_units(int family, int material);
+    int64_t held_units(int family, int material);
     // One vendor order through the chosen supplier, as if it were the material's
     // own for this order only (its lead times and price); false as place_vendor_order.
     bool place_vendor_order_through(int supplier, int family, int material, int quantity);

@@ -98,7 +98,7 @@ public:
     bool activate_new_product(int f, int p) override { return real->activate_new_product(f, p); }
     bool deactivate_new_product(int16_t f, int16_t p) override { return real->deactivate_new_product(f, p); }
     float get_material_cost_of_product(int16_t f, int16_t p) override { return real->get_material_cost_of_product(f, p); }
-    int16_t get_num_materials_in_product(int16_t f, int16_t p, int mf, int m) override
+    int32_t get_num_materials_in_product(int16_t f, int16_t p, int mf, int m) override
     {
         return real->get_num_materials_in_product(f, p, mf, m);
     }
