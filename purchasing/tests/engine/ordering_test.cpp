@@ -247,6 +247,31 @@ TEST(Mrp, ProjectedUnitsAddTheIssuesSinceThePlan)
     }
 }
 
+// Two work orders each needing 30,000 XA within the horizon: 60,000 are
+// required, with nothing held or on order. One vendor order holds at most
+// 32,767, so the first day orders 32,767 and the next the 27,233 still
+// short; nothing more after that. The requirement is a sum of plan entries
+// and must not be cut to one entry's width on the way.
+TEST(Mrp, ARequirementPastOneOrderIsOrderedWholeOverTheDays)
+{
+    Fixture fx;
+    fx.p.policy = POLICY_MRP;
+    fx.xa().stock = 0;
+    fx.p.safety_stock[0][0] = 0;
+    const SimDateTime today = fx.view.clock.current;
+    fx.p.plan.push_back(MrpPlanEntry{0, 0, 30000, today, today});
+    fx.p.plan.push_back(MrpPlanEntry{0, 0, 30000, today, today});
+    int64_t ordered = 0;
+    for (int day = 0; day < 3; ++day) {
+        const size_t before = fx.p.orders.size();
+        fx.p.mrp_ordering();
+        for (size_t i = before; i < fx.p.orders.size(); ++i)
+            ordered += fx.p.orders[i].quantity;
+    }
+    EXPECT_EQ(ordered, 60000);
+    EXPECT_EQ(fx.p.get_on_order(0, 0), 60000);
+}
+
 TEST(Mrp, PlanFromRequirementsAndItsNeedDates)
 {
     Fixture fx;
