@@ -24,6 +24,7 @@ bool CPurchasingWnd::place_vendor_order(int family, int m, int quantity)
     o.quoted_due = add_work_days(host_->today(), r.quoted_lead);
     o.reserved = 0;
     const int draw = static_cast<int>(host_->draw_table("SUPPLIER_PLT"));
+    // 0 to MAX_SUPPLIER_LEAD: a table's value and the base lead are both 16-bit.
     const int lead = std::max(0, static_cast<int>(static_cast<double>(draw) * r.lead_base / 10.0));
     o.arrival = add_work_days(host_->today(), lead);
     on_order[static_cast<size_t>(family)][static_cast<size_t>(m)] += quantity;
@@ -31,10 +32,10 @@ bool CPurchasingWnd::place_vendor_order(int family, int m, int quantity)
 
     Supplier& sup = suppliers[static_cast<size_t>(r.default_supplier)];
     if (sup.sample_count < MAX_LEAD_SAMPLES) {
-        sup.lead_samples[static_cast<size_t>(sup.sample_count++)] = static_cast<int16_t>(std::min(lead, 32767));
+        sup.lead_samples[static_cast<size_t>(sup.sample_count++)] = lead;
     } else {
         std::move(sup.lead_samples.begin() + 1, sup.lead_samples.end(), sup.lead_samples.begin());
-        sup.lead_samples.back() = static_cast<int16_t>(std::min(lead, 32767));
+        sup.lead_samples.back() = lead;
     }
     return true;
 }
@@ -181,26 +182,31 @@ void CPurchasingWnd::mrp_ordering()
             const RawMaterial& r = material(f, i);
             const auto fi = static_cast<size_t>(f), mi = static_cast<size_t>(i);
             const int horizon = r.quoted_lead + (according_to_qlt == 0 ? days_before_qlt : 0);
-            const int32_t projected =
-                r.stock + on_order[fi][mi] - get_requirement(f, i, horizon) + issued_since_plan[fi][mi];
-            int32_t q = projected < safety_stock[fi][mi] ? safety_stock[fi][mi] - projected : 0;
+            // Worked in 64 bits: the requirement sums the plan's entries and may pass any one
+            // order's size many times over.
+            const int64_t projected = static_cast<int64_t>(r.stock) + on_order[fi][mi] -
+                                      get_requirement(f, i, horizon) + issued_since_plan[fi][mi];
+            int64_t q = projected < safety_stock[fi][mi] ? safety_stock[fi][mi] - projected : 0;
             if (q <= 0)
                 continue;
-            q = std::min<int32_t>(std::max<int32_t>(q, minimum_to_order), 32767);
-            if (!place_vendor_order(f, i, q))
+            // One vendor order holds at most 32,767: what is still short is on order tomorrow,
+            // when the projection counts this order and finds the rest missing.
+            q = std::min<int64_t>(std::max<int64_t>(q, minimum_to_order), 32767);
+            if (!place_vendor_order(f, i, static_cast<int>(q)))
                 return;
             redraw(REDRAW_ON_ORDER, f, i);
         }
 }
 
-int16_t CPurchasingWnd::get_requirement(int family, int m, int days)
+int64_t CPurchasingWnd::get_requirement(int family, int m, int days)
 {
     const SimDateTime limit = add_work_days(host_->today(), days);
-    int32_t sum = 0;
+    // Whole in 64 bits: each entry is 16-bit, and no list a run holds has 2^48 of them.
+    int64_t sum = 0;
     for (const MrpPlanEntry& e : plan)
         if (e.family == family && e.material == m && compare_dates(e.need_date, limit) != DateOrder::Later)
             sum += e.quantity;
-    return static_cast<int16_t>(std::clamp<int32_t>(sum, -32768, 32767));
+    return sum;
 }
 
 void CPurchasingWnd::build_mrp_plan()

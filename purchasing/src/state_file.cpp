@@ -109,7 +109,7 @@ constexpr RecordField<Supplier> supplier_fields[] = {
     part<&Supplier::packages, package_fields>().named("package"),
     field<&Supplier::package_count>(I16).within(0, MAX_PACKAGES_PER_SUPPLIER).named("number of packages"),
     field<&Supplier::unused25>(I16).named("unused figure"),
-    field<&Supplier::lead_samples>(I16).within(0, I16_MAX).named("lead time of delivery"),
+    field<&Supplier::lead_samples>(I32).narrower_before(WIDE_LEAD_VERSION, I16).within(0, MAX_SUPPLIER_LEAD).named("lead time of delivery"),
     field<&Supplier::sample_count>(I16).within(0, MAX_LEAD_SAMPLES).named("number of lead times"),
     field<&Supplier::average_lead>(F32).within(LEAD_DOMAIN.lo, LEAD_DOMAIN.hi).named("average lead time"),
 };
@@ -236,7 +236,7 @@ std::vector<uint8_t> CPurchasingWnd::save_state_bytes() const
         write_fields(w, o, order_fields);
     w.i16(supplier_count);
     for (int s = 0; s < supplier_count; ++s)
-        write_fields(w, suppliers[static_cast<size_t>(s)], supplier_fields);
+        write_fields(w, suppliers[static_cast<size_t>(s)], supplier_fields, gate);
     w.i16(static_cast<int16_t>(contracts.size()));
     for (const PurchaseContract& c : contracts) {
         write_fields(w, c, contract_head_fields);
@@ -307,7 +307,7 @@ bool CPurchasingWnd::read_state(const std::vector<uint8_t>& bytes, CPurchasingWn
     for (int k = 0; k < s.supplier_count; ++k) {
         Supplier& sup = s.suppliers[static_cast<size_t>(k)];
         const RecordScope supplier("supplier " + s.supplier_name(k));
-        read_fields(r, sup, supplier_fields);
+        read_fields(r, sup, supplier_fields, gate);
         sup.name.back() = 0;
         for (int p = 0; p < sup.package_count; ++p)
             if (!package_ok(sup.packages[static_cast<size_t>(p)], false))

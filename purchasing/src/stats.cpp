@@ -39,7 +39,7 @@ void CPurchasingWnd::check_mrp_red_line()
             const RawMaterial& r = material(f, i);
             int16_t flag = 0;
             if (red_line_time[fi][mi] != 0) {
-                const int32_t need = std::max<int32_t>(get_requirement(f, i, red_line_time[fi][mi]), 0);
+                const int64_t need = std::max<int64_t>(get_requirement(f, i, red_line_time[fi][mi]), 0);
                 flag = need > r.stock || r.stock < r.red_line_level ? 1 : 0;
             }
             if (flag != mrp_red_line[fi][mi]) {
@@ -97,10 +97,11 @@ void CPurchasingWnd::on_new_month()
         Supplier& sup = suppliers[static_cast<size_t>(s)];
         float average = 0;
         if (sup.sample_count > 0) {
-            int32_t sum = 0;
+            // 50 samples of up to MAX_SUPPLIER_LEAD pass 32 bits.
+            int64_t sum = 0;
             for (int k = 0; k < sup.sample_count; ++k)
                 sum += sup.lead_samples[static_cast<size_t>(k)];
-            average = static_cast<float>(sum) / static_cast<float>(sup.sample_count);
+            average = static_cast<float>(static_cast<double>(sum) / sup.sample_count);
         }
         if (average > 0)
             sup.average_lead = sup.average_lead <= 0 ? average : (average + sup.average_lead) / 2.0f;

@@ -16,7 +16,8 @@ inline constexpr std::string_view OLDEST_VERSION_ID = "BG_1012";
 // Production's forecast slots in 32 bits, a new product's material cost in 64, and
 // Finance's copy of the units on order in 32 bits; BG_1043 keeps the units at a job's
 // outputs and a machine's sum of them in 64 bits (WIDE_OUTPUT_VERSION), Marketing's
-// open-order price and demand estimates in 32 bits, and a machine unit's minutes left in 32.
+// open-order price and demand estimates in 32 bits, a machine unit's minutes left in 32,
+// and a supplier's lead samples in 32.
 inline constexpr std::string_view CURRENT_VERSION_ID = "BG_1043";
 // Every file of a session written by this version or a later one ends with
 // a tail: fields added in this version, after all of the file's older

@@ -32,7 +32,8 @@ inline constexpr int SUPPLIER_NAME = 30;
 // A material: 443 bytes before WIDE_UNITS_VERSION, whose 32-bit stock, issues, units in
 // process and days kept bring 12 + 5 x 31 x 2.
 inline constexpr int RAW_MATERIAL_BYTES = 765;
-inline constexpr int SUPPLIER_BYTES = 438;
+// A supplier: 438 bytes before WIDE_LEAD_VERSION, whose 32-bit lead samples bring 50 x 2.
+inline constexpr int SUPPLIER_BYTES = 538;
 inline constexpr int PACKAGE_BYTES = 108;
 inline constexpr int VENDOR_ORDER_BYTES = 40;
 inline constexpr int SHIPMENT_BYTES = 12;
@@ -57,8 +58,14 @@ inline constexpr FloatDomain ISSUES_DOMAIN{-32768, 32767};
 // An average unit cost: a weighted average of a price and a shipping cost per unit, both 16
 // bits; 32767 units at it stay within 32 bits of money.
 inline constexpr FloatDomain COST_DOMAIN{0, 65535};
-// An average lead time in days.
-inline constexpr FloatDomain LEAD_DOMAIN{0, 32767};
+// The longest lead a vendor order can be drawn in working days: a SUPPLIER_PLT value (a
+// random table's entry, 16-bit) times the supplier's base lead (16-bit) over 10.
+inline constexpr int32_t MAX_SUPPLIER_LEAD = 32767 * 32767 / 10;
+// The layout whose lead samples are 32-bit; older files keep them in 16.
+inline constexpr const char* WIDE_LEAD_VERSION = "BG_1043";
+// An average lead time in days: averages of the samples, kept as a float, whose nearest to the
+// longest lead is above it (107,367,632).
+inline constexpr FloatDomain LEAD_DOMAIN{0, static_cast<int64_t>(static_cast<float>(MAX_SUPPLIER_LEAD))};
 
 struct RawMaterial {
     char letter = 0;
@@ -135,7 +142,7 @@ struct Supplier {
     std::array<SupplierPackage, MAX_PACKAGES_PER_SUPPLIER> packages{};
     int16_t package_count = 0;
     int16_t unused25 = 25;
-    std::array<int16_t, MAX_LEAD_SAMPLES> lead_samples{};
+    std::array<int32_t, MAX_LEAD_SAMPLES> lead_samples{};
     int16_t sample_count = 0;
     float average_lead = 0;
 };
@@ -245,7 +252,7 @@ public:
     void order_by_policy();
     void order_level_ordering();
     void mrp_ordering();
-    int16_t get_requirement(int family, int material, int days);
+    int64_t get_requirement(int family, int material, int days);
     void build_mrp_plan();
     void update_average_cost(int family, int material, int quantity, int unit_price, int supplier);
     int16_t get_supplier_price(int supplier, int family, int material);

@@ -2,6 +2,7 @@
 // their payments and average costs, MRP ordering and re-planning, the full
 // order table.
 #include "support/fixture.h"
+#include "foundation/binfile.h"
 #include <gtest/gtest.h>
 
 namespace {
@@ -57,6 +58,37 @@ TEST(VendorOrder, DrawnLeadTimesAndTheirDates)
         // The supplier keeps the drawn lead as a sample.
         EXPECT_EQ(fx.p.suppliers[0].sample_count, 1);
         EXPECT_EQ(fx.p.suppliers[0].lead_samples[0], c.lead);
+    }
+}
+
+// The longest lead a scenario admits: the table's largest value, 32,767, times the largest base
+// lead, 32,767, over 10 is 107,367,628 working days (107,367,628.9 cut to whole days). The
+// supplier keeps it whole as a sample; fifty such samples average to it at the month's end
+// (their sum, 5.4e9, is past 32 bits), and the department saves and reopens with them.
+TEST(VendorOrder, TheLongestDrawnLeadIsKeptWholeAsItsSuppliersSample)
+{
+    Fixture fx;
+    fixed_lead_draw(32767);
+    fx.xa().lead_base = 32767;
+    ASSERT_TRUE(fx.p.place_vendor_order(0, 0, 40));
+    Supplier& s = fx.p.suppliers[0];
+    ASSERT_EQ(s.sample_count, 1);
+    EXPECT_EQ(s.lead_samples[0], 107367628);
+    // The order itself goes: its arrival so far on is the calendar's matter, not the sample's.
+    fx.p.orders.clear();
+    fx.on_order(0, 0) = 0;
+    s.lead_samples.fill(107367628);
+    s.sample_count = MAX_LEAD_SAMPLES;
+    const std::vector<uint8_t> mid_month = fx.p.save_state_bytes();
+    fx.p.on_new_month();
+    EXPECT_FLOAT_EQ(s.average_lead, 107367628.0f);
+    for (const std::vector<uint8_t>& bytes : {mid_month, fx.p.save_state_bytes()}) {
+        Fixture other;
+        other.view.clock.current = fx.view.clock.current;
+        other.view.tick_count = fx.view.tick_count;
+        ASSERT_TRUE(other.p.load_state_bytes(bytes)) << last_record_refusal().figure << " at " << last_record_refusal().offset;
+        EXPECT_EQ(other.p.suppliers[0].lead_samples[MAX_LEAD_SAMPLES - 1], 107367628);
+        EXPECT_EQ(other.p.save_state_bytes(), bytes);
     }
 }
 
@@ -245,6 +277,31 @@ TEST(Mrp, ProjectedUnitsAddTheIssuesSinceThePlan)
         ASSERT_EQ(fx.p.orders.size(), 1u);
         EXPECT_EQ(fx.p.orders[0].quantity, c.ordered);
     }
+}
+
+// Two work orders each needing 30,000 XA within the horizon: 60,000 are
+// required, with nothing held or on order. One vendor order holds at most
+// 32,767, so the first day orders 32,767 and the next the 27,233 still
+// short; nothing more after that. The requirement is a sum of plan entries
+// and must not be cut to one entry's width on the way.
+TEST(Mrp, ARequirementPastOneOrderIsOrderedWholeOverTheDays)
+{
+    Fixture fx;
+    fx.p.policy = POLICY_MRP;
+    fx.xa().stock = 0;
+    fx.p.safety_stock[0][0] = 0;
+    const SimDateTime today = fx.view.clock.current;
+    fx.p.plan.push_back(MrpPlanEntry{0, 0, 30000, today, today});
+    fx.p.plan.push_back(MrpPlanEntry{0, 0, 30000, today, today});
+    int64_t ordered = 0;
+    for (int day = 0; day < 3; ++day) {
+        const size_t before = fx.p.orders.size();
+        fx.p.mrp_ordering();
+        for (size_t i = before; i < fx.p.orders.size(); ++i)
+            ordered += fx.p.orders[i].quantity;
+    }
+    EXPECT_EQ(ordered, 60000);
+    EXPECT_EQ(fx.p.get_on_order(0, 0), 60000);
 }
 
 TEST(Mrp, PlanFromRequirementsAndItsNeedDates)

@@ -62,6 +62,28 @@ TEST(RedLine, MrpFlagNeedsARedLineTime)
     EXPECT_EQ(fx.p.mrp_red_line[0][0], 0);
 }
 
+// 60,000 XA needed within the red-line time from two entries of 30,000: a stock of 40,000 is
+// short of it (the flag), 60,000 is not. Cut to one entry's width, the need would read 32,767
+// and the 40,000 would seem enough.
+TEST(RedLine, MrpFlagWeighsTheWholeNeedPastOneEntry)
+{
+    Fixture fx;
+    fx.p.policy = POLICY_MRP;
+    fx.xa().red_line_level = 0;
+    fx.p.red_line_time[0][0] = 2;
+    for (int k = 0; k < 2; ++k)
+        fx.p.plan.push_back({0, 0, 30000, fx.view.clock.current, fx.view.clock.current});
+    const struct {
+        int32_t stock;
+        int16_t flag;
+    } cases[] = {{40000, 1}, {59999, 1}, {60000, 0}};
+    for (const auto& c : cases) {
+        fx.xa().stock = c.stock;
+        fx.p.check_mrp_red_line();
+        EXPECT_EQ(fx.p.mrp_red_line[0][0], c.flag) << c.stock;
+    }
+}
+
 TEST(Rolls, HistoriesTakeTheEndedMonthAsNewest)
 {
     Fixture fx;

@@ -70,8 +70,10 @@ namespace {
 // the layout of the given version id: the three materials (443 bytes each, zero but for the
 // default supplier at byte 121 and the stock at byte 25; from BG_1040 765 bytes, the stock 32
 // bits at byte 25 and the default supplier at byte 133), the two suppliers (438 bytes each,
-// zero), no orders, contracts or shipments, the on-order units, shipping costs, flags and day
-// dates; then the groups the versions brought, each with values of its own.
+// zero but for one lead sample: the first at byte 332, the count at 432; from BG_1043 538
+// bytes, the samples 32 bits and the count at 532), no orders, contracts or shipments, the
+// on-order units, shipping costs, flags and day dates; then the groups the versions brought,
+// each with values of its own.
 std::vector<uint8_t> handmade_prc(std::string_view id)
 {
     RecordWriter w;
@@ -85,7 +87,16 @@ std::vector<uint8_t> handmade_prc(std::string_view id)
     }
     w.i16(0);                              // 2-3. no vendor orders
     w.i16(2);                              // 4-5. two suppliers
-    w.zeros(2 * 438);
+    const bool wide_leads = id >= "BG_1043";
+    for (int s = 0; s < 2; ++s) {
+        RecordWriter sup;
+        sup.zeros(332);
+        wide_leads ? sup.i32(100000 + s) : sup.i16(static_cast<int16_t>(30000 + s));
+        sup.zeros(wide_leads ? 196 : 98);
+        sup.i16(1);
+        sup.zeros(4);
+        w.raw(sup.bytes().data(), sup.bytes().size());
+    }
     w.i16(0);                              // 6-7. no contracts
     w.i16(0);                              // 8-9. no shipments
     for (int16_t v = 0; v < 12; ++v)       // 10. units on order, family-major
@@ -150,7 +161,8 @@ std::vector<uint8_t> handmade_prc(std::string_view id)
 // that brought it; before it the loader's values stay.
 TEST(StateFile, HandMadePurchasingFilesOfEachLayoutLoad)
 {
-    for (const char* id : {"BG_1012", "BG_1018", "BG_1021", "BG_1027", "BG_1028", "BG_1038", "BG_1040"}) {
+    for (const char* id :
+         {"BG_1012", "BG_1018", "BG_1021", "BG_1027", "BG_1028", "BG_1038", "BG_1040", "BG_1042", "BG_1043"}) {
         SCOPED_TRACE(id);
         const std::string_view v = id;
         Fixture fx;
@@ -160,10 +172,11 @@ TEST(StateFile, HandMadePurchasingFilesOfEachLayoutLoad)
         // 3 x 443 + 2 + 2 + 2 x 438 + 2 + 2 + 24 + 12 + 2 + 4 + 2 + 310 = 2567; BG_1018 brings
         // 2 + 2 + 26 + 4 + 72 + 192 = 298, BG_1021 26, BG_1027 2, BG_1028 48; BG_1040 widens
         // each material by 322, the units on order and issued since the plan by 24 each, and the
-        // five shipping sums to 64 bits: 3 x 4 + 2 x 6 = 24 more.
+        // five shipping sums to 64 bits: 3 x 4 + 2 x 6 = 24 more; BG_1043 the two suppliers' 50
+        // lead samples by 2 bytes each.
         EXPECT_EQ(bytes.size(), 2567u + (v >= "BG_1018" ? 298 : 0) + (v >= "BG_1021" ? 26 : 0) +
                                     (v >= "BG_1027" ? 2 : 0) + (v >= "BG_1028" ? 48 : 0) +
-                                    (v >= "BG_1040" ? 3 * 322 + 24 + 24 + 24 : 0));
+                                    (v >= "BG_1040" ? 3 * 322 + 24 + 24 + 24 : 0) + (v >= "BG_1043" ? 200 : 0));
         ASSERT_TRUE(fx.p.load_state_bytes(bytes));
         const CPurchasingWnd& p = fx.p;
         EXPECT_EQ(p.material(0, 1).stock, 41);
@@ -174,6 +187,8 @@ TEST(StateFile, HandMadePurchasingFilesOfEachLayoutLoad)
         EXPECT_EQ(p.shipping_last_year, 100);
         EXPECT_EQ(p.shipping_last_month, 20);
         EXPECT_EQ(p.day_index, 4);
+        EXPECT_EQ(p.suppliers[1].lead_samples[0], v >= "BG_1043" ? 100001 : 30001);
+        EXPECT_EQ(p.suppliers[1].sample_count, 1);
         if (v >= "BG_1018") {
             EXPECT_EQ(p.policy, POLICY_MRP);
             ASSERT_EQ(p.plan.size(), 1u);
@@ -236,7 +251,15 @@ TEST(StateFile, DamagedImagesAreRefusedAndTheDepartmentKept)
         {"order date month 13", [&](std::vector<uint8_t>& b) { put16(b, orders_at + 12, 13); }},
         {"supplier count 3", [&](std::vector<uint8_t>& b) { put16(b, suppliers_at, 3); }},
         {"package count 3", [&](std::vector<uint8_t>& b) { put16(b, suppliers_at + 2 + 328, 3); }},
-        {"sample count 51", [&](std::vector<uint8_t>& b) { put16(b, suppliers_at + 2 + 432, 51); }},
+        // The samples at 332, fifty of 32 bits, then their count.
+        {"sample count 51", [&](std::vector<uint8_t>& b) { put16(b, suppliers_at + 2 + 532, 51); }},
+        {"lead sample past the longest drawn",
+         [&](std::vector<uint8_t>& b) {
+             const int32_t v = MAX_SUPPLIER_LEAD + 1;
+             put16(b, suppliers_at + 2 + 332, static_cast<int16_t>(v & 0xFFFF));
+             put16(b, suppliers_at + 2 + 334, static_cast<int16_t>(v >> 16));
+         }},
+        {"lead sample -1", [&](std::vector<uint8_t>& b) { put16(b, suppliers_at + 2 + 334, -1); }},
         {"contract count 11", [&](std::vector<uint8_t>& b) { put16(b, contracts_at, 11); }},
         {"contract supplier 2", [&](std::vector<uint8_t>& b) { put16(b, contracts_at + 2, 2); }},
         {"contract package 1", [&](std::vector<uint8_t>& b) { put16(b, contracts_at + 4, 1); }},
