@@ -24,6 +24,8 @@ bool CPurchasingWnd::place_vendor_order(int family, int m, int quantity)
     o.quoted_due = add_work_days(host_->today(), r.quoted_lead);
     o.reserved = 0;
     const int draw = static_cast<int>(host_->draw_table("SUPPLIER_PLT"));
+    // At most MAX_LEAD_WORK_DAYS: the loader refuses a lead base the table's largest value
+    // would carry further (refuse_leads_past_draw), so the sample below holds it whole.
     const int lead = std::max(0, static_cast<int>(static_cast<double>(draw) * r.lead_base / 10.0));
     o.arrival = add_work_days(host_->today(), lead);
     on_order[static_cast<size_t>(family)][static_cast<size_t>(m)] += quantity;
@@ -31,10 +33,10 @@ bool CPurchasingWnd::place_vendor_order(int family, int m, int quantity)
 
     Supplier& sup = suppliers[static_cast<size_t>(r.default_supplier)];
     if (sup.sample_count < MAX_LEAD_SAMPLES) {
-        sup.lead_samples[static_cast<size_t>(sup.sample_count++)] = static_cast<int16_t>(std::min(lead, 32767));
+        sup.lead_samples[static_cast<size_t>(sup.sample_count++)] = static_cast<int16_t>(lead);
     } else {
         std::move(sup.lead_samples.begin() + 1, sup.lead_samples.end(), sup.lead_samples.begin());
-        sup.lead_samples.back() = static_cast<int16_t>(std::min(lead, 32767));
+        sup.lead_samples.back() = static_cast<int16_t>(lead);
     }
     return true;
 }
