@@ -3,6 +3,7 @@
 #include "foundation/record_fields.h"
 #include "foundation/binfile.h"
 #include "foundation/datafile.h"
+#include "foundation/msgbox.h"
 #include <cctype>
 #include <cstring>
 
@@ -215,26 +216,42 @@ BOOL16 CClockPane::IsWorkDay(int weekday) const
     }
 }
 
+// The day count is as wide as the leads that ask it: a lead of MAX_LEAD_WORK_DAYS working days
+// spans 45,875 calendar days in five-day weeks, past what 16 bits count; add_days takes 32 bits.
 SimDateTime CClockPane::AddWorkDays(const SimDateTime& date, int n) const
 {
+    if (n < 1)
+        return date;
     if (shift_mode == SHIFT_THREE)
-        return n < 1 ? date : add_days(date, static_cast<int16_t>(n));
+        return add_days(date, n);
     int w = weekday_of(date);
-    int days = 0;
-    for (int i = 0; i < n; ++i) {
-        // A weekend start steps to Monday first.
+    int64_t days = 0;
+    // The first step: a weekend start steps to Monday first, a Friday over the weekend.
+    if (w == FRIDAY) {
+        days = 3;
+        w = MONDAY;
+    } else if (w == SATURDAY) {
+        days = 2;
+        w = MONDAY;
+    } else {
+        days = 1;
+        ++w;
+    }
+    // From a working day, every five steps come back to the same weekday a week on.
+    const int rest = n - 1;
+    days += static_cast<int64_t>(rest / 5) * 7;
+    for (int i = 0; i < rest % 5; ++i) {
         if (w == FRIDAY) {
             days += 3;
-            w = MONDAY;
-        } else if (w == SATURDAY) {
-            days += 2;
             w = MONDAY;
         } else {
             days += 1;
             ++w;
         }
     }
-    return days < 1 ? date : add_days(date, static_cast<int16_t>(days));
+    if (days > INT32_MAX)
+        fatal_error("Date past the calendar's last year");
+    return add_days(date, static_cast<int32_t>(days));
 }
 
 void CClockPane::SkipToWorkDay(SimDateTime& date) const

@@ -36,7 +36,7 @@ static void install_view_services()
     set_shift_mode_source([] { return g_active_view != nullptr ? static_cast<int>(g_active_view->clock.shift_mode) : 0; });
     set_random_source([] { return g_active_view != nullptr ? g_active_view->rand() : -1; });
     set_add_work_days([](const SimDateTime& date, int n) {
-        return g_active_view != nullptr ? g_active_view->clock.AddWorkDays(date, n) : add_days(date, static_cast<int16_t>(n));
+        return g_active_view != nullptr ? g_active_view->clock.AddWorkDays(date, n) : add_days(date, n);
     });
 }
 
@@ -199,6 +199,9 @@ void CVornView::LoadData(DataFile& file)
         if (d != nullptr)
             d->load_data();
     check_rand_tables();
+    for (CDepartmentWnd* d : {purchasing, marketing, production, finance})
+        if (d != nullptr)
+            d->check_drawn_figures();
     load_debug_section(file);
     load_new_features(file);
     for (CDepartmentWnd* d : {purchasing, marketing, production, finance})

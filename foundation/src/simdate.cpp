@@ -214,7 +214,7 @@ int weekday_of(const SimDateTime& date)
     return static_cast<int>(((days + 1) % 7 + 7) % 7) + 1;
 }
 
-SimDateTime add_days(const SimDateTime& date, int16_t n)
+SimDateTime add_days(const SimDateTime& date, int32_t n)
 {
     if (n < 1)
         return date;
@@ -222,6 +222,8 @@ SimDateTime add_days(const SimDateTime& date, int16_t n)
     int m = 0;
     int d = 0;
     civil_from_days(day_number(date) + n, y, m, d);
+    if (y - 1900 > INT16_MAX)
+        fhost::fatal_exit("Date past the calendar's last year", "Application Error", 1, false);
     SimDateTime out = date;
     out.year = static_cast<int16_t>(y - 1900);
     out.month = static_cast<int16_t>(m);
@@ -229,7 +231,7 @@ SimDateTime add_days(const SimDateTime& date, int16_t n)
     return out;
 }
 
-int16_t days_between(const SimDateTime& a, const SimDateTime& b)
+int32_t days_between(const SimDateTime& a, const SimDateTime& b)
 {
     const DateOrder c = compare_dates(a, b);
     if (c == DateOrder::Same)
@@ -240,9 +242,7 @@ int16_t days_between(const SimDateTime& a, const SimDateTime& b)
     int64_t steps = day_number(later) - day_number(earlier);
     if (minute_of_day(later) > minute_of_day(earlier))
         ++steps;
-    if (steps > INT16_MAX)
-        steps = INT16_MAX;
-    return static_cast<int16_t>(c == DateOrder::Later ? steps : -steps);
+    return static_cast<int32_t>(c == DateOrder::Later ? steps : -steps);
 }
 
 void set_add_work_days(SimDateTime (*add_work_days)(const SimDateTime&, int)) { g_add_work_days = add_work_days; }

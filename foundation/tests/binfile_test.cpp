@@ -135,9 +135,9 @@ TEST(RecordReader, DatesRoundTripAndOnlyRealOnesPass)
         bool real;
     };
     const Case cases[] = {
-        // The calendar's years: from 1990, where its minutes count from, to 2200.
-        {{90, 1, 1, 0, 0}, true},     {{300, 12, 31, 23, 59}, true}, {{89, 12, 31, 23, 59}, false},
-        {{0, 1, 1, 0, 0}, false},     {{-1, 1, 1, 0, 0}, false},     {{301, 1, 1, 0, 0}, false},   {{97, 2, 29, 8, 0}, false},    {{96, 4, 31, 8, 0}, false},
+        // The calendar's years: from 1990, where its minutes count from, to 2230.
+        {{90, 1, 1, 0, 0}, true},     {{330, 12, 31, 23, 59}, true}, {{89, 12, 31, 23, 59}, false},
+        {{0, 1, 1, 0, 0}, false},     {{-1, 1, 1, 0, 0}, false},     {{331, 1, 1, 0, 0}, false},   {{97, 2, 29, 8, 0}, false},    {{96, 4, 31, 8, 0}, false},
         {{96, 0, 1, 8, 0}, false},    {{96, 13, 1, 8, 0}, false},    {{96, 1, 0, 8, 0}, false},
         {{96, 1, 1, 24, 0}, false},   {{96, 1, 1, -1, 0}, false},    {{96, 1, 1, 8, 60}, false},
         {{96, 1, 1, 8, -1}, false},

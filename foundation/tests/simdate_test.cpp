@@ -61,10 +61,13 @@ TEST(Calendar, AddDaysGivesRealDates)
 {
     struct Case {
         SimDateTime from;
-        int16_t n;
+        int32_t n;
         SimDateTime want;
     };
     const Case cases[] = {
+        // Past 16 bits: the longest lead's 45,873 days from Monday 2 January 1995, and 100,000.
+        {at(1995, 1, 2), 45873, at(2120, 8, 7)},
+        {at(1990, 1, 1), 100000, at(2263, 10, 17)},
         {at(1999, 1, 31, 8, 30), 30, at(1999, 3, 2, 8, 30)},
         {at(1999, 1, 31), 31, at(1999, 3, 3)},
         {at(1991, 3, 1), 366, at(1992, 3, 1)},
@@ -91,6 +94,9 @@ TEST(Calendar, CompareAndDaysBetween)
     EXPECT_EQ(days_between(at(1995, 3, 1, 9), at(1995, 2, 27, 8)), 3);
     EXPECT_EQ(days_between(at(1995, 3, 1, 7), at(1995, 2, 27, 8)), 2);
     EXPECT_EQ(days_between(at(1996, 3, 1), at(1996, 3, 1)), 0);
+    // The two-digit years' whole span, past 16 bits of days, counted whole both ways.
+    EXPECT_EQ(days_between(at(2089, 12, 31), at(1990, 1, 1)), 36524);
+    EXPECT_EQ(days_between(at(1990, 1, 1), at(2089, 12, 31)), -36524);
 }
 
 TEST(Calendar, TextsOfDatesAndTimes)

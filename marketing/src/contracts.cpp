@@ -33,7 +33,7 @@ void CMarketingWnd::set_contract_end_copy(int c, int k)
         ct.decision_date = ct.start_date;
     } else {
         SimDateTime x = add_days(ct.start_date, 1);
-        for (int guard = 0; guard < 4000 && day_order(add_days(x, static_cast<int16_t>(d)), ct.end_date) < 0; ++guard)
+        for (int guard = 0; guard < 4000 && day_order(add_days(x, d), ct.end_date) < 0; ++guard)
             x = add_days(x, 1);
         ct.decision_date = x;
     }

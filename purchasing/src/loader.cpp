@@ -2,8 +2,12 @@
 // count, index and level is checked before it is used, so a scenario that
 // loads is one the department can run; anything else is refused whole.
 #include "purchasing/purchasing_wnd.h"
+#include "foundation/randtables.h"
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -163,6 +167,45 @@ void CPurchasingWnd::load_suppliers(PurchasingData& data)
                 it.price = static_cast<int16_t>(in.num(3, 0, I16));
             }
         }
+    }
+}
+
+int64_t CPurchasingWnd::largest_drawn_lead(int lead_base)
+{
+    const RandTable* table = nullptr;
+    for (int16_t i = 0; i < rand_tables_count() && table == nullptr; ++i) {
+        const RandTable* t = rand_table_at(i);
+        std::string name = t->name;
+        for (char& c : name)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (name == "SUPPLIER_PLT")
+            table = t;
+    }
+    if (table == nullptr || table->count < 1)
+        return 0;
+    const int16_t top = *std::max_element(table->value, table->value + table->count);
+    // The draw's own arithmetic: the value times the base in tenths, truncated, never below 0.
+    return std::max<int64_t>(0, static_cast<int64_t>(static_cast<double>(top) * lead_base / 10.0));
+}
+
+// A lead is counted in working days up to MAX_LEAD_WORK_DAYS, as every other lead: the dates it
+// puts ahead of the clock stay in the calendar, and a supplier's lead samples are 16-bit figures.
+// A base that the table's largest value would carry past it is refused here, so no draw is cut.
+void CPurchasingWnd::refuse_leads_past_draw(PurchasingData& data)
+{
+    for (int s = 0; s < supplier_count; ++s) {
+        const Supplier& sup = suppliers[static_cast<size_t>(s)];
+        const int64_t lead = largest_drawn_lead(sup.lead_base);
+        if (lead <= MAX_LEAD_WORK_DAYS)
+            continue;
+        data.find_section("PURCHASING_SUPPLIERS");
+        data.get_record(static_cast<int16_t>(2 + s), 1);
+        data.item_error_because(3, "Lead time too long: the supplier " + std::string(sup.name.data()) +
+                                       " has the lead base " + std::to_string(sup.lead_base) +
+                                       ", which the largest value of the random table SUPPLIER_PLT makes a lead of " +
+                                       std::to_string(lead) + " working days; a lead is at most " +
+                                       std::to_string(MAX_LEAD_WORK_DAYS) +
+                                       " working days. Lower the lead base or the table's values.");
     }
 }
 

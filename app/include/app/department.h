@@ -216,6 +216,9 @@ public:
     // section may replace the tables file), so a missing one refuses the
     // scenario instead of ending the run at its first draw.
     virtual void needed_rand_tables(std::vector<const char*>& names) const { (void)names; }
+    // Then, with the tables there, the scenario's figures that a table's draw multiplies
+    // are checked against what the run holds; a failure refuses the load with its box.
+    virtual void check_drawn_figures() {}
     // The after-load step (Marketing, Finance, Production in this order).
     virtual void after_load() {}
     // Refresh before the department is shown; after it is shown.

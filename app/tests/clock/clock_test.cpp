@@ -164,6 +164,30 @@ TEST(Clock, AddWorkDays)
     }
 }
 
+// Lead times are admitted up to 32,767 working days (a supplier's quoted lead,
+// a product's quoted lead time) and a supplier's drawn lead up to 1.5 times
+// its base with the shipped table: 30,000 working days are 6,000 weeks, 42,000
+// calendar days, past what 16 bits count. The date must still move forward,
+// not stay where it was (an order due or arriving today).
+TEST(Clock, AddWorkDaysPastSixteenBitsOfCalendarDays)
+{
+    struct Case {
+        int16_t mode;
+        int n;
+        SimDateTime to;
+        const char* why;
+    } cases[] = {
+        {SHIFT_ONE, 30000, at(2110, 1, 2), "Thursday + 6,000 weeks: Thursday, 42,000 days on"},
+        {SHIFT_THREE, 40000, at(2104, 7, 12), "three shifts: 40,000 calendar days"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        CClockPane clock;
+        clock.SetShiftMode(c.mode);
+        EXPECT_EQ(show(clock.AddWorkDays(at(1995, 1, 5), c.n)), show(c.to));
+    }
+}
+
 TEST(Clock, ShiftTables)
 {
     CClockPane clock;

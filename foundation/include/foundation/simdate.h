@@ -18,11 +18,21 @@ struct SimDateTime {
 // so nothing comes before it. A date written in a scenario or typed has a
 // two-digit year (1990 to 2089: a year shown as "90" is 1990, never 2090),
 // so a clock starts by 2089 and its session ends by 2094 (five years on when
-// no end is named). A run's dates lie ahead of its clock by at most a 16-bit
-// count of days (under 90 years): 2200 holds every date a run makes.
+// no end is named). A run's dates lie ahead of its clock by at most
+// MAX_LEAD_WORK_DAYS working days: the loaders hold every lead to it (a
+// supplier's drawn lead is refused at load when the largest value of its table
+// would carry it further). In five-day weeks that is 45,875 calendar days at
+// most, under 126 years: an order placed on the session's last day is due by
+// 2221, and 2230 holds every date a run makes. Such a date is one like any
+// other: the run compares and saves it, it simply never comes.
+inline constexpr int32_t MAX_LEAD_WORK_DAYS = 32767;
 inline constexpr int16_t CALENDAR_FIRST_YEAR = 90;
 inline constexpr int16_t TWO_DIGIT_LAST_YEAR = 189;
-inline constexpr int16_t CALENDAR_LAST_YEAR = 300;
+inline constexpr int16_t CALENDAR_LAST_YEAR = 330;
+// Working days span at most 7/5 of their count in calendar days, and two more
+// when the count starts on a weekend; 366 days a year is the slower count.
+static_assert((CALENDAR_LAST_YEAR - (TWO_DIGIT_LAST_YEAR + 5)) * 365 >= MAX_LEAD_WORK_DAYS / 5 * 7 + 7 + 366,
+              "the calendar's last year must hold a lead placed on a session's last day");
 
 const char* day_name(int weekday);
 const char* day_short_name(int weekday);
@@ -47,7 +57,10 @@ int32_t date_to_minutes(const SimDateTime& date);
 SimDateTime today();
 void set_today_source(SimDateTime (*source)());
 int weekday_of(const SimDateTime& date);
-SimDateTime add_days(const SimDateTime& date, int16_t n);
+// n calendar days on (none when n < 1). The run steps by at most a lead's
+// working days (MAX_LEAD_WORK_DAYS); a step whose year would pass what the
+// 16-bit year holds is fatal, never a wrapped date.
+SimDateTime add_days(const SimDateTime& date, int32_t n);
 // Where the first moment stands against the second.
 enum class DateOrder : uint8_t { Earlier = 0, Same = 1, Later = 2 };
 // By year, month, day, hour and minute. Inline: the run asks it every tick.
@@ -66,8 +79,10 @@ inline DateOrder compare_dates(const SimDateTime& a, const SimDateTime& b)
     return DateOrder::Same;
 }
 // One-day steps from b to a (negative when a is earlier); an hour's
-// difference counts as one step.
-int16_t days_between(const SimDateTime& a, const SimDateTime& b);
-// Working-day steps, through the clock's AddWorkDays (set by the clock).
+// difference counts as one step. Any two 16-bit years lie under 2^25 days apart.
+int32_t days_between(const SimDateTime& a, const SimDateTime& b);
+// Working-day steps, through the clock's AddWorkDays (set by the clock). The run counts up to
+// a date at most MAX_LEAD_WORK_DAYS ahead (a lead's due day, and the day after one due in a
+// lead less one): the count's 16 bits hold it.
 int16_t count_work_days(const SimDateTime& end, const SimDateTime& start);
 void set_add_work_days(SimDateTime (*add_work_days)(const SimDateTime&, int));

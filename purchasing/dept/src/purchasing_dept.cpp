@@ -64,6 +64,15 @@ void PurchasingDepartment::load_data()
 // Every vendor order draws its lead time from this table.
 void PurchasingDepartment::needed_rand_tables(std::vector<const char*>& names) const { names.push_back("SUPPLIER_PLT"); }
 
+void PurchasingDepartment::check_drawn_figures()
+{
+    DataFile* file = view_->data_file();
+    if (file == nullptr)
+        return;
+    DataFilePurchasingData data(*file);
+    engine_->refuse_leads_past_draw(data);
+}
+
 void PurchasingDepartment::on_new_month() { engine_->on_new_month(); }
 BOOL16 PurchasingDepartment::daily_step(int16_t restart_code) { return engine_->daily_step(restart_code) ? 1 : 0; }
 void PurchasingDepartment::resume_step() { engine_->resume_step(); }

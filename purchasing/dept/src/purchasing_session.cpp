@@ -27,6 +27,12 @@ void DataFilePurchasingData::item_error(int16_t n)
     data_load_error(LOAD_ITEM);
 }
 
+void DataFilePurchasingData::item_error_because(int16_t n, const std::string& why)
+{
+    data_file_position().item = n;
+    data_load_error(LOAD_ITEM, why);
+}
+
 void DataFilePurchasingData::index_overflow(const char* name)
 {
     check_index(0, 0, name);

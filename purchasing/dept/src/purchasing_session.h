@@ -19,6 +19,7 @@ public:
     [[noreturn]] void item_error(int16_t n) override;
     [[noreturn]] void index_overflow(const char* name) override;
     [[noreturn]] void refuse(const char* text) override;
+    [[noreturn]] void item_error_because(int16_t n, const std::string& why) override;
 
 private:
     DataFile& file_;

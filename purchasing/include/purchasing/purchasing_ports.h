@@ -31,6 +31,8 @@ public:
     [[noreturn]] virtual void index_overflow(const char* name) = 0;
     // A failure with its own text ("No default supplier for: XA").
     [[noreturn]] virtual void refuse(const char* text) = 0;
+    // "Data Loading Error" naming the section, record and item n, and what is wrong in words.
+    [[noreturn]] virtual void item_error_because(int16_t n, const std::string& why) = 0;
 };
 
 // The session as Purchasing sees it.

@@ -221,6 +221,12 @@ public:
 
     // Hooks.
     void load_data(PurchasingData& data);
+    // Once the random tables are loaded: a supplier whose lead base the largest value of
+    // SUPPLIER_PLT would carry past MAX_LEAD_WORK_DAYS is refused, naming it.
+    void refuse_leads_past_draw(PurchasingData& data);
+    // The longest lead, in working days, a vendor order of a material with this lead base can
+    // draw from the loaded SUPPLIER_PLT table, as place_vendor_order computes it (0 with no table).
+    static int64_t largest_drawn_lead(int lead_base);
     void on_new_month();
     bool daily_step(int16_t restart_code);
     void resume_step();

@@ -32,6 +32,7 @@ public:
     int64_t largest_state_bytes() const override { return CPurchasingWnd::largest_state_bytes(); }
     void load_data() override;
     void needed_rand_tables(std::vector<const char*>& names) const override;
+    void check_drawn_figures() override;
     int32_t policies_size() override;
     void write_policies(RecordWriter& out) override;
     void read_policies(RecordReader& in) override;

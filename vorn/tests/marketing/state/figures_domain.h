@@ -133,6 +133,9 @@ inline const std::vector<Figure>& figures()
         {"XA max level", "PURCHASING", 2, 2, 5, "0", "32767", Kind::Quantity},
         {"XA order level", "PURCHASING", 2, 2, 6, "0", "32767", Kind::Quantity},
         {"Alpha Metals quoted lead", "PURCHASING_SUPPLIERS", 2, 1, 2, "0", "32767", Kind::Date},
+        // A drawn lead is at most 32,767 working days: the sample's SUPPLIER_PLT draws up to 15
+        // tenths of the base, so 21,845 is the largest base its loader takes.
+        {"Alpha Metals lead base", "PURCHASING_SUPPLIERS", 2, 1, 3, "0", "21845", Kind::Date},
         {"Alpha Metals shipping cost", "PURCHASING_SUPPLIERS", 2, 1, 4, "0", "32767", Kind::Money},
         // Production's first job: its time and its input's quantity.
         {"J1 time", "RJobs", 2, 1, 4, "0", "65535", Kind::Date},
