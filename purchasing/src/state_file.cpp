@@ -322,6 +322,15 @@ bool CPurchasingWnd::read_state(const std::vector<uint8_t>& bytes, CPurchasingWn
     for (const VendorOrder& o : s.orders)
         if (!s.supplier_sells(o.supplier, o.family, o.material))
             return false;
+    // The scenario's tables are loaded before its session: a lead base whose largest draw passes
+    // MAX_LEAD_WORK_DAYS is refused here as the scenario's loader refuses it.
+    for (int k = 0; k < s.supplier_count; ++k)
+        if (largest_drawn_lead(s.suppliers[static_cast<size_t>(k)].lead_base) > MAX_LEAD_WORK_DAYS)
+            return false;
+    for (int f = 0; f < s.family_count_; ++f)
+        for (int i = 0; i < s.families[static_cast<size_t>(f)].count; ++i)
+            if (largest_drawn_lead(s.material(f, i).lead_base) > MAX_LEAD_WORK_DAYS)
+                return false;
 
     const int16_t c = r.i16();
     if (!in_range(c, 0, MAX_PRC_CONTRACTS))

@@ -97,7 +97,7 @@ void CPurchasingWnd::on_new_month()
         Supplier& sup = suppliers[static_cast<size_t>(s)];
         float average = 0;
         if (sup.sample_count > 0) {
-            // 50 samples of up to MAX_SUPPLIER_LEAD pass 32 bits.
+            // 50 samples of up to MAX_SUPPLIER_LEAD pass 16 bits.
             int64_t sum = 0;
             for (int k = 0; k < sup.sample_count; ++k)
                 sum += sup.lead_samples[static_cast<size_t>(k)];

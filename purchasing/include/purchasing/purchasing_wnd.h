@@ -58,14 +58,14 @@ inline constexpr FloatDomain ISSUES_DOMAIN{-32768, 32767};
 // An average unit cost: a weighted average of a price and a shipping cost per unit, both 16
 // bits; 32767 units at it stay within 32 bits of money.
 inline constexpr FloatDomain COST_DOMAIN{0, 65535};
-// The longest lead a vendor order can be drawn in working days: a SUPPLIER_PLT value (a
-// random table's entry, 16-bit) times the supplier's base lead (16-bit) over 10.
-inline constexpr int32_t MAX_SUPPLIER_LEAD = 32767 * 32767 / 10;
+// The longest lead a vendor order can be drawn in working days: a SUPPLIER_PLT value times the
+// supplier's base lead over 10, which the scenario's loader and the session's reader hold to
+// MAX_LEAD_WORK_DAYS (a base the table's largest value would carry further is refused).
+inline constexpr int32_t MAX_SUPPLIER_LEAD = MAX_LEAD_WORK_DAYS;
 // The layout whose lead samples are 32-bit; older files keep them in 16.
 inline constexpr const char* WIDE_LEAD_VERSION = "BG_1043";
-// An average lead time in days: averages of the samples, kept as a float, whose nearest to the
-// longest lead is above it (107,367,632).
-inline constexpr FloatDomain LEAD_DOMAIN{0, static_cast<int64_t>(static_cast<float>(MAX_SUPPLIER_LEAD))};
+// An average lead time in days: averages of the samples, kept as a float (exact at 32,767).
+inline constexpr FloatDomain LEAD_DOMAIN{0, MAX_SUPPLIER_LEAD};
 
 struct RawMaterial {
     char letter = 0;

@@ -67,27 +67,27 @@ TEST(VendorOrder, DrawnLeadTimesAndTheirDates)
 // (their sum, 5.4e9, is past 32 bits), and the department saves and reopens with them.
 TEST(VendorOrder, TheLongestDrawnLeadIsKeptWholeAsItsSuppliersSample)
 {
+    // The longest lead a scenario admits: a base of 21,845 at a drawn 15 tenths.
     Fixture fx;
-    fixed_lead_draw(32767);
-    fx.xa().lead_base = 32767;
+    fixed_lead_draw(15);
+    fx.xa().lead_base = 21845;
     ASSERT_TRUE(fx.p.place_vendor_order(0, 0, 40));
     Supplier& s = fx.p.suppliers[0];
     ASSERT_EQ(s.sample_count, 1);
-    EXPECT_EQ(s.lead_samples[0], 107367628);
-    // The order itself goes: its arrival so far on is the calendar's matter, not the sample's.
+    EXPECT_EQ(s.lead_samples[0], 32767);
     fx.p.orders.clear();
     fx.on_order(0, 0) = 0;
-    s.lead_samples.fill(107367628);
+    s.lead_samples.fill(32767);
     s.sample_count = MAX_LEAD_SAMPLES;
     const std::vector<uint8_t> mid_month = fx.p.save_state_bytes();
     fx.p.on_new_month();
-    EXPECT_FLOAT_EQ(s.average_lead, 107367628.0f);
+    EXPECT_FLOAT_EQ(s.average_lead, 32767.0f);
     for (const std::vector<uint8_t>& bytes : {mid_month, fx.p.save_state_bytes()}) {
         Fixture other;
         other.view.clock.current = fx.view.clock.current;
         other.view.tick_count = fx.view.tick_count;
         ASSERT_TRUE(other.p.load_state_bytes(bytes)) << last_record_refusal().figure << " at " << last_record_refusal().offset;
-        EXPECT_EQ(other.p.suppliers[0].lead_samples[MAX_LEAD_SAMPLES - 1], 107367628);
+        EXPECT_EQ(other.p.suppliers[0].lead_samples[MAX_LEAD_SAMPLES - 1], 32767);
         EXPECT_EQ(other.p.save_state_bytes(), bytes);
     }
 }

@@ -91,7 +91,7 @@ std::vector<uint8_t> handmade_prc(std::string_view id)
     for (int s = 0; s < 2; ++s) {
         RecordWriter sup;
         sup.zeros(332);
-        wide_leads ? sup.i32(100000 + s) : sup.i16(static_cast<int16_t>(30000 + s));
+        wide_leads ? sup.i32(32766 + s) : sup.i16(static_cast<int16_t>(30000 + s));
         sup.zeros(wide_leads ? 196 : 98);
         sup.i16(1);
         sup.zeros(4);
@@ -187,7 +187,7 @@ TEST(StateFile, HandMadePurchasingFilesOfEachLayoutLoad)
         EXPECT_EQ(p.shipping_last_year, 100);
         EXPECT_EQ(p.shipping_last_month, 20);
         EXPECT_EQ(p.day_index, 4);
-        EXPECT_EQ(p.suppliers[1].lead_samples[0], v >= "BG_1043" ? 100001 : 30001);
+        EXPECT_EQ(p.suppliers[1].lead_samples[0], v >= "BG_1043" ? 32767 : 30001);
         EXPECT_EQ(p.suppliers[1].sample_count, 1);
         if (v >= "BG_1018") {
             EXPECT_EQ(p.policy, POLICY_MRP);
