@@ -231,8 +231,9 @@ void CProductionWnd::plan_contract_orders()
                 need += carry;
             }
             if (need > 0)
+                // The lead is at most 5 months of at most 30 working days.
                 add_order(static_cast<int16_t>(f), static_cast<int16_t>(q), clamp16(need), ORDER_CONTRACT, KIND_PRODUCT,
-                          clamp16(i * month_days));
+                          i * month_days);
         }
     }
 }

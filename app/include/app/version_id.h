@@ -14,8 +14,9 @@ inline constexpr std::string_view OLDEST_VERSION_ID = "BG_1012";
 // Marketing's day's and month's lost, rejected and cancelled units and a contract's
 // units ordered in 32 bits (WIDE_DAY_UNITS_VERSION), Marketing's forecast and plan and
 // Production's forecast slots in 32 bits, a new product's material cost in 64, and
-// Finance's copy of the units on order in 32 bits.
-inline constexpr std::string_view CURRENT_VERSION_ID = "BG_1042";
+// Finance's copy of the units on order in 32 bits; BG_1043 keeps Production's order and
+// work order priorities in 64 bits and an order's lead days in 32 (WIDE_PRIORITY_VERSION).
+inline constexpr std::string_view CURRENT_VERSION_ID = "BG_1043";
 // Every file of a session written by this version or a later one ends with
 // a tail: fields added in this version, after all of the file's older
 // records. One id gates every such field of every file (the header's

@@ -66,7 +66,7 @@ TEST_F(StateFixture, HeaderFileLayout)
     std::string path = saved();
     std::vector<uint8_t> mgr = read_bytes(dir / "saved.MGR");
     ASSERT_EQ(mgr.size(), 92u);
-    EXPECT_EQ(hex(mgr, 0, 8), "42475f3130343200") << "version id BG_1042";
+    EXPECT_EQ(hex(mgr, 0, 8), "42475f3130343300") << "version id BG_1043";
     EXPECT_EQ(hex(mgr, 8, 4), "00000000") << "tick count";
     EXPECT_EQ(hex(mgr, 12, 4), "0a090000") << "marker 2314";
     EXPECT_EQ(hex(mgr, 16, 4), "100e0000") << "remaining 3600 s";
@@ -122,6 +122,7 @@ TEST_F(StateFixture, VersionIdsOfTheHeader)
         const char* box;
     };
     const Case cases[] = {
+        {"BG_1043", true, false, nullptr},
         {"BG_1042", true, false, nullptr},
         {"BG_1041", true, false, nullptr},
         {"BG_1040", true, false, nullptr},
@@ -131,7 +132,7 @@ TEST_F(StateFixture, VersionIdsOfTheHeader)
         {"BG_1020", true, false, nullptr},
         {"BG_1015", true, true, nullptr},
         {"BG_1012", true, true, nullptr},
-        {"BG_1043", false, false, "Damaged session state file"},
+        {"BG_1044", false, false, "Damaged session state file"},
         {"XX_1037", false, false, "Damaged session state file"},
     };
     const std::vector<uint8_t> with_tail = read_bytes(mgr);
@@ -326,7 +327,7 @@ TEST_F(StateFixture, AHeaderBeforeTheTailsLoadsAndTheSessionKeepsItsStartSeed)
     ASSERT_TRUE(d.save(again));
     std::vector<uint8_t> mgr = read_bytes(dir / "again.MGR");
     ASSERT_EQ(mgr.size(), 92u);
-    EXPECT_EQ(hex(mgr, 0, 8), "42475f3130343200") << "BG_1042";
+    EXPECT_EQ(hex(mgr, 0, 8), "42475f3130343300") << "BG_1043";
     EXPECT_EQ(hex(read_bytes(dir / "again.PRD")), "010203aabb" + serial_hex(mgr));
 }
 

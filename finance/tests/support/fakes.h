@@ -98,7 +98,7 @@ public:
     void build_production_plan() override {}
     bool any_product_in_red_line() override { return false; }
     std::string product_name(int, int) const override { return {}; }
-    int32_t product_forecast(int, int, int) override { return 0; }
+    int64_t product_forecast(int, int, int) override { return 0; }
     ProductFigures product_figures(int, int p) override { return products[static_cast<size_t>(p)]; }
     int64_t accumulated_sales() override { return sales; }
     int64_t get_backlog_value() override { return 0; }
@@ -149,7 +149,7 @@ public:
 
 class FakeProduction : public ProductionDept {
 public:
-    void add_order(int16_t, int16_t, int16_t, int16_t, int16_t, int16_t, int32_t, int32_t) override {}
+    void add_order(int16_t, int16_t, int16_t, int16_t, int16_t, int32_t, int32_t, int32_t) override {}
     void reduce_production_orders(int16_t, int16_t, int16_t) override {}
     int32_t get_on_order_units(int16_t, int16_t) override { return on_order; }
     int64_t get_standard_material_cost(int16_t, int16_t) override { return 0; }

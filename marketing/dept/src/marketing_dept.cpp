@@ -333,7 +333,7 @@ std::string MarketingDepartment::product_name(int f, int p) const
 
 // Contract deliveries due in the horizon and the backlog, the orders expected
 // over it, less the stock, plus the stock the link mode keeps.
-int32_t MarketingDepartment::product_forecast(int f, int p, int days)
+int64_t MarketingDepartment::product_forecast(int f, int p, int days)
 {
     if (!engine_->product_exists(f, p))
         return 0;
@@ -342,7 +342,9 @@ int32_t MarketingDepartment::product_forecast(int f, int p, int days)
     double units = static_cast<double>(m.get_contract_units_due(f, p, days, false)) + m.get_expected_orders(f, p, days) -
                    m.get_inventory(f, p);
     units += m.link_mode() == LINK_MAKE_TO_STOCK ? 0.9 * pr.order_level : static_cast<double>(pr.safety_stock);
-    return units > 0 ? static_cast<int32_t>(units) : 0;
+    // A sum of whole counts each far below 2^53, so exact in the double, and below 2^63 as it
+    // stands and were the contract units and the expected orders read in 64 bits: kept whole.
+    return units > 0 ? static_cast<int64_t>(units) : 0;
 }
 
 int16_t MarketingDepartment::safety_stock(int f, int p)

@@ -159,7 +159,7 @@ public:
     void build_production_plan() override { calls.push_back("plan"); }
     bool any_product_in_red_line() override { return in_red_line; }
     // A steady market: so many units a working day over any horizon.
-    int32_t product_forecast(int, int p, int days) override
+    int64_t product_forecast(int, int p, int days) override
     {
         forecast_days.push_back(days);
         return forecast_per_day[p & 3] * days;

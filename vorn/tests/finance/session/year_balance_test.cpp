@@ -65,7 +65,7 @@ public:
     void build_monthly_forecast() override { real.build_monthly_forecast(); }
     void build_production_plan() override { real.build_production_plan(); }
     bool any_product_in_red_line() override { return real.any_product_in_red_line(); }
-    int32_t product_forecast(int f, int p, int days) override { return real.product_forecast(f, p, days); }
+    int64_t product_forecast(int f, int p, int days) override { return real.product_forecast(f, p, days); }
     ProductFigures product_figures(int f, int p) override { return real.product_figures(f, p); }
     ProductFigures product_stock_figures(int f, int p) override { return real.product_stock_figures(f, p); }
     int64_t accumulated_sales() override { return real.accumulated_sales(); }

@@ -46,7 +46,7 @@ public:
     bool any_product_in_red_line() override { return false; }
     // No names, forecast, figures, sales, advertising or contracts of its own.
     std::string product_name(int, int) const override { return {}; }
-    int32_t product_forecast(int, int, int) override { return 0; }
+    int64_t product_forecast(int, int, int) override { return 0; }
     ProductFigures product_figures(int, int) override { return {}; }
     int64_t accumulated_sales() override { return 0; }
     int64_t get_backlog_value() override { return 0; }
