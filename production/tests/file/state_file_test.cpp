@@ -100,10 +100,12 @@ TEST(StateFile, PrioritiesAndLeadDaysPastSixteenBits)
     s.host.version = "BG_1042";
     const std::vector<uint8_t> old = s.prod.save_state_bytes();
 
-    s.prod.prd_orders[0]->priority = 50000;
-    s.prod.prd_orders[1]->priority = int64_t{1} << 40;
-    s.prod.prd_orders[1]->lead_days = 40000;
-    s.prod.Work_Orders[0]->priority = int64_t{1} << 40;
+    int64_t past_16 = 50000, past_32 = int64_t{1} << 40;
+    int32_t lead = 40000;
+    s.prod.prd_orders[0]->priority = past_16;
+    s.prod.prd_orders[1]->priority = past_32;
+    s.prod.prd_orders[1]->lead_days = lead;
+    s.prod.Work_Orders[0]->priority = past_32;
     s.host.version = "BG_1043";
     const std::vector<uint8_t> wide = s.prod.save_state_bytes();
     EXPECT_EQ(wide.size(), old.size() + 2 * 8 + 6);

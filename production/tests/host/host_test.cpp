@@ -24,7 +24,8 @@ TEST(ViewSimHost, AnswersFromTheSession)
     EXPECT_EQ(driver.view().rand(), 18467) << "one generator for the session and the shop floor";
     EXPECT_TRUE(host.version_at_least("BG_1040"));
     EXPECT_TRUE(host.version_at_least("BG_1042"));
-    EXPECT_FALSE(host.version_at_least("BG_1043"));
+    EXPECT_TRUE(host.version_at_least("BG_1043"));
+    EXPECT_FALSE(host.version_at_least("BG_1044"));
     host.set_shift_mode(SHIFT_TWO);
     EXPECT_EQ(host.shift_mode(), SHIFT_TWO);
     EXPECT_EQ(host.scenario_shift_mode(), SHIFT_ONE) << "an extra shift leaves the scenario's mode";

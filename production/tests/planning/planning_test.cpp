@@ -473,7 +473,8 @@ TEST(OrderLeadDays, PastSixteenBitsGiveADueDateThatFarOn)
     s.host.ticks = 960;
     s.prod.Products[0]->lead_days = 40000;
     s.order_a1(5, ORDER_STOCK, 3);
-    s.prod.add_order(0, 0, 5, ORDER_CONTRACT, KIND_PRODUCT, 196605);   // a contract keeps its own lead
+    int32_t mrp_days = 196605;
+    s.prod.add_order(0, 0, 5, ORDER_CONTRACT, KIND_PRODUCT, mrp_days);   // a contract keeps its own lead
     ASSERT_EQ(s.prod.prd_orders.size(), 2u);
     EXPECT_EQ(s.prod.prd_orders[0]->lead_days, 40000);
     EXPECT_EQ(s.prod.prd_orders[0]->due_minute, 960u + 40000u * 480u);
