@@ -243,7 +243,8 @@ int CProductionWnd::dbr_hourly_release()
             continue;
         const int64_t red = e->drum_start - static_cast<int64_t>(red_line_hours) * 60;
         if (red < now && e->job->parts_from_inputs(e->request->wo, e->request->x, e->request->y) == 0) {
-            e->request->wo->priority = static_cast<int16_t>(std::min<int64_t>((now - red) / 480, 32767));
+            // Whole working days past the red line, kept whole in the 64-bit priority.
+            e->request->wo->priority = (static_cast<int64_t>(now) - red) / 480;
             raised = 1;
         }
     }

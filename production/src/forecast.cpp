@@ -231,11 +231,12 @@ void CProductionWnd::plan_contract_orders()
                 carry = std::min(size - need % size, ahead);
                 need += carry;
             }
-            // As orders of at most 32,767 units, none of them cut, as the reorder makes them.
+            // As orders of at most 32,767 units, none of them cut, as the reorder makes them. The
+            // lead is at most 5 months of at most 30 working days.
             for (; need > 0; need -= INT16_MAX)
                 add_order(static_cast<int16_t>(f), static_cast<int16_t>(q),
                           static_cast<int16_t>(std::min<int64_t>(need, INT16_MAX)), ORDER_CONTRACT, KIND_PRODUCT,
-                          clamp16(i * month_days));
+                          i * month_days);
         }
     }
 }

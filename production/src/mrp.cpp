@@ -119,8 +119,12 @@ void CProductionWnd::make_common_part_order(const RouteItem& item, int32_t quant
     static constexpr int hours[3] = {8, 24, 16};
     const int mode = host->shift_mode();
     const int32_t day = hours[(mode >= 0 && mode <= 2) ? mode : 0] * 60;
-    // A need already past is due at once, not wrapped far into the future.
-    const int32_t lead = std::max<int32_t>(0, (need - static_cast<int32_t>(host->tick())) / day);
+    // A need already past is due at once, not wrapped far into the future. At most 196,605 days
+    // in a run: the need is no later than its work order's due minute, at most 65,535 days of 24
+    // hours ahead; counted in days of 8 hours after a change of shifts, that is three times as
+    // many days. The order's 32-bit lead keeps it whole (any 32-bit minute over 480 fits too).
+    const auto lead = static_cast<int32_t>(
+        std::max<int64_t>(0, (static_cast<int64_t>(need) - static_cast<int64_t>(host->tick())) / day));
     uint16_t f = NONE16, q = NONE16;
     product_pair_of(item.index, f, q);
     const int16_t family = f == NONE16 ? int16_t{-1} : static_cast<int16_t>(f);
@@ -128,7 +132,7 @@ void CProductionWnd::make_common_part_order(const RouteItem& item, int32_t quant
     // The quantity is 1 to 32,767: the work order's quantity times the units of this part one of
     // its units takes, which planning keeps within PLANT_QUANTITY_MAX (largest_work_order; a
     // restored work order past it is refused at load).
-    add_order(family, index, static_cast<int16_t>(quantity), ORDER_REORDER, KIND_PRODUCT, clamp16(lead));
+    add_order(family, index, static_cast<int16_t>(quantity), ORDER_REORDER, KIND_PRODUCT, lead);
 }
 
 void CProductionWnd::set_all_dispatch_rules(int16_t value)
@@ -177,7 +181,7 @@ struct PlantSnapshot {
     struct WorkOrderState {
         RWork_Order* wo;
         uint16_t has_customer_order, mrp_planned, materials_started;
-        int16_t priority;
+        int64_t priority;
         uint32_t quantity;
         int32_t due_minute;
         std::vector<std::pair<int32_t, int32_t>> finished_split;

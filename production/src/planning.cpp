@@ -87,7 +87,7 @@ int CProductionWnd::update_priorities(int)
                             continue;
                         // 1 to 32,767: d runs from 0 to below the red line time, which the port
                         // gives as a 16-bit count.
-                        c->priority = static_cast<int16_t>(red_time - d);
+                        c->priority = red_time - d;
                         excess -= c->quantity;
                         result = 1;
                     }
@@ -98,18 +98,22 @@ int CProductionWnd::update_priorities(int)
         for (int f = 0; f < families; ++f) {
             const int products = std::min(marketing->product_count(f), MAX_MARKET_PRODUCTS);
             for (int p = 0; p < products; ++p) {
-                int32_t cumulative = 0;
-                const int32_t stock = marketing->get_inventory(f, p);
+                // Worked in 64 bits: the units due today (a 32-bit slot that takes in the whole
+                // backlog), the stock (32 bits) and the orders before this one (up to 32,767 of
+                // 32,767 units) pass 32 bits together; the result is at most the red line level
+                // (16 bits) plus the units due today, which the 64-bit priority keeps whole.
+                int64_t cumulative = 0;
+                const int64_t stock = marketing->get_inventory(f, p);
                 int length = 0;
                 const int32_t* table = marketing->supply_days(f, p, length);
-                const int32_t first = (table && length > 0) ? table[0] : 0;
-                const int32_t level = marketing->red_line_level(f, p);
+                const int64_t first = (table && length > 0) ? table[0] : 0;
+                const int64_t level = marketing->red_line_level(f, p);
                 for (ProductionOrder* c : sorted) {
                     if (c->family_id != f || c->product_index != p || !priority_type(c->order_type))
                         continue;
-                    const int32_t value = level - (stock - first) - cumulative;
+                    const int64_t value = level - (stock - first) - cumulative;
                     cumulative += c->quantity;
-                    c->priority = value < 0 ? 0 : clamp16(value);
+                    c->priority = std::max<int64_t>(value, 0);
                 }
             }
         }
@@ -122,7 +126,9 @@ int CProductionWnd::update_priorities(int)
 
 int CProductionWnd::update_reorder_priorities(int)
 {
-    std::vector<int32_t> counter(Products.size(), 0);
+    // The reorders before this one (up to 32,767 of 32,767 units) on top of the free stock pass
+    // 32 bits: counted in 64.
+    std::vector<int64_t> counter(Products.size(), 0);
     int result = 0;
     for (auto& o : prd_orders) {
         if (o->order_type != ORDER_REORDER)
@@ -131,9 +137,10 @@ int CProductionWnd::update_reorder_priorities(int)
         RProduct* p = product(at);
         if (!p)
             continue;
-        const int64_t held = p->free_stock_at_final_job(*this) + counter[at];
+        const int64_t held = static_cast<int64_t>(p->free_stock_at_final_job(*this)) + counter[at];
         if (held < p->red_line_level) {
-            o->priority = clamp16(static_cast<int32_t>(p->red_line_level - held));
+            // 1 to 65,535: the red line level (16 bits unsigned) less a held figure of 0 or more.
+            o->priority = p->red_line_level - held;
             result = 1;
         } else {
             o->priority = 0;

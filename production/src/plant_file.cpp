@@ -21,9 +21,9 @@ constexpr RecordField<ProductionOrder> order_fields[] = {
     field<&ProductionOrder::in_work_order>(I16).within(0, 1).named("in a work order"),
     pad<ProductionOrder>(U32),   // the work order follows as a list position
     field<&ProductionOrder::item_kind>(I16).within(KIND_JOB, KIND_PRODUCT).named("item kind"),
-    field<&ProductionOrder::priority>(I16).named("priority"),
+    field<&ProductionOrder::priority>(I64).narrower_before(WIDE_PRIORITY_VERSION, I16).named("priority"),
     field<&ProductionOrder::top_up>(I16).named("top up"),
-    field<&ProductionOrder::lead_days>(I16).named("lead days"),
+    field<&ProductionOrder::lead_days>(I32).narrower_before(WIDE_PRIORITY_VERSION, I16).named("lead days"),
 };
 LIST_RECORD_TABLE(order_fields);
 static_assert(file_size(any_date_fields) + file_size(order_fields) == PRODUCTION_ORDER_FILE_SIZE);
@@ -126,7 +126,7 @@ std::vector<uint8_t> CProductionWnd::save_plant() const
     w.u16(static_cast<uint16_t>(prd_orders.size()));
     for (const auto& o : prd_orders) {
         write_fields(w, o->order_date, any_date_fields);
-        write_fields(w, *o, order_fields);
+        write_fields(w, *o, order_fields, gate);
     }
     write_fields(w, static_cast<const Plant&>(*this), middle_fields, gate);
     w.u32(PRODUCTION_MARKER);
@@ -182,16 +182,16 @@ bool CProductionWnd::load_plant(const std::vector<uint8_t>& bytes, std::string& 
         return false;
     };
 
-    const int no = r.count(32767, PRODUCTION_ORDER_FILE_SIZE);
+    const auto gate = host->file_gate();
+    const int no = r.count(32767, file_size(any_date_fields) + file_size(order_fields, gate));
     for (int i = 0; i < no; ++i) {
         auto o = std::make_unique<ProductionOrder>();
         // A refused figure is named by its order, work order, product or job, as the window lists them.
         const RecordScope order("order " + std::to_string(i + 1));
         read_fields(r, o->order_date, any_date_fields);
-        read_fields(r, *o, order_fields);
+        read_fields(r, *o, order_fields, gate);
         prd_orders.push_back(std::move(o));
     }
-    const auto gate = host->file_gate();
     const bool activations = gate("BG_1024");
     read_fields(r, static_cast<Plant&>(*this), middle_fields, gate);
     if (!r.ok() || r.u32() != PRODUCTION_MARKER)

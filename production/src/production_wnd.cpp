@@ -139,7 +139,7 @@ void CProductionWnd::refresh_machine_loads_hidden()
 }
 
 void CProductionWnd::add_order(int16_t family_id, int16_t product_index, int16_t quantity, int16_t order_type,
-                               int16_t item_kind, int16_t lead_days, int32_t, int32_t)
+                               int16_t item_kind, int32_t lead_days, int32_t, int32_t)
 {
     plan_changed();
     if (quantity <= 0)
@@ -158,7 +158,7 @@ void CProductionWnd::add_order(int16_t family_id, int16_t product_index, int16_t
     const uint16_t pos = family_id >= 0 ? find_product(family_id, product_index) : static_cast<uint16_t>(product_index);
     RProduct* p = product(pos);
     if (item_kind == KIND_PRODUCT && p && p->lead_days != 0 && order_type != ORDER_CONTRACT && marketing->link_mode() != LINK_MAKE_TO_ORDER)
-        lead_days = static_cast<int16_t>(p->lead_days);
+        lead_days = p->lead_days;
     auto o = std::make_unique<ProductionOrder>();
     o->order_date = host->now();
     o->family_id = family_id;
@@ -169,7 +169,10 @@ void CProductionWnd::add_order(int16_t family_id, int16_t product_index, int16_t
     o->lead_days = lead_days;
     static constexpr int hours[3] = {8, 24, 16};
     const int mode = host->shift_mode();
-    o->due_minute = host->tick() + static_cast<uint32_t>(lead_days * hours[(mode >= 0 && mode <= 2) ? mode : 0] * 60);
+    // Up to 196,605 days of 24 hours (283,111,200 minutes): worked in 64 bits, the due minute
+    // stays within 32 (the calendar's last minute is far below 2^32 less that).
+    o->due_minute = static_cast<uint32_t>(static_cast<int64_t>(host->tick()) +
+                                          int64_t{lead_days} * hours[(mode >= 0 && mode <= 2) ? mode : 0] * 60);
     if (item_kind == KIND_PRODUCT && p) {
         p->on_order += quantity;
         if (order_type == ORDER_CUSTOMER)

@@ -75,7 +75,7 @@ void RWork_Order::add_request(ProductionOrder& o)
 
 void RWork_Order::update_priority()
 {
-    priority = -32768;
+    priority = -32768;   // below any order's: priorities are 0 or more
     for (const ProductionOrder* o : Request)
         priority = std::max(priority, o->priority);
 }
@@ -278,16 +278,16 @@ constexpr RecordField<RWork_Order> work_order_fields[] = {
     field<&RWork_Order::reserved>(U32).named("reserved"),
     field<&RWork_Order::number>(U16).within(1, 999).named("number"),
     field<&RWork_Order::materials_started>(U16).named("materials started"),
-    field<&RWork_Order::priority>(I16).named("priority"),
+    field<&RWork_Order::priority>(I64).narrower_before(WIDE_PRIORITY_VERSION, I16).named("priority"),
 };
 LIST_RECORD_TABLE(work_order_fields);
-static_assert(file_size(work_order_fields) == 31);
+static_assert(file_size(work_order_fields) == 37);
 
 } // namespace
 
 void RWork_Order::save_state(ByteWriter& w) const
 {
-    write_fields(w, *this, work_order_fields);
+    write_fields(w, *this, work_order_fields, plant->host->file_gate());
     w.i16(static_cast<int16_t>(Request.size()));
     for (const ProductionOrder* o : Request)
         w.i16(static_cast<int16_t>(plant->order_position(o)));
@@ -295,7 +295,7 @@ void RWork_Order::save_state(ByteWriter& w) const
 
 bool RWork_Order::load_state(ByteReader& r)
 {
-    read_fields(r, *this, work_order_fields);
+    read_fields(r, *this, work_order_fields, plant->host->file_gate());
     // Whether the item exists is checked once the products are read: one may be introduced there.
     const int n = r.count(static_cast<int>(plant->prd_orders.size()), 2);
     for (int i = 0; i < n; ++i) {

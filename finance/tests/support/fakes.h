@@ -149,7 +149,7 @@ public:
 
 class FakeProduction : public ProductionDept {
 public:
-    void add_order(int16_t, int16_t, int16_t, int16_t, int16_t, int16_t, int32_t, int32_t) override {}
+    void add_order(int16_t, int16_t, int16_t, int16_t, int16_t, int32_t, int32_t, int32_t) override {}
     void reduce_production_orders(int16_t, int16_t, int16_t) override {}
     int32_t get_on_order_units(int16_t, int16_t) override { return on_order; }
     int64_t get_standard_material_cost(int16_t, int16_t) override { return 0; }

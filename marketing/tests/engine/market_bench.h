@@ -487,7 +487,7 @@ public:
     int32_t minutes_per_unit = 60;
     std::vector<std::pair<int, int>> activated, deactivated;
 
-    void add_order(int16_t f, int16_t p, int16_t q, int16_t type, int16_t kind, int16_t lead, int32_t, int32_t) override
+    void add_order(int16_t f, int16_t p, int16_t q, int16_t type, int16_t kind, int32_t lead, int32_t, int32_t) override
     {
         orders.push_back({f, p, q, type, kind, lead});
     }

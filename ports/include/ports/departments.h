@@ -115,7 +115,8 @@ public:
     virtual void build_production_plan() = 0;
     virtual bool any_product_in_red_line() = 0;
     // The units the product is forecast to need over the horizon (working
-    // days), never below 0; Purchasing's forecast reads it.
+    // days), never below 0; Purchasing's forecast reads it. 64 bits: the
+    // contract units due and the backlog alone pass 32.
     virtual int64_t product_forecast(int family, int product, int days) = 0;
     // What Finance reads and drives.
     virtual ProductFigures product_figures(int family, int product) = 0;
@@ -229,7 +230,7 @@ public:
     // The job shop passes its price factor (percent) and every other caller
     // 100; the last argument is always -1. Production keeps neither.
     virtual void add_order(int16_t family, int16_t product, int16_t quantity, int16_t order_type, int16_t item_kind,
-                           int16_t lead_days, int32_t price_factor = 100, int32_t spare = -1) = 0;
+                           int32_t lead_days, int32_t price_factor = 100, int32_t spare = -1) = 0;
     // Lost or cancelled demand takes units back from the open orders.
     virtual void reduce_production_orders(int16_t family, int16_t product, int16_t quantity) = 0;
     // The units of the product's open production orders (32 bits: Marketing's backlog feeds it).

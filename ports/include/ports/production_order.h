@@ -31,9 +31,21 @@ struct ProductionOrder {
     int16_t in_work_order = 0;
     RWork_Order* work_order = nullptr;
     int16_t item_kind = 2;
-    int16_t priority = 0;
+    // A ranking key, highest first: a stock order's shortfall against its red line level, which
+    // takes in the backlog due today (a 32-bit slot) and the market's stock (a 32-bit count), so
+    // 64 bits hold any difference of them; a reorder's, at most a red line level (65,535); a
+    // drum's days past the red line.
+    int64_t priority = 0;
     int16_t top_up = 0;
-    int16_t lead_days = 0;
+    // Working days from the order date to its due date: a product's lead days (0 to 65,535), a
+    // quality lead time (16 bits), or MRP's days to a common part's need, counted in the shift's
+    // working day: a need up to 65,535 days of 24 hours ahead, counted in days of 8, is 196,605.
+    int32_t lead_days = 0;
 };
 
-inline constexpr int PRODUCTION_ORDER_FILE_SIZE = 38;
+// From this version an order's priority is kept in 64 bits and its lead days in 32, and a work
+// order's priority in 64 bits; older files hold 16-bit ones.
+inline constexpr const char* WIDE_PRIORITY_VERSION = "BG_1043";
+
+// Bytes of one order in the newest files (older files hold 8 fewer: a 16-bit priority and lead).
+inline constexpr int PRODUCTION_ORDER_FILE_SIZE = 46;

@@ -172,7 +172,7 @@ int16_t ProductionDepartment::display_frequency()
 float ProductionDepartment::utilization_factor() { return engine_->get_utilization_factor(); }
 
 void ProductionDepartment::add_order(int16_t family, int16_t product, int16_t quantity, int16_t order_type,
-                                     int16_t item_kind, int16_t lead_days, int32_t price_factor, int32_t spare)
+                                     int16_t item_kind, int32_t lead_days, int32_t price_factor, int32_t spare)
 {
     // A product the plant does not make (a market product without a route) has nowhere to go.
     if (item_kind == KIND_PRODUCT && engine_->find_product(family, product) == NONE16)

@@ -63,7 +63,7 @@ public:
 
     // Production orders.
     void add_order(int16_t family_id, int16_t product_index, int16_t quantity, int16_t order_type, int16_t item_kind,
-                   int16_t lead_days, int32_t price_factor = 100, int32_t spare = -1);
+                   int32_t lead_days, int32_t price_factor = 100, int32_t spare = -1);
     void reduce_production_orders(int16_t family_id, int16_t product_index, int16_t quantity);
     int16_t take_from_open_orders(uint16_t position, int16_t quantity);
     void remove_order(int index);

@@ -119,6 +119,63 @@ TEST(StateFile, AUnitsLongestPartTimeComesBackWhole)
     }
 }
 
+// From BG_1043 an order's priority is 64 bits and its lead days 32, a work order's priority 64:
+// figures past 16 bits (a priority of 50,000 and one past 32 bits, a lead of 40,000 days) read
+// back whole. A BG_1042 file holds each in 16 bits, 8 bytes fewer an order and 6 a work order,
+// and reads at that width, a negative priority kept.
+TEST(StateFile, PrioritiesAndLeadDaysPastSixteenBits)
+{
+    Sim s;
+    s.exact_work_orders();
+    s.order_a1(12, ORDER_STOCK, 7);
+    s.prod.daily_step(0);
+    s.order_a1(3, ORDER_STOCK, 9);   // a free order
+    ASSERT_EQ(s.prod.Work_Orders.size(), 1u);
+    ASSERT_EQ(s.prod.prd_orders.size(), 2u);
+
+    s.prod.prd_orders[0]->priority = 9;
+    s.prod.prd_orders[1]->priority = -5;
+    s.prod.Work_Orders[0]->priority = 9;
+    s.host.version = "BG_1042";
+    const std::vector<uint8_t> old = s.prod.save_state_bytes();
+
+    int64_t past_16 = 50000, past_32 = int64_t{1} << 40;
+    int32_t lead = 40000;
+    s.prod.prd_orders[0]->priority = past_16;
+    s.prod.prd_orders[1]->priority = past_32;
+    s.prod.prd_orders[1]->lead_days = lead;
+    s.prod.Work_Orders[0]->priority = past_32;
+    s.host.version = "BG_1043";
+    const std::vector<uint8_t> wide = s.prod.save_state_bytes();
+    EXPECT_EQ(wide.size(), old.size() + 2 * 8 + 6);
+
+    {
+        SCOPED_TRACE("BG_1043");
+        Sim fresh;
+        fresh.host.version = "BG_1043";
+        std::string error;
+        ASSERT_TRUE(fresh.prod.load_state_bytes(wide, error)) << error;
+        EXPECT_EQ(fresh.prod.prd_orders[0]->priority, 50000);
+        EXPECT_EQ(fresh.prod.prd_orders[1]->priority, int64_t{1} << 40);
+        EXPECT_EQ(fresh.prod.prd_orders[1]->lead_days, 40000);
+        EXPECT_EQ(fresh.prod.Work_Orders[0]->priority, int64_t{1} << 40);
+        EXPECT_EQ(fresh.prod.save_state_bytes(), wide);
+    }
+    {
+        SCOPED_TRACE("BG_1042");
+        Sim fresh;
+        fresh.host.version = "BG_1042";
+        std::string error;
+        ASSERT_TRUE(fresh.prod.load_state_bytes(old, error)) << error;
+        EXPECT_EQ(fresh.prod.prd_orders[0]->priority, 9);
+        EXPECT_EQ(fresh.prod.prd_orders[1]->priority, -5);
+        EXPECT_EQ(fresh.prod.prd_orders[0]->lead_days, 7);
+        EXPECT_EQ(fresh.prod.prd_orders[1]->lead_days, 9);
+        EXPECT_EQ(fresh.prod.Work_Orders[0]->priority, 9);
+        EXPECT_EQ(fresh.prod.save_state_bytes(), old);
+    }
+}
+
 // A file's job inputs and work orders are read with the domain planning keeps: a route where one
 // unit asks for more than 32,767 of an input, or a work order larger than its route holds (A1's J2
 // at 1,000 of raw material 1 a part holds 32 A1 a work order), is refused.

@@ -325,7 +325,7 @@ TEST(PlanningGrouping, TopUpsAtTheLargestMinimumAndBatch)
 // short on the first day gets 32,767, on the last day 1.
 TEST(OrderPriorities, MakeToOrderAtTheLongestRedLineTime)
 {
-    for (const auto& [day, expected] : {std::pair{0, int16_t{32767}}, std::pair{32766, int16_t{1}}}) {
+    for (const auto& [day, expected] : {std::pair{0, int64_t{32767}}, std::pair{32766, int64_t{1}}}) {
         SCOPED_TRACE(day);
         Sim s;
         s.marketing.link = 1;
@@ -360,7 +360,7 @@ TEST(OrderPriorities, AFullListWritesEveryPriorityBackToItsOrder)
 TEST(OrderPriorities, FromMarketingsPosition)
 {
     const auto priorities = [](const Sim& s) {
-        std::vector<int16_t> v;
+        std::vector<int64_t> v;
         for (const auto& o : s.prod.prd_orders)
             v.push_back(o->priority);
         return v;
@@ -372,12 +372,12 @@ TEST(OrderPriorities, FromMarketingsPosition)
         for (int16_t q : {6, 8, 5})
             s.order_a1(q);
         EXPECT_EQ(s.prod.update_priorities(), 0);
-        EXPECT_EQ(priorities(s), (std::vector<int16_t>{9, 3, 0}));
+        EXPECT_EQ(priorities(s), (std::vector<int64_t>{9, 3, 0}));
     }
     {
         SCOPED_TRACE("make to order: time 3, supply [5,5,5]; stock 7 gives 2/2, stock 15 gives 0/0");
         for (const auto& [stock, expected, result] :
-             {std::tuple{int16_t{7}, std::vector<int16_t>{2, 2}, 1}, std::tuple{int16_t{15}, std::vector<int16_t>{0, 0}, 0}}) {
+             {std::tuple{int16_t{7}, std::vector<int64_t>{2, 2}, 1}, std::tuple{int16_t{15}, std::vector<int64_t>{0, 0}, 0}}) {
             Sim s;
             s.marketing.link = 1;
             s.marketing.supply[0] = {5, 5, 5};
@@ -416,8 +416,70 @@ TEST(OrderPriorities, FromMarketingsPosition)
         s.order_a1(5, ORDER_MANUAL);
         s.order_a1(5, ORDER_CONTRACT);
         EXPECT_EQ(s.prod.update_priorities(), 0);
-        EXPECT_EQ(priorities(s), (std::vector<int16_t>{6, 0, 0, 0}));
+        EXPECT_EQ(priorities(s), (std::vector<int64_t>{6, 0, 0, 0}));
     }
+}
+
+// Priorities past 16 bits keep their order. Make to stock, red line 32,767, no stock: the order
+// due first (lead 1, 10,000 units) gets 32,767 plus the units due today, the next that less its
+// 10,000. With 17,233 due today that is 50,000 and 40,000 (both were 32,767, and the machine then
+// took the queue's order); with a whole 32-bit day due, 2,147,516,414, past 32 bits. Their work
+// orders carry them to the machines.
+TEST(OrderPriorities, PastSixteenBitsKeptWhole)
+{
+    for (const auto& [due_today, first, second] :
+         {std::tuple{int32_t{17233}, int64_t{50000}, int64_t{40000}},
+          std::tuple{INT32_MAX, int64_t{2147516414}, int64_t{2147506414}}}) {
+        SCOPED_TRACE(due_today);
+        Sim s;
+        s.exact_work_orders();
+        s.prod.merge_order_types = 0;
+        s.marketing.red_level[0] = 32767;
+        s.marketing.inventory[0] = 0;
+        s.marketing.supply[0] = {due_today, 0, 0};
+        s.order_a1(6, ORDER_CUSTOMER, 5);       // due second: first in the list
+        s.order_a1(10000, ORDER_STOCK, 1);      // due first
+        s.prod.update_priorities();
+        EXPECT_EQ(s.prod.prd_orders[1]->priority, first);
+        EXPECT_EQ(s.prod.prd_orders[0]->priority, second);
+        for (const auto& o : s.prod.prd_orders) {
+            RWork_Order wo(s.prod);
+            wo.add_request(*o);
+            EXPECT_EQ(wo.priority, o->priority);
+            wo.Request.clear();
+        }
+    }
+}
+
+// A reorder's priority is the red line level less what is held: at the level's 65,535 with no
+// free stock, 65,535 (was 32,767), and 65,515 for the next behind 20 units.
+TEST(OrderPriorities, ReorderAtTheHighestRedLine)
+{
+    Sim s;
+    s.prod.Products[1]->red_line_level = 65535;
+    s.prod.add_order(-1, 1, 20, ORDER_REORDER, KIND_PRODUCT, 0);
+    s.prod.add_order(-1, 1, 5, ORDER_REORDER, KIND_PRODUCT, 0);
+    EXPECT_EQ(s.prod.update_reorder_priorities(), 1);
+    EXPECT_EQ(s.prod.prd_orders[0]->priority, 65535);
+    EXPECT_EQ(s.prod.prd_orders[1]->priority, 65515);
+}
+
+// A product's lead days past 32,767 (the loader takes 0 to 65,535) give a due date that many
+// working days on, not one in the past; MRP's days to a common part's need (up to 196,605 after a
+// change to shorter shifts) pass whole too. The sample's working day is 480 minutes.
+TEST(OrderLeadDays, PastSixteenBitsGiveADueDateThatFarOn)
+{
+    Sim s;
+    s.host.ticks = 960;
+    s.prod.Products[0]->lead_days = 40000;
+    s.order_a1(5, ORDER_STOCK, 3);
+    int32_t mrp_days = 196605;
+    s.prod.add_order(0, 0, 5, ORDER_CONTRACT, KIND_PRODUCT, mrp_days);   // a contract keeps its own lead
+    ASSERT_EQ(s.prod.prd_orders.size(), 2u);
+    EXPECT_EQ(s.prod.prd_orders[0]->lead_days, 40000);
+    EXPECT_EQ(s.prod.prd_orders[0]->due_minute, 960u + 40000u * 480u);
+    EXPECT_EQ(s.prod.prd_orders[1]->lead_days, 196605);
+    EXPECT_EQ(s.prod.prd_orders[1]->due_minute, 960u + 196605u * 480u);
 }
 
 TEST(OrderPriorities, SortByDueKeepsEqualKeysInOrder)

@@ -190,7 +190,7 @@ struct MaterialUse {
 struct ForecastProduct {
     int family = 0, product = 0;
     std::string code;
-    int64_t forecast = 0;
+    int64_t forecast = 0;   // 64 bits: Marketing's forecast passes 32 (contract units due and backlog)
 };
 
 struct MeasurementsFigures {

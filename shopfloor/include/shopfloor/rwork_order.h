@@ -38,7 +38,7 @@ public:
     uint16_t number = 0;
     uint16_t materials_started = 0;
     uint16_t has_customer_order = 0;
-    int16_t priority = -32768;
+    int64_t priority = -32768;   // the highest of its orders' (none: -32,768)
     uint16_t mrp_planned = 1;
     std::vector<std::pair<int32_t, int32_t>> finished_split;   // (open, finished) per order
     std::vector<ProductionOrder*> Request;

@@ -50,27 +50,31 @@ TEST(Dispatch, EachRuleOnTheFixedQueue)
         int units;
         int16_t rule;
         int last_job_unit0;   // -1: every unit needs a setup
-        int16_t wo_priority_c;
+        int64_t wo_priority_a;
+        int64_t wo_priority_c;
         int16_t product_priority;
         int16_t wo_option;
         const char* expect;
     };
     const Row rows[] = {
-        {"FIFO: queue order", 2, RULE_FIFO, -1, -32768, 0, 0, "AB"},
-        {"FIFO: one unit takes the first", 1, RULE_FIFO, -1, -32768, 0, 0, "A"},
-        {"Current job: unit 0 keeps J2", 2, RULE_CURRENT_JOB, 1, -32768, 0, 0, "BA"},
-        {"EDD: earliest due, tie to the earlier entry, then the same entry again", 2, RULE_EDD, -1, -32768, 0, 0, "BB"},
-        {"PRI: nothing qualifies at priority 0", 2, RULE_PRI, -1, -32768, 0, 0, "--"},
-        {"PRI: positive product priority, same entry on the second unit", 2, RULE_PRI, -1, -32768, 3, 0, "AA"},
-        {"WO priority pass under FIFO: the chosen entry again on the next unit", 2, RULE_FIFO, -1, 5, 0, 1, "CC"},
-        {"WO priority option off: plain FIFO", 2, RULE_FIFO, -1, 5, 0, 0, "AB"},
-        {"WO priority pass runs before EDD", 2, RULE_EDD, -1, 5, 0, 1, "CC"},
+        {"FIFO: queue order", 2, RULE_FIFO, -1, -32768, -32768, 0, 0, "AB"},
+        {"FIFO: one unit takes the first", 1, RULE_FIFO, -1, -32768, -32768, 0, 0, "A"},
+        {"Current job: unit 0 keeps J2", 2, RULE_CURRENT_JOB, 1, -32768, -32768, 0, 0, "BA"},
+        {"EDD: earliest due, tie to the earlier entry, then the same entry again", 2, RULE_EDD, -1, -32768, -32768, 0, 0, "BB"},
+        {"PRI: nothing qualifies at priority 0", 2, RULE_PRI, -1, -32768, -32768, 0, 0, "--"},
+        {"PRI: positive product priority, same entry on the second unit", 2, RULE_PRI, -1, -32768, -32768, 3, 0, "AA"},
+        {"WO priority pass under FIFO: the chosen entry again on the next unit", 2, RULE_FIFO, -1, -32768, 5, 0, 1, "CC"},
+        {"WO priority option off: plain FIFO", 2, RULE_FIFO, -1, -32768, 5, 0, 0, "AB"},
+        {"WO priority pass runs before EDD", 2, RULE_EDD, -1, -32768, 5, 0, 1, "CC"},
+        {"WO priorities past 16 bits: 50,000 before the 40,000 queued ahead of it", 2, RULE_FIFO, -1, 40000, 50000, 0, 1, "CC"},
+        {"WO priorities past 32 bits keep their order", 2, RULE_FIFO, -1, 4294967296, 4294967297, 0, 1, "CC"},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.why);
         Queue q(r.units, r.rule);
         if (r.last_job_unit0 >= 0)
             q.m->Units[0]->last_job = static_cast<uint8_t>(r.last_job_unit0);
+        q.a->request->wo->priority = r.wo_priority_a;
         q.c->request->wo->priority = r.wo_priority_c;
         q.t.plant.Products[0]->priority = r.product_priority;
         q.t.plant.wo_priority_option = r.wo_option;

@@ -203,12 +203,13 @@ namespace {
 class OrderBook : public CountingProduction {
 public:
     struct Order {
-        int16_t family, product, units, type, kind, lead;
+        int16_t family, product, units, type, kind;
+        int32_t lead;
         int32_t factor;
         bool operator==(const Order&) const = default;
     };
     std::vector<Order> orders;
-    void add_order(int16_t f, int16_t p, int16_t q, int16_t type, int16_t kind, int16_t lead, int32_t a,
+    void add_order(int16_t f, int16_t p, int16_t q, int16_t type, int16_t kind, int32_t lead, int32_t a,
                    int32_t b) override
     {
         orders.push_back({f, p, q, type, kind, lead, a});

@@ -79,7 +79,7 @@ class CountingProduction : public ProductionDept, public ProductionWindows {
 public:
     ProductionDept* real = nullptr;
     PerProduct<int> ordered{}, reduced{};
-    void add_order(int16_t f, int16_t p, int16_t q, int16_t type, int16_t kind, int16_t lead, int32_t a,
+    void add_order(int16_t f, int16_t p, int16_t q, int16_t type, int16_t kind, int32_t lead, int32_t a,
                    int32_t b) override
     {
         if (kind == 2 && f >= 0 && f < MAX_FAMILYS && p >= 0 && p < MAX_PRODUCTS)
