@@ -396,8 +396,8 @@ TEST(SavedPlant, OutputsPastThirtyTwoBitsReadBackWholeUpToWhatAMachineCanFinish)
     for (Sim* s : {&wide, &narrow})
         s->seed_u1(32767);
     const std::vector<uint8_t> older = narrow.prod.save_plant();
-    EXPECT_EQ(older.size() + 6 + 4 * wide.prod.Machines.size(), wide.prod.save_plant().size())
-        << "one output's 16 bits and each machine's 32";
+    EXPECT_EQ(older.size() + 6 + 8 * wide.prod.Machines.size(), wide.prod.save_plant().size())
+        << "one output's 16 bits and each machine's two 32-bit sums";
     Sim back;
     back.host.version = "BG_1042";
     std::string error;

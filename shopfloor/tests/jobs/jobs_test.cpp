@@ -99,7 +99,7 @@ TEST(Job, ForgettingAWorkOrderRekeysItsStockAsFree)
     j.add_input_stock(wo, KIND_RAW, 0, 3, 25, 30);
     j.add_material_to_output(nullptr, 0, 0, 1);
     j.add_material_to_output(wo, 25, 30, 4);
-    const int32_t buffer = m.buffer_count, finished = m.finished_material;
+    const int64_t buffer = m.buffer_count, finished = m.finished_material;
     j.forget_work_order(wo);
     EXPECT_EQ(j.input_stock.size(), 1u);
     EXPECT_EQ(j.get_input_stock(nullptr, KIND_RAW, 0, 0, 0), 5);
