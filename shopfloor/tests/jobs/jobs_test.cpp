@@ -130,3 +130,38 @@ TEST(Job, CancelledBatchGivesItsInputsBack)
     EXPECT_EQ(m.Units[0]->state, UNIT_IDLE);
     EXPECT_EQ(m.batch_in_progress(), 0);
 }
+
+// A material listed twice among a job's inputs is one stock, and a part takes both quantities
+// from it: 20,000 XA twice a part, so one part needs 40,000 (past 16 bits), two need 80,000. A
+// stock one unit short starts nothing and takes nothing; a part started takes its whole need
+// (the job makes a part at a time).
+TEST(Job, AMaterialListedTwiceIsOneStockWhoseNeedsSum)
+{
+    struct Case {
+        int64_t held;
+        int64_t parts;
+        int started;
+        int64_t left;
+    };
+    const Case cases[] = {
+        {39999, 0, 0, 39999},
+        {40000, 1, 1, 0},
+        {79999, 1, 1, 39999},
+        {80000, 2, 1, 40000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.held);
+        TestPlant t;
+        RMachine& m = t.machine({.batch = 10});
+        RJob& j = t.job(m, 1, 0);
+        j.inputs = {RInp{KIND_RAW, 0, 20000, 0, 0}, RInp{KIND_RAW, 0, 20000, 0, 0}};
+        Waiting_WO_Data& e = t.request(j, 2);
+        RWork_Order* wo = e.request->wo;
+        j.add_input_stock(wo, KIND_RAW, 0, c.held, e.request->x, e.request->y);
+        EXPECT_EQ(m.buffer_count, c.held);
+        EXPECT_EQ(j.parts_from_inputs(wo, e.request->x, e.request->y), c.parts);
+        EXPECT_EQ(j.start_batch(*e.request), c.started);
+        EXPECT_EQ(j.get_input_stock(wo, KIND_RAW, 0, e.request->x, e.request->y), c.left);
+        EXPECT_EQ(m.buffer_count, c.left);
+    }
+}
