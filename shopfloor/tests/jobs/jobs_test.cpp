@@ -132,29 +132,32 @@ TEST(Job, CancelledBatchGivesItsInputsBack)
 }
 
 // A material listed twice among a job's inputs is one stock, and a part takes both quantities
-// from it: 20,000 XA twice a part, so one part needs 40,000 (past 16 bits), two need 80,000. A
+// from it: 10,000 XA twice a part needs 20,000; 20,000 twice, 40,000 (past 16 bits). A
 // stock one unit short starts nothing and takes nothing; a part started takes its whole need
 // (the job makes a part at a time).
 TEST(Job, AMaterialListedTwiceIsOneStockWhoseNeedsSum)
 {
     struct Case {
+        uint16_t each;
         int64_t held;
         int64_t parts;
         int started;
         int64_t left;
     };
     const Case cases[] = {
-        {39999, 0, 0, 39999},
-        {40000, 1, 1, 0},
-        {79999, 1, 1, 39999},
-        {80000, 2, 1, 40000},
+        {10000, 19999, 0, 0, 19999},
+        {10000, 20000, 1, 1, 0},
+        {20000, 39999, 0, 0, 39999},
+        {20000, 40000, 1, 1, 0},
+        {20000, 79999, 1, 1, 39999},
+        {20000, 80000, 2, 1, 40000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.held);
         TestPlant t;
         RMachine& m = t.machine({.batch = 10});
         RJob& j = t.job(m, 1, 0);
-        j.inputs = {RInp{KIND_RAW, 0, 20000, 0, 0}, RInp{KIND_RAW, 0, 20000, 0, 0}};
+        j.inputs = {RInp{KIND_RAW, 0, c.each, 0, 0}, RInp{KIND_RAW, 0, c.each, 0, 0}};
         Waiting_WO_Data& e = t.request(j, 2);
         RWork_Order* wo = e.request->wo;
         j.add_input_stock(wo, KIND_RAW, 0, c.held, e.request->x, e.request->y);
