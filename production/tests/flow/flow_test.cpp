@@ -240,7 +240,7 @@ TEST(WorkOrderFlow, RemovedMidRunLeavesItsItemsAsFreeStock)
         for (const auto& u : m->Units)
             busy = busy || u->state != UNIT_IDLE;
     ASSERT_TRUE(busy);
-    int32_t held = 0;
+    int64_t held = 0;
     for (const auto& j : s.prod.Jobs) {
         if (!j)
             continue;
@@ -253,7 +253,7 @@ TEST(WorkOrderFlow, RemovedMidRunLeavesItsItemsAsFreeStock)
     EXPECT_EQ(s.prod.references_to(first), "");
     EXPECT_EQ(s.prod.Work_Orders.size(), 1u);
     EXPECT_EQ(s.prod.Products[0]->on_order, 5);
-    int32_t after = 0;
+    int64_t after = 0;
     for (const auto& j : s.prod.Jobs) {
         if (!j)
             continue;
