@@ -11,17 +11,6 @@ bool same_key(const RWork_Order* a, int16_t ax, int16_t ay, const RWork_Order* b
     return a == b && ax == bx && ay == by;
 }
 
-// What one part takes of the input's material: a material listed twice among a job's inputs is
-// one stock, and its quantities sum (up to 255 inputs of 65,535 each).
-int64_t per_part(const std::vector<RInp>& inputs, const RInp& input)
-{
-    int64_t q = 0;
-    for (const RInp& i : inputs)
-        if (i.kind == input.kind && i.index == input.index)
-            q += i.quantity;
-    return q;
-}
-
 } // namespace
 
 int RJob::process_minutes()
@@ -157,6 +146,20 @@ int64_t RJob::downstream_room() const
     // Within 64 bits: a capacity under 2^31 less the counts, each under 2^51.
     return int64_t{m.buffer_capacity} - m.buffer_count - m.batch_in_progress() - m.finished_material;
 }
+
+namespace {
+// What one part takes of the input's material: a material listed twice among a job's inputs is
+// one stock, and its quantities sum (up to 255 inputs of 65,535 each).
+int64_t per_part(const std::vector<RInp>& inputs, const RInp& input)
+{
+    int64_t q = 0;
+    for (const RInp& i : inputs)
+        if (i.kind == input.kind && i.index == input.index)
+            q += i.quantity;
+    return q;
+}
+
+} // namespace
 
 bool RJob::inputs_available(const RWork_Order* wo, int16_t x, int16_t y, int n) const
 {
