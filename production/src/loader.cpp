@@ -292,7 +292,7 @@ void CProductionWnd::load_plant_settings(PlantDataSource& data, int M)
     Reader in{data};
     data.find_section("PRODUCTION");
     data.get_record(1, 1);
-    const int units = in.get(1, 1, 255);
+    const int units = in.get(1, 1, MAX_TRANSPORT_UNITS);
     transport = std::make_unique<RTransport_Manager>(*this, units);
     data.get_record(1, 2);
     wo_planning_mode = static_cast<int16_t>(in.get(1, 1, 3) - 1);

@@ -172,7 +172,7 @@ struct PlantSnapshot {
         std::vector<Waiting_WO_Data*> schedules;
         int32_t request_size_sum = 0;
         uint16_t request_size_count = 0;
-        int32_t buffer_count = 0;
+        int64_t buffer_count = 0;
     };
     struct JobState {
         std::vector<Input_Stock> input_stock;

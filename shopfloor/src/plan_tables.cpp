@@ -113,7 +113,7 @@ uint32_t RAvailableWorkPlanTable::entry_duration(const RJob* previous, const Wai
     const Waiting_WO& r = *e.request;
     int parts = r.quantity;
     if (!e.job->inputs.empty())
-        parts = r.started + std::min<int>(r.remaining(), e.job->parts_from_inputs(r.wo, r.x, r.y));
+        parts = r.started + static_cast<int>(std::min<int64_t>(r.remaining(), e.job->parts_from_inputs(r.wo, r.x, r.y)));
     if (parts <= 0)
         return CANNOT_PLAN;
     const uint32_t process = process_minutes(static_cast<float>(parts), e.job->minutes_per_part);

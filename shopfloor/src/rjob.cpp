@@ -41,7 +41,7 @@ int16_t RJob::start_batch(Waiting_WO& r)
         n = 1;
     else
         n = std::min<int32_t>(n, machine->batch_size);
-    n = std::min<int32_t>(n, downstream_room());
+    n = static_cast<int32_t>(std::min<int64_t>(n, downstream_room()));
     if (n < 1)
         return 0;
     if (!inputs_available(r.wo, r.x, r.y, n))
@@ -135,7 +135,7 @@ int16_t RJob::finish_batch(int unit, int n)
     return m;
 }
 
-int32_t RJob::downstream_room() const
+int64_t RJob::downstream_room() const
 {
     if (role != 1)
         return NO_LIMIT;
@@ -145,15 +145,28 @@ int32_t RJob::downstream_room() const
     const RMachine& m = *consumer->machine;
     if (m.buffer_capacity == NO_LIMIT)
         return NO_LIMIT;
-    // Summed wide: the counts are each within 32 bits, their difference need not be.
-    const int64_t room = int64_t{m.buffer_capacity} - m.buffer_count - m.batch_in_progress() - m.finished_material;
-    return static_cast<int32_t>(std::clamp<int64_t>(room, INT32_MIN, INT32_MAX));
+    // Within 64 bits: a capacity under 2^31 less the counts, each under 2^51.
+    return int64_t{m.buffer_capacity} - m.buffer_count - m.batch_in_progress() - m.finished_material;
 }
+
+namespace {
+// What one part takes of the input's material: a material listed twice among a job's inputs is
+// one stock, and its quantities sum (up to 255 inputs of 65,535 each).
+int64_t per_part(const std::vector<RInp>& inputs, const RInp& input)
+{
+    int64_t q = 0;
+    for (const RInp& i : inputs)
+        if (i.kind == input.kind && i.index == input.index)
+            q += i.quantity;
+    return q;
+}
+
+} // namespace
 
 bool RJob::inputs_available(const RWork_Order* wo, int16_t x, int16_t y, int n) const
 {
     for (const RInp& i : inputs)
-        if (get_input_stock(wo, i.kind, i.index, x, y) < static_cast<int32_t>(n) * i.quantity)
+        if (get_input_stock(wo, i.kind, i.index, x, y) < n * per_part(inputs, i))
             return false;
     return true;
 }
@@ -163,10 +176,10 @@ void RJob::consume_inputs(int n, RWork_Order* wo, int16_t x, int16_t y)
     if (n == 0)
         return;
     for (const RInp& i : inputs)
-        add_input_stock(wo, i.kind, i.index, -(n * i.quantity), x, y);
+        add_input_stock(wo, i.kind, i.index, -(int64_t{n} * i.quantity), x, y);
 }
 
-int16_t RJob::get_input_stock(const RWork_Order* wo, int kind, int index, int16_t x, int16_t y) const
+int64_t RJob::get_input_stock(const RWork_Order* wo, int kind, int index, int16_t x, int16_t y) const
 {
     for (const Input_Stock& s : input_stock)
         if (s.kind == kind && s.index == index && same_key(s.wo, s.x, s.y, wo, x, y))
@@ -174,7 +187,7 @@ int16_t RJob::get_input_stock(const RWork_Order* wo, int kind, int index, int16_
     return 0;
 }
 
-void RJob::add_input_stock(RWork_Order* wo, int kind, int index, int q, int16_t x, int16_t y)
+void RJob::add_input_stock(RWork_Order* wo, int kind, int index, int64_t q, int16_t x, int16_t y)
 {
     // A take is limited to what the record holds, and there is nothing to take without one: the
     // machine's buffer count stays the sum of its records and never goes below zero.
@@ -183,9 +196,9 @@ void RJob::add_input_stock(RWork_Order* wo, int kind, int index, int q, int16_t 
     for (size_t i = 0; i < input_stock.size(); ++i) {
         Input_Stock& s = input_stock[i];
         if (s.kind == kind && s.index == index && same_key(s.wo, s.x, s.y, wo, x, y)) {
-            const int moved = std::max(q, -static_cast<int>(s.quantity));
+            const int64_t moved = std::max(q, -s.quantity);
             machine->buffer_count += moved;
-            s.quantity = static_cast<int16_t>(s.quantity + moved);
+            s.quantity += moved;
             if (s.quantity == 0)
                 input_stock.erase(input_stock.begin() + static_cast<std::ptrdiff_t>(i));
             return;
@@ -193,7 +206,7 @@ void RJob::add_input_stock(RWork_Order* wo, int kind, int index, int q, int16_t 
     }
     if (q > 0) {
         machine->buffer_count += q;
-        input_stock.push_back({wo, static_cast<uint16_t>(kind), static_cast<uint8_t>(index), static_cast<int16_t>(q), x, y});
+        input_stock.push_back({wo, static_cast<uint16_t>(kind), static_cast<uint8_t>(index), q, x, y});
     }
 }
 
@@ -243,14 +256,14 @@ uint8_t RJob::units_working_on(const RWork_Order* wo, int16_t x, int16_t y) cons
     return n;
 }
 
-int16_t RJob::parts_from_inputs(const RWork_Order* wo, int16_t x, int16_t y) const
+int64_t RJob::parts_from_inputs(const RWork_Order* wo, int16_t x, int16_t y) const
 {
     if (inputs.empty())
         return 0;
-    int best = 32767;
+    int64_t best = INT64_MAX;
     for (const RInp& i : inputs)
-        best = std::min(best, get_input_stock(wo, i.kind, i.index, x, y) / static_cast<int>(i.quantity));
-    return static_cast<int16_t>(best);
+        best = std::min(best, get_input_stock(wo, i.kind, i.index, x, y) / per_part(inputs, i));
+    return best;
 }
 
 void RJob::describe_inputs(const RWork_Order* wo, int16_t x, int16_t y, std::string& text) const
@@ -263,8 +276,8 @@ void RJob::describe_inputs(const RWork_Order* wo, int16_t x, int16_t y, std::str
             nm = plant->job(i.index)->name;
         else if (i.kind == KIND_PRODUCT && plant->product(i.index))
             nm = plant->product(i.index)->code;
-        char buf[16];
-        std::snprintf(buf, sizeof buf, "%d", get_input_stock(wo, i.kind, i.index, x, y) / static_cast<int>(i.quantity));
+        char buf[24];
+        std::snprintf(buf, sizeof buf, "%lld", static_cast<long long>(get_input_stock(wo, i.kind, i.index, x, y) / per_part(inputs, i)));
         text += nm + ": " + buf + "\n";
     }
 }

@@ -155,7 +155,9 @@ uint16_t RWork_Order::Add_Into_System(int16_t kind, uint8_t index, uint16_t qty,
         // Exact: planning keeps a work order within what every level of its route holds
         // (Plant's PLANT_QUANTITY_MAX), and the loaders refuse a route one unit overruns.
         const auto need = static_cast<uint16_t>(qty * I.quantity);
-        const int in_stock = J->get_input_stock(nullptr, I.kind, I.index, 0, 0);
+        // Free stock gathers from work orders removed after their material came: past 16 and
+        // 32 bits (INPUT_UNITS_MAX); what is taken is at most the need.
+        const int64_t in_stock = J->get_input_stock(nullptr, I.kind, I.index, 0, 0);
         RJob* IJ = I.kind == KIND_JOB ? pl.job(I.index) : nullptr;
         const int64_t out_free = IJ ? IJ->get_output_qty(nullptr, 0, 0) : 0;
         RProduct* IP = I.kind == KIND_PRODUCT ? pl.product(I.index) : nullptr;
@@ -199,7 +201,7 @@ uint16_t RWork_Order::Add_Into_System(int16_t kind, uint8_t index, uint16_t qty,
             rest = need;
         }
         if (rest > 0 && in_stock > 0) {
-            const int t2 = std::min<int>(rest, in_stock);
+            const auto t2 = static_cast<uint16_t>(std::min<int64_t>(rest, in_stock));
             J->add_input_stock(nullptr, I.kind, I.index, -t2, 0, 0);
             J->add_input_stock(this, I.kind, I.index, t2, rk.x, rk.y);
             rest = static_cast<uint16_t>(rest - t2);

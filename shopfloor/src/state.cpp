@@ -71,12 +71,15 @@ constexpr RecordField<Input_Stock> stock_fields[] = {
     pad<Input_Stock>(U32),
     field<&Input_Stock::kind>(U16).named("kind"),
     field<&Input_Stock::index>(U8).named("item"),
-    field<&Input_Stock::quantity>(I16).named("quantity in stock"),
+    // A stock is dropped when it empties and never goes below: at least a unit, at most what
+    // the transport can bring in the calendar.
+    field<&Input_Stock::quantity>(I64).narrower_before(WIDE_OUTPUT_VERSION, I16).within(1, INPUT_UNITS_MAX).named("quantity in stock"),
     field<&Input_Stock::x>(I16).since("BG_1035").named("x position"),
     field<&Input_Stock::y>(I16).since("BG_1035").named("y position"),
 };
 LIST_RECORD_TABLE(stock_fields);
-static_assert(file_size(stock_fields) == 13);
+// 13 bytes in files before WIDE_OUTPUT_VERSION.
+static_assert(file_size(stock_fields) == 19);
 
 constexpr RecordField<Finished_Output> output_fields[] = {
     pad<Finished_Output>(U32),
@@ -270,12 +273,12 @@ constexpr RecordField<RMachine> machine_tail[] = {
     field<&RMachine::request_size_sum>(I32).since("BG_1020").absent(0).within(0, INT32_MAX).named("sum of request sizes"),
     field<&RMachine::request_size_count>(U16).since("BG_1020").absent(0).named("number of requests"),
     field<&RMachine::buffer_capacity>(I32).since("BG_1031").absent(NO_LIMIT).within(0, NO_LIMIT).named("buffer capacity"),
-    field<&RMachine::buffer_count>(I32).since("BG_1031").absent(0).named("units in the buffer"),
+    field<&RMachine::buffer_count>(I64).since("BG_1031").absent(0).narrower_before(WIDE_OUTPUT_VERSION, I32).within(0, INPUT_UNITS_MAX).named("units in the buffer"),
     field<&RMachine::finished_material>(I64).since("BG_1031").absent(0).narrower_before(WIDE_OUTPUT_VERSION, I32).within(0, FINISHED_UNITS_MAX).named("finished material"),
 };
 LIST_RECORD_TABLE(machine_tail);
 // 20 bytes in files before WIDE_OUTPUT_VERSION.
-static_assert(file_size(machine_tail) == 24);
+static_assert(file_size(machine_tail) == 28);
 
 constexpr RecordField<RMachineUnit> unit_fields[] = {
     field<&RMachineUnit::state>(I16).within(UNIT_IDLE, UNIT_ON_DELIVERY).named("state"),
@@ -304,10 +307,10 @@ void held_on(const Plant& p, const RMachine* m, int64_t& in_buffers, int64_t& at
     in_buffers = at_outputs = 0;
     for (const auto& j : p.Jobs)
         if (j && j->machine == m) {
-            for (const auto& s : j->input_stock)
-                in_buffers += s.quantity;
-            // Each output read is within FINISHED_UNITS_MAX, but a damaged file may list more of
+            // Each stock and output read is within its bound, but a damaged file may list more of
             // them than 64 bits can sum: past the bound the sum stops, and the check refuses it.
+            for (const auto& s : j->input_stock)
+                in_buffers = std::min(in_buffers + s.quantity, INPUT_UNITS_MAX + 1);
             for (const auto& o : j->outputs)
                 at_outputs = std::min(at_outputs + o.quantity, FINISHED_UNITS_MAX + 1);
         }
@@ -451,8 +454,8 @@ bool RMachine::load_state(ByteReader& r)
     // list empties, and the session would not load again once saved).
     int64_t in_buffers = 0, at_outputs = 0;
     held_on(*plant, this, in_buffers, at_outputs);
-    if (!gate("BG_1031") && in_buffers <= INT32_MAX && at_outputs <= FINISHED_UNITS_MAX) {
-        buffer_count = static_cast<int32_t>(in_buffers);
+    if (!gate("BG_1031") && in_buffers <= INPUT_UNITS_MAX && at_outputs <= FINISHED_UNITS_MAX) {
+        buffer_count = in_buffers;
         finished_material = at_outputs;
     }
     if (buffer_count != in_buffers || finished_material != at_outputs)
@@ -544,7 +547,7 @@ bool RTransport_Manager::load_state(ByteReader& r)
         j->source_wo = wo_at(*plant, r.i16(), r, true);
         j->requesting_wo = wo_at(*plant, r.i16(), r, true);
     }
-    const int nu = r.count(255, 2 + file_size(transport_unit_fields));
+    const int nu = r.count(MAX_TRANSPORT_UNITS, 2 + file_size(transport_unit_fields));
     for (int i = 0; i < nu; ++i) {
         auto u = std::make_unique<RTransportUnit>(static_cast<uint8_t>(i), this);
         const int16_t pos = r.i16();

@@ -194,7 +194,7 @@ std::vector<std::string> CSetUnitManuallyDlg::lines(CProductionWnd& plant, int m
         const Waiting_WO& r = *entry->request;
         int allowed = r.quantity;
         if (!entry->job->inputs.empty())
-            allowed = r.started + std::min<int>(r.remaining(), entry->job->parts_from_inputs(r.wo, r.x, r.y));
+            allowed = r.started + static_cast<int>(std::min<int64_t>(r.remaining(), entry->job->parts_from_inputs(r.wo, r.x, r.y)));
         char line[160];
         std::snprintf(line, sizeof line, "\t%s\t%s\t%s\t%d\t%d\t%3d", r.wo != nullptr ? r.wo->name : "***",
                       entry->job->name, product_code_of(plant, r.wo).c_str(), static_cast<int>(r.quantity),

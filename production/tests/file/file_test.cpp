@@ -404,14 +404,73 @@ TEST(SavedPlant, OutputsPastThirtyTwoBitsReadBackWholeUpToWhatAMachineCanFinish)
     for (Sim* s : {&wide, &narrow})
         s->seed_u1(32767);
     const std::vector<uint8_t> older = narrow.prod.save_plant();
-    EXPECT_EQ(older.size() + 6 + 4 * wide.prod.Machines.size(), wide.prod.save_plant().size())
-        << "one output's 16 bits and each machine's 32";
+    EXPECT_EQ(older.size() + 6 + 8 * wide.prod.Machines.size(), wide.prod.save_plant().size())
+        << "one output's 16 bits and each machine's two 32-bit sums";
     Sim back;
     back.host.version = "BG_1042";
     std::string error;
     ASSERT_TRUE(back.prod.load_plant(older, error)) << error;
     EXPECT_EQ(back.prod.Products[1]->free_stock_at_final_job(back.prod), 32767);
     EXPECT_EQ(back.prod.Jobs[2]->machine->finished_material, 32767);
+}
+
+// The units at a job's inputs at their worst: what the transport can bring in the calendar
+// (INPUT_UNITS_MAX), past 32 bits. Saved and read back whole, up to the bound and not past it, in
+// one stock or summed over a machine's jobs; a file before the wide layout keeps 16 bits a stock
+// and 32 the machine's sum, and reads them.
+TEST(SavedPlant, InputStocksPastThirtyTwoBitsReadBackWholeUpToWhatTheTransportCanBring)
+{
+    ASSERT_EQ(INPUT_UNITS_MAX, int64_t{255} * 65535 * 211 * 366 * 1440);
+    struct Case {
+        int64_t j1, j3;   // free XA at J1 and J3, both on M1
+        const char* error;
+    };
+    const Case cases[] = {
+        {0, 5000000000, nullptr},
+        {0, INPUT_UNITS_MAX, nullptr},
+        {INPUT_UNITS_MAX - 40, 40, nullptr},
+        {0, INPUT_UNITS_MAX + 1, "bad jobs data"},
+        {INPUT_UNITS_MAX, 1, "bad machines file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.j3);
+        Sim s;
+        s.host.version = "BG_1043";
+        ASSERT_EQ(s.prod.Jobs[0]->machine, s.prod.Jobs[2]->machine);
+        if (c.j1 > 0)
+            s.prod.Jobs[0]->add_input_stock(nullptr, KIND_RAW, 0, c.j1, 0, 0);
+        s.prod.Jobs[2]->add_input_stock(nullptr, KIND_RAW, 0, c.j3, 0, 0);
+        EXPECT_EQ(s.prod.Jobs[2]->machine->buffer_count, c.j1 + c.j3);
+        const std::vector<uint8_t> saved = s.prod.save_plant();
+        Sim back;
+        back.host.version = "BG_1043";
+        std::string error;
+        if (c.error) {
+            EXPECT_FALSE(back.prod.load_plant(saved, error));
+            EXPECT_EQ(error, c.error);
+            continue;
+        }
+        ASSERT_TRUE(back.prod.load_plant(saved, error)) << error;
+        EXPECT_EQ(back.prod.Jobs[2]->get_input_stock(nullptr, KIND_RAW, 0, 0, 0), c.j3);
+        EXPECT_EQ(back.prod.Jobs[0]->get_input_stock(nullptr, KIND_RAW, 0, 0, 0), c.j1);
+        EXPECT_EQ(back.prod.Jobs[2]->machine->buffer_count, c.j1 + c.j3);
+        EXPECT_TRUE(back.prod.save_plant() == saved);
+    }
+
+    Sim wide, narrow;
+    wide.host.version = "BG_1043";
+    narrow.host.version = "BG_1042";
+    for (Sim* s : {&wide, &narrow})
+        s->prod.Jobs[2]->add_input_stock(nullptr, KIND_RAW, 0, 32767, 0, 0);
+    const std::vector<uint8_t> older = narrow.prod.save_plant();
+    EXPECT_EQ(older.size() + 6 + 8 * wide.prod.Machines.size(), wide.prod.save_plant().size())
+        << "one stock's 16 bits and each machine's two 32-bit sums";
+    Sim back;
+    back.host.version = "BG_1042";
+    std::string error;
+    ASSERT_TRUE(back.prod.load_plant(older, error)) << error;
+    EXPECT_EQ(back.prod.Jobs[2]->get_input_stock(nullptr, KIND_RAW, 0, 0, 0), 32767);
+    EXPECT_EQ(back.prod.Jobs[2]->machine->buffer_count, 32767);
 }
 
 TEST(MonthAndYear, PlanningBatchAndUtilisation)

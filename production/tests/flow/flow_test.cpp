@@ -240,7 +240,7 @@ TEST(WorkOrderFlow, RemovedMidRunLeavesItsItemsAsFreeStock)
         for (const auto& u : m->Units)
             busy = busy || u->state != UNIT_IDLE;
     ASSERT_TRUE(busy);
-    int32_t held = 0;
+    int64_t held = 0;
     for (const auto& j : s.prod.Jobs) {
         if (!j)
             continue;
@@ -253,7 +253,7 @@ TEST(WorkOrderFlow, RemovedMidRunLeavesItsItemsAsFreeStock)
     EXPECT_EQ(s.prod.references_to(first), "");
     EXPECT_EQ(s.prod.Work_Orders.size(), 1u);
     EXPECT_EQ(s.prod.Products[0]->on_order, 5);
-    int32_t after = 0;
+    int64_t after = 0;
     for (const auto& j : s.prod.Jobs) {
         if (!j)
             continue;
@@ -554,4 +554,82 @@ TEST(WorkOrderFlow, AStockedPartsFreeStockPastSixteenBitsIsHeldWholeAndReadWhole
     ASSERT_TRUE(back.prod.load_plant(bytes, error)) << error;
     EXPECT_EQ(back.prod.Products[1]->free_stock_at_final_job(back.prod), 95535);
     EXPECT_EQ(back.prod.Jobs[u1.final_job]->machine->finished_material, 95535);
+}
+
+// Work orders removed after their material came leave it at the job, free: J3 takes 30,000 XA a
+// unit here, and two orders of one U1 each, removed as their XA arrives, leave 60,000 XA free at
+// J3, past 16 bits. The stock is held whole (and the machine's sum of its inputs with it), saved
+// and read back whole, and a later order takes its 30,000 from it: nothing more is fetched.
+TEST(WorkOrderFlow, FreeInputStockPastSixteenBitsIsHeldWholeTakenAndSaved)
+{
+    Sim s;
+    s.exact_work_orders();
+    RProduct& u1 = *s.prod.Products[1];
+    RJob& j3 = *s.prod.Jobs[u1.final_job];
+    ASSERT_EQ(j3.inputs.size(), 1u);
+    ASSERT_EQ(j3.inputs[0].kind, KIND_RAW);
+    ASSERT_EQ(j3.inputs[0].index, 0);
+    j3.inputs[0].quantity = 30000;
+    u1.order_up_to = 0;
+    u1.reorder_point = 0;
+    const auto held = [&](const RWork_Order* wo) {
+        int64_t n = 0;
+        for (const Input_Stock& st : j3.input_stock)
+            if (st.wo == wo)
+                n += st.quantity;
+        return n;
+    };
+    // Both orders are in the shop before either is removed (a later one would take the free
+    // stock), and J3's machine works on neither meanwhile: its units are taken out of use. The
+    // stores hold 30,000 XA at a time, refilled once they are empty.
+    const auto units = j3.machine->active_units;
+    j3.machine->active_units = 0;
+    s.purchasing.stock[0] = 30000;
+    s.prod.add_order(-1, 1, 1, ORDER_MANUAL, KIND_PRODUCT, 0);
+    s.prod.add_order(-1, 1, 1, ORDER_MANUAL, KIND_PRODUCT, 0);
+    int removed = 0, refills = 0;
+    for (int m = 0; m < 5 * 480 && removed < 2; ++m) {
+        s.minute();
+        if (s.prod.Work_Orders.size() == 2 && held(s.prod.Work_Orders[0].get()) == 30000 &&
+            held(s.prod.Work_Orders[1].get()) == 30000)
+            while (!s.prod.Work_Orders.empty()) {
+                s.prod.remove_work_order(s.prod.Work_Orders.back().get());
+                ++removed;
+            }
+        if (s.purchasing.stock[0] == 0 && refills == 0) {
+            s.purchasing.stock[0] = 30000;
+            ++refills;
+        }
+    }
+    j3.machine->active_units = units;
+    ASSERT_EQ(removed, 2);
+    EXPECT_TRUE(s.prod.Work_Orders.empty());
+    EXPECT_EQ(s.purchasing.stock[0], 0) << "60,000 XA fetched";
+    EXPECT_EQ(j3.get_input_stock(nullptr, KIND_RAW, 0, 0, 0), 60000);
+    EXPECT_EQ(held(nullptr), 60000);
+    EXPECT_EQ(j3.machine->buffer_count, 60000);
+
+    s.host.version = "BG_1043";
+    const std::vector<uint8_t> bytes = s.prod.save_plant();
+    Sim back;
+    back.host.version = "BG_1043";
+    std::string error;
+    ASSERT_TRUE(back.prod.load_plant(bytes, error)) << error;
+    EXPECT_EQ(back.prod.Jobs[u1.final_job]->get_input_stock(nullptr, KIND_RAW, 0, 0, 0), 60000);
+    EXPECT_EQ(back.prod.Jobs[u1.final_job]->machine->buffer_count, 60000);
+
+    // Taken from the free stock: no XA is fetched, and the unit is made.
+    s.purchasing.stock[0] = 0;
+    const int unsupplied = s.purchasing.unsupplied[0];
+    const int64_t made_before = u1.free_stock_at_final_job(s.prod);
+    s.prod.add_order(-1, 1, 1, ORDER_MANUAL, KIND_PRODUCT, 0);
+    for (int day = 0; day < 5 && !(s.prod.Work_Orders.empty() && s.prod.prd_orders.empty()); ++day)
+        s.run(480);
+    EXPECT_TRUE(s.prod.Work_Orders.empty());
+    EXPECT_TRUE(s.prod.prd_orders.empty());
+    EXPECT_EQ(s.purchasing.stock[0], 0);
+    EXPECT_EQ(s.purchasing.unsupplied[0], unsupplied) << "nothing asked of the stores";
+    EXPECT_EQ(j3.get_input_stock(nullptr, KIND_RAW, 0, 0, 0), 30000);
+    EXPECT_EQ(j3.machine->buffer_count, 30000);
+    EXPECT_EQ(u1.free_stock_at_final_job(s.prod), made_before + 1);
 }

@@ -27,7 +27,8 @@ struct Input_Stock {
     RWork_Order* wo = nullptr;
     uint16_t kind = 0;
     uint8_t index = 0;
-    int16_t quantity = 0;
+    // Within INPUT_UNITS_MAX: 64 bits, in files from BG_1043 on (older files keep 16).
+    int64_t quantity = 0;
     int16_t x = 0;
     int16_t y = 0;
 };
@@ -62,16 +63,17 @@ public:
     int16_t start_batch(Waiting_WO& request);
     int16_t end_setup(int unit);
     int16_t finish_batch(int unit, int n);
-    int32_t downstream_room() const;
+    // The consumer's buffer room less what this machine holds: may fall far below zero.
+    int64_t downstream_room() const;
     bool inputs_available(const RWork_Order* wo, int16_t x, int16_t y, int n) const;
     void consume_inputs(int n, RWork_Order* wo, int16_t x, int16_t y);
-    int16_t get_input_stock(const RWork_Order* wo, int kind, int index, int16_t x, int16_t y) const;
-    void add_input_stock(RWork_Order* wo, int kind, int index, int q, int16_t x, int16_t y);
+    int64_t get_input_stock(const RWork_Order* wo, int kind, int index, int16_t x, int16_t y) const;
+    void add_input_stock(RWork_Order* wo, int kind, int index, int64_t q, int16_t x, int16_t y);
     void find_output_position(const RWork_Order* wo, int16_t& x, int16_t& y) const;
     int64_t get_output_qty(const RWork_Order* wo, int16_t x, int16_t y) const;
     void add_material_to_output(RWork_Order* wo, int16_t x, int16_t y, int64_t q);
     uint8_t units_working_on(const RWork_Order* wo, int16_t x, int16_t y) const;
-    int16_t parts_from_inputs(const RWork_Order* wo, int16_t x, int16_t y) const;
+    int64_t parts_from_inputs(const RWork_Order* wo, int16_t x, int16_t y) const;
     void describe_inputs(const RWork_Order* wo, int16_t x, int16_t y, std::string& text) const;
     Waiting_WO* find_waiting_wo(const RWork_Order* wo) const;
     void cancel_units_on(const Waiting_WO* request);

@@ -127,7 +127,8 @@ public:
     int32_t request_size_sum = 0;
     uint16_t request_size_count = 0;
     int32_t buffer_capacity = NO_LIMIT;
-    int32_t buffer_count = 0;
+    // The sum of its jobs' input stocks, within INPUT_UNITS_MAX: 64 bits, in files from BG_1043 on.
+    int64_t buffer_count = 0;
     // The sum of its jobs' outputs, within FINISHED_UNITS_MAX: 64 bits, in files from BG_1043 on.
     int64_t finished_material = 0;
     // Sums of planned durations on a unit (see PlanSlot), not saved.

@@ -25,8 +25,20 @@ inline constexpr uint32_t CANNOT_PLAN = UINT32_MAX;   // a planned duration that
 // orders with no consumer) passes 16 and 32 bits, never 64.
 inline constexpr int64_t FINISHED_UNITS_MAX =
     int64_t{MAX_UNITS} * 65535 * (CALENDAR_LAST_YEAR - CALENDAR_FIRST_YEAR + 1) * 366 * 1440;
-// From this layout on, the units at a job's outputs and a machine's sum of them are kept in
-// 64 bits; older files keep 16 and 32.
+// The transport units a plant keeps (a scenario's count and a file's).
+inline constexpr int MAX_TRANSPORT_UNITS = 255;
+// The most units a machine's input stocks can hold. They come only by the transport (a unit's
+// batch cancelled gives back what it took from there; a work order removed leaves its stock
+// where it is, free, and a later one takes from it), and each transport unit delivers at most
+// one load a minute (a trip takes a minute at least) of at most 65,535 (the load's field).
+// Over every minute of the calendar that is 255 x 65,535 x 211 x 366 x 1,440 =
+// 1,858,401,370,152,000, under 2^51: free stock gathered from work orders removed after their
+// material arrived (30,000 a unit, say) passes 16 and 32 bits, never 64. A work order's own
+// stock is at most its need of each input, a material listed twice summed: 255 x 32,767.
+inline constexpr int64_t INPUT_UNITS_MAX =
+    int64_t{MAX_TRANSPORT_UNITS} * 65535 * (CALENDAR_LAST_YEAR - CALENDAR_FIRST_YEAR + 1) * 366 * 1440;
+// From this layout on, the units at a job's outputs and inputs and a machine's sums of them
+// are kept in 64 bits; older files keep 16 and 32.
 inline constexpr const char* WIDE_OUTPUT_VERSION = "BG_1043";
 
 enum UnitState : int16_t {

@@ -99,7 +99,7 @@ TEST(Job, ForgettingAWorkOrderRekeysItsStockAsFree)
     j.add_input_stock(wo, KIND_RAW, 0, 3, 25, 30);
     j.add_material_to_output(nullptr, 0, 0, 1);
     j.add_material_to_output(wo, 25, 30, 4);
-    const int32_t buffer = m.buffer_count, finished = m.finished_material;
+    const int64_t buffer = m.buffer_count, finished = m.finished_material;
     j.forget_work_order(wo);
     EXPECT_EQ(j.input_stock.size(), 1u);
     EXPECT_EQ(j.get_input_stock(nullptr, KIND_RAW, 0, 0, 0), 5);
@@ -129,4 +129,42 @@ TEST(Job, CancelledBatchGivesItsInputsBack)
     EXPECT_EQ(e.request->started, 0);
     EXPECT_EQ(m.Units[0]->state, UNIT_IDLE);
     EXPECT_EQ(m.batch_in_progress(), 0);
+}
+
+// A material listed twice among a job's inputs is one stock, and a part takes both quantities
+// from it: 10,000 XA twice a part needs 20,000; 20,000 twice, 40,000 (past 16 bits). A
+// stock one unit short starts nothing and takes nothing; a part started takes its whole need
+// (the job makes a part at a time).
+TEST(Job, AMaterialListedTwiceIsOneStockWhoseNeedsSum)
+{
+    struct Case {
+        uint16_t each;
+        int64_t held;
+        int64_t parts;
+        int started;
+        int64_t left;
+    };
+    const Case cases[] = {
+        {10000, 19999, 0, 0, 19999},
+        {10000, 20000, 1, 1, 0},
+        {20000, 39999, 0, 0, 39999},
+        {20000, 40000, 1, 1, 0},
+        {20000, 79999, 1, 1, 39999},
+        {20000, 80000, 2, 1, 40000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.held);
+        TestPlant t;
+        RMachine& m = t.machine({.batch = 10});
+        RJob& j = t.job(m, 1, 0);
+        j.inputs = {RInp{KIND_RAW, 0, c.each, 0, 0}, RInp{KIND_RAW, 0, c.each, 0, 0}};
+        Waiting_WO_Data& e = t.request(j, 2);
+        RWork_Order* wo = e.request->wo;
+        j.add_input_stock(wo, KIND_RAW, 0, c.held, e.request->x, e.request->y);
+        EXPECT_EQ(m.buffer_count, c.held);
+        EXPECT_EQ(j.parts_from_inputs(wo, e.request->x, e.request->y), c.parts);
+        EXPECT_EQ(j.start_batch(*e.request), c.started);
+        EXPECT_EQ(j.get_input_stock(wo, KIND_RAW, 0, e.request->x, e.request->y), c.left);
+        EXPECT_EQ(m.buffer_count, c.left);
+    }
 }
