@@ -15,7 +15,7 @@ inline constexpr std::string_view OLDEST_VERSION_ID = "BG_1012";
 // units ordered in 32 bits (WIDE_DAY_UNITS_VERSION), Marketing's forecast and plan and
 // Production's forecast slots in 32 bits, a new product's material cost in 64, and
 // Finance's copy of the units on order in 32 bits; BG_1043 keeps the units at a job's
-// outputs and a machine's sum of them in 64 bits (WIDE_OUTPUT_VERSION), Marketing's
+// outputs and inputs and a machine's sums of them in 64 bits (WIDE_OUTPUT_VERSION), Marketing's
 // open-order price and demand estimates in 32 bits, a machine unit's minutes left in 32,
 // a supplier's lead samples in 32, and Production's order and work order priorities in 64
 // and an order's lead days in 32 (WIDE_PRIORITY_VERSION).
