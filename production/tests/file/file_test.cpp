@@ -359,9 +359,20 @@ TEST(SavedPlant, UnitsInProcessOfEveryWorkOrderAtItsLargestReadBackWhole)
 // (FINISHED_UNITS_MAX), past 32 bits. Saved and read back whole, up to the bound and not past it,
 // in one output or summed over a machine's jobs; a file before the wide layout keeps 16 bits an
 // output and 32 the machine's sum, and reads them.
+// What BG_1043 adds to a plant beside the one record a test widens: each machine's two 32-bit
+// sums of its stocks 4 bytes each, a unit's minutes left 2, a work order's priority 6, a
+// production order's priority 6 and lead days 2.
+size_t wider_records(const CProductionWnd& p)
+{
+    size_t n = 6 * p.Work_Orders.size() + 8 * p.prd_orders.size();
+    for (const auto& m : p.Machines)
+        n += 8 + 2 * m->Units.size();
+    return n;
+}
+
 TEST(SavedPlant, OutputsPastThirtyTwoBitsReadBackWholeUpToWhatAMachineCanFinish)
 {
-    ASSERT_EQ(FINISHED_UNITS_MAX, int64_t{4} * 65535 * 211 * 366 * 1440);
+    ASSERT_EQ(FINISHED_UNITS_MAX, int64_t{4} * 65535 * 241 * 366 * 1440);
     struct Case {
         int64_t j1, j3;   // free units at J1 and J3, both on M1
         const char* error;
@@ -404,8 +415,8 @@ TEST(SavedPlant, OutputsPastThirtyTwoBitsReadBackWholeUpToWhatAMachineCanFinish)
     for (Sim* s : {&wide, &narrow})
         s->seed_u1(32767);
     const std::vector<uint8_t> older = narrow.prod.save_plant();
-    EXPECT_EQ(older.size() + 6 + 8 * wide.prod.Machines.size(), wide.prod.save_plant().size())
-        << "one output's 16 bits and each machine's two 32-bit sums";
+    EXPECT_EQ(older.size() + 6 + wider_records(wide.prod), wide.prod.save_plant().size())
+        << "one output's 16 bits and the layout's other widenings";
     Sim back;
     back.host.version = "BG_1042";
     std::string error;
@@ -420,7 +431,7 @@ TEST(SavedPlant, OutputsPastThirtyTwoBitsReadBackWholeUpToWhatAMachineCanFinish)
 // and 32 the machine's sum, and reads them.
 TEST(SavedPlant, InputStocksPastThirtyTwoBitsReadBackWholeUpToWhatTheTransportCanBring)
 {
-    ASSERT_EQ(INPUT_UNITS_MAX, int64_t{255} * 65535 * 211 * 366 * 1440);
+    ASSERT_EQ(INPUT_UNITS_MAX, int64_t{255} * 65535 * 241 * 366 * 1440);
     struct Case {
         int64_t j1, j3;   // free XA at J1 and J3, both on M1
         const char* error;
@@ -463,8 +474,8 @@ TEST(SavedPlant, InputStocksPastThirtyTwoBitsReadBackWholeUpToWhatTheTransportCa
     for (Sim* s : {&wide, &narrow})
         s->prod.Jobs[2]->add_input_stock(nullptr, KIND_RAW, 0, 32767, 0, 0);
     const std::vector<uint8_t> older = narrow.prod.save_plant();
-    EXPECT_EQ(older.size() + 6 + 8 * wide.prod.Machines.size(), wide.prod.save_plant().size())
-        << "one stock's 16 bits and each machine's two 32-bit sums";
+    EXPECT_EQ(older.size() + 6 + wider_records(wide.prod), wide.prod.save_plant().size())
+        << "one stock's 16 bits and the layout's other widenings";
     Sim back;
     back.host.version = "BG_1042";
     std::string error;

@@ -147,7 +147,15 @@ TEST(StateFile, PrioritiesAndLeadDaysPastSixteenBits)
     s.prod.Work_Orders[0]->priority = past_32;
     s.host.version = "BG_1043";
     const std::vector<uint8_t> wide = s.prod.save_state_bytes();
-    EXPECT_EQ(wide.size(), old.size() + 2 * 8 + 6);
+    // The layout's other widenings add theirs: a machine's sums of its inputs and outputs 4
+    // bytes each, a unit's minutes left 2, each input and output record 6.
+    size_t others = 0;
+    for (const auto& m : s.prod.Machines)
+        others += 8 + 2 * m->Units.size();
+    for (const auto& j : s.prod.Jobs)
+        if (j)
+            others += 6 * (j->input_stock.size() + j->outputs.size());
+    EXPECT_EQ(wide.size(), old.size() + 2 * 8 + 6 + others);
 
     {
         SCOPED_TRACE("BG_1043");

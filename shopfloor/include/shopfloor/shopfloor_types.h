@@ -19,8 +19,8 @@ inline constexpr uint32_t CANNOT_PLAN = UINT32_MAX;   // a planned duration that
 // finished (a stocked part's transport puts back at its final job what it took from there;
 // a work order removed leaves its units where they are), and each of its units finishes at
 // most one batch a minute (a batch takes a minute at least) of at most 65,535 (the batch
-// size's field). Over every minute of the calendar (1990 to 2200, 211 years of at most 366
-// days) that is 4 x 65,535 x 211 x 366 x 1,440 = 29,144,963,473,920, under 2^45: a stock
+// size's field). Over every minute of the calendar (1990 to 2230, 241 years of at most 366
+// days) that is 4 x 65,535 x 241 x 366 x 1,440 = 33,296,142,009,600, under 2^45: a stock
 // that nothing ships (a stocked part made to its order-up-to level of 65,535, or manual
 // orders with no consumer) passes 16 and 32 bits, never 64.
 inline constexpr int64_t FINISHED_UNITS_MAX =
@@ -31,8 +31,8 @@ inline constexpr int MAX_TRANSPORT_UNITS = 255;
 // batch cancelled gives back what it took from there; a work order removed leaves its stock
 // where it is, free, and a later one takes from it), and each transport unit delivers at most
 // one load a minute (a trip takes a minute at least) of at most 65,535 (the load's field).
-// Over every minute of the calendar that is 255 x 65,535 x 211 x 366 x 1,440 =
-// 1,858,401,370,152,000, under 2^51: free stock gathered from work orders removed after their
+// Over every minute of the calendar that is 255 x 65,535 x 241 x 366 x 1,440 =
+// 2,122,629,053,112,000, under 2^51: free stock gathered from work orders removed after their
 // material arrived (30,000 a unit, say) passes 16 and 32 bits, never 64. A work order's own
 // stock is at most its need of each input, a material listed twice summed: 255 x 32,767.
 inline constexpr int64_t INPUT_UNITS_MAX =
