@@ -47,7 +47,7 @@ constexpr RecordField<RawMaterial> material_fields[] = {
     share<&RawMaterial::red_line_share>().named("share of days in the red this month"),
     share<&RawMaterial::red_line_share_last_month>().named("share of days in the red last month"),
     share<&RawMaterial::red_line_shares>().named("monthly share of days in the red"),
-    field<&RawMaterial::monthly_issues>(F32).within(ISSUES_DOMAIN.lo, ISSUES_DOMAIN.hi).named("issued a month"),
+    field<&RawMaterial::monthly_issues>(F32).within(RUN_ISSUES_DOMAIN.lo, RUN_ISSUES_DOMAIN.hi).named("issued a month"),
     field<&RawMaterial::default_supplier>(I16).named("default supplier"),
     field<&RawMaterial::average_cost>(F32).within(COST_DOMAIN.lo, COST_DOMAIN.hi).named("average cost"),
     field<&RawMaterial::reserved3>(I16).named("reserved figure"),

@@ -53,8 +53,11 @@ struct FloatDomain {
 };
 // A share of days on the red line.
 inline constexpr FloatDomain SHARE_DOMAIN{0, 1};
-// A month's units issued (the int16 count it is taken from).
+// A month's units issued as a scenario gives them (the 16-bit count it seeds last month's from).
 inline constexpr FloatDomain ISSUES_DOMAIN{-32768, 32767};
+// A month's units issued as the run keeps them: the month's 32-bit count (arrivals go onto the
+// stock whole and are issued from it), as a float, whose nearest to INT32_MAX is 2^31.
+inline constexpr FloatDomain RUN_ISSUES_DOMAIN{INT32_MIN, int64_t{1} << 31};
 // An average unit cost: a weighted average of a price and a shipping cost per unit, both 16
 // bits; 32767 units at it stay within 32 bits of money.
 inline constexpr FloatDomain COST_DOMAIN{0, 65535};

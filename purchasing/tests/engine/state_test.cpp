@@ -159,6 +159,26 @@ std::vector<uint8_t> handmade_prc(std::string_view id)
 
 // Files of each layout, made by hand: what every file holds is read, each group from the version
 // that brought it; before it the loader's values stay.
+// A month's issues are counted in 32 bits (two arrivals of 32,767 issued in one month, and the
+// largest count); the month's end keeps them in the issues' history, which saves and reopens.
+TEST(StateFile, AMonthsIssuesPastSixteenBitsAreKeptInTheHistory)
+{
+    for (const int32_t issued : {65534, INT32_MAX, INT32_MIN}) {
+        SCOPED_TRACE(issued);
+        Fixture fx;
+        fx.xa().issued_this_month = issued;
+        fx.p.on_new_month();
+        EXPECT_EQ(fx.xa().monthly_issues.back(), static_cast<float>(issued));
+        const std::vector<uint8_t> bytes = fx.p.save_state_bytes();
+        Fixture other;
+        other.view.clock.current = fx.view.clock.current;
+        other.view.tick_count = fx.view.tick_count;
+        ASSERT_TRUE(other.p.load_state_bytes(bytes)) << last_record_refusal().figure;
+        EXPECT_EQ(other.xa().monthly_issues.back(), static_cast<float>(issued));
+        EXPECT_EQ(other.p.save_state_bytes(), bytes);
+    }
+}
+
 TEST(StateFile, HandMadePurchasingFilesOfEachLayoutLoad)
 {
     for (const char* id :

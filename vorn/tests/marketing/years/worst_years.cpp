@@ -15,11 +15,13 @@ using namespace figures_domain;
 namespace {
 
 // The figures that cost the company money keep the sample's values: at their bounds together
-// the run is a bankruptcy in its first month, not a run of years. The credit limit is at its
-// least, so only a real loss ends it.
+// the run is a bankruptcy in its first month, not a run of years. So do the leads: at
+// their bounds an order is due, and a vendor order arrives, 32,767 working days on, after the
+// session's end, and a company that is paid for nothing before then goes under. The credit limit is at its least, so only a
+// real loss ends it.
 bool is_cost(const std::string& name)
 {
-    for (const char* word : {"cost", "labour", "expenses", "investment"})
+    for (const char* word : {"cost", "labour", "expenses", "investment", "lead"})
         if (name.find(word) != std::string::npos)
             return true;
     return false;
