@@ -66,9 +66,10 @@ void RProduct::save_state(ByteWriter& w, const SimHost* versions) const
 {
     auto since = [&](std::string_view id) { return !versions || versions->version_at_least(id); };
     write_fields(w, *this, product_head, since);
-    lead_times.save(w);
+    const bool wide = since(WIDE_LEAD_STATS_VERSION);
+    lead_times.save(w, wide);
     for (const auto& a : acc)
-        a.save(w);
+        a.save(w, wide);
     for (uint16_t m : means)
         w.u16(m);
     write_fields(w, *this, product_tail, since);
@@ -78,9 +79,10 @@ bool RProduct::load_state(ByteReader& r, const SimHost* versions)
 {
     auto since = [&](std::string_view id) { return !versions || versions->version_at_least(id); };
     read_fields(r, *this, product_head, since);
-    lead_times.load(r);
+    const bool wide = since(WIDE_LEAD_STATS_VERSION);
+    lead_times.load(r, wide);
     for (auto& a : acc)
-        a.load(r);
+        a.load(r, wide);
     for (uint16_t& m : means)
         m = r.u16();
     read_fields(r, *this, product_tail, since);

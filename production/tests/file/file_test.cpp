@@ -347,8 +347,9 @@ TEST(SavedPlant, UnitsInProcessOfEveryWorkOrderAtItsLargestReadBackWhole)
     a1.in_process = 32767;
     ByteWriter old;
     a1.save_state(old, &s.host);
-    EXPECT_EQ(old.bytes().size() + 2 + 2 + 2 + 24 * 2, w.bytes().size())
-        << "in process, on order, customers' and the forecast slots' 16 bits";
+    EXPECT_EQ(old.bytes().size() + 2 + 2 + 2 + 24 * 2 + 5 * 6 + 2, w.bytes().size())
+        << "in process, on order, customers' and the forecast slots' 16 bits, the five accumulators' "
+           "32-bit sums and 16-bit counts and the lead-time entries' 16-bit count";
     RProduct older;
     ByteReader ro(old.bytes());
     ASSERT_TRUE(older.load_state(ro, &s.host));

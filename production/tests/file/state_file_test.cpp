@@ -184,6 +184,66 @@ TEST(StateFile, PrioritiesAndLeadDaysPastSixteenBits)
     }
 }
 
+// A product's lead times as the run keeps them: an entry each work order that leaves the plant,
+// the month's block closed at the month's end. 7,000 a month over seven months of 300,000 hours
+// each (the oldest month dropped) leave 42,000 entries summing past 32 bits: a BG_1043 file keeps
+// them whole (the accumulators in 12 bytes, the counts and block ends in 4) and reopens to the
+// same bytes. A BG_1042 file holds 32 and 16 bits: a product 6 bytes fewer for each of its five
+// accumulators, 2 for the entries' count, and reads at those widths.
+TEST(StateFile, LeadTimesPastSixteenBitsOfEntriesComeBackWhole)
+{
+    Sim s;
+    RProduct& a1 = *s.prod.Products[0];
+    a1.lead_times.add(12);
+    a1.lead_times.add(30);
+    a1.on_new_month();
+    s.host.version = "BG_1042";
+    const std::vector<uint8_t> old = s.prod.save_state_bytes();
+    ByteWriter narrow_product, wide_product;
+    a1.save_state(narrow_product, &s.host);
+    s.host.version = "BG_1043";
+    a1.save_state(wide_product, &s.host);
+    EXPECT_EQ(wide_product.bytes().size(), narrow_product.bytes().size() + 5 * 6 + 2);
+    {
+        SCOPED_TRACE("BG_1042");
+        Sim fresh;
+        fresh.host.version = "BG_1042";
+        std::string error;
+        ASSERT_TRUE(fresh.prod.load_state_bytes(old, error)) << error;
+        const RProduct& back = *fresh.prod.Products[0];
+        EXPECT_EQ(back.lead_times.Entries, (std::vector<int32_t>{12, 30}));
+        EXPECT_EQ(back.lead_times.BlockEndIndexs, std::vector<uint32_t>{2});
+        EXPECT_EQ(back.lead_times.acc.isum, 42);
+        EXPECT_EQ(back.lead_times.acc.count, 2u);
+        EXPECT_EQ(back.lead_time_mean, 21u);
+        EXPECT_EQ(fresh.prod.save_state_bytes(), old);
+    }
+
+    a1.lead_times = MoveStdDev{};
+    for (int month = 0; month < 7; ++month) {
+        for (int i = 0; i < 7000; ++i)
+            a1.lead_times.add(300000 + 2 * month);
+        a1.on_new_month();
+    }
+    const int64_t sum = int64_t{7000} * (6 * 300000 + 2 * (1 + 2 + 3 + 4 + 5 + 6));
+    ASSERT_EQ(a1.lead_times.Entries.size(), 42000u);
+    ASSERT_EQ(a1.lead_times.acc.isum, sum);
+    EXPECT_EQ(a1.lead_time_mean, 300007u);
+    const std::vector<uint8_t> wide = s.prod.save_state_bytes();
+    Sim fresh;
+    fresh.host.version = "BG_1043";
+    std::string error;
+    ASSERT_TRUE(fresh.prod.load_state_bytes(wide, error)) << error;
+    const RProduct& back = *fresh.prod.Products[0];
+    EXPECT_EQ(back.lead_times.Entries, a1.lead_times.Entries);
+    EXPECT_EQ(back.lead_times.BlockEndIndexs,
+              (std::vector<uint32_t>{7000, 14000, 21000, 28000, 35000, 42000}));
+    EXPECT_EQ(back.lead_times.acc.isum, sum);
+    EXPECT_EQ(back.lead_times.acc.count, 42000u);
+    EXPECT_EQ(back.lead_time_mean, 300007u);
+    EXPECT_EQ(fresh.prod.save_state_bytes(), wide);
+}
+
 // A file's job inputs and work orders are read with the domain planning keeps: a route where one
 // unit asks for more than 32,767 of an input, or a work order larger than its route holds (A1's J2
 // at 1,000 of raw material 1 a part holds 32 A1 a work order), is refused.
@@ -645,7 +705,7 @@ TEST(StateFile, HandMadeProductionFilesOfEachLayoutLoad)
         EXPECT_EQ(u1.lead_days, 209);
         EXPECT_EQ(u1.lead_time_std, 211u);
         EXPECT_EQ(u1.lead_times.Entries, (std::vector<int32_t>{10, 20}));
-        EXPECT_EQ(u1.lead_times.BlockEndIndexs, std::vector<uint16_t>{2});
+        EXPECT_EQ(u1.lead_times.BlockEndIndexs, std::vector<uint32_t>{2});
         EXPECT_EQ(u1.acc[3].isum, 223);
         EXPECT_EQ(u1.acc[3].count, 4);
         EXPECT_EQ(u1.means[2], 232);

@@ -59,7 +59,7 @@ TEST(MoveStdDev, RemovingOldestBlockShiftsEnds)
     m.close_block();   // 5
     m.close_block();   // 5, closed empty
     m.remove_oldest_block();
-    EXPECT_EQ(m.BlockEndIndexs, (std::vector<uint16_t>{3, 3}));
+    EXPECT_EQ(m.BlockEndIndexs, (std::vector<uint32_t>{3, 3}));
     EXPECT_EQ(m.acc.count, 3);
     EXPECT_EQ(m.acc.isum, 3);
     EXPECT_EQ(m.Entries, (std::vector<int32_t>{1, 1, 1}));
@@ -79,27 +79,76 @@ TEST(MoveStdDev, SixMonthWindow)
     EXPECT_EQ(m.mean(), (20 + 30 + 40 + 50 + 60 + 70) / 6);
 }
 
+// Both layouts: sum, count, entries and block ends (each 4 bytes), the newer with a 64-bit sum
+// and 32-bit counts, the older with a 32-bit sum, 16-bit counts and a 16-bit end padded by 2 zeros.
 TEST(MoveStdDev, SaveLoadRoundTripAndDamage)
 {
     MoveStdDev m;
     m.add(5);
     m.add(-2);
     m.close_block();
+    struct Layout { bool wide; size_t size; size_t count_at; } layouts[] = {
+        {true, 8u + 4 + 4 + 8 + 2 + 4, 12}, {false, 4u + 2 + 2 + 8 + 2 + 4, 6}};
+    for (const Layout& l : layouts) {
+        SCOPED_TRACE(l.wide);
+        ByteWriter w;
+        m.save(w, l.wide);
+        EXPECT_EQ(w.bytes().size(), l.size);
+        MoveStdDev back;
+        ByteReader r(w.bytes());
+        ASSERT_TRUE(back.load(r, l.wide));
+        EXPECT_EQ(back.Entries, m.Entries);
+        EXPECT_EQ(back.BlockEndIndexs, m.BlockEndIndexs);
+        EXPECT_EQ(back.acc.isum, 3);
+        EXPECT_EQ(back.acc.count, 2u);
+
+        std::vector<uint8_t> bad = w.bytes();
+        bad[l.count_at] = 0xFF;   // entry count far beyond the bytes that follow
+        MoveStdDev refused;
+        ByteReader rb(bad);
+        EXPECT_FALSE(refused.load(rb, l.wide));
+    }
+}
+
+// A product's window as the run fills it: one entry a work order that leaves, a block closed each
+// month, the oldest of seven dropped. 7,000 work orders a month of 400,000 hours each pass the old
+// 32,767 entries and 32-bit sum; the window keeps the last six months, 42,000 entries, whole
+// through a save in the current layout. The old layout cannot hold them: its file is refused.
+TEST(MoveStdDev, AWindowPastSixteenBitsOfEntriesSavesAndReopensWhole)
+{
+    MoveStdDev m;
+    for (int month = 0; month < 7; ++month) {
+        for (int i = 0; i < 7000; ++i)
+            m.add(400000 + month);
+        m.close_block();
+        if (m.block_count() > 6)
+            m.remove_oldest_block();
+    }
+    ASSERT_EQ(m.Entries.size(), 42000u);
+    EXPECT_EQ(m.acc.count, 42000u);
+    EXPECT_EQ(m.acc.isum, int64_t{7000} * (6 * 400000 + 1 + 2 + 3 + 4 + 5 + 6));
+    EXPECT_EQ(m.BlockEndIndexs, (std::vector<uint32_t>{7000, 14000, 21000, 28000, 35000, 42000}));
+    EXPECT_EQ(m.mean(), 400003);
+
     ByteWriter w;
     m.save(w);
-    // sum 3, count 2, 2 entries, 1 block end (16-bit end + 2 zero bytes)
-    EXPECT_EQ(w.bytes().size(), 6u + 2 + 8 + 2 + 4);
     MoveStdDev back;
     ByteReader r(w.bytes());
     ASSERT_TRUE(back.load(r));
+    EXPECT_EQ(r.left(), 0u);
     EXPECT_EQ(back.Entries, m.Entries);
     EXPECT_EQ(back.BlockEndIndexs, m.BlockEndIndexs);
+    EXPECT_EQ(back.acc.isum, m.acc.isum);
+    EXPECT_EQ(back.acc.count, m.acc.count);
+    ByteWriter again;
+    back.save(again);
+    EXPECT_EQ(again.bytes(), w.bytes());
 
-    std::vector<uint8_t> bad = w.bytes();
-    bad[6] = 0xFF;   // entry count far beyond the bytes that follow
+    ByteWriter old;
+    m.save(old, false);
     MoveStdDev refused;
-    ByteReader rb(bad);
-    EXPECT_FALSE(refused.load(rb));
+    ByteReader ro(old.bytes());
+    EXPECT_FALSE(refused.load(ro, false));
 }
 
 namespace {
