@@ -17,11 +17,15 @@ namespace {
 // The figures that cost the company money keep the sample's values: at their bounds together
 // the run is a bankruptcy in its first month, not a run of years. So do the leads: at
 // their bounds an order is due, and a vendor order arrives, 32,767 working days on, after the
-// session's end, and a company that is paid for nothing before then goes under. The credit limit is at its least, so only a
+// session's end, and a company that is paid for nothing before then goes under. And so does
+// the first job's time: at 65,535 minutes a part the plant makes next to nothing while the
+// whole demand, now ordered whole, waits on order, and the units on order carry the added
+// value of their minutes into the work in process: the first year's profit on paper is
+// trillions, and its taxes, paid in cash, are a bankruptcy. The credit limit is at its least, so only a
 // real loss ends it.
 bool is_cost(const std::string& name)
 {
-    for (const char* word : {"cost", "labour", "expenses", "investment", "lead"})
+    for (const char* word : {"cost", "labour", "expenses", "investment", "lead", "J1 time"})
         if (name.find(word) != std::string::npos)
             return true;
     return false;
