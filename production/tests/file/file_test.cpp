@@ -362,10 +362,10 @@ TEST(SavedPlant, UnitsInProcessOfEveryWorkOrderAtItsLargestReadBackWhole)
 // output and 32 the machine's sum, and reads them.
 // What BG_1043 adds to a plant beside the one record a test widens: each machine's two 32-bit
 // sums of its stocks 4 bytes each, a unit's minutes left 2, a work order's priority 6, a
-// production order's priority 6 and lead days 2.
+// production order's priority 6 and lead days 2, a product's lead-time statistics 32.
 size_t wider_records(const CProductionWnd& p)
 {
-    size_t n = 6 * p.Work_Orders.size() + 8 * p.prd_orders.size();
+    size_t n = 6 * p.Work_Orders.size() + 8 * p.prd_orders.size() + 32 * p.Products.size();
     for (const auto& m : p.Machines)
         n += 8 + 2 * m->Units.size();
     return n;
