@@ -18,7 +18,8 @@ inline constexpr std::string_view OLDEST_VERSION_ID = "BG_1012";
 // outputs and inputs and a machine's sums of them in 64 bits (WIDE_OUTPUT_VERSION), Marketing's
 // open-order price and demand estimates in 32 bits, a machine unit's minutes left in 32,
 // a supplier's lead samples in 32, and Production's order and work order priorities in 64
-// and an order's lead days in 32 (WIDE_PRIORITY_VERSION).
+// and an order's lead days in 32 (WIDE_PRIORITY_VERSION), and a product's lead-time
+// statistics (their sums in 64 bits, their counts, entry count and block ends in 32).
 inline constexpr std::string_view CURRENT_VERSION_ID = "BG_1043";
 // Every file of a session written by this version or a later one ends with
 // a tail: fields added in this version, after all of the file's older
