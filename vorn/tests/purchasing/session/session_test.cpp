@@ -265,7 +265,8 @@ TEST(PurchasingSession, FloatFiguresOutsideTheirDomainsAreRefused)
         {"average cost 65535", with(cost, 65535.0f), true},
         {"a share of 1.5", with(share, 1.5f), false},
         {"a share of 1", with(share, 1.0f), true},
-        {"issues of 1e6", with(issues, 1e6f), false},
+        {"issues of 1e10", with(issues, 1e10f), false},
+        {"issues of 1e6, a month's 32-bit count", with(issues, 1e6f), true},
         {"issues infinite", with(issues, INFINITY), false},
     };
     for (const auto& c : cases) {
