@@ -129,13 +129,15 @@ double draw_rand_table(const char* name)
     return table->value[table->count - 1];
 }
 
-bool rand_table_loaded(const char* name)
+const RandTable* rand_table_named(const char* name)
 {
     for (int16_t i = 0; i < g_set.count; ++i)
         if (name != nullptr && strcasecmp(g_set.tables[i].name, name) == 0)
-            return true;
-    return false;
+            return &g_set.tables[i];
+    return nullptr;
 }
+
+bool rand_table_loaded(const char* name) { return rand_table_named(name) != nullptr; }
 
 void set_random_source(RandomSource source) { g_source = source; }
 

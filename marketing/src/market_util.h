@@ -96,15 +96,7 @@ inline constexpr double EXPECTED_UNITS_HELD = static_cast<double>(MAX_OPEN_ORDER
 // no table of that name is loaded (the draw itself is then the fatal "Rand table not found").
 inline double largest_drawn_order(float order_size)
 {
-    const RandTable* table = nullptr;
-    for (int16_t i = 0; i < rand_tables_count() && table == nullptr; ++i) {
-        const RandTable* t = rand_table_at(i);
-        std::string name = t->name;
-        for (char& c : name)
-            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        if (name == "OPEN_ORDER_UNITS")
-            table = t;
-    }
+    const RandTable* table = rand_table_named("OPEN_ORDER_UNITS");
     if (table == nullptr)
         return 0;
     int16_t top = 0;

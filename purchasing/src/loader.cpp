@@ -172,15 +172,7 @@ void CPurchasingWnd::load_suppliers(PurchasingData& data)
 
 int64_t CPurchasingWnd::largest_drawn_lead(int lead_base)
 {
-    const RandTable* table = nullptr;
-    for (int16_t i = 0; i < rand_tables_count() && table == nullptr; ++i) {
-        const RandTable* t = rand_table_at(i);
-        std::string name = t->name;
-        for (char& c : name)
-            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        if (name == "SUPPLIER_PLT")
-            table = t;
-    }
+    const RandTable* table = rand_table_named("SUPPLIER_PLT");
     if (table == nullptr || table->count < 1)
         return 0;
     const int16_t top = *std::max_element(table->value, table->value + table->count);

@@ -39,4 +39,6 @@ bool rand_tables_add(const RandTable& table);
 int16_t rand_tables_count();
 // Whether the set holds a table of that name (compared ignoring case).
 bool rand_table_loaded(const char* name);
+// The set's table of that name (compared ignoring case), or null.
+const RandTable* rand_table_named(const char* name);
 const RandTable* rand_table_at(int16_t index);
