@@ -194,3 +194,36 @@ TEST(MarketUnitQueries, TheForecastAndPlanPastThirtyTwoBitsAreWhole)
     EXPECT_EQ(back.forecast, a1.forecast);
     EXPECT_EQ(back.plan, a1.plan);
 }
+
+// Five open orders of 32,767 A1 at a job-shop price of 2,147,483,647, each 30,000 days late
+// (the scenario lets them wait 32,767): one order's penalty is 30,000 x 32,767 x 2,147,483,647
+// = 2,110,987,061,403,970,000, five of them pass 2^63. The product's penalty stops at the most
+// the books keep, 2^58 = 288,230,376,151,711,744, and the month's rollover keeps it there and
+// says so once, naming A1; the session saves and reads back.
+TEST(MarketUnitQueries, ALatenessPenaltyPastTheMoneyBoundIsHeldThereAndSaid)
+{
+    MarketText text = two_full_lines(1);
+    text.max_wait = 32767;
+    Bench b(text);
+    ASSERT_TRUE(b.start());
+    for (int i = 0; i < 5; ++i) {
+        b.order_now(0, 0, 32767, 30000);
+        b.m.open_orders.back().price = INT32_MAX;
+    }
+    EXPECT_EQ(b.m.get_late_order_penalty(0, 0), int64_t{1} << 58);
+    b.ui.messages.clear();
+    ASSERT_TRUE(b.day_at(date(1, 2)));
+    EXPECT_EQ(b.product(0, 0).penalty_last_month, int64_t{1} << 58);
+    ASSERT_EQ(b.ui.messages.size(), 1u);
+    EXPECT_EQ(b.ui.messages[0], "Warning|The lateness penalty of A1 has grown past $288,230,376,151,711,744, the most "
+                                "the books keep: it is counted at that sum.");
+    RecordWriter w;
+    b.host.version = std::string(WIDE_PLAN_VERSION);
+    b.m.save_state(w);
+    Bench again(text);
+    ASSERT_TRUE(again.start());
+    again.host.version = std::string(WIDE_PLAN_VERSION);
+    RecordReader in(w.bytes().data(), w.bytes().size());
+    ASSERT_TRUE(again.m.load_state(in));
+    EXPECT_EQ(again.product(0, 0).penalty_last_month, int64_t{1} << 58);
+}
