@@ -318,10 +318,10 @@ TEST(SavedPlant, CountersThatOutgrowTheFileSaturate)
     s.prod.Products[0]->departures = -40000;
     ByteWriter pw;
     s.prod.Products[0]->save_state(pw);
-    // departures follows code 3, final job 2, release hours 2, passes-constraint 2, forecast slots 96, in process 4,
-    // on order 4.
-    EXPECT_EQ(pw.bytes()[113], 0x00);
-    EXPECT_EQ(pw.bytes()[114], 0x80);
+    // departures follows code 3, final job 2, release hours 2, passes-constraint 2, forecast slots 192, in
+    // process 4, on order 4.
+    EXPECT_EQ(pw.bytes()[209], 0x00);
+    EXPECT_EQ(pw.bytes()[210], 0x80);
 }
 
 // A product's units in process at their worst: every work order the plant file keeps (999) of
@@ -347,8 +347,8 @@ TEST(SavedPlant, UnitsInProcessOfEveryWorkOrderAtItsLargestReadBackWhole)
     a1.in_process = 32767;
     ByteWriter old;
     a1.save_state(old, &s.host);
-    EXPECT_EQ(old.bytes().size() + 2 + 2 + 2 + 24 * 2, w.bytes().size())
-        << "in process, on order, customers' and the forecast slots' 16 bits";
+    EXPECT_EQ(old.bytes().size() + 2 + 2 + 2 + 24 * 6, w.bytes().size())
+        << "in process, on order, customers' 16 bits and the forecast slots' 16 against 64";
     RProduct older;
     ByteReader ro(old.bytes());
     ASSERT_TRUE(older.load_state(ro, &s.host));
