@@ -22,9 +22,8 @@ void CMarketingWnd::update_expected_monthly_demand()
                 e += pr.backlog / pr.qlt * W;
             else
                 e += get_expected_orders(f, p, W);
-            // The month's expected demand is whole up to here; its saved field is
-            // still 16 bits (its widening takes a new layout, not yet made).
-            pr.expected_demand = clamp_to<uint16_t>(e);
+            // Whole in 64 bits, within PLAN_UNITS_MAX (see the field).
+            pr.expected_demand = e;
         }
 }
 
@@ -53,17 +52,15 @@ void CMarketingWnd::build_monthly_forecast()
                     ++days;
                 }
             }
-            // The expected demand and the backlog are whole in 64 bits; the saved
-            // forecast keeps 32, which only contract lines and open orders both near
-            // their tables' bounds together could pass (not yet widened).
-            pr.forecast[0] = clamp_to<int32_t>(std::max<int64_t>(0, get_expected_demand(today, days, f, p) + pr.backlog));
+            // The expected demand and the backlog, whole in 64 bits (bounds beside the field).
+            pr.forecast[0] = std::max<int64_t>(0, get_expected_demand(today, days, f, p) + pr.backlog);
             SimDateTime m = today;
             for (int k = 1; k <= 6; ++k) {
                 m.month = static_cast<int16_t>(m.month % 12 + 1);
                 if (m.month == 1)
                     ++m.year;
                 m.day = 1;
-                pr.forecast[static_cast<size_t>(k)] = clamp_to<int32_t>(std::max<int64_t>(0, get_expected_demand(m, W, f, p)));
+                pr.forecast[static_cast<size_t>(k)] = std::max<int64_t>(0, get_expected_demand(m, W, f, p));
             }
         }
 }
@@ -73,8 +70,8 @@ void CMarketingWnd::build_production_plan()
     for (int f = 0; f < family_count_; ++f)
         for (int p = 0; p < product_count(f); ++p) {
             MarketProduct& pr = product(f, p);
-            // Two forecasts of 32 bits: summed in 64; the saved plan keeps 32 (see the forecast).
-            pr.plan[0] = clamp_to<int32_t>(int64_t{pr.forecast[0]} + pr.forecast[1]);
+            // Two forecasts: at most 8,710,549,911 (see the field).
+            pr.plan[0] = pr.forecast[0] + pr.forecast[1];
             for (size_t k = 1; k <= 5; ++k)
                 pr.plan[k] = pr.forecast[k + 1];
         }

@@ -196,8 +196,8 @@ constexpr RecordField<MarketProduct> product_body[] = {
     field<&MarketProduct::red_days_month>(U16).named("days in the red this month"),
     field<&MarketProduct::demand_estimate>(U32).narrower_before(WIDE_ORDER_PRICE_VERSION, U16).named("demand estimate"),
     field<&MarketProduct::prev_demand_estimate>(U32).narrower_before(WIDE_ORDER_PRICE_VERSION, U16).named("previous demand estimate"),
-    field<&MarketProduct::expected_demand>(U16).named("expected demand"),
-    field<&MarketProduct::prev_expected_demand>(U16).named("previous expected demand"),
+    field<&MarketProduct::expected_demand>(I64).narrower_before(WIDE_PLAN_VERSION, U16).within(0, PLAN_UNITS_MAX).named("expected demand"),
+    field<&MarketProduct::prev_expected_demand>(I64).narrower_before(WIDE_PLAN_VERSION, U16).within(0, PLAN_UNITS_MAX).named("previous expected demand"),
     field<&MarketProduct::estimate_series>(U16).named("monthly demand estimates"),
     field<&MarketProduct::safety_stock>(U16).named("safety stock"),
     field<&MarketProduct::red_line_time>(U16).named("red line time"),
@@ -228,8 +228,10 @@ LIST_RECORD_TABLE(product_body);
 
 // After the export line: the plan and the forecast, then the supply days' list.
 constexpr RecordField<MarketProduct> product_plan[] = {
-    field<&MarketProduct::plan>(I32).narrower_before(WIDE_DAY_UNITS_VERSION, U16).within(0, INT32_MAX).named("plan"),
-    field<&MarketProduct::forecast>(I32).narrower_before(WIDE_DAY_UNITS_VERSION, U16).within(0, INT32_MAX).named("forecast"),
+    field<&MarketProduct::plan>(I32).narrower_before(WIDE_DAY_UNITS_VERSION, U16).before(WIDE_PLAN_VERSION).within(0, INT32_MAX).named("plan"),
+    field<&MarketProduct::plan>(I64).since(WIDE_PLAN_VERSION).within(0, PLAN_UNITS_MAX).named("plan"),
+    field<&MarketProduct::forecast>(I32).narrower_before(WIDE_DAY_UNITS_VERSION, U16).before(WIDE_PLAN_VERSION).within(0, INT32_MAX).named("forecast"),
+    field<&MarketProduct::forecast>(I64).since(WIDE_PLAN_VERSION).within(0, PLAN_UNITS_MAX).named("forecast"),
 };
 LIST_RECORD_TABLE(product_plan);
 

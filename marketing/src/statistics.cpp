@@ -17,16 +17,40 @@ int64_t CMarketingWnd::get_late_open_units(int f, int p) const
     return n;
 }
 
-// At most 32,767 open orders of 32,767 units at 32,000, each at most 32,767 days late: under 2^60.
+// One order's penalty: its days late (16 bits; the longest session has 26,200 working days) x
+// its units (at most 32,767) x its price (a job-shop price up to 2,147,483,647): under 2^61,
+// whole in 64 bits. A product's open orders (up to 32,767 of them) could together pass any
+// money figure the books keep, and 64 bits too, so the sum stops at MONEY_BOUND: before each
+// order it is under 2^58, after it under 2^62. The month's rollover says so by name when a
+// product's penalty reaches the bound (hold_penalty_at_bound).
 int64_t CMarketingWnd::get_late_order_penalty(int f, int p) const
 {
     int64_t n = 0;
     for (const OpenOrder& o : open_orders)
-        if (o.family == f && o.product == p)
+        if (o.family == f && o.product == p) {
             n += static_cast<int64_t>(o.days_late) * o.units * o.price;
+            if (n >= MONEY_BOUND)
+                return MONEY_BOUND;
+        }
     return n;
 }
 
+// A lateness penalty past what the books keep is held at MONEY_BOUND, and the student is told
+// which product's it is: a saved penalty past the bound would make the session unreadable.
+int64_t CMarketingWnd::hold_penalty_at_bound(int f, int p, int64_t penalty)
+{
+    if (penalty < MONEY_BOUND)
+        return penalty;
+    char text[240];
+    std::snprintf(text, sizeof text,
+                  "The lateness penalty of %c%c has grown past $288,230,376,151,711,744, the most the books "
+                  "keep: it is counted at that sum.",
+                  family_letter(f), product_letter(f, p));
+    ui_.message(text, "Warning");
+    return MONEY_BOUND;
+}
+
+// Sixteen products' penalties, each within MONEY_BOUND: under 2^62.
 int64_t CMarketingWnd::get_total_late_order_penalty() const
 {
     int64_t n = 0;
@@ -79,7 +103,12 @@ void CMarketingWnd::monthly_rollover()
                                        cancelled_units_month[static_cast<size_t>(f)][static_cast<size_t>(p)] +
                                        get_late_contract_units(f, p)) *
                                       pr.price;
-            const int64_t penalty = pr.lost_sales_value + get_late_order_penalty(f, p) + get_late_value_for_product(f, p);
+            // The lost sales and the late orders within MONEY_BOUND each, plus the late contract
+            // deliveries' value (99 held deliveries of five lines of at most 65,535 units at a
+            // contract price of at most 32,000, 65,535 days waited: under 2^56): under 2^60,
+            // held at the bound together.
+            const int64_t penalty = hold_penalty_at_bound(
+                f, p, pr.lost_sales_value + get_late_order_penalty(f, p) + get_late_value_for_product(f, p));
             const double value = static_cast<double>(pr.revenue_month) + late_value;
             const float ratio = value > 0 ? static_cast<float>(static_cast<double>(penalty) / value) : 0.0f;
             company_penalty += static_cast<double>(pr.lost_sales_value);
@@ -228,9 +257,11 @@ int64_t CMarketingWnd::get_daily_throughput() const
     return sum;
 }
 
-// The open orders (32,767 of at most 32,767 units at 32,000: under 2^45) and every contract's
-// deliveries still to make (at most 30 contracts of each customer, a delivery under 2^35, at
-// most a 16-bit count of deliveries each): far inside 64 bits.
+// The open orders (32,767 of at most 32,767 units at a job-shop price of at most 2,147,483,647:
+// under 2^61) and every contract's deliveries still to make (at most 30 contracts of each
+// customer, a delivery of five lines of 65,535 units at a contract price of at most 32,000,
+// under 2^34, at most a 16-bit count of deliveries each): inside 64 bits. A figure for the
+// daily graph only (a double), never saved as money.
 int64_t CMarketingWnd::get_backlog_value() const
 {
     int64_t v = 0;

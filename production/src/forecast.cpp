@@ -11,14 +11,14 @@ constexpr int MAX_FORECAST_SLOTS = 24;
 
 } // namespace
 
-int32_t CProductionWnd::forecast_slot(const RProduct& p, int slot)
+int64_t CProductionWnd::forecast_slot(const RProduct& p, int slot)
 {
     if (slot < 0 || slot >= MAX_FORECAST_SLOTS)
         return 0;
     return p.forecast_slots[static_cast<size_t>(slot)];
 }
 
-void CProductionWnd::set_forecast_slot(RProduct& p, int slot, int32_t units)
+void CProductionWnd::set_forecast_slot(RProduct& p, int slot, int64_t units)
 {
     if (slot >= 0 && slot < MAX_FORECAST_SLOTS)
         p.forecast_slots[static_cast<size_t>(slot)] = units;
@@ -73,12 +73,17 @@ void CProductionWnd::make_forecast_orders()
         product_pair_of(static_cast<int>(i), f, q);
         if (f == NONE16 || marketing->is_product_retired(f, q))
             continue;
-        // An order holds at most 32,767 units: a slot (at most 1,073,905,658) goes on the list as
-        // orders of that size, none of them cut; a full list refuses the rest with its box.
+        // An order holds at most 32,767 units: a slot (at most PLAN_UNITS_MAX) goes on the list as
+        // orders of that size, none of them cut; a full list refuses the rest with its box, and
+        // the slot's rest is not walked order by order once it is full.
         const int16_t lead = marketing->get_quoted_lead_time(f, q);
-        for (int32_t units = forecast_slot(p, slot); units > 0; units -= INT16_MAX)
+        for (int64_t units = forecast_slot(p, slot); units > 0; units -= INT16_MAX) {
+            const bool full = prd_orders.size() >= static_cast<size_t>(MAX_PRODUCTION_ORDERS);
             add_order(static_cast<int16_t>(f), static_cast<int16_t>(q),
-                      static_cast<int16_t>(std::min<int32_t>(units, INT16_MAX)), ORDER_FORECAST, KIND_PRODUCT, lead);
+                      static_cast<int16_t>(std::min<int64_t>(units, INT16_MAX)), ORDER_FORECAST, KIND_PRODUCT, lead);
+            if (full)
+                break;
+        }
     }
 }
 
@@ -103,11 +108,11 @@ void CProductionWnd::spread_forecast(int raise_only)
         product_pair_of(static_cast<int>(i), f, q);
         if (f == NONE16)
             continue;
-        // Six months of plan: at most 1,073,741,823 + 5 x 32,767 = 1,073,905,658 units.
-        int32_t total = 0;
+        // Six months of plan: at most 27,802,799,500 units (the port's bound), in 64 bits.
+        int64_t total = 0;
         for (int m = 0; m < months; ++m)
             total += marketing->production_plan(f, q, m);
-        const int32_t share = total / slots;
+        const int64_t share = total / slots;
         for (int s = 0; s < slots - 1; ++s)
             if (!raise_only || forecast_slot(p, s) < share)
                 set_forecast_slot(p, s, share);
@@ -122,12 +127,11 @@ void CProductionWnd::net_forecast_requirements()
         product_pair_of(static_cast<int>(i), f, q);
         if (f == NONE16)
             continue;
-        // Month 0's plan (at most 1,073,741,823) less the stock and the units on order, plus at
-        // most 2 x 32,767 units kept: the netted month never passes 1,073,807,357, while the
-        // difference may fall below 32 bits' floor before it is held at 0.
-        const int64_t v = int64_t{marketing->production_plan(f, q, 0)} - marketing->get_inventory(f, q) -
+        // Month 0's plan (at most 8,710,549,911) less the stock and the units on order, plus at
+        // most 2 x 32,767 units kept: the netted month never passes 8,710,615,445.
+        const int64_t v = marketing->production_plan(f, q, 0) - marketing->get_inventory(f, q) -
                           Products[i]->on_order + marketing->safety_stock(f, q) + marketing->further_quantity(f, q);
-        marketing->set_production_plan_month0(f, q, v < 0 ? 0 : static_cast<int32_t>(v));
+        marketing->set_production_plan_month0(f, q, v < 0 ? 0 : v);
     }
 }
 

@@ -31,7 +31,8 @@ constexpr RecordField<RProduct> product_head[] = {
     field<&RProduct::final_job>(U16).named("final job"),
     field<&RProduct::release_hours>(U16).named("release hours"),
     field<&RProduct::passes_constraint>(U16).named("passes the constraint"),
-    field<&RProduct::forecast_slots>(I32).narrower_before(WIDE_DAY_UNITS_VERSION, I16).within(0, INT32_MAX).named("forecast slots"),
+    field<&RProduct::forecast_slots>(I32).narrower_before(WIDE_DAY_UNITS_VERSION, I16).before(WIDE_PLAN_VERSION).within(0, INT32_MAX).named("forecast slots"),
+    field<&RProduct::forecast_slots>(I64).since(WIDE_PLAN_VERSION).within(0, PLAN_UNITS_MAX).named("forecast slots"),
     field<&RProduct::in_process>(I32).narrower_before(WIDE_UNITS_VERSION, I16).named("units in process"),
     field<&RProduct::on_order>(I32).narrower_before(WIDE_UNITS_VERSION, I16).named("units on order"),
     // Departures only ever fall: the file keeps the 16-bit floor.
@@ -47,8 +48,9 @@ constexpr RecordField<RProduct> product_head[] = {
     field<&RProduct::lead_time_std>(U32).named("lead time's standard deviation"),
 };
 LIST_RECORD_TABLE(product_head);
-// 85 bytes in files before WIDE_UNITS_VERSION, 89 before WIDE_DAY_UNITS_VERSION.
-static_assert(file_size(product_head) == 137);
+// 85 bytes in files before WIDE_UNITS_VERSION, 89 before WIDE_DAY_UNITS_VERSION, 137 before
+// WIDE_PLAN_VERSION.
+static_assert(file_size(product_head) == 233);
 
 // After the lead-time statistics and the monthly means.
 constexpr RecordField<RProduct> product_tail[] = {

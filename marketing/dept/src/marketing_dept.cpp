@@ -354,14 +354,14 @@ int16_t MarketingDepartment::safety_stock(int f, int p)
 // The market keeps no quantity beyond the safety stock.
 int16_t MarketingDepartment::further_quantity(int, int) { return 0; }
 
-int32_t MarketingDepartment::production_plan(int f, int p, int month)
+int64_t MarketingDepartment::production_plan(int f, int p, int month)
 {
     if (!engine_->product_exists(f, p) || month < 0 || month > 5)
         return 0;
     return engine_->product(f, p).plan[static_cast<size_t>(month)];
 }
 
-void MarketingDepartment::set_production_plan_month0(int f, int p, int32_t units)
+void MarketingDepartment::set_production_plan_month0(int f, int p, int64_t units)
 {
     if (engine_->product_exists(f, p))
         engine_->product(f, p).plan[0] = units < 0 ? 0 : units;

@@ -271,7 +271,11 @@ struct MarketProduct {
     // Smoothed units sold on orders a month: as wide as the units sold they follow (32 bits
     // since WIDE_ORDER_PRICE_VERSION, older files keep their 16).
     uint32_t demand_estimate = 0, prev_demand_estimate = 0;
-    uint16_t expected_demand = 0, prev_expected_demand = 0;
+    // The month's expected demand: its contract lines and open orders (2,744,793,289), the
+    // backlog (1,073,676,289) and the expected orders (1,073,643,522) or, made to order, the
+    // backlog's share of the month (at most 23/20 of it): within PLAN_UNITS_MAX. 64 bits, in
+    // files from WIDE_PLAN_VERSION on (older files keep 16).
+    int64_t expected_demand = 0, prev_expected_demand = 0;
     std::array<uint16_t, 12> estimate_series{};
     uint16_t red_line_time = 0;
     uint16_t safety_stock = 0;
@@ -304,12 +308,13 @@ struct MarketProduct {
     std::optional<ExportLine> exp;  // the scenario's export line, when it names one
     uint16_t box_side = 0;          // 0 the home market, 1 the export line
     // The forecast: month 0 the rest of this month's expected demand and the backlog (at most
-    // 32,767 + 1,073,676,289 open units = 1,073,709,056), months 1..6 a month's expected demand
-    // (at most 32,767). The plan: month 0 the forecast's months 0 and 1 (at most 1,073,741,823),
-    // months 1..5 the forecast's 2..6, the seventh a spare. 32 bits, in files from
-    // WIDE_DAY_UNITS_VERSION on (older files keep 16).
-    std::array<int32_t, 7> plan{};
-    std::array<int32_t, 7> forecast{};
+    // 3,818,436,811 + 1,073,676,289 = 4,892,113,100), months 1..6 a month's expected demand
+    // (at most 3,818,436,811, see production_plan in the ports). The plan: month 0 the
+    // forecast's months 0 and 1 (at most 8,710,549,911), months 1..5 the forecast's 2..6, the
+    // seventh a spare. 64 bits, in files from WIDE_PLAN_VERSION on; 32 from
+    // WIDE_DAY_UNITS_VERSION, 16 before it.
+    std::array<int64_t, 7> plan{};
+    std::array<int64_t, 7> forecast{};
 };
 
 struct Family {

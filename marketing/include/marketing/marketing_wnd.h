@@ -171,6 +171,7 @@ public:
     int64_t get_late_open_units(int f, int p) const;
     int64_t get_late_order_penalty(int f, int p) const;
     int64_t get_total_late_order_penalty() const;
+    int64_t hold_penalty_at_bound(int f, int p, int64_t penalty);
 
     // What is due to ship. The units of a product due on `day`, `ahead`
     // working days from today: its open orders due that day within its

@@ -137,8 +137,10 @@ TEST(MarketUnitQueries, TheDaysDueUnitsCountLateOrdersAndDeliveriesPastAnOrdersS
 // first is its expected demand over 22 working days from its first day, the
 // last day counted: February's from the 1st to Friday 3 March, Fridays 3
 // February to 3 March, and March's from the 1st to Friday 31 March, five
-// Fridays each: 327,670. April's nothing: the contract ended. (The first month
-// starts from the saved month's expected demand, still 16 bits wide.)
+// Fridays each: 327,670. April's nothing: the contract ended. The first month is
+// the month's expected demand (January's 22 working days from Monday 2 January
+// to Tuesday 31: Fridays 6, 13, 20 and 27, 4 x 65,534 = 262,136) plus the
+// safety stock less the stock, which cancel.
 TEST(MarketUnitQueries, TheMonthlyRequirementsCountAContractLoadPastAnOrdersSizeWhole)
 {
     MarketText text = two_full_lines(2);
@@ -149,5 +151,79 @@ TEST(MarketUnitQueries, TheMonthlyRequirementsCountAContractLoadPastAnOrdersSize
     ASSERT_TRUE(b.start());
     int64_t out[6] = {-1, -1, -1, -1, -1, -1};
     b.m.get_monthly_requirements(0, 0, out);
-    EXPECT_EQ(std::vector<int64_t>(out + 1, out + 6), (std::vector<int64_t>{327670, 327670, 0, 0, 0}));
+    EXPECT_EQ(b.product(0, 0).expected_demand, 262136);
+    EXPECT_EQ(std::vector<int64_t>(out, out + 6), (std::vector<int64_t>{262136, 327670, 327670, 0, 0, 0}));
+}
+
+// The forecast and the plan past 32 bits: A1's open orders at their most (the
+// backlog of 32,767 orders of 32,767, 1,073,676,289) and its demand estimate so
+// large that the expected orders are held at all open orders at their largest,
+// 32,767 x 32,766 = 1,073,643,522. January (Monday 2 January, the whole month):
+// the contract's 262,136, the expected orders and the backlog, 2,147,581,947,
+// past 2^31 - 1; February: 262,136 + 1,073,643,522 = 1,073,905,658. The plan's
+// first month is both, 3,221,487,605; the month's expected demand is January's.
+// Saved and read back, every figure stays whole.
+TEST(MarketUnitQueries, TheForecastAndPlanPastThirtyTwoBitsAreWhole)
+{
+    MarketText text = two_full_lines(3);
+    text.smoothing = 0;
+    Bench b(text);
+    activate(b);
+    MarketProduct& a1 = b.product(0, 0);
+    a1.backlog = 1073676289;
+    a1.demand_estimate = UINT32_MAX;
+    ASSERT_TRUE(b.start());   // the first day builds the forecast, the plan and the expected demand
+    ASSERT_EQ(b.m.link_mode(), LINK_FORECAST);
+    ASSERT_EQ(b.m.get_expected_orders(0, 0, 22), 1073643522);
+    EXPECT_EQ(a1.expected_demand, 2147581947);
+    EXPECT_EQ(a1.forecast[0], 2147581947);
+    EXPECT_EQ(a1.forecast[1], 1073905658);
+    EXPECT_EQ(a1.plan[0], 3221487605);
+    EXPECT_EQ(a1.plan[1], 1073905658);
+
+    RecordWriter w;
+    b.host.version = std::string(WIDE_PLAN_VERSION);
+    b.m.save_state(w);
+    Bench again(text);
+    ASSERT_TRUE(again.start());
+    again.host.version = std::string(WIDE_PLAN_VERSION);
+    RecordReader in(w.bytes().data(), w.bytes().size());
+    ASSERT_TRUE(again.m.load_state(in));
+    const MarketProduct& back = again.product(0, 0);
+    EXPECT_EQ(back.expected_demand, 2147581947);
+    EXPECT_EQ(back.forecast, a1.forecast);
+    EXPECT_EQ(back.plan, a1.plan);
+}
+
+// Five open orders of 32,767 A1 at a job-shop price of 2,147,483,647, each 30,000 days late
+// (the scenario lets them wait 32,767): one order's penalty is 30,000 x 32,767 x 2,147,483,647
+// = 2,110,987,061,403,970,000, five of them pass 2^63. The product's penalty stops at the most
+// the books keep, 2^58 = 288,230,376,151,711,744, and the month's rollover keeps it there and
+// says so once, naming A1; the session saves and reads back.
+TEST(MarketUnitQueries, ALatenessPenaltyPastTheMoneyBoundIsHeldThereAndSaid)
+{
+    MarketText text = two_full_lines(1);
+    text.max_wait = 32767;
+    Bench b(text);
+    ASSERT_TRUE(b.start());
+    for (int i = 0; i < 5; ++i) {
+        b.order_now(0, 0, 32767, 30000);
+        b.m.open_orders.back().price = INT32_MAX;
+    }
+    EXPECT_EQ(b.m.get_late_order_penalty(0, 0), int64_t{1} << 58);
+    b.ui.messages.clear();
+    ASSERT_TRUE(b.day_at(date(1, 2)));
+    EXPECT_EQ(b.product(0, 0).penalty_last_month, int64_t{1} << 58);
+    ASSERT_EQ(b.ui.messages.size(), 1u);
+    EXPECT_EQ(b.ui.messages[0], "Warning|The lateness penalty of A1 has grown past $288,230,376,151,711,744, the most "
+                                "the books keep: it is counted at that sum.");
+    RecordWriter w;
+    b.host.version = std::string(WIDE_PLAN_VERSION);
+    b.m.save_state(w);
+    Bench again(text);
+    ASSERT_TRUE(again.start());
+    again.host.version = std::string(WIDE_PLAN_VERSION);
+    RecordReader in(w.bytes().data(), w.bytes().size());
+    ASSERT_TRUE(again.m.load_state(in));
+    EXPECT_EQ(again.product(0, 0).penalty_last_month, int64_t{1} << 58);
 }

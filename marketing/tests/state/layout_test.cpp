@@ -560,8 +560,9 @@ TEST(MarketingLayouts, ANewProductsMaterialCostPastSixteenBitsIsKeptWholeThrough
 
 // A job-shop order's price past 16 bits (32,000 at 110 %) and a demand estimate past them
 // (100 orders a day of 32,766 units) are kept whole through a save of this layout. A file of
-// the layout before keeps them in 16 bits: 2 bytes fewer an open order and 4 a product, and
-// its figures read back as they were.
+// the layout before keeps them in 16 bits: 2 bytes fewer an open order and 4 a product (and a
+// product's expected demand in 16 bits against 64, its plan and forecast in 32: 12 + 56 more),
+// and its figures read back as they were.
 TEST(MarketingLayouts, AnOrdersPriceAndTheDemandEstimatesPastSixteenBitsAreKeptWholeThroughASave)
 {
     const MarketText text = one_product_market();
@@ -593,6 +594,6 @@ TEST(MarketingLayouts, AnOrdersPriceAndTheDemandEstimatesPastSixteenBitsAreKeptW
     const std::vector<uint8_t> wide = saved(WIDE_ORDER_PRICE_VERSION, 35200, 3276600);
     read(WIDE_ORDER_PRICE_VERSION, wide, 35200, 3276600);
     const std::vector<uint8_t> older = saved("BG_1042", 98, 501);
-    EXPECT_EQ(wide.size(), older.size() + 2 + 2 * 2);
+    EXPECT_EQ(wide.size(), older.size() + 2 + 2 * 2 + 2 * 6 + 2 * 7 * 4);
     read("BG_1042", older, 98, 501);
 }

@@ -17,6 +17,12 @@ inline constexpr const char* WIDE_UNITS_VERSION = "BG_1040";
 // contract's units ordered, Marketing's forecast and plan and Production's forecast slots are
 // kept in 32 bits; older files keep their 16.
 inline constexpr const char* WIDE_DAY_UNITS_VERSION = "BG_1042";
+// From this layout on, Marketing's expected demand, forecast and plan and Production's forecast
+// slots are kept in 64 bits; older files keep their widths before it.
+inline constexpr const char* WIDE_PLAN_VERSION = "BG_1043";
+// The units a forecast, a month of plan, a forecast slot or the six months' plan can reach
+// (27,802,799,500 at most, see production_plan below), with room: past 32 bits.
+inline constexpr int64_t PLAN_UNITS_MAX = int64_t{1} << 35;
 
 // Money is whole dollars in 64 bits in every department, on every port and in every state
 // file since WIDE_MONEY_VERSION (older files keep Finance's figures in 32 bits) or
@@ -104,10 +110,14 @@ public:
     virtual int16_t safety_stock(int family, int product) = 0;
     // The record's further quantity that forecast netting adds besides the safety stock.
     virtual int16_t further_quantity(int family, int product) = 0;
-    // Six months of production plan; only month 0 is written back (forecast netting). Month 0
-    // carries the backlog: at most 1,073,741,823 units (the plan's worst case in Marketing).
-    virtual int32_t production_plan(int family, int product, int month) = 0;
-    virtual void set_production_plan_month0(int family, int product, int32_t units) = 0;
+    // Six months of production plan; only month 0 is written back (forecast netting). A month's
+    // expected demand is its contract lines (150 contracts of five lines of 68 deliveries of
+    // 32,767 units, 1,671,117,000), its open orders (32,767 of 32,767, 1,073,676,289) and its
+    // expected orders (held at 1,073,643,522): 3,818,436,811. Month 0 adds month 1 and the
+    // backlog (at most the open orders) to it, 8,710,549,911; the six months' plan comes to
+    // 27,802,799,500 (with the safety stock and further quantity netting adds) at most. Every month and their sum lie within PLAN_UNITS_MAX, in 64 bits.
+    virtual int64_t production_plan(int family, int product, int month) = 0;
+    virtual void set_production_plan_month0(int family, int product, int64_t units) = 0;
     // The next six months' requirements r0..r5: contract lines, open orders and
     // expected orders that run past 32 bits together, so in 64.
     virtual void get_monthly_requirements(int family, int product, int64_t out[6]) = 0;

@@ -98,8 +98,8 @@ public:
     void drop_reorder_work_orders(int position);
     // Forecast slots a spread fills: by horizon and planned months, at most the 24 a product holds.
     int forecast_slot_count() const;
-    static int32_t forecast_slot(const RProduct& p, int slot);
-    static void set_forecast_slot(RProduct& p, int slot, int32_t units);
+    static int64_t forecast_slot(const RProduct& p, int slot);
+    static void set_forecast_slot(RProduct& p, int slot, int64_t units);
 
     // MRP release planning.
     void do_MRP();

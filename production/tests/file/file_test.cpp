@@ -318,10 +318,10 @@ TEST(SavedPlant, CountersThatOutgrowTheFileSaturate)
     s.prod.Products[0]->departures = -40000;
     ByteWriter pw;
     s.prod.Products[0]->save_state(pw);
-    // departures follows code 3, final job 2, release hours 2, passes-constraint 2, forecast slots 96, in process 4,
-    // on order 4.
-    EXPECT_EQ(pw.bytes()[113], 0x00);
-    EXPECT_EQ(pw.bytes()[114], 0x80);
+    // departures follows code 3, final job 2, release hours 2, passes-constraint 2, forecast slots 192, in
+    // process 4, on order 4.
+    EXPECT_EQ(pw.bytes()[209], 0x00);
+    EXPECT_EQ(pw.bytes()[210], 0x80);
 }
 
 // A product's units in process at their worst: every work order the plant file keeps (999) of
@@ -347,9 +347,9 @@ TEST(SavedPlant, UnitsInProcessOfEveryWorkOrderAtItsLargestReadBackWhole)
     a1.in_process = 32767;
     ByteWriter old;
     a1.save_state(old, &s.host);
-    EXPECT_EQ(old.bytes().size() + 2 + 2 + 2 + 24 * 2 + 5 * 6 + 2, w.bytes().size())
-        << "in process, on order, customers' and the forecast slots' 16 bits, the five accumulators' "
-           "32-bit sums and 16-bit counts and the lead-time entries' 16-bit count";
+    EXPECT_EQ(old.bytes().size() + 2 + 2 + 2 + 24 * 6 + 5 * 6 + 2, w.bytes().size())
+        << "in process, on order, customers' 16 bits, the forecast slots' 16 against 64, the five "
+           "accumulators' 32-bit sums and 16-bit counts and the lead-time entries' 16-bit count";
     RProduct older;
     ByteReader ro(old.bytes());
     ASSERT_TRUE(older.load_state(ro, &s.host));
@@ -362,10 +362,11 @@ TEST(SavedPlant, UnitsInProcessOfEveryWorkOrderAtItsLargestReadBackWhole)
 // output and 32 the machine's sum, and reads them.
 // What BG_1043 adds to a plant beside the one record a test widens: each machine's two 32-bit
 // sums of its stocks 4 bytes each, a unit's minutes left 2, a work order's priority 6, a
-// production order's priority 6 and lead days 2, a product's lead-time statistics 32.
+// production order's priority 6 and lead days 2, a product's lead-time statistics 32 and its
+// forecast slots 96.
 size_t wider_records(const CProductionWnd& p)
 {
-    size_t n = 6 * p.Work_Orders.size() + 8 * p.prd_orders.size() + 32 * p.Products.size();
+    size_t n = 6 * p.Work_Orders.size() + 8 * p.prd_orders.size() + (32 + 96) * p.Products.size();
     for (const auto& m : p.Machines)
         n += 8 + 2 * m->Units.size();
     return n;

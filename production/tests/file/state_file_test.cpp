@@ -149,7 +149,7 @@ TEST(StateFile, PrioritiesAndLeadDaysPastSixteenBits)
     const std::vector<uint8_t> wide = s.prod.save_state_bytes();
     // The layout's other widenings add theirs: a machine's sums of its inputs and outputs 4
     // bytes each, a unit's minutes left 2, each input and output record 6.
-    size_t others = 32 * s.prod.Products.size();   // a product's lead-time statistics
+    size_t others = (32 + 96) * s.prod.Products.size();   // a product's lead-time statistics, forecast slots
     for (const auto& m : s.prod.Machines)
         others += 8 + 2 * m->Units.size();
     for (const auto& j : s.prod.Jobs)

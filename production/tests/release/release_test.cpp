@@ -1,6 +1,7 @@
 // Orders Production makes itself, and the release of materials by MRP and drum-buffer-rope.
 #include "support/sim.h"
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -844,4 +845,35 @@ TEST(ReleasePolicies, EachPolicyDeliversTheHandWorkedOrdersOfAMonth)
         const int last_release = c.first_release + 480 * (c.delivered / 10 - 1);
         EXPECT_EQ(arrivals.back(), last_release + 121);
     }
+}
+
+// Six months of plan at their most (month 0 8,710,549,911 with the backlog, each later month
+// 3,818,436,811: contract lines, open orders and expected orders all at their bounds) come to
+// 27,802,733,966 units, spread over six monthly slots whole: five of 4,633,788,994 and the last
+// 4,633,788,996. The first slot's orders fill the production list, 32,767 orders of 32,767, and
+// the full list says so once; the rest of the slot is not walked order by order.
+TEST(ForecastOrders, APlanPastThirtyTwoBitsIsSpreadWholeAndOrderedUntilTheListIsFull)
+{
+    Sim s;
+    s.marketing.link = 2;
+    s.prod.forecast_horizon_days = 30;
+    s.prod.forecast_range_months = 6;
+    s.marketing.plan[0][0] = 8710549911;
+    for (int m = 1; m < 6; ++m)
+        s.marketing.plan[0][m] = 3818436811;
+    s.prod.spread_forecast(0);
+    std::vector<int64_t> got;
+    for (int i = 0; i < 6; ++i)
+        got.push_back(CProductionWnd::forecast_slot(*s.prod.Products[0], i));
+    EXPECT_EQ(got, (std::vector<int64_t>{4633788994, 4633788994, 4633788994, 4633788994, 4633788994, 4633788996}));
+
+    s.host.new_month = true;
+    s.ui.messages.clear();
+    s.prod.make_forecast_orders();
+    ASSERT_EQ(s.prod.prd_orders.size(), static_cast<size_t>(MAX_PRODUCTION_ORDERS));
+    int64_t units = 0;
+    for (const auto& o : s.prod.prd_orders)
+        units += o->quantity;
+    EXPECT_EQ(units, int64_t{32767} * 32767);
+    EXPECT_EQ(std::count(s.ui.messages.begin(), s.ui.messages.end(), "Error: Index Overflow MAX_PRODUCTION_ORDERS"), 1);
 }

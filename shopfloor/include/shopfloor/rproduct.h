@@ -30,9 +30,9 @@ public:
     uint16_t buy = 0;
     uint16_t mrp_lead_time = 0;
     // The forecast's units spread over up to 24 slots (weeks, fortnights or months): a slot holds
-    // at most the six months' plan, 1,073,741,823 + 5 x 32,767 = 1,073,905,658 units (Marketing's
-    // plan bounds): 32 bits, in files from WIDE_DAY_UNITS_VERSION on (older files keep 16).
-    std::array<int32_t, 24> forecast_slots{};
+    // at most the six months' plan, 27,802,799,500 units (the plan's bounds, PLAN_UNITS_MAX):
+    // 64 bits, in files from WIDE_PLAN_VERSION on; 32 from WIDE_DAY_UNITS_VERSION, 16 before it.
+    std::array<int64_t, 24> forecast_slots{};
     // The units of its work orders started and not yet delivered: at most 999 work orders (all
     // the plant file keeps) of 32,767 units, 32,734,233: 32 bits, in files from WIDE_UNITS_VERSION on.
     int32_t in_process = 0;

@@ -152,8 +152,8 @@ public:
     bool is_product_retired(int, int p) override { return retired[p & 3]; }
     int16_t safety_stock(int, int p) override { return safety[p & 3]; }
     int16_t further_quantity(int, int p) override { return further[p & 3]; }
-    int32_t production_plan(int, int p, int month) override { return plan[p & 3][std::clamp(month, 0, 5)]; }
-    void set_production_plan_month0(int, int p, int32_t v) override { plan[p & 3][0] = v; }
+    int64_t production_plan(int, int p, int month) override { return plan[p & 3][std::clamp(month, 0, 5)]; }
+    void set_production_plan_month0(int, int p, int64_t v) override { plan[p & 3][0] = v; }
     void get_monthly_requirements(int, int p, int64_t out[6]) override { std::copy(req[p & 3], req[p & 3] + 6, out); }
     void build_monthly_forecast() override { calls.push_back("forecast"); }
     void build_production_plan() override { calls.push_back("plan"); }
@@ -186,7 +186,7 @@ public:
     bool retired[4] = {false, false, false, false};
     int16_t safety[4] = {0, 0, 0, 0};
     int16_t further[4] = {0, 0, 0, 0};
-    int32_t plan[4][6] = {{40, 40, 40, 40, 40, 40}, {40, 40, 40, 40, 40, 40}, {40, 40, 40, 40, 40, 40}, {40, 40, 40, 40, 40, 40}};
+    int64_t plan[4][6] = {{40, 40, 40, 40, 40, 40}, {40, 40, 40, 40, 40, 40}, {40, 40, 40, 40, 40, 40}, {40, 40, 40, 40, 40, 40}};
     int64_t req[4][6] = {{30, 35, 0, 20, 10, 5}, {30, 35, 0, 20, 10, 5}, {30, 35, 0, 20, 10, 5}, {30, 35, 0, 20, 10, 5}};
     bool in_red_line = false;
     std::vector<std::string> calls;

@@ -56,8 +56,8 @@ public:
     bool is_product_retired(int family, int product) override;
     int16_t safety_stock(int family, int product) override;
     int16_t further_quantity(int family, int product) override;
-    int32_t production_plan(int family, int product, int month) override;
-    void set_production_plan_month0(int family, int product, int32_t units) override;
+    int64_t production_plan(int family, int product, int month) override;
+    void set_production_plan_month0(int family, int product, int64_t units) override;
     void get_monthly_requirements(int family, int product, int64_t out[6]) override;
     void build_monthly_forecast() override { engine_->build_monthly_forecast(); }
     void build_production_plan() override { engine_->build_production_plan(); }

@@ -59,8 +59,8 @@ public:
     bool is_product_retired(int f, int p) override { return real.is_product_retired(f, p); }
     int16_t safety_stock(int f, int p) override { return real.safety_stock(f, p); }
     int16_t further_quantity(int f, int p) override { return real.further_quantity(f, p); }
-    int32_t production_plan(int f, int p, int m) override { return real.production_plan(f, p, m); }
-    void set_production_plan_month0(int f, int p, int32_t v) override { real.set_production_plan_month0(f, p, v); }
+    int64_t production_plan(int f, int p, int m) override { return real.production_plan(f, p, m); }
+    void set_production_plan_month0(int f, int p, int64_t v) override { real.set_production_plan_month0(f, p, v); }
     void get_monthly_requirements(int f, int p, int64_t out[6]) override { real.get_monthly_requirements(f, p, out); }
     void build_monthly_forecast() override { real.build_monthly_forecast(); }
     void build_production_plan() override { real.build_production_plan(); }

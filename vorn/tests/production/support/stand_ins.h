@@ -34,8 +34,8 @@ public:
     bool is_product_retired(int, int) override { return false; }
     int16_t safety_stock(int, int) override { return 0; }
     int16_t further_quantity(int, int) override { return 0; }
-    int32_t production_plan(int, int, int) override { return 0; }
-    void set_production_plan_month0(int, int, int32_t) override {}
+    int64_t production_plan(int, int, int) override { return 0; }
+    void set_production_plan_month0(int, int, int64_t) override {}
     void get_monthly_requirements(int, int, int64_t out[6]) override
     {
         for (int i = 0; i < 6; ++i)
