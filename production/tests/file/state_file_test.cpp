@@ -203,7 +203,8 @@ TEST(StateFile, LeadTimesPastSixteenBitsOfEntriesComeBackWhole)
     a1.save_state(narrow_product, &s.host);
     s.host.version = "BG_1043";
     a1.save_state(wide_product, &s.host);
-    EXPECT_EQ(wide_product.bytes().size(), narrow_product.bytes().size() + 5 * 6 + 2);
+    // ... and its forecast slots, 64 bits from BG_1043: 24 of 4 bytes more.
+    EXPECT_EQ(wide_product.bytes().size(), narrow_product.bytes().size() + 5 * 6 + 2 + 24 * 4);
     {
         SCOPED_TRACE("BG_1042");
         Sim fresh;
