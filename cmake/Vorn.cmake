@@ -50,6 +50,13 @@ if(VORN_SANITIZE)
 else()
   set(VORN_DETECT_LEAKS 0)
 endif()
+# A test case's time limit. The sanitizer build is a Debug build with every access checked,
+# about three times slower: its cases get three times as long.
+if(VORN_SANITIZE)
+  set(VORN_CASE_TIMEOUT 900)
+else()
+  set(VORN_CASE_TIMEOUT 300)
+endif()
 
 # The environment every test runs in: headless Qt, a fixed desktop, UTC; and
 # the launcher that gives each test process private profile, runtime, link
@@ -147,7 +154,7 @@ function(vorn_test_folder label)
     gtest_discover_tests(${exe}
       DISCOVERY_MODE PRE_TEST
       DISCOVERY_TIMEOUT 60
-      PROPERTIES LABELS ${label} TIMEOUT 300)
+      PROPERTIES LABELS ${label} TIMEOUT ${VORN_CASE_TIMEOUT})
     vorn_add_shuffled_run(${exe} ${label})
   endforeach()
 endfunction()
