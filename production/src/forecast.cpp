@@ -77,13 +77,8 @@ void CProductionWnd::make_forecast_orders()
         // orders of that size, none of them cut; a full list refuses the rest with its box, and
         // the slot's rest is not walked order by order once it is full.
         const int16_t lead = marketing->get_quoted_lead_time(f, q);
-        for (int64_t units = forecast_slot(p, slot); units > 0; units -= INT16_MAX) {
-            const bool full = prd_orders.size() >= static_cast<size_t>(MAX_PRODUCTION_ORDERS);
-            add_order(static_cast<int16_t>(f), static_cast<int16_t>(q),
-                      static_cast<int16_t>(std::min<int64_t>(units, INT16_MAX)), ORDER_FORECAST, KIND_PRODUCT, lead);
-            if (full)
-                break;
-        }
+        add_orders_of(static_cast<int16_t>(f), static_cast<int16_t>(q), forecast_slot(p, slot), ORDER_FORECAST,
+                      KIND_PRODUCT, lead);
     }
 }
 
@@ -174,9 +169,7 @@ int CProductionWnd::make_reorder_orders()
             // Up to 65,535 less what is held: as orders of at most 32,767 units, none of them cut;
             // a full list refuses the rest by its message and the next day's level asks again.
             const size_t before = prd_orders.size();
-            for (int64_t units = int64_t{p.order_up_to} - level; units > 0; units -= INT16_MAX)
-                add_order(-1, static_cast<int16_t>(i), static_cast<int16_t>(std::min<int64_t>(units, INT16_MAX)),
-                          ORDER_REORDER, KIND_PRODUCT, 7);
+            add_orders_of(-1, static_cast<int16_t>(i), int64_t{p.order_up_to} - level, ORDER_REORDER, KIND_PRODUCT, 7);
             if (prd_orders.size() > before)
                 made = 1;
         }
@@ -237,9 +230,7 @@ void CProductionWnd::plan_contract_orders()
             }
             // As orders of at most 32,767 units, none of them cut, as the reorder makes them. The
             // lead is at most 5 months of at most 30 working days.
-            for (; need > 0; need -= INT16_MAX)
-                add_order(static_cast<int16_t>(f), static_cast<int16_t>(q),
-                          static_cast<int16_t>(std::min<int64_t>(need, INT16_MAX)), ORDER_CONTRACT, KIND_PRODUCT,
+            add_orders_of(static_cast<int16_t>(f), static_cast<int16_t>(q), need, ORDER_CONTRACT, KIND_PRODUCT,
                           i * month_days);
         }
     }

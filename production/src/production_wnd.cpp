@@ -138,6 +138,19 @@ void CProductionWnd::refresh_machine_loads_hidden()
     ui->repaint();
 }
 
+void CProductionWnd::add_orders_of(int16_t family_id, int16_t product_index, int64_t units, int16_t order_type,
+                                  int16_t item_kind, int32_t lead_days)
+{
+    for (; units > 0; units -= INT16_MAX) {
+        // The one order a full list refuses says so; the rest would only be refused again.
+        const bool full = prd_orders.size() >= static_cast<size_t>(MAX_PRODUCTION_ORDERS);
+        add_order(family_id, product_index, static_cast<int16_t>(std::min<int64_t>(units, INT16_MAX)), order_type,
+                  item_kind, lead_days);
+        if (full)
+            break;
+    }
+}
+
 void CProductionWnd::add_order(int16_t family_id, int16_t product_index, int16_t quantity, int16_t order_type,
                                int16_t item_kind, int32_t lead_days, int32_t, int32_t)
 {

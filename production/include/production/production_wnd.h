@@ -64,6 +64,10 @@ public:
     // Production orders.
     void add_order(int16_t family_id, int16_t product_index, int16_t quantity, int16_t order_type, int16_t item_kind,
                    int32_t lead_days, int32_t price_factor = 100, int32_t spare = -1);
+    // `units` put on the list whole, as orders of at most 32,767 (an order's 16 bits); a full
+    // list refuses the rest with its message, and the rest is not walked order by order.
+    void add_orders_of(int16_t family_id, int16_t product_index, int64_t units, int16_t order_type, int16_t item_kind,
+                       int32_t lead_days);
     void reduce_production_orders(int16_t family_id, int16_t product_index, int16_t quantity);
     int16_t take_from_open_orders(uint16_t position, int16_t quantity);
     void remove_order(int index);
