@@ -175,13 +175,11 @@ int64_t CPurchasingWnd::largest_drawn_lead(int lead_base)
     const RandTable* table = rand_table_named("SUPPLIER_PLT");
     if (table == nullptr || table->count < 1)
         return 0;
-    const int16_t top = *std::max_element(table->value, table->value + table->count);
-    // The draw's own arithmetic: the value times the base in tenths, truncated, never below 0.
-    return std::max<int64_t>(0, static_cast<int64_t>(static_cast<double>(top) * lead_base / 10.0));
+    return drawn_lead(*std::max_element(table->value, table->value + table->count), lead_base);
 }
 
 // A lead is counted in working days up to MAX_LEAD_WORK_DAYS, as every other lead: the dates it
-// puts ahead of the clock stay in the calendar, and a supplier's lead samples are 16-bit figures.
+// puts ahead of the clock stay in the calendar, and a supplier's lead samples hold it.
 // A base that the table's largest value would carry past it is refused here, so no draw is cut.
 void CPurchasingWnd::refuse_leads_past_draw(PurchasingData& data)
 {

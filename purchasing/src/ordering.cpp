@@ -24,10 +24,9 @@ bool CPurchasingWnd::place_vendor_order(int family, int m, int quantity)
     o.quoted_due = add_work_days(host_->today(), r.quoted_lead);
     o.reserved = 0;
     const int draw = static_cast<int>(host_->draw_table("SUPPLIER_PLT"));
-    // At most MAX_LEAD_WORK_DAYS: the loader refuses a lead base the table's largest value
-    // would carry further (refuse_leads_past_draw). The sample's domain is wider still
-    // (MAX_SUPPLIER_LEAD, a table's value and the base lead both 16-bit).
-    const int lead = std::max(0, static_cast<int>(static_cast<double>(draw) * r.lead_base / 10.0));
+    // At most MAX_LEAD_WORK_DAYS (MAX_SUPPLIER_LEAD, the samples' domain): the loader and a
+    // session's reader refuse a lead base the table's largest value would carry further.
+    const int lead = static_cast<int>(drawn_lead(draw, r.lead_base));
     o.arrival = add_work_days(host_->today(), lead);
     on_order[static_cast<size_t>(family)][static_cast<size_t>(m)] += quantity;
     orders.push_back(o);

@@ -5,6 +5,7 @@
 #include "foundation/simdate.h"
 #include "ports/departments.h"
 #include "purchasing/purchasing_ports.h"
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -230,6 +231,12 @@ public:
     // The longest lead, in working days, a vendor order of a material with this lead base can
     // draw from the loaded SUPPLIER_PLT table, as place_vendor_order computes it (0 with no table).
     static int64_t largest_drawn_lead(int lead_base);
+    // A vendor order's lead in working days from a SUPPLIER_PLT value: the value times the lead
+    // base in tenths, truncated, never below 0.
+    static int64_t drawn_lead(int draw, int lead_base)
+    {
+        return std::max<int64_t>(0, static_cast<int64_t>(static_cast<double>(draw) * lead_base / 10.0));
+    }
     void on_new_month();
     bool daily_step(int16_t restart_code);
     void resume_step();
