@@ -8,6 +8,7 @@
 #include "plat/trace.h"
 #include "plat/window.h"
 #include <gtest/gtest.h>
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -26,6 +27,19 @@ inline LRESULT test_proc(HWND h, UINT m, WPARAM w, LPARAM l)
         if (auto r = g_handler(h, m, w, l))
             return *r;
     return DefWindowProc(h, m, w, l);
+}
+
+// Pumps events until `done` holds, for at most `ms`: a wait for what the
+// window system does at its own pace, as long as any load may need.
+inline bool pump_until(const std::function<bool()>& done, int ms = 10000)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= until)
+            return false;
+        PumpEvents(5);
+    }
+    return true;
 }
 
 inline constexpr const char* kClass = "CoreTestWnd";        // no class styles

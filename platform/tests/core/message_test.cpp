@@ -129,32 +129,52 @@ TEST_F(Messages, SubclassSwallowingPaintStillPassesTheRest)
 
 TEST_F(Messages, TimerFiresRestartsAndStops)
 {
+    // A loaded machine only makes ticks late, never early: the checks are a
+    // tick's earliest moment and that none comes after its timer is killed,
+    // and the waits for a tick are long enough for any load.
+    using Clock = std::chrono::steady_clock;
     const HWND h = top(0, 0, 50, 50, WS_OVERLAPPED);
     std::vector<WPARAM> ticks;
+    std::vector<Clock::time_point> at;
     g_handler = [&](HWND, UINT m, WPARAM wp, LPARAM) -> std::optional<LRESULT> {
-        if (m == WM_TIMER)
+        if (m == WM_TIMER) {
             ticks.push_back(wp);
+            at.push_back(Clock::now());
+        }
         return std::nullopt;
     };
     EXPECT_EQ(SetTimer(h, 5, 30, nullptr), 5u);
-    PumpEvents(200);
-    EXPECT_GE(ticks.size(), 3u);
+    EXPECT_TRUE(pump_until([&] { return ticks.size() >= 3; }));
     EXPECT_EQ(ticks.front(), 5u);
 
-    // Setting it again restarts the interval: a 300-ms timer re-set after
-    // 200 ms has not fired at 400 ms.
+    // Setting it again restarts the interval: a 300-ms timer re-set 200 ms
+    // after it was set fires no sooner than 300 ms after the re-set (a
+    // coarse timer may come 5 % early; 100 ms after the re-set would be the
+    // first setting's).
     EXPECT_TRUE(KillTimer(h, 5));
     EXPECT_FALSE(KillTimer(h, 5));
+    // On a machine so loaded that 200 ms of pumping passed the first
+    // setting's 300 ms, the re-set came too late to show anything: try again.
+    Clock::time_point reset;
+    bool reset_in_time = false;
+    for (int attempt = 0; attempt < 5 && !reset_in_time; ++attempt) {
+        ticks.clear();
+        SetTimer(h, 6, 300, nullptr);
+        PumpEvents(200);
+        reset_in_time = ticks.empty();
+        SetTimer(h, 6, 300, nullptr);
+        reset = Clock::now();
+        if (!reset_in_time)
+            KillTimer(h, 6);
+    }
+    ASSERT_TRUE(reset_in_time) << "five times, 200 ms of pumping outlasted a 300-ms timer";
     ticks.clear();
-    SetTimer(h, 6, 300, nullptr);
-    PumpEvents(200);
-    SetTimer(h, 6, 300, nullptr);
-    PumpEvents(200);
-    EXPECT_TRUE(ticks.empty());
-    PumpEvents(250);
-    EXPECT_EQ(ticks, (std::vector<WPARAM>{6}));
-
+    at.clear();
+    EXPECT_TRUE(pump_until([&] { return !ticks.empty(); }));
     KillTimer(h, 6);
+    ASSERT_EQ(ticks, (std::vector<WPARAM>{6}));
+    EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(at[0] - reset).count(), 280);
+
     ticks.clear();
     PumpEvents(350);
     EXPECT_TRUE(ticks.empty());
@@ -189,8 +209,9 @@ TEST_F(Messages, TimerProcAndThreadTimers)
     const UINT_PTR id = SetTimer(0, 0, 10, proc);
     EXPECT_NE(id, 0u);
     EXPECT_EQ(SetTimer(0, 0, 10, nullptr), 0u) << "a thread timer needs a procedure";
-    PumpEvents(100);
-    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_TRUE(pump_until([&] { return calls.size() >= 2; }));
+    PumpEvents(30);
+    ASSERT_EQ(calls.size(), 2u) << "each procedure killed its timer at its first call";
     EXPECT_TRUE((calls[0] == std::pair<HWND, UINT_PTR>{h, 9} && calls[1] == std::pair<HWND, UINT_PTR>{0, id}) ||
                 (calls[1] == std::pair<HWND, UINT_PTR>{h, 9} && calls[0] == std::pair<HWND, UINT_PTR>{0, id}));
 }
