@@ -126,8 +126,16 @@ INSTANTIATE_TEST_SUITE_P(FiguresDomain, YearAtBound, testing::ValuesIn(LONG_RUNS
 // loaders' bounds loads, runs ten working days with the books reconciled,
 // saves, reopens and saves to the same bytes. VORN_EXTREME_INPUTS sets how
 // many, VORN_EXTREME_SEED another series (a longer search); the figures are
-// printed: inputs, accepted, findings by kind.
-TEST(FiguresDomain, ExtremeWellFormedScenariosRunSaveAndReopen)
+// printed: inputs, accepted, findings by kind. The series is cut into shards
+// that run as cases of their own, each on a loaded machine well within its
+// time: every shard draws the whole series up to its end (drawing is cheap,
+// the runs are not) and runs only its own inputs, so input i is the same
+// scenario whatever the shards.
+constexpr int EXTREME_SHARDS = 16;
+
+class ExtremeShard : public testing::TestWithParam<int> {};
+
+TEST_P(ExtremeShard, WellFormedScenariosRunSaveAndReopen)
 {
     int inputs = 400;
     if (const char* n = std::getenv("VORN_EXTREME_INPUTS"))
@@ -135,11 +143,17 @@ TEST(FiguresDomain, ExtremeWellFormedScenariosRunSaveAndReopen)
     uint32_t seed = 20261213;
     if (const char* s = std::getenv("VORN_EXTREME_SEED"))
         seed = static_cast<uint32_t>(std::strtoul(s, nullptr, 10));
+    const int shard = GetParam();
+    const int first = static_cast<int>(static_cast<long long>(inputs) * shard / EXTREME_SHARDS);
+    const int end = static_cast<int>(static_cast<long long>(inputs) * (shard + 1) / EXTREME_SHARDS);
     std::mt19937 draw(seed);
     int accepted = 0;
     std::map<std::string, int> findings;
-    for (int i = 0; i < inputs; ++i) {
-        const std::string why = runs_saves_and_reopens(extreme_scenario([&] { return static_cast<uint32_t>(draw()); }), 10);
+    for (int i = 0; i < end; ++i) {
+        const std::string scenario = extreme_scenario([&] { return static_cast<uint32_t>(draw()); });
+        if (i < first)
+            continue;
+        const std::string why = runs_saves_and_reopens(scenario, 10);
         if (why.empty()) {
             ++accepted;
         } else {
@@ -147,11 +161,14 @@ TEST(FiguresDomain, ExtremeWellFormedScenariosRunSaveAndReopen)
             ADD_FAILURE() << "input " << i << " (seed " << seed << "): " << why;
         }
     }
-    std::printf("extreme scenarios: %d inputs, %d accepted, %d findings\n", inputs, accepted, inputs - accepted);
+    std::printf("extreme scenarios %d to %d: %d inputs, %d accepted, %d findings\n", first, end - 1, end - first,
+                accepted, end - first - accepted);
     for (const auto& [kind, n] : findings)
         std::printf("  %s: %d\n", kind.c_str(), n);
-    EXPECT_EQ(accepted, inputs);
+    EXPECT_EQ(accepted, end - first);
 }
+
+INSTANTIATE_TEST_SUITE_P(FiguresDomain, ExtremeShard, testing::Range(0, EXTREME_SHARDS));
 
 // The libFuzzer entry's kept inputs (data/fuzz/figures/), each a case of its own read as the
 // entry reads it: the bytes make a well-formed scenario, so every one is named "loads-" and
