@@ -679,8 +679,8 @@ struct CVornView::SaveSet {
     bool refuse_unplaced(int moved) const
     {
         if (moved > 0)
-            return refuse_save("Unable to put the session file in place: '%s'\nThe session was saved; its other "
-                               "files are put in place when it is next opened.",
+            return refuse_save("Unable to put the session file in place: '%s'\nThe session is not wholly saved: "
+                               "its new files wait beside it and are put in place when it is next opened.",
                                failed);
         // A set that still waits from an earlier save keeps its files.
         if (!earlier_set_waits)
