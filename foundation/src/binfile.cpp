@@ -410,6 +410,31 @@ int32_t BinFile::Read(void* buffer, int32_t n)
     return static_cast<int32_t>(done);
 }
 
+bool BinFile::ReadRestMapped(const std::function<bool(const uint8_t* data, size_t size, size_t& used)>& read)
+{
+    const int32_t at = Tell();
+    const int32_t length = Length();
+    if (at < 0 || length < at) {
+        error_ = true;
+        return false;
+    }
+    size_t used = 0;
+    bool ok = false;
+    if (length == 0) {
+        ok = read(nullptr, 0, used) && used == 0;
+    } else {
+        void* map = ::mmap(nullptr, static_cast<size_t>(length), PROT_READ, MAP_PRIVATE, ::fileno(file_), 0);
+        if (map == MAP_FAILED) {
+            error_ = true;
+            return false;
+        }
+        const size_t rest = static_cast<size_t>(length - at);
+        ok = read(static_cast<const uint8_t*>(map) + at, rest, used) && used <= rest;
+        ::munmap(map, static_cast<size_t>(length));
+    }
+    return ok && SeekTo(at + static_cast<int32_t>(used));
+}
+
 int32_t BinFile::Tell()
 {
     if (file_ == nullptr || writing_)
