@@ -3,9 +3,14 @@
 #include "foundation/lang.h"
 #include "foundation/msgbox.h"
 #include "plat/crt.h"
+#include "plat/path.h"
+#include "plat/replace.h"
 #include "plat/uihost.h"
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 static uint8_t chain_key(uint8_t before2, uint8_t before1)
 {
@@ -86,9 +91,31 @@ int LogFile::WriteSummary(const LogFields& five, const LogFields& items)
     return Append(false);
 }
 
+// The log is made new by its header (a file this run made, never one that
+// was there, nor through a link at its name, mode 0600) and its records are
+// added at its end, never through a link either.
+static std::FILE* open_log(const std::string& name, bool create)
+{
+    const std::string path = plat::ResolvePath(name.c_str());
+    if (path.empty() || !plat::RefuseLink(path))
+        return nullptr;
+    const int fd = create ? ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600)
+                          : ::open(path.c_str(), O_RDWR | O_APPEND | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        // A link planted at the name since it was looked at.
+        plat::RefuseLink(path);
+        return nullptr;
+    }
+    struct stat st {};
+    std::FILE* f = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? ::fdopen(fd, create ? "wb" : "a+b") : nullptr;
+    if (f == nullptr)
+        ::close(fd);
+    return f;
+}
+
 int LogFile::Append(bool create)
 {
-    std::FILE* f = plat::crt_fopen(name_.c_str(), create ? "wb" : "a+b");
+    std::FILE* f = open_log(name_, create);
     if (f == nullptr) {
         file_box("ERROR - Couldn't open requested log file");
         return 0;
@@ -129,7 +156,8 @@ int LogFile::Append(bool create)
         b1 = s;
     }
     size_t written = std::fwrite(stored.data(), 1, stored.size(), f);
-    bool closed = std::fclose(f) == 0;
+    const bool flushed = std::fflush(f) == 0 && ::fsync(::fileno(f)) == 0;
+    bool closed = std::fclose(f) == 0 && flushed;
     if (written != stored.size() || !closed) {
         file_box("ERROR - problems saving log file");
         return 0;

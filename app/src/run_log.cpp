@@ -4,6 +4,7 @@
 #include "app/view.h"
 #include "foundation/lang.h"
 #include "foundation/msgbox.h"
+#include "foundation/replace_file.h"
 #include "foundation/simdate.h"
 #include "plat/crt.h"
 #include "plat/path.h"
@@ -38,24 +39,20 @@ std::string best_results_name(const std::string& session_path)
 
 bool copy_file(const std::string& source, const std::string& target)
 {
+    // Read whole, then written as a new file of its own put in the target's place.
     std::FILE* in = plat::crt_fopen(source.c_str(), "rb");
-    std::string temp = target + ".tmp";
-    std::FILE* out = in != nullptr ? plat::crt_fopen(temp.c_str(), "wb") : nullptr;
-    bool ok = in != nullptr && out != nullptr;
-    char block[80];
+    std::string bytes;
+    bool ok = in != nullptr;
+    char block[4096];
     size_t n;
     while (ok && (n = std::fread(block, 1, sizeof block, in)) > 0)
-        ok = std::fwrite(block, 1, n, out) == n;
+        bytes.append(block, n);
     ok = ok && !std::ferror(in);
     if (in != nullptr)
         std::fclose(in);
-    if (out != nullptr)
-        ok = std::fclose(out) == 0 && ok;
-    ok = ok && plat::MoveFile(temp.c_str(), target.c_str());
-    if (!ok) {
-        plat::DeleteFile(temp.c_str());
+    ok = ok && replace_file(target, bytes.data(), bytes.size());
+    if (!ok)
         lang_message_box(0, "Couldn't open file", "Error", plat::MB_OK | plat::MB_ICONSTOP);
-    }
     return ok;
 }
 

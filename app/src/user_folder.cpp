@@ -11,6 +11,7 @@
 #include <map>
 #include <optional>
 #include <sstream>
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
@@ -117,6 +118,31 @@ std::map<std::string, uint64_t> read_record(const fs::path& user)
     return record;
 }
 
+// A student's results, saved sessions and run logs are theirs alone: each
+// folder made here, the user's folder and any missing one above or below it,
+// is 0700 whatever the umask (the files in it are made 0600), as the
+// base-directory convention asks. A folder already there keeps the mode its
+// user gave it.
+void make_private_folder(const fs::path& folder, std::error_code& ec)
+{
+    ec.clear();
+    if (fs::is_directory(folder, ec))
+        return;
+    const fs::path parent = folder.parent_path();
+    if (!parent.empty() && parent != folder) {
+        make_private_folder(parent, ec);
+        if (ec)
+            return;
+    }
+    if (::mkdir(folder.c_str(), 0700) != 0) {
+        if (errno != EEXIST)
+            ec.assign(errno, std::generic_category());
+        return;
+    }
+    // mkdir took the umask's bits off; nothing but the owner's were asked for.
+    fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace, ec);
+}
+
 bool copy_shipped(const fs::path& from, const fs::path& to)
 {
     std::ifstream in(from, std::ios::binary);
@@ -127,7 +153,7 @@ bool copy_shipped(const fs::path& from, const fs::path& to)
     if (in.bad())
         return false;
     std::error_code ec;
-    fs::create_directories(to.parent_path(), ec);
+    make_private_folder(to.parent_path(), ec);
     const std::string data = bytes.str();
     return !ec && replace_file_at(to.string(), data.data(), data.size());
 }
@@ -147,7 +173,7 @@ UserFolderOutcome bring_shipped_data(const std::string& shipped_dir, const std::
     UserFolderOutcome out;
     const fs::path shipped(shipped_dir), user(user_dir);
     std::error_code ec;
-    fs::create_directories(user, ec);
+    make_private_folder(user, ec);
     out.made = fs::is_directory(user, ec);
     if (!out.made)
         return out;

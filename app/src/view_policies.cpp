@@ -17,17 +17,16 @@ bool CVornView::SavePolicies(const std::string& path)
     for (CDepartmentWnd* d : {marketing, purchasing, production})
         if (d != nullptr)
             d->write_policies(out);
-    std::string temp = path + ".tmp";
+    // Create writes a temporary file of its own and puts it in place only
+    // when every byte is on the disk.
     BinFile f;
-    bool ok = f.Create(temp.c_str()) != 0;
+    bool ok = f.Create(path.c_str()) != 0;
     if (ok) {
         if (!out.bytes().empty())
             f.Write(out.bytes().data(), static_cast<int32_t>(out.bytes().size()));
         ok = f.Close() == 0;
     }
-    ok = ok && plat::MoveFile(temp.c_str(), path.c_str());
     if (!ok) {
-        plat::DeleteFile(temp.c_str());
         char box[1200];
         std::snprintf(box, sizeof box, "Unable to save policies file: %s", path.c_str());
         lang_message_box(0, box, "Save Policies", plat::MB_OK | plat::MB_ICONSTOP);

@@ -16,6 +16,7 @@
 #include "plat/crt.h"
 #include "plat/module.h"
 #include "plat/path.h"
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <sys/stat.h>
@@ -286,7 +287,19 @@ void CVornView::load_new_features(DataFile& file)
 
 bool CVornView::ResumeLastSession(const StartOptions& options)
 {
-    finish_interrupted_save(session_path);
+    // A save whose files could not all be put in place left them waiting;
+    // when they still cannot be, the session is neither opened as the files
+    // before that save nor started afresh: the student is told which file.
+    std::string stuck;
+    if (!finish_interrupted_save(session_path, &stuck)) {
+        char box[1200];
+        std::snprintf(box, sizeof box,
+                      "Missing session state file: '%s'\nIts saved copy could not be put in place.\nThe session could "
+                      "not be opened.",
+                      stuck.c_str());
+        lang_message_box(0, box, "Open Session", plat::MB_OK | plat::MB_ICONSTOP);
+        throw LoadRefused{};
+    }
     for (const char* ext : {"MGR", "MRK", "PRD", "PRC", "FNC"})
         if (!file_exists(state_file_name(session_path, ext)))
             return false;

@@ -9,6 +9,7 @@
 #include "foundation/lang.h"
 #include "foundation/msgbox.h"
 #include "plat/path.h"
+#include "plat/replace.h"
 #include "plat/uihost.h"
 #include <cstdio>
 #include <filesystem>
@@ -585,6 +586,21 @@ struct CVornView::SaveSet {
         // or this save is refused and the set keeps waiting.
         earlier_set_waits = !view.finish_interrupted_save(path, &failed);
         copy = canonical(path) != canonical(view.session_path);
+        // A link at any name of the set, final or waiting, refuses the save
+        // before anything is written: no file of it is put beside a link.
+        std::vector<std::string> names;
+        if (copy)
+            names.push_back(path);
+        for (const Member& m : members)
+            names.push_back(m.target);
+        for (const std::string& name : names) {
+            if (!failed.empty())
+                break;
+            const std::string resolved = plat::ResolvePath(name.c_str());
+            const std::string waiting = plat::ResolvePath(temp_of(name).c_str());
+            if (!resolved.empty() && (!plat::RefuseLink(resolved) || (!waiting.empty() && !plat::RefuseLink(waiting))))
+                failed = name;
+        }
         if (failed.empty() && copy && !plat::CopyFile(view.session_path.c_str(), temp_of(path).c_str(), 0))
             failed = path;
     }
@@ -663,8 +679,8 @@ struct CVornView::SaveSet {
     bool refuse_unplaced(int moved) const
     {
         if (moved > 0)
-            return refuse_save("Unable to put the session file in place: '%s'\nThe session was saved; its other "
-                               "files are put in place when it is next opened.",
+            return refuse_save("Unable to put the session file in place: '%s'\nThe session is not wholly saved: "
+                               "its new files wait beside it and are put in place when it is next opened.",
                                failed);
         // A set that still waits from an earlier save keeps its files.
         if (!earlier_set_waits)

@@ -4,12 +4,14 @@
 #include "foundation/file_steps.h"
 #include "host_p.h"
 #include "plat/crt.h"
+#include "plat/replace.h"
 #include <algorithm>
 #include <bit>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <set>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -218,8 +220,9 @@ bool rename_file(const std::string& from, const std::string& to, bool* moved)
         *moved = false;
     const std::string source = fhost::resolve(from.c_str());
     const std::string target = fhost::resolve(to.c_str());
-    if (source.empty() || target.empty() || file_step_fails(FileStep::Rename, target) ||
-        std::rename(source.c_str(), target.c_str()) != 0)
+    // A link at either name would move or replace a file that is not ours.
+    if (source.empty() || target.empty() || !plat::RefuseLink(source) || !plat::RefuseLink(target) ||
+        file_step_fails(FileStep::Rename, target) || std::rename(source.c_str(), target.c_str()) != 0)
         return false;
     if (moved != nullptr)
         *moved = true;
@@ -257,12 +260,29 @@ plat::BOOL BinFile::Create(const char* path)
     const std::string target = fhost::resolve(path);
     if (target.empty() || open_paths().count(key_of(target)) != 0)
         return plat::FALSE;
+    // A link at the target is refused, never written through; a device
+    // (such as /dev/full) is written in place, anything else through a new
+    // temporary file of its own.
     struct stat st {};
-    direct_ = ::stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
-    temp_ = direct_ ? target : target + ".tmp";
-    file_ = std::fopen(temp_.c_str(), "wb");
-    if (file_ == nullptr)
+    if (!plat::RefuseLink(target))
         return plat::FALSE;
+    direct_ = ::lstat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
+    int fd = -1;
+    if (direct_) {
+        temp_ = target;
+        fd = ::open(target.c_str(), O_WRONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+    } else {
+        fd = plat::OpenReplacement(target, temp_);
+    }
+    file_ = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
+    if (file_ == nullptr) {
+        if (fd >= 0) {
+            ::close(fd);
+            if (!direct_)
+                std::remove(temp_.c_str());
+        }
+        return plat::FALSE;
+    }
     target_ = target;
     writing_ = true;
     error_ = false;
@@ -309,8 +329,11 @@ int BinFile::Close()
     if (std::fclose(file_) != 0 || (writing_ && file_step_fails(FileStep::Close, target_)))
         ok = false;
     if (writing_ && !direct_) {
-        if (ok && (file_step_fails(FileStep::Rename, target_) || std::rename(temp_.c_str(), target_.c_str()) != 0))
-            ok = false;
+        // A rename that went through has put the file in place, even when its folder did not sync.
+        bool moved = false;
+        if (ok && !file_step_fails(FileStep::Rename, target_))
+            plat::PlaceReplacement(temp_, target_, &moved);
+        ok = ok && moved;
         if (!ok)
             std::remove(temp_.c_str());
     }
@@ -385,6 +408,31 @@ int32_t BinFile::Read(void* buffer, int32_t n)
             return -1;
     }
     return static_cast<int32_t>(done);
+}
+
+bool BinFile::ReadRestMapped(const std::function<bool(const uint8_t* data, size_t size, size_t& used)>& read)
+{
+    const int32_t at = Tell();
+    const int32_t length = Length();
+    if (at < 0 || length < at) {
+        error_ = true;
+        return false;
+    }
+    size_t used = 0;
+    bool ok = false;
+    if (length == 0) {
+        ok = read(nullptr, 0, used) && used == 0;
+    } else {
+        void* map = ::mmap(nullptr, static_cast<size_t>(length), PROT_READ, MAP_PRIVATE, ::fileno(file_), 0);
+        if (map == MAP_FAILED) {
+            error_ = true;
+            return false;
+        }
+        const size_t rest = static_cast<size_t>(length - at);
+        ok = read(static_cast<const uint8_t*>(map) + at, rest, used) && used <= rest;
+        ::munmap(map, static_cast<size_t>(length));
+    }
+    return ok && SeekTo(at + static_cast<int32_t>(used));
 }
 
 int32_t BinFile::Tell()

@@ -5,11 +5,13 @@
 // any coded line with a letter or digit is recognised as coded.
 #include "foundation/coder.h"
 #include "host_p.h"
+#include "plat/replace.h"
 #include "plat/msg.h"
 #include "plat/window.h"
 #include <cstdio>
 #include <cstring>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -127,9 +129,14 @@ bool code_file_quiet(const char* path, bool code)
     std::FILE* in = std::fopen(target.c_str(), "rb");
     if (in == nullptr)
         return false;
-    const std::string temp = target + ".tmp";
-    std::FILE* out = std::fopen(temp.c_str(), "wb");
+    std::string temp;
+    const int fd = plat::OpenReplacement(target, temp);
+    std::FILE* out = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
     if (out == nullptr) {
+        if (fd >= 0) {
+            ::close(fd);
+            std::remove(temp.c_str());
+        }
         std::fclose(in);
         return false;
     }
@@ -150,13 +157,14 @@ bool code_file_quiet(const char* path, bool code)
         }
     }
     std::fclose(in);
+    ok = ok && std::fflush(out) == 0 && ::fsync(::fileno(out)) == 0;
     if (std::fclose(out) != 0)
         ok = false;
-    if (ok && std::rename(temp.c_str(), target.c_str()) != 0)
-        ok = false;
-    if (!ok)
+    if (!ok) {
         std::remove(temp.c_str());
-    return ok;
+        return false;
+    }
+    return plat::PlaceReplacement(temp, target);
 }
 
 namespace {

@@ -2,10 +2,13 @@
 // field, conversions through the layer's DIB calls, captures and painting.
 #include "foundation/datavec.h"
 #include "host_p.h"
+#include "plat/replace.h"
 #include "plat/memory.h"
 #include "plat/window.h"
+#include <cstdio>
 #include <cstring>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 using namespace plat;
@@ -275,20 +278,25 @@ bool dib_save_file(HGLOBAL dib, const char* path)
     const uint32_t size = block_size(p);
     const uint32_t offset = 14 + header_of(p).size + static_cast<uint32_t>(dib_palette_size(p));
     bool ok = !target.empty() && size <= GlobalSize(dib) && header_of(p).size == kInfoSize;
-    const std::string temp = target + ".tmp";
-    std::FILE* f = ok ? std::fopen(temp.c_str(), "wb") : nullptr;
+    std::string temp;
+    const int fd = ok ? plat::OpenReplacement(target, temp) : -1;
+    std::FILE* f = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
     if (f != nullptr) {
         BYTE fh[14] = {'B', 'M'};
         put32(fh + 2, 14 + size);
         put32(fh + 10, offset);
         ok = write_big(f, fh, sizeof fh) && write_big(f, p, size);
+        ok = ok && std::fflush(f) == 0 && ::fsync(::fileno(f)) == 0;
         if (std::fclose(f) != 0)
-            ok = false;
-        if (ok && std::rename(temp.c_str(), target.c_str()) != 0)
             ok = false;
         if (!ok)
             std::remove(temp.c_str());
+        ok = ok && plat::PlaceReplacement(temp, target);
     } else {
+        if (fd >= 0) {
+            ::close(fd);
+            std::remove(temp.c_str());
+        }
         ok = false;
     }
     GlobalUnlock(dib);

@@ -1,12 +1,14 @@
 // Boxes, beeps and the program's end go through the layer's UI host, so the
 // scripted host of the tests sees them and a headless run prints them.
 #include "host_p.h"
+#include "plat/replace.h"
 #include "plat/crt.h"
 #include "plat/path.h"
 #include "plat/uihost.h"
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace fhost {
@@ -48,7 +50,28 @@ std::FILE* open_file(const char* name, const char* mode)
         return nullptr;
     if (mode[0] == 'r' && std::strchr(mode, '+') == nullptr)
         return open_regular(name, INT64_MAX);
-    return std::fopen(path.c_str(), mode);
+    // Nothing is written through a link: one at the name is refused with its
+    // box, and the open itself never follows one (O_NOFOLLOW). A file made
+    // here is its user's alone.
+    if (!plat::RefuseLink(path))
+        return nullptr;
+    const bool both = std::strchr(mode, '+') != nullptr;
+    int flags = (both ? O_RDWR : O_WRONLY) | O_NOFOLLOW | O_CLOEXEC;
+    if (mode[0] == 'w')
+        flags |= O_CREAT | O_TRUNC;
+    else if (mode[0] == 'a')
+        flags |= O_CREAT | O_APPEND;
+    else if (mode[0] != 'r')
+        return nullptr;
+    const int fd = ::open(path.c_str(), flags, 0600);
+    if (fd < 0) {
+        plat::RefuseLink(path);
+        return nullptr;
+    }
+    std::FILE* f = ::fdopen(fd, mode);
+    if (f == nullptr)
+        ::close(fd);
+    return f;
 }
 
 std::FILE* open_regular(const char* name, int64_t max_bytes)

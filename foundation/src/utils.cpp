@@ -1,12 +1,14 @@
 // Texts, numbers and files: the utilities shared with the chart library.
 #include "foundation/utils.h"
 #include "host_p.h"
+#include "plat/replace.h"
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 int get_separated_field(const char* text, int n, std::string& out, char separator)
@@ -322,9 +324,14 @@ bool copy_through(const char* source, const char* target, size_t chunk)
         std::fclose(in);
         return false;
     }
-    const std::string temp = to + ".tmp";
-    std::FILE* out = std::fopen(temp.c_str(), "wb");
+    std::string temp;
+    const int fd = plat::OpenReplacement(to, temp);
+    std::FILE* out = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
     if (out == nullptr) {
+        if (fd >= 0) {
+            ::close(fd);
+            std::remove(temp.c_str());
+        }
         std::fclose(in);
         return false;
     }
@@ -342,13 +349,14 @@ bool copy_through(const char* source, const char* target, size_t chunk)
         }
     }
     std::fclose(in);
+    ok = ok && std::fflush(out) == 0 && ::fsync(::fileno(out)) == 0;
     if (std::fclose(out) != 0)
         ok = false;
-    if (ok && std::rename(temp.c_str(), to.c_str()) != 0)
-        ok = false;
-    if (!ok)
+    if (!ok) {
         std::remove(temp.c_str());
-    return ok;
+        return false;
+    }
+    return plat::PlaceReplacement(temp, to);
 }
 
 } // namespace

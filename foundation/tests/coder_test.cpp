@@ -1,4 +1,5 @@
 #include "foundation/coder.h"
+#include "plat/replace.h"
 #include "support/support.h"
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -91,14 +92,22 @@ TEST(Coder, FailureLeavesTheInputAlone)
     ScratchDir dir;
     BoxCapture boxes;
     EXPECT_FALSE(code_file(dir.file("missing.txt").c_str(), 1));
-    // A folder where the temporary file should go: the write fails.
+    // A link where the temporary file is made (another program put it there
+    // at that moment): the write is refused.
     write_file(dir.file("in.txt"), "keep me\n");
-    std::filesystem::create_directories(dir.file("in.txt.tmp"));
+    static std::string folder;
+    folder = dir.path();
+    plat::SetReplacementProbe([](const std::string& temp) {
+        std::filesystem::create_symlink(folder + "/elsewhere.txt", temp);
+    });
     EXPECT_FALSE(code_file(dir.file("in.txt").c_str(), 1));
+    plat::SetReplacementProbe(nullptr);
     EXPECT_EQ(read_file(dir.file("in.txt")), "keep me\n");
-    ASSERT_EQ(boxes.boxes().size(), 2u);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("elsewhere.txt")));
+    ASSERT_EQ(boxes.boxes().size(), 3u);
     EXPECT_EQ(boxes.boxes()[0].text, "Unable to open input file");
-    EXPECT_EQ(boxes.boxes()[1].caption, "File Coding");
+    EXPECT_EQ(boxes.boxes()[1].caption, plat::LINK_REFUSED_CAPTION);
+    EXPECT_EQ(boxes.boxes()[2].caption, "File Coding");
 }
 
 // Files coded by any earlier build stay readable: the table is pinned by a coded

@@ -173,8 +173,13 @@ std::vector<uint8_t> CProductionWnd::save_plant() const
 
 bool CProductionWnd::load_plant(const std::vector<uint8_t>& bytes, std::string& error, size_t* used)
 {
+    return load_plant(bytes.data(), bytes.size(), error, used);
+}
+
+bool CProductionWnd::load_plant(const uint8_t* data, size_t size, std::string& error, size_t* used)
+{
     plan_changed();
-    ByteReader r(bytes);
+    ByteReader r(data, size);
     scrub(*this);
     auto refuse = [&](const char* what) {
         scrub(*this);
@@ -334,7 +339,7 @@ bool CProductionWnd::load_plant(const std::vector<uint8_t>& bytes, std::string& 
     if (!r.ok() || r.u32() != PRODUCTION_MARKER)
         return refuse("bad transport file");
     if (used != nullptr)
-        *used = bytes.size() - r.left();
+        *used = size - r.left();
 
     for (auto& j : Jobs)
         if (j)
@@ -379,6 +384,11 @@ std::vector<uint8_t> CProductionWnd::save_state_bytes() const
 
 bool CProductionWnd::load_state_bytes(const std::vector<uint8_t>& bytes, std::string& error, size_t* used)
 {
+    return load_state_bytes(bytes.data(), bytes.size(), error, used);
+}
+
+bool CProductionWnd::load_state_bytes(const uint8_t* data, size_t size, std::string& error, size_t* used)
+{
     plan_changed();
     Plant& p = *this;
     // A refused file leaves the settings as they were; the plant part scrubs itself.
@@ -409,7 +419,7 @@ bool CProductionWnd::load_state_bytes(const std::vector<uint8_t>& bytes, std::st
         return false;
     };
     const auto gate = host->file_gate();
-    ByteReader r(bytes);
+    ByteReader r(data, size);
     if (r.u32() != PRODUCTION_MARKER)
         return refuse("bad production file");
     read_fields(r, p, head_fields, gate);
@@ -423,19 +433,18 @@ bool CProductionWnd::load_state_bytes(const std::vector<uint8_t>& bytes, std::st
             forecast_range_months = static_cast<int16_t>(forecast_range_months / 30);
         week_of_month = static_cast<int16_t>(host->now().day / 7 + 1);
     }
-    const size_t head_size = bytes.size() - r.left();
-    const std::vector<uint8_t> rest(bytes.begin() + static_cast<std::ptrdiff_t>(head_size), bytes.end());
+    const size_t head_size = size - r.left();
     // The priorities are cleared once the file has said whether they are on.
     product_priority_on = 1;
     size_t plant_size = 0;
     std::string plant_error;
-    if (!load_plant(rest, plant_error, &plant_size)) {
+    if (!load_plant(data + head_size, size - head_size, plant_error, &plant_size)) {
         refuse("");
         error = plant_error;
         return false;
     }
-    const std::vector<uint8_t> after(rest.begin() + static_cast<std::ptrdiff_t>(plant_size), rest.end());
-    ByteReader t(after);
+    const size_t after_size = size - head_size - plant_size;
+    ByteReader t(data + head_size + plant_size, after_size);
     read_fields(t, p, tail_fields, gate);
     utilization_average.load_float(t);
     read_fields(t, p, tail_after_average, gate);
@@ -467,7 +476,7 @@ bool CProductionWnd::load_state_bytes(const std::vector<uint8_t>& bytes, std::st
         for (auto& pr : Products)
             pr->priority = 0;
     if (used != nullptr)
-        *used = head_size + plant_size + (after.size() - t.left());
+        *used = head_size + plant_size + (after_size - t.left());
     restore_shift_mode();
     return true;
 }

@@ -5,6 +5,7 @@
 #include "app/view.h"
 #include "foundation/coder.h"
 #include "foundation/file_steps.h"
+#include "plat/replace.h"
 #include "support/driver.h"
 #include "support/scenario.h"
 #include <cstring>
@@ -279,12 +280,14 @@ TEST(LearnFile, FailedSaveKeepsTheOldFile)
     plat::ScriptedHost host;
     TempDir dir;
     put(dir / "VORN.LRN", kLearn);
-    fs::create_directory(dir / "VORN.LRN.tmp");
     host.Answer(plat::IDOK, "Debug", "errno=");
+    // The disk refuses the new file's bytes.
+    const FileStepFault before = set_file_step_fault([](FileStep step, const std::string&) { return step == FileStep::Write; });
     EXPECT_FALSE(update_learn_file(dir.path().string(), [](LearnRecord& now) {
         now.threshold = 1;
         return true;
     }));
+    set_file_step_fault(before);
     EXPECT_EQ(slurp(dir / "VORN.LRN"), kLearn);
     EXPECT_EQ(host.boxes().size(), 1u);
 }
@@ -648,9 +651,13 @@ TEST(RunLog, BestResultsKeepTheHighestProfitAtEightyPercent)
     update_best_results(session, c, 95.0f, 501);
     EXPECT_EQ(slurp(best), slurp(c));
 
-    // A failed copy keeps the best file.
+    // A failed copy keeps the best file: another program's link appears where
+    // the copy's temporary file is made, and is refused.
     std::string e = make_log("P.003", "900");
-    fs::create_directory(dir / "P.0bs.tmp");
+    static std::string elsewhere;
+    elsewhere = dir / "elsewhere";
+    plat::SetReplacementProbe([](const std::string& temp) { fs::create_symlink(elsewhere, temp); });
+    host.Answer(plat::IDOK, plat::LINK_REFUSED_CAPTION, "");
     host.Answer(plat::IDOK, "Error", "Couldn't open file");
     update_best_results(session, e, 95.0f, 900);
     EXPECT_EQ(slurp(best), slurp(c));
@@ -658,8 +665,10 @@ TEST(RunLog, BestResultsKeepTheHighestProfitAtEightyPercent)
     put(best, "xx");
     host.Answer(plat::IDOK, "Error", "Error in Best File");
     update_best_results(session, e, 95.0f, 900);
+    plat::SetReplacementProbe(nullptr);
     EXPECT_EQ(slurp(best), "xx");
-    EXPECT_EQ(host.boxes().size(), 2u);
+    EXPECT_FALSE(fs::exists(elsewhere));
+    EXPECT_EQ(host.boxes().size(), 4u);
 }
 
 TEST(RunLog, OneSummaryWhetherTheSessionEndsOrCloses)

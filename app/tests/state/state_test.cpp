@@ -591,7 +591,7 @@ TEST_F(StateFixture, AFaultAtAnyStepOfASaveLeavesTheOldSessionOrTheNewAndSaysWhi
         }
         kinds.insert(StepFault::step);
         ASSERT_EQ(driver.prompts().size(), 1u);
-        const bool says_saved = driver.prompts()[0].find("The session was saved;") != std::string::npos;
+        const bool says_saved = driver.prompts()[0].find("The session is not wholly saved:") != std::string::npos;
         EXPECT_NE(says_saved, driver.prompts()[0].find("The session was not saved.") != std::string::npos)
             << driver.prompts()[0];
 
@@ -662,7 +662,7 @@ TEST_F(StateFixture, ASaveAfterARefusedMoveNeverThrowsTheWaitingSetAway)
         }
         // A folder that fails to sync after a waiting file was moved does
         // not stop the save: the move went through.
-        const bool says_saved = saved_whole || driver.prompts()[0].find("The session was saved;") != std::string::npos;
+        const bool says_saved = saved_whole || driver.prompts()[0].find("The session is not wholly saved:") != std::string::npos;
         opens_as(says_saved ? new_set : waiting, says_saved ? 10 : 5);
         (says_saved ? kept_new : kept_waiting) += 1;
     }

@@ -3,6 +3,7 @@
 // real one, changed as an update would change it) and a user's folder.
 #include "app/learn_file.h"
 #include "app/user_folder.h"
+#include "plat/replace.h"
 #include "plat/testing.h"
 #include "shipped_data.h"
 #include "vorn_test_paths.h"
@@ -221,4 +222,51 @@ TEST_F(Folders, AFolderThatCannotBeMadeIsSaid)
     const UserFolderOutcome out = bring();
     EXPECT_FALSE(out.made);
     EXPECT_EQ(read(user.parent_path()), "a file where the folder's parent would be");
+}
+
+// A newer shipped file brought while another user's program plants a link
+// at the temporary file the copy is made in: the linked file is untouched,
+// the copy is refused with a box naming the link and said as not written,
+// and the user's copy stays as it was (brought again at the next start).
+// A link the user's folder holds in place of a copy is never written through.
+TEST_F(Folders, NoCopyGoesThroughALink)
+{
+    ASSERT_TRUE(bring().made);
+    const fs::path victim = user.parent_path() / "victim.txt";
+    write(victim, "another user's file");
+    const std::string story = read(user / "story.txt");
+    write(shipped / "story.txt", "a newer story\n");
+
+    static std::string planted;
+    static std::string prefix;
+    static std::string to;
+    planted.clear();
+    prefix = (user / "story.txt").string() + ".tmp";
+    to = victim.string();
+    plat::SetReplacementProbe([](const std::string& temp) {
+        if (planted.empty() && temp.rfind(prefix, 0) == 0) {
+            fs::create_symlink(to, temp);
+            planted = temp;
+        }
+    });
+    host.Answer(plat::IDOK, "");
+    const UserFolderOutcome out = bring_shipped_data(shipped.string(), user.string());
+    plat::SetReplacementProbe(nullptr);
+    ASSERT_FALSE(planted.empty());
+    EXPECT_EQ(out.failed, std::vector<std::string>{(user / "story.txt").string()});
+    ASSERT_EQ(host.boxes().size(), 1u);
+    EXPECT_EQ(host.boxes()[0].caption, plat::LINK_REFUSED_CAPTION);
+    EXPECT_NE(host.boxes()[0].text.find("'" + planted + "'"), std::string::npos) << host.boxes()[0].text;
+    EXPECT_EQ(read(victim), "another user's file");
+    EXPECT_EQ(read(user / "story.txt"), story);
+    fs::remove(planted);
+    host.clear_records();
+
+    // The user's folder holds a link where the copy was: it is the user's, never written through.
+    fs::remove(user / "story.txt");
+    fs::create_symlink(victim, user / "story.txt");
+    write(shipped / "story.txt", "the newest story\n");
+    bring_shipped_data(shipped.string(), user.string());
+    EXPECT_EQ(read(victim), "another user's file");
+    EXPECT_TRUE(fs::is_symlink(user / "story.txt"));
 }

@@ -118,6 +118,14 @@ public:
     // past the end.
     bool EndAt(int32_t offset);
 
+    // Reading: the rest of the file (to its end, or where EndAt put it)
+    // mapped into memory, not read: `read(data, size, used)` answers whether
+    // it takes the bytes and how many it took, and the file then stands right
+    // behind those. Only the pages the reader looks at are brought in, so a
+    // reader that refuses a file after its first records never holds the
+    // rest. False when the rest cannot be mapped or `read` refuses it.
+    bool ReadRestMapped(const std::function<bool(const uint8_t* data, size_t size, size_t& used)>& read);
+
     // Fields, little-endian. The readers give 0 when the file is short.
     void WriteI16(int16_t v);
     void WriteI32(int32_t v);

@@ -273,8 +273,9 @@ FILE* crt_fopen(const char* name, const char* mode)
     Access access;
     switch (mode[0]) {
     case 'r': access.read = true; break;
-    case 'w': access.write = true, flags = O_CREAT | O_TRUNC; break;
-    case 'a': access.write = true, flags = O_CREAT, append = true; break;
+    // A write never goes through a link planted at the name.
+    case 'w': access.write = true, flags = O_CREAT | O_TRUNC | O_NOFOLLOW; break;
+    case 'a': access.write = true, flags = O_CREAT | O_NOFOLLOW, append = true; break;
     default: errno = EINVAL; return nullptr;
     }
     bool text = true;

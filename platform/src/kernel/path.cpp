@@ -1,6 +1,7 @@
 // Names as the programs write them, mapped onto this file system; the file
 // operations that take such names.
 #include "plat/path.h"
+#include "plat/replace.h"
 #include "plat/text.h"
 #include <cerrno>
 #include <cstdio>
@@ -165,14 +166,16 @@ bool copy_file(const std::string& from, const std::string& to, bool failIfExists
         errno = EEXIST;
         return false;
     }
-    std::string tmp = to + ".XXXXXX";
-    const int out = ::mkostemp(tmp.data(), O_CLOEXEC);
+    // A temporary file of its own (mode 0600, never through a link).
+    std::string tmp;
+    const int out = OpenReplacement(to, tmp);
     if (out < 0) {
+        const int e = errno;
         ::close(in);
+        errno = e;
         return false;
     }
     bool ok = copy_contents(in, out);
-    ok = ::fchmod(out, st.st_mode & 0777) == 0 && ok;
     // On the disk before it takes the target's name.
     ok = ok && ::fsync(out) == 0;
     const int saved = errno;
@@ -186,12 +189,12 @@ bool copy_file(const std::string& from, const std::string& to, bool failIfExists
         errno = e;
         return ok;
     }
-    if (ok && ::rename(tmp.c_str(), to.c_str()) == 0)
-        return true;
-    const int e = ok ? errno : saved;
-    ::unlink(tmp.c_str());
-    errno = e;
-    return false;
+    if (!ok) {
+        ::unlink(tmp.c_str());
+        errno = saved;
+        return false;
+    }
+    return PlaceReplacement(tmp, to);
 }
 
 } // namespace
@@ -216,6 +219,9 @@ BOOL MoveFile(const char* from, const char* to)
 {
     std::string src, dst;
     if (!ResolvePath(from, src) || !ResolvePath(to, dst))
+        return FALSE;
+    // Neither a link moved into the target's place nor one replaced there.
+    if (!RefuseLink(src) || !RefuseLink(dst))
         return FALSE;
     if (::rename(src.c_str(), dst.c_str()) == 0)
         return TRUE;

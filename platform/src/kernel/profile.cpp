@@ -4,6 +4,7 @@
 #include "plat/crt.h"
 #include "plat/config.h"
 #include "plat/path.h"
+#include "plat/replace.h"
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -179,24 +180,9 @@ bool write_lines(const std::string& path, const std::vector<std::string>& lines)
         data += l;
         data += "\r\n";
     }
-    std::string tmp = path + ".XXXXXX";
-    const int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    bool ok = true;
-    for (size_t done = 0; ok && done < data.size();) {
-        const ssize_t put = ::write(fd, data.data() + done, data.size() - done);
-        if (put < 0)
-            ok = false;
-        else
-            done += static_cast<size_t>(put);
-    }
-    ok = ::fchmod(fd, 0644) == 0 && ok;
-    ok = ::close(fd) == 0 && ok;
-    if (ok && ::rename(tmp.c_str(), path.c_str()) == 0)
-        return true;
-    ::unlink(tmp.c_str());
-    return false;
+    // Replaced whole through a temporary file of its own: private (0600), as
+    // its folder is, and never written through a link.
+    return ReplaceFileWith(path, data.data(), data.size());
 }
 
 } // namespace

@@ -108,8 +108,11 @@ bool ProductionDepartment::load_state(BinFile& file)
     std::string error;
     // The file's tail follows the plant part. A refusal shows one box, the
     // session's: a stop-captioned box before it would read as the program's end.
-    return read_rest(file, [&](const std::vector<uint8_t>& bytes, size_t& used) {
-        return engine_->load_state_bytes(bytes, error, &used);
+    // Mapped, not read: the plant's lists may make a file of up to two
+    // gigabytes, and a file that is refused after its first records is
+    // never taken into memory whole.
+    return file.ReadRestMapped([&](const uint8_t* data, size_t size, size_t& used) {
+        return engine_->load_state_bytes(data, size, error, &used);
     });
 }
 
@@ -123,8 +126,8 @@ bool ProductionDepartment::state_would_load(BinFile& file)
     plant.load_production_data(scenario);
     plant.after_data_loaded();
     std::string error;
-    return read_rest(file, [&](const std::vector<uint8_t>& bytes, size_t& used) {
-        return plant.load_state_bytes(bytes, error, &used);
+    return file.ReadRestMapped([&](const uint8_t* data, size_t size, size_t& used) {
+        return plant.load_state_bytes(data, size, error, &used);
     });
 }
 

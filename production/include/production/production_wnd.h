@@ -232,10 +232,14 @@ public:
     // False on any damage; the messages name the part ("bad work orders data", ...).
     // `used`, when given, takes the number of bytes the plant part took.
     bool load_plant(const std::vector<uint8_t>& bytes, std::string& error, size_t* used = nullptr);
+    bool load_plant(const uint8_t* data, size_t size, std::string& error, size_t* used = nullptr);
 
     // The whole state file: settings, the plant part, the settings that follow it.
     std::vector<uint8_t> save_state_bytes() const;
     bool load_state_bytes(const std::vector<uint8_t>& bytes, std::string& error, size_t* used = nullptr);
+    // The same over bytes held elsewhere (a mapped file): nothing is copied, so
+    // only the bytes the records take are looked at.
+    bool load_state_bytes(const uint8_t* data, size_t size, std::string& error, size_t* used = nullptr);
     // The policies file's blocks: planning, machines, release (28 + 4 per machine bytes).
     int32_t policies_size() const;
     void write_policies(RecordWriter& out) const;

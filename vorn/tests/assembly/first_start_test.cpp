@@ -20,6 +20,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -166,4 +167,64 @@ TEST(FirstStart, TheUsersFolderIsMadeFromTheShippedDataAndKeepsTheCourse)
     vorn_test::end_program(host, app);
 
     EXPECT_EQ(snapshot(shipped), shipped_before) << "the shipped data was written";
+}
+
+namespace {
+
+unsigned mode_of(const fs::path& p)
+{
+    struct stat st {};
+    return ::lstat(p.c_str(), &st) == 0 ? static_cast<unsigned>(st.st_mode & 0777) : 0u;
+}
+
+// The usual umask for the test's length.
+struct UsualUmask {
+    mode_t was = ::umask(022);
+    ~UsualUmask() { ::umask(was); }
+};
+
+} // namespace
+
+// A new student's first start under the usual umask (022): the folder that
+// holds their results, saved sessions and run logs is theirs alone (0700),
+// as every folder made for it, and so is each file in it (0600): no other
+// user of the machine can read them. A folder the student already made
+// keeps the mode they gave it.
+TEST(FirstStart, TheUsersFolderIsPrivateUnderTheUsualUmask)
+{
+    UsualUmask umask_022;
+    {
+        NewStudent student;
+        plat::ScriptedHost host;
+        host.Answer(plat::IDYES, "", "Are you sure you want to exit?");
+        std::unique_ptr<CVornApp> app = start_program(host);
+        ASSERT_NE(app, nullptr);
+        EXPECT_EQ(mode_of(student.user), 0700u);
+        EXPECT_EQ(mode_of(student.user.parent_path()), 0700u) << "the data folder made for it";
+        size_t files = 0;
+        for (const auto& e : fs::recursive_directory_iterator(student.user)) {
+            SCOPED_TRACE(e.path().string());
+            if (e.is_directory()) {
+                EXPECT_EQ(mode_of(e.path()), 0700u);
+            } else if (e.is_regular_file()) {
+                ++files;
+                EXPECT_EQ(mode_of(e.path()), 0600u);
+            }
+        }
+        EXPECT_GE(files, vorn_test::shipped_files().size());
+        vorn_test::end_program(host, app);
+    }
+    {
+        NewStudent student;
+        fs::create_directories(student.user);
+        fs::permissions(student.user, fs::perms(0755), fs::perm_options::replace);
+        plat::ScriptedHost host;
+        host.Answer(plat::IDYES, "", "Are you sure you want to exit?");
+        std::unique_ptr<CVornApp> app = start_program(host);
+        ASSERT_NE(app, nullptr);
+        EXPECT_EQ(mode_of(student.user), 0755u) << "the student's own choice is kept";
+        EXPECT_TRUE(fs::is_regular_file(student.user / "VORN.LRN"));
+        EXPECT_EQ(mode_of(student.user / "VORN.LRN"), 0600u);
+        vorn_test::end_program(host, app);
+    }
 }

@@ -132,7 +132,10 @@ TEST(BoundedFiles, AStoryThatIsNoRegularFileIsRefusedWithItsBox)
 // and the file's size was never taken into memory. The header one byte over
 // its fixed layout, and the Purchasing, Marketing and Finance files one byte
 // over the most their departments' layouts can hold (with the set's serial
-// after them), are refused the same way, without being read.
+// after them), are refused the same way, without being read. A Production
+// file within the two gigabytes its plant's lists may fill, its records
+// followed by a gigabyte of zeros, is refused once its records are read:
+// the rest is neither read nor taken into memory.
 TEST(BoundedFiles, AStateFileLargerThanItsLayoutIsRefusedUnread)
 {
     vorn_test::SampleProgram p("vorn-work", "bounded-");
@@ -160,6 +163,9 @@ TEST(BoundedFiles, AStateFileLargerThanItsLayoutIsRefusedUnread)
         {"PRC", past_largest(sample->purchasing), "one byte over its layout"},
         {"MRK", past_largest(sample->marketing), "one byte over its layout"},
         {"FNC", past_largest(sample->finance), "one byte over its layout"},
+        // The plant's lists may make a Production file of up to two gigabytes: one of a gigabyte
+        // (its own bytes, then zeros) is refused from its records, without its rest being read.
+        {"PRD", uintmax_t{1} << 30, "of a gigabyte, its records followed by zeros"},
     };
     for (const Case& c : cases) {
         const std::string name = state_file_name(saved, c.ext);
