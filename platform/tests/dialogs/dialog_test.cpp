@@ -361,6 +361,42 @@ TEST_F(DialogTest, TabWrapsAndSkipsDisabledControls)
     EXPECT_EQ(GetFocus(), name) << "Tab wraps to the first tab stop";
 }
 
+// Dialogs whose radio buttons are each a tab stop (as the program's own
+// templates make them): the group is still one stop. Tab leaves it forward
+// and Shift+Tab backward, from whichever of its buttons holds the keyboard,
+// and coming back lands on the checked one.
+TEST_F(DialogTest, ARadioGroupOfTabStopsIsOneStopEachWay)
+{
+    HWND dlg = open_modeless();
+    HWND r[3] = {GetDlgItem(dlg, IDC_RADIO1), GetDlgItem(dlg, IDC_RADIO2), GetDlgItem(dlg, IDC_RADIO3)};
+    for (HWND h : r)
+        SetWindowLong(h, GWL_STYLE, GetWindowLong(h, GWL_STYLE) | static_cast<LONG>(WS_TABSTOP));
+    CheckRadioButton(dlg, IDC_RADIO1, IDC_RADIO3, IDC_RADIO2);
+    for (int from = 0; from < 3; ++from) {
+        SCOPED_TRACE(from);
+        SetFocus(r[from]);
+        SimulateKeyDown(r[from], VK_TAB, "\t");
+        EXPECT_EQ(GetFocus(), GetDlgItem(dlg, IDC_CHECK)) << "Tab left the group";
+        SetFocus(r[from]);
+        SimulateKeyDown(r[from], VK_TAB, "", MK_SHIFT);
+        EXPECT_EQ(GetFocus(), GetDlgItem(dlg, IDC_KIND)) << "Shift+Tab left the group backward";
+    }
+    SimulateKeyDown(GetFocus(), VK_TAB, "\t");
+    EXPECT_EQ(GetFocus(), r[1]) << "into the group: its checked button";
+    SetFocus(GetDlgItem(dlg, IDC_CHECK));
+    SimulateKeyDown(GetFocus(), VK_TAB, "", MK_SHIFT);
+    EXPECT_EQ(GetFocus(), r[1]);
+    // Walking the dialog reaches each tab stop once, up to the notes, whose
+    // multi-line edit keeps Tab for itself.
+    SetFocus(GetDlgItem(dlg, IDC_NAME));
+    std::vector<int> walked;
+    for (int i = 0; i < 5; ++i) {
+        SimulateKeyDown(GetFocus(), VK_TAB, "\t");
+        walked.push_back(GetDlgCtrlID(GetFocus()));
+    }
+    EXPECT_EQ(walked, (std::vector<int>{IDC_KIND, IDC_RADIO2, IDC_CHECK, IDC_NOTES, IDC_NOTES}));
+}
+
 // A derived edit that keeps Tab, as the grid's cell editor does.
 WNDPROC g_editOld = nullptr;
 std::vector<UINT> g_editKeys;
