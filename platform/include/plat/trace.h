@@ -155,6 +155,10 @@ void SimulateSystemActivation(HWND top);
 // A click on a window scroll bar (SB_HORZ, SB_VERT) doing code (SB_LINEUP,
 // SB_LINEDOWN, SB_PAGEUP, SB_PAGEDOWN, SB_TOP, SB_BOTTOM), released at once.
 void SimulateScroll(HWND hwnd, int bar, WORD code);
+// A click on row `item` of a combo box's dropped list, as the window system
+// delivers it to the list on the screen (which closes it). FALSE when the
+// combo's list is not dropped or has no such row.
+BOOL ClickDroppedListForTest(HWND combo, int item);
 // The Qt close request a title-bar close button makes.
 void SimulateClose(HWND hwnd);
 

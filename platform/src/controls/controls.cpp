@@ -31,7 +31,10 @@ MenuKeyHook g_menuActive = nullptr;
 int g_delivering = 0;
 // A key event the filter let through, and the widget it was let through
 // at: Qt offers it again to that widget's parents as it propagates. A new
-// event may live at the same address, so only the way up counts as "again".
+// event may live at the same address, so only the way up counts as "again",
+// and the way up ends at the window, as Qt's propagation does: a key let
+// through in a combo box's dropped list (a window of its own) is never
+// offered to the combo box, so a new key at the combo is new.
 const QEvent* g_passed = nullptr;
 QPointer<QWidget> g_passedAt;
 
@@ -39,9 +42,13 @@ bool passed_before(const QEvent* e, const QWidget* w)
 {
     if (e != g_passed || !g_passedAt)
         return false;
-    for (const QWidget* p = g_passedAt->parentWidget(); p; p = p->parentWidget())
+    for (const QWidget* p = g_passedAt; !p->isWindow();) {
+        p = p->parentWidget();
+        if (p == nullptr)
+            return false;
         if (p == w)
             return true;
+    }
     return false;
 }
 

@@ -8,7 +8,9 @@
 #include "gdi/gdi_p.h"
 #include "plat/gdi.h"
 #include "plat/loop.h"
+#include <QAbstractItemView>
 #include <QAbstractScrollArea>
+#include <QComboBox>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QElapsedTimer>
@@ -425,6 +427,23 @@ void SimulateMouseDoubleClick(HWND hwnd, Button b, int x, int y, WPARAM keys)
 void SimulateMouseMove(HWND hwnd, int x, int y, WPARAM held)
 {
     send_mouse(hwnd, QEvent::MouseMove, Qt::NoButton, held_of(held), x, y, held);
+}
+
+BOOL ClickDroppedListForTest(HWND combo, int item)
+{
+    auto* c = qobject_cast<QComboBox*>(client_of(combo));
+    if (!c || !c->view() || !c->view()->isVisible() || item < 0 || item >= c->count())
+        return FALSE;
+    QAbstractItemView* v = c->view();
+    const QPoint at = v->visualRect(c->model()->index(item, c->modelColumn())).center();
+    const QPoint global = v->viewport()->mapToGlobal(at);
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent e(type, QPointF(at), QPointF(at), QPointF(global), Qt::LeftButton,
+                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(v->viewport(), &e);
+        core::RethrowPending();
+    }
+    return TRUE;
 }
 
 FrameLook GetFrameLook(HWND hwnd)
