@@ -83,6 +83,10 @@ COLORREF GetShownPixel(HWND hwnd, int x, int y);
 BOOL SaveSurfacePng(HWND hwnd, const char* path);
 // What the window shows, its children and non-client parts included, as PNG.
 BOOL SaveWindowPng(HWND hwnd, const char* path);
+// The same picture as colours, row by row (*size its width and height), as
+// the screen shows it: a control with the window behind it where it fills
+// no background. FALSE for no window.
+BOOL GetWindowPixelsForTest(HWND hwnd, SIZE* size, std::vector<COLORREF>* pixels);
 
 // The pointer shown over the window's client area when it is a picture (a
 // module's cursor): its size, hot spot and 0xAARRGGBB pixels row by row.
