@@ -26,7 +26,9 @@
 #include "uikit/sim_dialog.h"
 #include <gtest/gtest.h>
 #include <cstdlib>
+#include <algorithm>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -959,6 +961,153 @@ TEST(DialogKeys, ScheduleEndsMachinePolicyOpensOnItsMachine)
     EXPECT_TRUE(on_row) << "the keyboard is not on M2's row";
     EXPECT_EQ(plant.Machines[0]->rule, 0);
     EXPECT_EQ(plant.Machines[1]->rule, 1);
+}
+
+namespace {
+
+// Walks every dialog that comes up by keys, as a student who never takes
+// the mouse: from where the keyboard starts, Tab goes round every enabled
+// control that takes the keyboard (a radio group is one stop; a grid's
+// cells are the grid tests' business) and comes back; Shift+Tab goes the
+// same round backward; Escape closes the dialog. What fails is kept by the
+// dialog's caption.
+struct KeyWalker : ScriptedHost {
+    std::vector<std::string> faults;
+    int walked = 0;
+
+    void DialogShown(HWND d, int id) override
+    {
+        ScriptedHost::DialogShown(d, id);
+        if (IsWindow(d) && IsWindowVisible(d))
+            walk(d);
+    }
+
+private:
+    // A control as the walk names it: a radio button by its group, a grid's
+    // cell (or the editor over it) by its grid, row and column.
+    static std::string name_of(HWND d, HWND h)
+    {
+        if (auto* dialog = dynamic_cast<CSimDialog*>(CWnd::FromHandle(d)); dialog != nullptr) {
+            const std::vector<CGrid*>& grids = dialog->editable_grids();
+            for (size_t k = 0; k < grids.size(); ++k) {
+                const CGrid& g = *grids[k];
+                if (!g.OwnsWindow(h))
+                    continue;
+                if (g.GetEditor() != nullptr && g.GetEditor()->m_hWnd == h)
+                    return "grid " + std::to_string(k) + " cell " + std::to_string(g.GetEditedRow()) + "," +
+                           std::to_string(g.GetEditedColumn());
+                for (int r = 0; r < g.GetRowCount(); ++r)
+                    for (int c = 0; c < g.GetColumnCount(); ++c)
+                        if (g.GetCellWnd(r, c) != nullptr && g.GetCellWnd(r, c)->m_hWnd == h)
+                            return "grid " + std::to_string(k) + " cell " + std::to_string(r) + "," +
+                                   std::to_string(c);
+            }
+        }
+        int group = 0;
+        for (HWND c = GetWindow(d, GW_CHILD); c != 0; c = GetWindow(c, GW_HWNDNEXT)) {
+            if (GetWindowLong(c, GWL_STYLE) & WS_GROUP)
+                ++group;
+            if (c == h)
+                break;
+        }
+        char cls[32] = {};
+        GetClassName(h, cls, sizeof cls);
+        const DWORD type = static_cast<DWORD>(GetWindowLong(h, GWL_STYLE)) & BS_TYPEMASK;
+        if (std::string(cls) == "BUTTON" && (type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON))
+            return "radio group " + std::to_string(group);
+        return std::string(cls) + " " + std::to_string(GetDlgCtrlID(h));
+    }
+    // The controls passed on the way round, from the one after the start
+    // back to the start (empty when the way never comes back).
+    std::vector<std::string> round(HWND d, const std::string& start, bool back)
+    {
+        std::vector<std::string> seen;
+        for (int i = 0; i < 600 && open(d); ++i) {
+            if (back)
+                shift_tab();
+            else
+                key(VK_TAB);
+            const HWND f = GetSystemFocusForTest();
+            if (f == 0 || (f != d && !IsChild(d, f)))
+                return {"(the keyboard left the dialog)"};
+            seen.push_back(name_of(d, f));
+            if (seen.back() == start)
+                return seen;
+        }
+        return {};
+    }
+    void walk(HWND d)
+    {
+        ++walked;
+        PumpEvents(20);
+        char text[96] = {};
+        GetWindowText(d, text, sizeof text);
+        const std::string caption = text;
+        const HWND focus = GetSystemFocusForTest();
+        if (focus == 0 || (focus != d && !IsChild(d, focus))) {
+            faults.push_back(caption + ": opens with the keyboard outside it");
+        } else {
+            const std::string start = name_of(d, focus);
+            const std::vector<std::string> forward = round(d, start, false);
+            const std::vector<std::string> backward = round(d, start, true);
+            const std::set<std::string> reached(forward.begin(), forward.end());
+            for (HWND c = GetWindow(d, GW_CHILD); c != 0; c = GetWindow(c, GW_HWNDNEXT))
+                if ((GetWindowLong(c, GWL_STYLE) & WS_TABSTOP) && IsWindowVisible(c) && IsWindowEnabled(c) &&
+                    reached.count(name_of(d, c)) == 0)
+                    faults.push_back(caption + ": Tab never reaches " + name_of(d, c));
+            // Backward, the same round read from its end: both end at the
+            // start, so the one read backward begins where the other ends.
+            std::vector<std::string> again(backward.rbegin(), backward.rend());
+            if (!again.empty())
+                std::rotate(again.begin(), again.begin() + 1, again.end());
+            if (forward != again) {
+                std::string shown;
+                for (const std::string& n : forward)
+                    shown += n + "; ";
+                shown += "| ";
+                for (const std::string& n : backward)
+                    shown += n + "; ";
+                faults.push_back(caption + ": Shift+Tab does not go Tab's round backward: " + shown);
+            }
+        }
+        if (open(d)) {
+            key(VK_ESCAPE);
+            PumpEvents(10);
+            if (open(d)) {
+                faults.push_back(caption + ": Escape leaves it open");
+                SendMessage(d, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+            }
+        }
+    }
+};
+
+} // namespace
+
+// Every dialog the four departments' Information, Actions and Policies
+// menus open, and every dialog those open in turn, walked by keys alone.
+TEST(DialogKeys, EveryMenuDialogIsWalkedRoundByTabAndClosedByEscape)
+{
+    Program p("walk-keys-");
+    KeyWalker walker;
+    walker.Answer(IDOK, "");
+    for (const int department : {ID_MARKETING, ID_PRODUCTION, ID_PURCHASING, ID_FINANCE}) {
+        p.view->ExecuteCommand(department);
+        CDepartmentWnd* shown = p.session->current_department;
+        ASSERT_NE(shown, nullptr);
+        for (int menu = 0; menu < 3; ++menu) {
+            const int count = shown->option_list(menu).count;
+            for (int i = 1; i <= count; ++i) {
+                SCOPED_TRACE(std::to_string(department) + " " + std::to_string(300 + 100 * menu + i));
+                p.view->ExecuteCommand(department);
+                SendMessage(p.frame->m_hWnd, WM_COMMAND, MAKEWPARAM(300 + 100 * menu + i, 0), 0);
+                MSG msg;
+                while (PeekMessage(&msg, 0, 0, 0, PM_REMOVE))
+                    DispatchMessage(&msg);
+            }
+        }
+    }
+    EXPECT_GT(walker.walked, 40) << "the menus opened fewer dialogs than they hold";
+    EXPECT_EQ(walker.faults, std::vector<std::string>{});
 }
 
 // Ctrl+F, shown beside the forecast entries of Marketing's and Purchasing's
