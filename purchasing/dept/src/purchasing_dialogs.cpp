@@ -8,7 +8,6 @@
 #include "prc_dialog_build.h"
 #include "purchasing/purchasing_dept.h"
 #include <algorithm>
-#include <climits>
 
 using namespace plat;
 using namespace prc_dlg;
@@ -249,7 +248,7 @@ void CPrcOrderDlg::place_order(bool confirm)
     if (!q) {
         // A whole number past the limit is refused by the limit, as the
         // grids refuse theirs; anything else by what was typed.
-        if (read_number(quantity, 32768, LONG_MAX))
+        if (whole_number_past(quantity, 32767))
             box(m_hWnd, "Quantity of " + code + " must be a whole number from 1 to 32767.", "Order");
         else
             refuse(m_hWnd, "Invalid quantity:", quantity, "Order");
