@@ -571,8 +571,9 @@ BOOL CGrid::CheckCells()
 
 BOOL CGrid::FocusFirstCell()
 {
-    for (int r = 0; r < m_rowCount; ++r)
-        for (int c = 0; c < m_columnCount; ++c) {
+    const int first = m_firstRow > 0 && m_firstRow < m_rowCount ? m_firstRow : 0;
+    for (int k = 0; k < m_rowCount; ++k)
+        for (int c = 0, r = (first + k) % m_rowCount; c < m_columnCount; ++c) {
             if (!takes_input(r, c))
                 continue;
             if (m_cellKind == TEXT_CELLS) {

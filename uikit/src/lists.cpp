@@ -1,6 +1,7 @@
 // Owner-drawn tabbed list and check list.
 #include "uikit/lists.h"
 #include "uikit/uikit.h"
+#include "foundation/draw.h"
 #include "foundation/utils.h"
 #include "plat/controls.h"
 #include "plat/fw/wrappers.h"
@@ -113,6 +114,26 @@ void COwnerRowList::invalidate_row(int row) const
     const RECT band{rc.left, y, rc.right, y + m_rowHeight};
     InvalidateRect(&band, TRUE);
 }
+
+namespace {
+
+// The keyboard's place: every other pixel of the rectangle's edge (right
+// and bottom exclusive) in black or white, whichever reads better on what
+// is drawn there, so it shows over light and dark rows alike.
+void dotted_frame(HDC dc, const RECT& r)
+{
+    const auto dot = [dc](int x, int y) { plat::SetPixel(dc, x, y, text_color_on(plat::GetPixel(dc, x, y))); };
+    for (int x = r.left; x < r.right; x += 2) {
+        dot(x, r.top);
+        dot(x, r.bottom - 1);
+    }
+    for (int y = r.top; y < r.bottom; y += 2) {
+        dot(r.left, y);
+        dot(r.right - 1, y);
+    }
+}
+
+} // namespace
 
 void COwnerRowList::draw_fields(HDC dc, const std::string& row, int y) const
 {
@@ -304,10 +325,23 @@ void CTabbedList::OnPaint()
         plat::SetTextColor(dc, text);
         draw_fields(dc, m_rows[static_cast<size_t>(i)], y);
     }
+    // Its keys scroll the whole list, so the whole list shows it has them.
+    if (GetFocus() == this)
+        dotted_frame(dc, rc);
     if (m_font != 0)
         plat::SelectObject(dc, oldFont);
     plat::SelectObject(dc, oldPen);
     plat::DeleteObject(window);
+}
+
+void CTabbedList::OnSetFocus(HWND)
+{
+    Invalidate(FALSE);
+}
+
+void CTabbedList::OnKillFocus(HWND)
+{
+    Invalidate(FALSE);
 }
 
 void CTabbedList::OnKeyDown(UINT key, UINT, UINT)
@@ -472,6 +506,9 @@ void CSelectCheckList::OnPaint()
             }
         }
     }
+    // With no row chosen yet the rows' band shows it has the keyboard.
+    if (focused && !(m_selection >= 0 && IsSelectable(m_selection)))
+        dotted_frame(dc, RECT{18, rc.top, rc.right, rc.bottom});
     if (m_font != 0)
         plat::SelectObject(dc, oldFont);
     plat::SelectObject(dc, oldPen);
@@ -521,10 +558,16 @@ void CSelectCheckList::OnLButtonDown(UINT, POINT pt)
 
 void CSelectCheckList::OnSetFocus(HWND)
 {
-    invalidate_row(m_selection);
+    if (m_selection >= 0 && IsSelectable(m_selection))
+        invalidate_row(m_selection);
+    else
+        Invalidate(FALSE);
 }
 
 void CSelectCheckList::OnKillFocus(HWND)
 {
-    invalidate_row(m_selection);
+    if (m_selection >= 0 && IsSelectable(m_selection))
+        invalidate_row(m_selection);
+    else
+        Invalidate(FALSE);
 }

@@ -1,4 +1,5 @@
 #include "support/ui_support.h"
+#include "foundation/draw.h"
 #include "uikit/lists.h"
 #include "uikit/uikit.h"
 #include "plat/controls.h"
@@ -6,6 +7,7 @@
 #include "plat/trace.h"
 #include "plat/window.h"
 #include <gtest/gtest.h>
+#include <vector>
 
 using namespace plat;
 
@@ -256,4 +258,77 @@ TEST(TabbedList, ShowsFieldsAfterTheKeyAtTheTabStops)
     // Row 1 is marked: dark red band with white text.
     EXPECT_EQ(pixel(list, 100, 16 + 1), RGB(128, 0, 0));
     EXPECT_TRUE(ink(40, 60, 16, 32, 0xFFFFFF));
+}
+
+namespace {
+
+// The list's client pixels, row by row.
+std::vector<COLORREF> client_pixels(CWnd& list)
+{
+    list.Invalidate();
+    list.UpdateWindow();
+    settle();
+    RECT rc{};
+    list.GetClientRect(&rc);
+    std::vector<COLORREF> px;
+    for (int y = 0; y < rc.bottom; ++y)
+        for (int x = 0; x < rc.right; ++x)
+            px.push_back(pixel(list, x, y));
+    return px;
+}
+
+// Pixels of one row's band that changed when the list took the keyboard
+// and read at 3:1 or better against what was there before.
+int readable_marks_in_row(CWnd& list, const std::vector<COLORREF>& before, const std::vector<COLORREF>& after,
+                          int row)
+{
+    RECT rc{};
+    list.GetClientRect(&rc);
+    int n = 0;
+    for (int y = row * 16; y < row * 16 + 16 && y < rc.bottom; ++y)
+        for (int x = 0; x < rc.right; ++x) {
+            const size_t i = static_cast<size_t>(y * rc.right + x);
+            if (before[i] != after[i] && contrast_ratio(before[i], after[i]) >= 3.0)
+                ++n;
+        }
+    return n;
+}
+
+} // namespace
+
+// Both lists show that they hold the keyboard, and the mark reads on every
+// band it crosses: a plain row, a marked (dark red) row and the chosen
+// (black) row of the tabbed list alike; the check list with no row chosen
+// yet. The mark goes when the keyboard leaves.
+TEST(ListFocus, TheKeyboardsPlaceReadsOnEveryRow)
+{
+    SpyParent parent;
+    CTabbedList tabbed;
+    make_list(tabbed, parent, 64, 5);
+    tabbed.AddRow("k\tplain", 0);
+    tabbed.AddRow("k\tmarked", 1);
+    tabbed.AddRow("k\tchosen", 0);
+    int32_t tabs[1] = {30};
+    tabbed.SetTabStops(1, tabs);
+    tabbed.SetCurSel(2);
+    CSelectCheckList checks;
+    ASSERT_TRUE(checks.Create(65, &parent, 10, 120, 300, 120 + 5 * 16));
+    checks.AddRow("k\tContracts offered", FALSE);
+    checks.AddRow("k\tFirst", TRUE);
+    checks.SetTabStops(1, tabs);
+    settle();
+
+    const std::vector<COLORREF> before = client_pixels(tabbed);
+    tabbed.SetFocus();
+    const std::vector<COLORREF> after = client_pixels(tabbed);
+    ASSERT_EQ(before.size(), after.size());
+    for (int row : {0, 1, 2})
+        EXPECT_GE(readable_marks_in_row(tabbed, before, after, row), 4) << "tabbed list, row " << row;
+
+    const std::vector<COLORREF> unchecked = client_pixels(checks);
+    checks.SetFocus();
+    const std::vector<COLORREF> focused = client_pixels(checks);
+    EXPECT_EQ(client_pixels(tabbed), before) << "the tabbed list's mark stays after the keyboard left";
+    for (int row : {0, 1})
+        EXPECT_GE(readable_marks_in_row(checks, unchecked, focused, row), 4) << "check list, row " << row;
 }

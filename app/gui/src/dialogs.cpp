@@ -175,6 +175,11 @@ private:
                                 nullptr);
         plat::SendMessage(b, WM_SETFONT, static_cast<WPARAM>(m_font), TRUE);
         plat::EnableWindow(b, enabled ? TRUE : FALSE);
+        // The levels stand under the dialog's heading, above the tutorial's
+        // box: Tab takes them in that order too, the checked level first.
+        const HWND before = m_buttons.empty() ? plat::GetDlgItem(m_hWnd, IDC_LABEL) : m_buttons.back();
+        if (before != 0)
+            plat::SetWindowPos(b, before, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         m_buttons.push_back(b);
         m_enabled.push_back(enabled ? TRUE : FALSE);
     }

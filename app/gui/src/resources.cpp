@@ -148,7 +148,9 @@ const DlgItemTemplate kBackgroundItems[] = {
 // The level buttons are made at run time (ids IDC_LEVEL_FIRST + level).
 const DlgItemTemplate kOpenSessionItems[] = {
     {"STATIC", IDC_LABEL, "Choose the level to play:", CHILD, 0, 20, 6, 260, 18},
-    {"BUTTON", IDC_LEVEL_TUTORIAL, "Run VORNS Tutorial", CHILD | WS_TABSTOP | BS_AUTOCHECKBOX, 0, 50, 196, 220, 20},
+    // A group of its own: the levels' arrows, which come before it in the
+    // Tab order, stay among the levels.
+    {"BUTTON", IDC_LEVEL_TUTORIAL, "Run VORNS Tutorial", CHILD | WS_TABSTOP | WS_GROUP | BS_AUTOCHECKBOX, 0, 50, 196, 220, 20},
     {"BUTTON", IDOK, "OK", CHILD | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 60, 226, 80, 24},
     {"BUTTON", IDCANCEL, "Cancel", CHILD | WS_TABSTOP, 0, 160, 226, 80, 24},
 };

@@ -338,9 +338,15 @@ void COrderToProduceDlg::place_order()
     plat::GetDlgItemText(m_hWnd, IDC_MRK_ORDER_QUANTITY, text, sizeof text);
     char* end = nullptr;
     const long quantity = std::strtol(text, &end, 10);
-    // A production order holds at most 32767 units.
-    if (end == text || quantity <= 0 || quantity > 32767) {
+    if (end == text || quantity <= 0) {
         lang_message_box(m_hWnd, format("%s %s", lang_translate("Invalid quantity:"), text).c_str(),
+                         "Order To Produce", MB_OK);
+        return;
+    }
+    // A production order holds at most 32767 units: a larger figure is
+    // refused by its limit, as the grids refuse theirs.
+    if (quantity > 32767) {
+        lang_message_box(m_hWnd, format("Quantity of %s must be a whole number from 1 to 32767.", name).c_str(),
                          "Order To Produce", MB_OK);
         return;
     }

@@ -83,6 +83,10 @@ COLORREF GetShownPixel(HWND hwnd, int x, int y);
 BOOL SaveSurfacePng(HWND hwnd, const char* path);
 // What the window shows, its children and non-client parts included, as PNG.
 BOOL SaveWindowPng(HWND hwnd, const char* path);
+// The same picture as colours, row by row (*size its width and height), as
+// the screen shows it: a control with the window behind it where it fills
+// no background. FALSE for no window.
+BOOL GetWindowPixelsForTest(HWND hwnd, SIZE* size, std::vector<COLORREF>* pixels);
 
 // The pointer shown over the window's client area when it is a picture (a
 // module's cursor): its size, hot spot and 0xAARRGGBB pixels row by row.
@@ -155,6 +159,10 @@ void SimulateSystemActivation(HWND top);
 // A click on a window scroll bar (SB_HORZ, SB_VERT) doing code (SB_LINEUP,
 // SB_LINEDOWN, SB_PAGEUP, SB_PAGEDOWN, SB_TOP, SB_BOTTOM), released at once.
 void SimulateScroll(HWND hwnd, int bar, WORD code);
+// A click on row `item` of a combo box's dropped list, as the window system
+// delivers it to the list on the screen (which closes it). FALSE when the
+// combo's list is not dropped or has no such row.
+BOOL ClickDroppedListForTest(HWND combo, int item);
 // The Qt close request a title-bar close button makes.
 void SimulateClose(HWND hwnd);
 

@@ -156,6 +156,11 @@ protected:
             option.palette = shared_palette(option.palette);
             option.palette.setCurrentColorGroup(group);
             p.drawControl(QStyle::CE_PushButton, option);
+            // The style frames the focus only after a Tab it saw itself;
+            // the dialog manager moves the keyboard, so the mark is ours.
+            if (hasFocus())
+                DrawFocusMark(p, rect().adjusted(3, 3, -4, -4), option.palette.color(QPalette::ButtonText),
+                              option.palette.color(QPalette::Button));
             return;
         }
         UINT state = 0;
@@ -173,10 +178,31 @@ private:
     HWND hwnd_;
 };
 
+// The keyboard's place on a check box or radio button: a dotted frame
+// around its label (around the whole control when it has none).
+void mark_focus(QAbstractButton* b, QStyle::SubElement element)
+{
+    if (!b->hasFocus())
+        return;
+    QStyleOptionButton option;
+    option.initFrom(b);
+    option.text = b->text();
+    const QRect inside = b->rect().adjusted(0, 0, -1, -1);
+    QRect r = b->style()->subElementRect(element, &option, b);
+    r = r.isEmpty() ? inside : r.intersected(inside);
+    QPainter p(b);
+    DrawFocusMark(p, r, b->palette().color(b->foregroundRole()), b->palette().color(b->backgroundRole()));
+}
+
 class CheckButton : public QCheckBox {
 public:
     CheckButton(HWND h, QWidget* p) : QCheckBox(p), hwnd_(h) {}
 protected:
+    void paintEvent(QPaintEvent* e) override
+    {
+        QCheckBox::paintEvent(e);
+        mark_focus(this, QStyle::SE_CheckBoxFocusRect);
+    }
     void nextCheckState() override
     {
         const DWORD t = button_type(hwnd_);
@@ -194,6 +220,11 @@ class RadioButton : public QRadioButton {
 public:
     RadioButton(HWND h, QWidget* p) : QRadioButton(p), hwnd_(h) { setAutoExclusive(false); }
 protected:
+    void paintEvent(QPaintEvent* e) override
+    {
+        QRadioButton::paintEvent(e);
+        mark_focus(this, QStyle::SE_RadioButtonFocusRect);
+    }
     void nextCheckState() override
     {
         if (button_type(hwnd_) != BS_AUTORADIOBUTTON)

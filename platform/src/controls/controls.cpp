@@ -13,7 +13,10 @@
 #include <QCoreApplication>
 #include <QMouseEvent>
 #include <QPalette>
+#include <algorithm>
+#include <cmath>
 #include <map>
+#include <vector>
 
 namespace plat::controls {
 
@@ -31,7 +34,10 @@ MenuKeyHook g_menuActive = nullptr;
 int g_delivering = 0;
 // A key event the filter let through, and the widget it was let through
 // at: Qt offers it again to that widget's parents as it propagates. A new
-// event may live at the same address, so only the way up counts as "again".
+// event may live at the same address, so only the way up counts as "again",
+// and the way up ends at the window, as Qt's propagation does: a key let
+// through in a combo box's dropped list (a window of its own) is never
+// offered to the combo box, so a new key at the combo is new.
 const QEvent* g_passed = nullptr;
 QPointer<QWidget> g_passedAt;
 
@@ -39,9 +45,13 @@ bool passed_before(const QEvent* e, const QWidget* w)
 {
     if (e != g_passed || !g_passedAt)
         return false;
-    for (const QWidget* p = g_passedAt->parentWidget(); p; p = p->parentWidget())
+    for (const QWidget* p = g_passedAt; !p->isWindow();) {
+        p = p->parentWidget();
+        if (p == nullptr)
+            return false;
         if (p == w)
             return true;
+    }
     return false;
 }
 
@@ -150,6 +160,42 @@ ControlBase* StateOf(HWND hwnd)
 ControlBase* StateOfWidget(const QWidget* w)
 {
     return StateOf(core::HwndOfWidget(w));
+}
+
+double ContrastRatio(const QColor& a, const QColor& b)
+{
+    const auto luminance = [](const QColor& c) {
+        const auto channel = [](int v) {
+            const double s = v / 255.0;
+            return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(c.red()) + 0.7152 * channel(c.green()) + 0.0722 * channel(c.blue());
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+void DrawFocusMark(QPainter& p, const QRect& r, const QColor& text, const QColor& fill)
+{
+    if (r.width() < 1 || r.height() < 1)
+        return;
+    QColor ink = text;
+    if (ContrastRatio(ink, fill) < 3.0)
+        ink = ContrastRatio(Qt::black, fill) >= ContrastRatio(Qt::white, fill) ? QColor(Qt::black) : QColor(Qt::white);
+    std::vector<QPoint> dots;
+    for (int x = r.left(); x <= r.right(); x += 2) {
+        dots.emplace_back(x, r.top());
+        dots.emplace_back(x, r.bottom());
+    }
+    for (int y = r.top(); y <= r.bottom(); y += 2) {
+        dots.emplace_back(r.left(), y);
+        dots.emplace_back(r.right(), y);
+    }
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(QPen(ink, 1));
+    p.drawPoints(dots.data(), static_cast<int>(dots.size()));
+    p.restore();
 }
 
 void Register(ControlBase* c) { table()[c->hwnd].reset(c); }

@@ -7,6 +7,7 @@
 #include "plat/commctl.h"
 #include "plat/controls.h"
 #include <QImage>
+#include <QPainter>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -109,6 +110,14 @@ QWidget* MakeTree(HWND, QWidget*);
 bool CommonMessage(ControlBase& c, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result);
 void Register(ControlBase* c);
 void Unregister(HWND hwnd);
+
+// The dotted frame that shows which control holds the keyboard: every
+// other pixel of r's edge (r inclusive), in the text colour where that reads
+// at 3:1 or better on the fill, else in black or white, whichever reads
+// better. Drawn by every standard control that takes the keyboard.
+void DrawFocusMark(QPainter& p, const QRect& r, const QColor& text, const QColor& fill);
+// The contrast ratio of two colours by their relative luminance (sRGB).
+double ContrastRatio(const QColor& a, const QColor& b);
 
 // Dialog units of a font: base x and y.
 void BaseUnits(HFONT font, int* bx, int* by);

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
+#include <QStyleOptionComboBox>
 #include <QStyledItemDelegate>
 #include <cctype>
 #include <climits>
@@ -135,13 +136,34 @@ public:
             p->drawText(opt.rect.left() + 2 + x, y, parts[i]);
             x += fm.horizontalAdvance(parts[i]);
         }
-        if (focus) {
-            p->setPen(QPen(Qt::DotLine));
-            p->drawRect(opt.rect.adjusted(0, 0, -1, -1));
-        }
+        if (focus)
+            DrawFocusMark(*p, opt.rect.adjusted(0, 0, -1, -1),
+                          selected ? sys(COLOR_HIGHLIGHTTEXT) : opt.palette.color(QPalette::Text),
+                          selected ? sys(COLOR_HIGHLIGHT) : opt.palette.color(QPalette::Base));
     }
 private:
     HWND hwnd_;
+};
+
+// A list with the keyboard and no current row (nothing chosen yet, or no
+// rows) still shows it has the keyboard: the frame goes round the first
+// row, or round the whole inside when there is none.
+class List : public QListWidget {
+public:
+    explicit List(QWidget* parent) : QListWidget(parent) {}
+protected:
+    void paintEvent(QPaintEvent* e) override
+    {
+        QListWidget::paintEvent(e);
+        if (!hasFocus() || currentIndex().isValid())
+            return;
+        QPainter p(viewport());
+        const QRect first = count() > 0 ? visualItemRect(item(0)) : QRect();
+        const QRect inside = viewport()->rect().adjusted(0, 0, -1, -1);
+        const QRect r = first.isValid() && inside.intersects(first) ? first.adjusted(0, 0, -1, -1).intersected(inside)
+                                                                    : inside;
+        DrawFocusMark(p, r, palette().color(QPalette::Text), palette().color(QPalette::Base));
+    }
 };
 
 void list_insert(ListState& s, int at, Item item)
@@ -160,7 +182,7 @@ QWidget* MakeListBox(HWND hwnd, QWidget* parent)
     s->hwnd = hwnd;
     const DWORD style = static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE));
     DropLayerScrollBars(hwnd);
-    auto* l = new QListWidget(parent);
+    auto* l = new List(parent);
     l->setFrameShape(QFrame::NoFrame);
     l->setUniformItemSizes(true);
     l->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -393,6 +415,23 @@ public:
         QComboBox::hidePopup();
         if (shown)
             core::QtEntry([&] { Notify(hwnd_, CBN_CLOSEUP); }, true);
+    }
+protected:
+    // The keyboard's place: a dotted frame inside the field (the style
+    // frames the focus only after a Tab it saw itself).
+    void paintEvent(QPaintEvent* e) override
+    {
+        QComboBox::paintEvent(e);
+        if (!hasFocus())
+            return;
+        QStyleOptionComboBox option;
+        initStyleOption(&option);
+        QRect r = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+        r = r.adjusted(-1, 0, 0, -1).intersected(rect().adjusted(1, 1, -2, -2));
+        QPainter p(this);
+        const QPalette::ColorRole back = isEditable() ? QPalette::Base : QPalette::Button;
+        const QPalette::ColorRole text = isEditable() ? QPalette::Text : QPalette::ButtonText;
+        DrawFocusMark(p, r, palette().color(text), palette().color(back));
     }
 private:
     HWND hwnd_;

@@ -169,6 +169,23 @@ protected:
             return QTreeWidget::event(e);
         }
     }
+    // The keyboard's place: a dotted frame round the current item, or
+    // round the first (the whole inside when empty) while none is current.
+    void paintEvent(QPaintEvent* e) override
+    {
+        QTreeWidget::paintEvent(e);
+        if (!hasFocus())
+            return;
+        QTreeWidgetItem* at = currentItem() != nullptr ? currentItem() : topLevelItem(0);
+        const QRect inside = viewport()->rect().adjusted(0, 0, -1, -1);
+        QRect r = at != nullptr ? visualItemRect(at).adjusted(0, 0, -1, -1).intersected(inside) : QRect();
+        if (r.isEmpty())
+            r = inside;
+        const bool chosen = at != nullptr && at->isSelected();
+        QPainter p(viewport());
+        DrawFocusMark(p, r, palette().color(chosen ? QPalette::HighlightedText : QPalette::Text),
+                      palette().color(chosen ? QPalette::Highlight : QPalette::Base));
+    }
     void mousePressEvent(QMouseEvent* e) override
     {
         // The click is reported before the selection moves.

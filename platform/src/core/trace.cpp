@@ -8,7 +8,9 @@
 #include "gdi/gdi_p.h"
 #include "plat/gdi.h"
 #include "plat/loop.h"
+#include <QAbstractItemView>
 #include <QAbstractScrollArea>
+#include <QComboBox>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QElapsedTimer>
@@ -299,6 +301,30 @@ BOOL SaveWindowPng(HWND hwnd, const char* path)
     return r->frame->grab().save(QString::fromLocal8Bit(path), "PNG") ? TRUE : FALSE;
 }
 
+BOOL GetWindowPixelsForTest(HWND hwnd, SIZE* size, std::vector<COLORREF>* pixels)
+{
+    core::WindowRec* r = core::Find(hwnd);
+    if (!r || !r->frame)
+        return FALSE;
+    FlushSurfaces();
+    // A control that fills no background shows its parent's through it: the
+    // top-level window is grabbed whole and the control's part cut out, as
+    // the screen shows it.
+    QWidget* top = r->frame->window();
+    const QRect part(r->frame->mapTo(top, QPoint(0, 0)), r->frame->size());
+    const QImage img = top->grab(part).toImage().convertToFormat(QImage::Format_RGB32);
+    if (size)
+        *size = SIZE{img.width(), img.height()};
+    if (pixels) {
+        pixels->clear();
+        pixels->reserve(static_cast<size_t>(img.width()) * static_cast<size_t>(img.height()));
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                pixels->push_back(detail::FromQRgb(img.pixel(x, y)));
+    }
+    return TRUE;
+}
+
 BOOL GetWindowCursorPicture(HWND hwnd, SIZE* size, POINT* hotSpot, std::vector<uint32_t>* argb)
 {
     core::WindowRec* r = core::Find(hwnd);
@@ -425,6 +451,23 @@ void SimulateMouseDoubleClick(HWND hwnd, Button b, int x, int y, WPARAM keys)
 void SimulateMouseMove(HWND hwnd, int x, int y, WPARAM held)
 {
     send_mouse(hwnd, QEvent::MouseMove, Qt::NoButton, held_of(held), x, y, held);
+}
+
+BOOL ClickDroppedListForTest(HWND combo, int item)
+{
+    auto* c = qobject_cast<QComboBox*>(client_of(combo));
+    if (!c || !c->view() || !c->view()->isVisible() || item < 0 || item >= c->count())
+        return FALSE;
+    QAbstractItemView* v = c->view();
+    const QPoint at = v->visualRect(c->model()->index(item, c->modelColumn())).center();
+    const QPoint global = v->viewport()->mapToGlobal(at);
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent e(type, QPointF(at), QPointF(at), QPointF(global), Qt::LeftButton,
+                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(v->viewport(), &e);
+        core::RethrowPending();
+    }
+    return TRUE;
 }
 
 FrameLook GetFrameLook(HWND hwnd)

@@ -9,6 +9,7 @@
 #include "plat/res.h"
 #include "plat/uihost.h"
 #include <QKeyEvent>
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <string>
@@ -88,11 +89,18 @@ bool can_focus(HWND h)
     return IsWindowVisible(h) && IsWindowEnabled(h);
 }
 
+// The control the keyboard starts on: the first tab stop, and in a radio
+// group the button that is checked, as Tab reaches the group.
 HWND first_tab_stop(HWND dlg)
 {
     for (HWND h : children(dlg))
-        if ((style_of(h) & WS_TABSTOP) && can_focus(h))
+        if ((style_of(h) & WS_TABSTOP) && can_focus(h)) {
+            if (is_radio(h))
+                for (HWND g : controls::GroupOf(h))
+                    if (is_radio(g) && can_focus(g) && SendMessage(g, BM_GETCHECK, 0, 0) == BST_CHECKED)
+                        return g;
             return h;
+        }
     return 0;
 }
 
@@ -173,7 +181,8 @@ bool mnemonic(HWND dlg, char letter)
         if (mnemonic_of(buf) != letter)
             continue;
         if (is_class(h, WC_STATIC)) {
-            if (style_of(h) & SS_NOPREFIX)
+            // A label greyed with its field leads nowhere.
+            if ((style_of(h) & SS_NOPREFIX) || !can_focus(h))
                 continue;
             HWND buddy = 0;
             for (size_t j = i + 1; j < kids.size() && !buddy; ++j)
@@ -449,8 +458,10 @@ HWND create_dialog(HINSTANCE inst, const DlgTemplate* tpl, HWND owner, DLGPROC p
         return 0;
     if ((tpl->style & WS_VISIBLE) && !rec->ended)
         ShowWindow(hwnd, SW_SHOW);
-    if (focusIt && IsWindow(first) && !rec->ended)
-        focus_control(first);
+    // Where the keyboard starts is known once the initialisation has set the
+    // controls (the radio it checked, the controls it made or enabled).
+    if (focusIt && IsWindow(hwnd) && !rec->ended)
+        focus_control(first_tab_stop(hwnd));
     return IsWindow(hwnd) ? hwnd : 0;
 }
 
@@ -708,10 +719,18 @@ HWND GetNextDlgTabItem(HWND dlg, HWND ctl, BOOL previous)
             at = i;
     const int step = previous ? -1 : 1;
     int i = at < 0 ? (previous ? n : -1) : at;
+    // A radio group is one stop: Tab leaves it for the next control, which
+    // its own buttons' tab stops would otherwise hold forever (each of them
+    // leads back to the checked one).
+    std::vector<HWND> ownGroup;
+    if (at >= 0 && is_radio(ctl))
+        ownGroup = controls::GroupOf(ctl);
     for (int k = 0; k < n; ++k) {
         i = (i + step + n) % n;
         const HWND h = kids[static_cast<size_t>(i)];
         if (!(style_of(h) & WS_TABSTOP) || !can_focus(h))
+            continue;
+        if (h != ctl && is_radio(h) && std::find(ownGroup.begin(), ownGroup.end(), h) != ownGroup.end())
             continue;
         // Into a radio group: its checked button.
         if (is_radio(h))

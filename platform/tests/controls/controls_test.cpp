@@ -12,6 +12,7 @@
 #include "plat/window.h"
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -483,6 +484,59 @@ TEST_F(ControlsTest, ANarrowTreeShowsItsTextsUncut)
         }
     EXPECT_GT(inked, 20) << "the text is drawn";
     EXPECT_EQ(differ, 0);
+}
+
+// A tree view shows that it has the keyboard: with no item chosen yet, and
+// on its chosen (highlighted) item alike, pixels that read at 3:1 against
+// what was there come when it takes the keyboard.
+TEST_F(ControlsTest, ATreeShowsItHasTheKeyboard)
+{
+    const HWND t = CreateWindowEx(0, WC_TREEVIEW, "", WS_CHILD | WS_VISIBLE | WS_TABSTOP | TVS_HASLINES, 10, 10,
+                                  200, 80, parent, static_cast<HMENU>(60), 0, nullptr);
+    const HWND other = make(WC_BUTTON, WS_TABSTOP | BS_PUSHBUTTON, 61, "Other");
+    SetWindowPos(other, 0, 10, 120, 80, 24, SWP_NOZORDER);
+    HTREEITEM first = 0;
+    for (const char* text : {"Marketing", "Production"}) {
+        TVINSERTSTRUCT ins{};
+        ins.hParent = TVI_ROOT;
+        ins.hInsertAfter = TVI_LAST;
+        ins.item.mask = TVIF_TEXT;
+        std::string t_ = text;
+        ins.item.pszText = t_.data();
+        const HTREEITEM h = TreeView_InsertItem(t, &ins);
+        if (first == 0)
+            first = h;
+    }
+    const auto readable = [](const std::vector<COLORREF>& a, const std::vector<COLORREF>& b) {
+        const auto lum = [](COLORREF c) {
+            const auto ch = [](int v) {
+                const double s = v / 255.0;
+                return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+            };
+            return 0.2126 * ch(GetRValue(c)) + 0.7152 * ch(GetGValue(c)) + 0.0722 * ch(GetBValue(c));
+        };
+        int n = 0;
+        for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
+            const double x = lum(a[i]), y = lum(b[i]);
+            n += a[i] != b[i] && (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05) >= 3.0;
+        }
+        return n;
+    };
+    const auto pixels = [&] {
+        PumpEvents(10);
+        std::vector<COLORREF> px;
+        EXPECT_TRUE(GetWindowPixelsForTest(t, nullptr, &px));
+        return px;
+    };
+    for (const bool chosen : {false, true}) {
+        SCOPED_TRACE(chosen ? "its chosen item" : "no item chosen");
+        if (chosen)
+            TreeView_Select(t, first, TVGN_CARET);
+        SetFocus(other);
+        const std::vector<COLORREF> before = pixels();
+        SetFocus(t);
+        EXPECT_GE(readable(before, pixels()), 12);
+    }
 }
 
 // A left, centred or right static writes on as many lines as its text needs:

@@ -2,6 +2,7 @@
 // order, results, notifications and the classic keyboard rules.
 #include "dialog_fixture.h"
 #include <algorithm>
+#include <cmath>
 #include <ostream>
 
 namespace dlgtest {
@@ -359,6 +360,127 @@ TEST_F(DialogTest, TabWrapsAndSkipsDisabledControls)
     SetFocus(cancel);
     SimulateKeyDown(cancel, VK_TAB, "\t");
     EXPECT_EQ(GetFocus(), name) << "Tab wraps to the first tab stop";
+}
+
+// Dialogs whose radio buttons are each a tab stop (as the program's own
+// templates make them): the group is still one stop. Tab leaves it forward
+// and Shift+Tab backward, from whichever of its buttons holds the keyboard,
+// and coming back lands on the checked one.
+TEST_F(DialogTest, ARadioGroupOfTabStopsIsOneStopEachWay)
+{
+    HWND dlg = open_modeless();
+    HWND r[3] = {GetDlgItem(dlg, IDC_RADIO1), GetDlgItem(dlg, IDC_RADIO2), GetDlgItem(dlg, IDC_RADIO3)};
+    for (HWND h : r)
+        SetWindowLong(h, GWL_STYLE, GetWindowLong(h, GWL_STYLE) | static_cast<LONG>(WS_TABSTOP));
+    CheckRadioButton(dlg, IDC_RADIO1, IDC_RADIO3, IDC_RADIO2);
+    for (int from = 0; from < 3; ++from) {
+        SCOPED_TRACE(from);
+        SetFocus(r[from]);
+        SimulateKeyDown(r[from], VK_TAB, "\t");
+        EXPECT_EQ(GetFocus(), GetDlgItem(dlg, IDC_CHECK)) << "Tab left the group";
+        SetFocus(r[from]);
+        SimulateKeyDown(r[from], VK_TAB, "", MK_SHIFT);
+        EXPECT_EQ(GetFocus(), GetDlgItem(dlg, IDC_KIND)) << "Shift+Tab left the group backward";
+    }
+    SimulateKeyDown(GetFocus(), VK_TAB, "\t");
+    EXPECT_EQ(GetFocus(), r[1]) << "into the group: its checked button";
+    SetFocus(GetDlgItem(dlg, IDC_CHECK));
+    SimulateKeyDown(GetFocus(), VK_TAB, "", MK_SHIFT);
+    EXPECT_EQ(GetFocus(), r[1]);
+    // Walking the dialog reaches each tab stop once, up to the notes, whose
+    // multi-line edit keeps Tab for itself.
+    SetFocus(GetDlgItem(dlg, IDC_NAME));
+    std::vector<int> walked;
+    for (int i = 0; i < 5; ++i) {
+        SimulateKeyDown(GetFocus(), VK_TAB, "\t");
+        walked.push_back(GetDlgCtrlID(GetFocus()));
+    }
+    EXPECT_EQ(walked, (std::vector<int>{IDC_KIND, IDC_RADIO2, IDC_CHECK, IDC_NOTES, IDC_NOTES}));
+}
+
+// The contrast ratio of two colours by their relative luminance (sRGB).
+double contrast(COLORREF a, COLORREF b)
+{
+    const auto lum = [](COLORREF c) {
+        const auto ch = [](int v) {
+            const double s = v / 255.0;
+            return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * ch(GetRValue(c)) + 0.7152 * ch(GetGValue(c)) + 0.0722 * ch(GetBValue(c));
+    };
+    const double x = lum(a), y = lum(b);
+    return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
+}
+
+std::vector<COLORREF> pixels_of(HWND h)
+{
+    PumpEvents(10);
+    std::vector<COLORREF> px;
+    SIZE size{};
+    EXPECT_TRUE(GetWindowPixelsForTest(h, &size, &px));
+    return px;
+}
+
+// The pixels that changed when the control took the keyboard and read at
+// 3:1 or better against what was there before (the control's own fill).
+int marked(const std::vector<COLORREF>& before, const std::vector<COLORREF>& after)
+{
+    if (before.size() != after.size())
+        return -1;
+    int n = 0;
+    for (size_t i = 0; i < before.size(); ++i)
+        if (before[i] != after[i] && contrast(before[i], after[i]) >= 3.0)
+            ++n;
+    return n;
+}
+
+// Every kind of control that takes the keyboard shows where it is, on the
+// dialog's own grey, whatever moved it there: Tab walks the dialog and each
+// control, read before and after it takes the keyboard, gains a mark of
+// readable pixels; a list shows it with no row chosen and on its chosen
+// (dark) row alike.
+TEST_F(DialogTest, EveryControlThatTakesTheKeyboardShowsAReadableMark)
+{
+    HWND dlg = open_modeless();
+    SetDlgItemText(dlg, IDC_NAME, "Order 42");
+    SetDlgItemText(dlg, IDC_NOTES, "By Friday");
+    for (const char* item : {"Bolts", "Nuts"}) {
+        SendDlgItemMessage(dlg, IDC_KIND, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
+        SendDlgItemMessage(dlg, IDC_LIST, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
+    }
+    SendDlgItemMessage(dlg, IDC_KIND, CB_SETCURSEL, 0, 0);
+    CheckRadioButton(dlg, IDC_RADIO1, IDC_RADIO3, IDC_RADIO1);
+    struct Step {
+        const char* kind;
+        int id;
+    };
+    const Step walk[] = {{"edit", IDC_NAME},       {"combo box", IDC_KIND},     {"radio button", IDC_RADIO1},
+                         {"check box", IDC_CHECK}, {"multi-line edit", IDC_NOTES}, {"list, no row chosen", IDC_LIST},
+                         {"default push button", IDOK}, {"push button", IDCANCEL}};
+    SetFocus(GetDlgItem(dlg, IDCANCEL));
+    for (const Step& s : walk) {
+        SCOPED_TRACE(s.kind);
+        const HWND h = GetDlgItem(dlg, s.id);
+        const std::vector<COLORREF> before = pixels_of(h);
+        // Tab where it leaves the control before (the notes keep it).
+        if (s.id == IDC_LIST)
+            SetFocus(h);
+        else
+            SimulateKeyDown(GetFocus(), VK_TAB, "\t");
+        ASSERT_EQ(GetFocus(), h);
+        EXPECT_GE(marked(before, pixels_of(h)), 12) << "no mark the student can see";
+    }
+    // A chosen row is drawn dark: the mark on it reads on the dark.
+    const HWND list = GetDlgItem(dlg, IDC_LIST);
+    SendMessage(list, LB_SETCURSEL, 1, 0);
+    SetFocus(GetDlgItem(dlg, IDOK));
+    const std::vector<COLORREF> before = pixels_of(list);
+    SimulateKeyDown(GetFocus(), VK_TAB, "", MK_SHIFT);
+    ASSERT_EQ(GetFocus(), list);
+    EXPECT_GE(marked(before, pixels_of(list)), 12) << "list, its chosen row";
+    // The mark goes with the keyboard.
+    SimulateKeyDown(list, VK_TAB, "\t");
+    EXPECT_EQ(pixels_of(list), before) << "the list still shows the mark after the keyboard left";
 }
 
 // A derived edit that keeps Tab, as the grid's cell editor does.

@@ -287,6 +287,7 @@ BOOL CSetMachinePolicyDlg::OnInitDialog()
     const int width = frame.right - frame.left + 10;
     const int height = static_cast<int>(rows.size()) * 20 + 43;
     g.Create(IDD_SET_MACHINE_POLICY, this, 10, 13, 10 + width, 13 + height, 0);
+    g.SetFirstRow(first_row);
     AddGrid(&g);
     for (size_t i = 0; i < rows.size() && static_cast<int>(i) < g.GetRowCount(); ++i) {
         g.SetComboSel(static_cast<int>(i), 0, rows[i].rule);

@@ -649,7 +649,7 @@ void ProductionDepartment::edit_policy(int which)
     }
 }
 
-void ProductionDepartment::set_machine_policy()
+void ProductionDepartment::set_machine_policy(int machine)
 {
     if (!has_dialogs())
         return;
@@ -661,6 +661,7 @@ void ProductionDepartment::set_machine_policy()
     for (const auto& m : plant.Machines)
         rows.push_back({m->name, m->rule, m->acceptance == 0 ? 0 : 1});
     CSetMachinePolicyDlg dlg(rows, nullptr);
+    dlg.first_row = machine;
     if (dlg.DoModal() != plat::IDOK)
         return;
     const DecisionLog log = decision_log();
@@ -745,7 +746,7 @@ void ProductionDepartment::run_posted_commands()
         if (!engine_)
             return;
         if (command == CMD_PRD_MACHINE_POLICY)
-            set_machine_policy();
+            set_machine_policy(machine);
         else if (command == CMD_PRD_MANUAL_SCHEDULING)
             manual_scheduling(machine);
     }

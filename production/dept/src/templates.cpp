@@ -86,7 +86,7 @@ const DlgItemTemplate kRawMaterialReleaseItems[] = {
     {"BUTTON", IDC_PRD_RELEASE_DBR, "&DBR", RADIO, 0, 22, 98, 200, 20},
     {"BUTTON", IDC_PRD_RELEASE_DBR_UNCONSTRAINED, "DBR &without capacity constraint", RADIO, 0, 22, 122, 210, 20},
     {"BUTTON", -1, "Parameters", CHILD | BS_GROUPBOX | WS_GROUP, 0, 250, 6, 300, 230},
-    {"STATIC", IDC_PRD_RELEASE_LEAD_LABEL, "Default MRP lead time:", CHILD, 0, 262, 28, 150, 18},
+    {"STATIC", IDC_PRD_RELEASE_LEAD_LABEL, "Default MRP &lead time:", CHILD, 0, 262, 28, 150, 18},
     {"EDIT", IDC_PRD_RELEASE_LEAD_DAYS, "", NUMBER, 0, 416, 24, 60, 22},
     {"STATIC", IDC_PRD_RELEASE_LEAD_UNIT, "Days", CHILD, 0, 482, 28, 50, 18},
     {"BUTTON", IDC_PRD_RELEASE_MRP_OPTION, "Work Order for U1 ...", CHILD | WS_TABSTOP | BS_AUTOCHECKBOX, 0, 262, 52, 260, 20},

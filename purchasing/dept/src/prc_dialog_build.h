@@ -99,6 +99,26 @@ inline std::optional<long> read_number(const std::string& text, long low, long h
     return v;
 }
 
+// A whole decimal number above high (blanks around it and a plus sign
+// allowed), also one with more digits than a long holds.
+inline bool whole_number_past(const std::string& text, long high)
+{
+    const char* s = text.c_str();
+    while (*s == ' ' || *s == '\t')
+        ++s;
+    if (*s == '+')
+        ++s;
+    if (*s < '0' || *s > '9')
+        return false;
+    char* end = nullptr;
+    errno = 0;
+    const long v = std::strtol(s, &end, 10);
+    const bool too_long = errno == ERANGE;
+    while (*end == ' ' || *end == '\t')
+        ++end;
+    return *end == 0 && (too_long || v > high);
+}
+
 // The same, where a field left empty (or blank) means 0.
 inline std::optional<long> read_number_or_zero(const std::string& text, long low, long high)
 {

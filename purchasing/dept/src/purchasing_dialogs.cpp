@@ -246,7 +246,12 @@ void CPrcOrderDlg::place_order(bool confirm)
     // A vendor order holds at most 32767 units.
     const std::optional<long> q = read_number(quantity, 1, 32767);
     if (!q) {
-        refuse(m_hWnd, "Invalid quantity:", quantity, "Order");
+        // A whole number past the limit is refused by the limit, as the
+        // grids refuse theirs; anything else by what was typed.
+        if (whole_number_past(quantity, 32767))
+            box(m_hWnd, "Quantity of " + code + " must be a whole number from 1 to 32767.", "Order");
+        else
+            refuse(m_hWnd, "Invalid quantity:", quantity, "Order");
         return;
     }
     const int supplier =

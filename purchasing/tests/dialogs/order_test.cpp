@@ -24,7 +24,10 @@ TEST_F(PurchasingDialogs, OrderRefusesWhatCannotBeOrderedAndStaysOpen)
         {"X", "40", 0, "Order|Invalid material name: X"},
         {"XA", "0", 0, "Order|Invalid quantity: 0"},
         {"XA", "-1", 0, "Order|Invalid quantity: -1"},
-        {"XA", "40000", 0, "Order|Invalid quantity: 40000"},   // past what an order holds
+        // Past what an order holds: the box says the limit.
+        {"XA", "40000", 0, "Order|Quantity of XA must be a whole number from 1 to 32767."},
+        {"XA", "32768", 0, "Order|Quantity of XA must be a whole number from 1 to 32767."},
+        {"XA", "99999999999999999999", 0, "Order|Quantity of XA must be a whole number from 1 to 32767."},
         {"XA", "12abc", 0, "Order|Invalid quantity: 12abc"},
         {"XA", "", 0, "Order|Invalid quantity: "},
         {"YA", "40", 0, "Order|Supplier: Alpha Metals does not supply to material: YA"},

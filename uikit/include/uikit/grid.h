@@ -102,7 +102,11 @@ public:
     plat::BOOL CheckCells();
     // The first cell that takes input gets the keyboard: a text cell is
     // opened for editing, a choice cell focused. FALSE when none can.
+    // The search starts at the row given by SetFirstRow (0 unless set).
     plat::BOOL FocusFirstCell();
+    // The row whose cells FocusFirstCell looks at first: a dialog opened
+    // for one item puts the keyboard on that item's row.
+    void SetFirstRow(int row) { m_firstRow = row; }
 
     int GetColumnCount() const { return m_columnCount; }
     int GetRowCount() const { return m_rowCount; }
@@ -161,6 +165,7 @@ private:
     int16_t m_choiceCounts[MAX_COLUMNS] = {};
     std::string m_rowTitles[MAX_ROWS];
     int16_t m_rowCount = 0;
+    int m_firstRow = 0;
     std::string m_columnTitles[MAX_COLUMNS];
     int16_t m_columnStyles[MAX_COLUMNS] = {};
     int16_t m_columnCount = 0;

@@ -74,6 +74,8 @@ public:
     void OnPaint() override;
     void OnKeyDown(plat::UINT key, plat::UINT repeat, plat::UINT flags) override;
     void OnLButtonDown(plat::UINT flags, plat::POINT pt) override;
+    void OnSetFocus(plat::HWND old) override;
+    void OnKillFocus(plat::HWND next) override;
     plat::BOOL OnMessage(plat::UINT msg, plat::WPARAM wParam, plat::LPARAM lParam, plat::LRESULT& result) override;
 
 private:

@@ -26,7 +26,9 @@
 #include "uikit/sim_dialog.h"
 #include <gtest/gtest.h>
 #include <cstdlib>
+#include <algorithm>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -687,6 +689,425 @@ TEST(GridKeys, MachinePolicyChoicesAnswerTheKeyboard)
         EXPECT_EQ(m1.rule, next ? rule + 1 : rule);
         EXPECT_EQ(m1.acceptance, c == Case::Tab ? 1 - acceptance : acceptance);
     }
+}
+
+namespace {
+
+// Alt+letter, pressed where the keyboard is.
+void alt(char letter)
+{
+    const HWND focus = GetSystemFocusForTest();
+    SimulateKeyDown(focus, static_cast<UINT>(letter), "", 0, true);
+    SimulateKeyUp(focus, static_cast<UINT>(letter), 0, true);
+}
+void shift_tab() { SimulateKeyToFocus(VK_TAB, "", MK_SHIFT); }
+
+// One dialog of the menus worked by keys alone: what is set before it
+// opens, how it opens, the keys pressed once it is up (false when a key
+// did not land where a student expects), and the engine's figure after it.
+struct KeysRow {
+    const char* what;
+    int dialog;
+    std::function<void(Program&)> before;
+    std::function<void(Program&)> open;
+    std::function<bool(HWND, Program&)> keys;
+    std::function<void(Program&)> check;
+};
+
+// Shift+Tab from where the dialog opens until the control has the keyboard
+// (false when it never does within a round of the dialog).
+bool shift_tab_to(HWND control)
+{
+    for (int i = 0; i < 16 && GetSystemFocusForTest() != control; ++i)
+        shift_tab();
+    return GetSystemFocusForTest() == control;
+}
+
+void release_immediate(Program& p)
+{
+    p.plant().release_policy = RELEASE_IMMEDIATE;
+    p.plant().mrp_lead_time_minutes = 7 * 480;
+}
+void release_mrp(Program& p)
+{
+    p.plant().release_policy = RELEASE_MRP;
+    p.plant().mrp_lead_time_minutes = 7 * 480;
+}
+// The lead time typed as 9 days, chosen under MRP.
+void nine_days_of_mrp(Program& p)
+{
+    EXPECT_EQ(p.plant().release_policy, RELEASE_MRP);
+    EXPECT_EQ(p.plant().mrp_lead_time_minutes, 9 * 480);
+}
+
+std::vector<KeysRow> keys_rows()
+{
+    const auto lead = [](HWND d) { return GetDlgItem(d, IDC_PRD_RELEASE_LEAD_DAYS); };
+    return {
+        {"Raw Material Release: Alt+M chooses MRP, Tab reaches its lead time", IDD_RAW_MATERIAL_RELEASE,
+         release_immediate, [](Program& p) { p.choose(ID_PRODUCTION, 501); },
+         [lead](HWND d, Program&) {
+             alt('M');
+             key(VK_TAB);
+             const bool reached = GetSystemFocusForTest() == lead(d);
+             type("9");
+             key(VK_RETURN);
+             return reached;
+         },
+         nine_days_of_mrp},
+        {"Raw Material Release: MRP chosen before, Tab from where it opens", IDD_RAW_MATERIAL_RELEASE, release_mrp,
+         [](Program& p) { p.choose(ID_PRODUCTION, 501); },
+         [lead](HWND d, Program&) {
+             const bool on_mrp = GetSystemFocusForTest() == GetDlgItem(d, IDC_PRD_RELEASE_MRP);
+             key(VK_TAB);
+             const bool reached = GetSystemFocusForTest() == lead(d);
+             type("9");
+             key(VK_RETURN);
+             return on_mrp && reached;
+         },
+         nine_days_of_mrp},
+        {"Raw Material Release: Shift+Tab round to the lead time", IDD_RAW_MATERIAL_RELEASE, release_mrp,
+         [](Program& p) { p.choose(ID_PRODUCTION, 501); },
+         [lead](HWND d, Program&) {
+             const bool reached = shift_tab_to(lead(d));
+             type("9");
+             key(VK_RETURN);
+             return reached;
+         },
+         nine_days_of_mrp},
+        {"Raw Material Release: the lead time's label letter", IDD_RAW_MATERIAL_RELEASE, release_mrp,
+         [](Program& p) { p.choose(ID_PRODUCTION, 501); },
+         [lead](HWND d, Program&) {
+             alt('L');
+             const bool reached = GetSystemFocusForTest() == lead(d);
+             type("9");
+             key(VK_RETURN);
+             return reached;
+         },
+         nine_days_of_mrp},
+        {"Set Machine Policy: Tab, Tab to M2's rule, Down, Enter", IDD_SET_MACHINE_POLICY,
+         [](Program& p) {
+             p.plant().Machines[0]->rule = 0;
+             p.plant().Machines[1]->rule = 0;
+         },
+         [](Program& p) { p.choose(ID_PRODUCTION, 502); },
+         [](HWND d, Program&) {
+             CGrid& g = *dynamic_cast<CSimDialog*>(CWnd::FromHandle(d))->editable_grids()[0];
+             key(VK_TAB);
+             key(VK_TAB);
+             const bool reached = GetSystemFocusForTest() == g.GetCellWnd(1, 0)->m_hWnd;
+             key(VK_DOWN);
+             key(VK_RETURN);
+             return reached;
+         },
+         [](Program& p) {
+             EXPECT_EQ(p.plant().Machines[0]->rule, 0);
+             EXPECT_EQ(p.plant().Machines[1]->rule, 1);
+         }},
+        {"Run: Alt+U and the date typed", IDD_RUN, nullptr,
+         [](Program& p) { SendMessage(p.frame->m_hWnd, WM_COMMAND, MAKEWPARAM(ID_RUN, 0), 0); },
+         [](HWND d, Program&) {
+             alt('U');
+             const bool reached = GetSystemFocusForTest() == GetDlgItem(d, IDC_RUN_DATE);
+             type("20/02/95");
+             key(VK_RETURN);
+             return reached;
+         },
+         [](Program& p) {
+             EXPECT_EQ(p.session->run_state, RUN_RUNNING);
+             EXPECT_EQ(p.session->run_until.day, 20);
+             EXPECT_EQ(p.session->run_until.month, 2);
+         }},
+        {"Order To Produce: Tab to the quantity, Alt+O orders, Alt+C closes", IDD_MRK_ORDER_TO_PRODUCE, nullptr,
+         [](Program& p) { p.choose(ID_MARKETING, 402); },
+         [](HWND d, Program&) {
+             key(VK_TAB);
+             const bool reached = GetSystemFocusForTest() == GetDlgItem(d, IDC_MRK_ORDER_QUANTITY);
+             type("25");
+             alt('O');
+             alt('C');
+             return reached;
+         },
+         nullptr},
+    };
+}
+
+} // namespace
+
+// The dialogs of the menus, each worked by keys alone from the moment it
+// opens: the choice or figure the keys make reaches the engine, and the
+// keys that close it close it.
+TEST(DialogKeys, EveryMenuDialogTakesItsChoiceByKeysAlone)
+{
+    for (const KeysRow& row : keys_rows()) {
+        SCOPED_TRACE(row.what);
+        Program p("menu-keys-");
+        p.host.Answer(IDOK, "");
+        if (row.before)
+            row.before(p);
+        const int32_t ordered = dynamic_cast<ProductionDepartment&>(*p.session->production).get_on_order_units(0, 0);
+        bool opened = false, landed = false, closed = false;
+        p.host.OnDialog(row.dialog, [&](HWND d) {
+            const CancelLeftOpen guard{d};
+            opened = true;
+            PumpEvents(30);
+            landed = row.keys(d, p);
+            closed = !open(d);
+        });
+        row.open(p);
+        ASSERT_TRUE(opened);
+        EXPECT_TRUE(landed) << "a key did not land where the student expects";
+        EXPECT_TRUE(closed) << "the keys left the dialog open";
+        if (row.check)
+            row.check(p);
+        else
+            EXPECT_EQ(dynamic_cast<ProductionDepartment&>(*p.session->production).get_on_order_units(0, 0),
+                      ordered + 25);
+    }
+}
+
+// Material Information by keys: Down in its material list shows the next
+// material's figures; after the list was dropped with the mouse and closed
+// again (by a click on a material, or by Escape, which closes the list
+// alone), Escape and Alt+C still close the dialog.
+TEST(DialogKeys, MaterialInformationClosesByItsKeysAfterItsListWasDropped)
+{
+    enum class Drop { None, ClosedByClick, ClosedByEscape };
+    enum class Close { Escape, AltC };
+    for (const Close how : {Close::Escape, Close::AltC}) {
+        for (const Drop drop : {Drop::None, Drop::ClosedByClick, Drop::ClosedByEscape}) {
+            SCOPED_TRACE(std::string(how == Close::Escape ? "Escape" : "Alt+C") +
+                         (drop == Drop::ClosedByClick    ? " after the list was dropped and a material clicked"
+                          : drop == Drop::ClosedByEscape ? " after the list was dropped and closed by Escape"
+                                                         : ""));
+            Program p("info-keys-");
+            bool opened = false, list_closed = true, closed = false;
+            std::string caption;
+            p.host.OnDialog(IDD_PRC_MATERIAL_INFO, [&](HWND d) {
+                const CancelLeftOpen guard{d};
+                opened = true;
+                PumpEvents(30);
+                const HWND combo = GetDlgItem(d, IDC_PRC_INFO_MATERIAL);
+                ASSERT_EQ(GetSystemFocusForTest(), combo);
+                key(VK_DOWN);
+                char text[80] = {};
+                GetWindowText(d, text, sizeof text);
+                caption = text;
+                if (drop != Drop::None) {
+                    RECT r{};
+                    GetClientRect(combo, &r);
+                    SimulateMouseDown(combo, Button::Left, r.right / 2, r.bottom / 2);
+                    SimulateMouseUp(combo, Button::Left, r.right / 2, r.bottom / 2);
+                    // The student reads the list before choosing (a click at
+                    // once would be taken as the end of the drop's own press).
+                    PumpEvents(600);
+                    ASSERT_NE(SendMessage(combo, CB_GETDROPPEDSTATE, 0, 0), 0) << "the list did not drop";
+                    if (drop == Drop::ClosedByClick)
+                        ASSERT_TRUE(ClickDroppedListForTest(combo, 2));
+                    else
+                        key(VK_ESCAPE);
+                    PumpEvents(30);
+                    list_closed = open(d) && SendMessage(combo, CB_GETDROPPEDSTATE, 0, 0) == 0 &&
+                                  GetSystemFocusForTest() == combo;
+                }
+                if (how == Close::Escape)
+                    key(VK_ESCAPE);
+                else
+                    alt('C');
+                PumpEvents(30);
+                closed = !open(d);
+            });
+            p.choose(ID_PURCHASING, 301);
+            ASSERT_TRUE(opened);
+            EXPECT_EQ(caption, "Material Information - XB");
+            EXPECT_TRUE(list_closed) << "the list's closing closed more than the list";
+            EXPECT_TRUE(closed) << "the dialog stays";
+        }
+    }
+}
+
+// Set Machine Policy opened by Schedule End's "Set machine policy" for a
+// machine puts the keyboard on that machine's row: Down and Enter change
+// that machine's rule and no other.
+TEST(DialogKeys, ScheduleEndsMachinePolicyOpensOnItsMachine)
+{
+    Program p("schedule-end-keys-");
+    CProductionWnd& plant = p.plant();
+    ASSERT_GE(plant.Machines.size(), 2u);
+    for (auto& m : plant.Machines)
+        m->rule = 0;
+    bool on_row = false, asked = false;
+    p.host.OnDialog(IDD_SCHEDULE_END, [&](HWND d) {
+        asked = true;
+        CheckDlgButton(d, 1191, BST_CHECKED);
+        SendMessage(d, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    });
+    p.host.OnDialog(IDD_SET_MACHINE_POLICY, [&](HWND d) {
+        const CancelLeftOpen guard{d};
+        PumpEvents(30);
+        CGrid& g = *dynamic_cast<CSimDialog*>(CWnd::FromHandle(d))->editable_grids()[0];
+        on_row = GetSystemFocusForTest() == g.GetCellWnd(1, 0)->m_hWnd;
+        key(VK_DOWN);
+        key(VK_RETURN);
+    });
+    p.view->ExecuteCommand(ID_PRODUCTION);
+    plant.on_schedule_end(1);
+    // The policy opens once the machine's dispatch is over: the posted
+    // command delivered, as the loop would.
+    MSG msg;
+    while (PeekMessage(&msg, 0, 0, 0, PM_REMOVE))
+        DispatchMessage(&msg);
+    ASSERT_TRUE(asked);
+    EXPECT_TRUE(on_row) << "the keyboard is not on M2's row";
+    EXPECT_EQ(plant.Machines[0]->rule, 0);
+    EXPECT_EQ(plant.Machines[1]->rule, 1);
+}
+
+namespace {
+
+// Walks every dialog that comes up by keys, as a student who never takes
+// the mouse: from where the keyboard starts, Tab goes round every enabled
+// control that takes the keyboard (a radio group is one stop; a grid's
+// cells are the grid tests' business) and comes back; Shift+Tab goes the
+// same round backward; Escape closes the dialog. What fails is kept by the
+// dialog's caption.
+struct KeyWalker : ScriptedHost {
+    std::vector<std::string> faults;
+    int walked = 0;
+
+    void DialogShown(HWND d, int id) override
+    {
+        ScriptedHost::DialogShown(d, id);
+        if (IsWindow(d) && IsWindowVisible(d))
+            walk(d);
+    }
+
+private:
+    // A control as the walk names it: a radio button by its group, a grid's
+    // cell (or the editor over it) by its grid, row and column.
+    static std::string name_of(HWND d, HWND h)
+    {
+        if (auto* dialog = dynamic_cast<CSimDialog*>(CWnd::FromHandle(d)); dialog != nullptr) {
+            const std::vector<CGrid*>& grids = dialog->editable_grids();
+            for (size_t k = 0; k < grids.size(); ++k) {
+                const CGrid& g = *grids[k];
+                if (!g.OwnsWindow(h))
+                    continue;
+                if (g.GetEditor() != nullptr && g.GetEditor()->m_hWnd == h)
+                    return "grid " + std::to_string(k) + " cell " + std::to_string(g.GetEditedRow()) + "," +
+                           std::to_string(g.GetEditedColumn());
+                for (int r = 0; r < g.GetRowCount(); ++r)
+                    for (int c = 0; c < g.GetColumnCount(); ++c)
+                        if (g.GetCellWnd(r, c) != nullptr && g.GetCellWnd(r, c)->m_hWnd == h)
+                            return "grid " + std::to_string(k) + " cell " + std::to_string(r) + "," +
+                                   std::to_string(c);
+            }
+        }
+        int group = 0;
+        for (HWND c = GetWindow(d, GW_CHILD); c != 0; c = GetWindow(c, GW_HWNDNEXT)) {
+            if (GetWindowLong(c, GWL_STYLE) & WS_GROUP)
+                ++group;
+            if (c == h)
+                break;
+        }
+        char cls[32] = {};
+        GetClassName(h, cls, sizeof cls);
+        const DWORD type = static_cast<DWORD>(GetWindowLong(h, GWL_STYLE)) & BS_TYPEMASK;
+        if (std::string(cls) == "BUTTON" && (type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON))
+            return "radio group " + std::to_string(group);
+        return std::string(cls) + " " + std::to_string(GetDlgCtrlID(h));
+    }
+    // The controls passed on the way round, from the one after the start
+    // back to the start (empty when the way never comes back).
+    std::vector<std::string> round(HWND d, const std::string& start, bool back)
+    {
+        std::vector<std::string> seen;
+        for (int i = 0; i < 600 && open(d); ++i) {
+            if (back)
+                shift_tab();
+            else
+                key(VK_TAB);
+            const HWND f = GetSystemFocusForTest();
+            if (f == 0 || (f != d && !IsChild(d, f)))
+                return {"(the keyboard left the dialog)"};
+            seen.push_back(name_of(d, f));
+            if (seen.back() == start)
+                return seen;
+        }
+        return {};
+    }
+    void walk(HWND d)
+    {
+        ++walked;
+        PumpEvents(20);
+        char text[96] = {};
+        GetWindowText(d, text, sizeof text);
+        const std::string caption = text;
+        const HWND focus = GetSystemFocusForTest();
+        if (focus == 0 || (focus != d && !IsChild(d, focus))) {
+            faults.push_back(caption + ": opens with the keyboard outside it");
+        } else {
+            const std::string start = name_of(d, focus);
+            const std::vector<std::string> forward = round(d, start, false);
+            const std::vector<std::string> backward = round(d, start, true);
+            const std::set<std::string> reached(forward.begin(), forward.end());
+            for (HWND c = GetWindow(d, GW_CHILD); c != 0; c = GetWindow(c, GW_HWNDNEXT))
+                if ((GetWindowLong(c, GWL_STYLE) & WS_TABSTOP) && IsWindowVisible(c) && IsWindowEnabled(c) &&
+                    reached.count(name_of(d, c)) == 0)
+                    faults.push_back(caption + ": Tab never reaches " + name_of(d, c));
+            // Backward, the same round read from its end: both end at the
+            // start, so the one read backward begins where the other ends.
+            std::vector<std::string> again(backward.rbegin(), backward.rend());
+            if (!again.empty())
+                std::rotate(again.begin(), again.begin() + 1, again.end());
+            if (forward != again) {
+                std::string shown;
+                for (const std::string& n : forward)
+                    shown += n + "; ";
+                shown += "| ";
+                for (const std::string& n : backward)
+                    shown += n + "; ";
+                faults.push_back(caption + ": Shift+Tab does not go Tab's round backward: " + shown);
+            }
+        }
+        if (open(d)) {
+            key(VK_ESCAPE);
+            PumpEvents(10);
+            if (open(d)) {
+                faults.push_back(caption + ": Escape leaves it open");
+                SendMessage(d, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+            }
+        }
+    }
+};
+
+} // namespace
+
+// Every dialog the four departments' Information, Actions and Policies
+// menus open, and every dialog those open in turn, walked by keys alone.
+TEST(DialogKeys, EveryMenuDialogIsWalkedRoundByTabAndClosedByEscape)
+{
+    Program p("walk-keys-");
+    KeyWalker walker;
+    walker.Answer(IDOK, "");
+    for (const int department : {ID_MARKETING, ID_PRODUCTION, ID_PURCHASING, ID_FINANCE}) {
+        p.view->ExecuteCommand(department);
+        CDepartmentWnd* shown = p.session->current_department;
+        ASSERT_NE(shown, nullptr);
+        for (int menu = 0; menu < 3; ++menu) {
+            const int count = shown->option_list(menu).count;
+            for (int i = 1; i <= count; ++i) {
+                SCOPED_TRACE(std::to_string(department) + " " + std::to_string(300 + 100 * menu + i));
+                p.view->ExecuteCommand(department);
+                SendMessage(p.frame->m_hWnd, WM_COMMAND, MAKEWPARAM(300 + 100 * menu + i, 0), 0);
+                MSG msg;
+                while (PeekMessage(&msg, 0, 0, 0, PM_REMOVE))
+                    DispatchMessage(&msg);
+            }
+        }
+    }
+    EXPECT_GT(walker.walked, 40) << "the menus opened fewer dialogs than they hold";
+    EXPECT_EQ(walker.faults, std::vector<std::string>{});
 }
 
 // Ctrl+F, shown beside the forecast entries of Marketing's and Purchasing's

@@ -251,6 +251,63 @@ TEST_F(VornFrame, OpenOffersTheLearnLevelsOfTheBundledScenario)
     SaveWindowPng(frame->m_hWnd, png("frame_learn_level.png").c_str());
 }
 
+// Open Session by keys alone, as a student who has passed Level 1: the
+// dialog opens with the keyboard on the checked first level; Tab walks it
+// in the order it reads (levels, tutorial box, OK, Cancel); Down moves among
+// the open levels only (Level 3 is still shut), and Enter opens the level
+// the arrows chose.
+TEST_F(VornFrame, OpenSessionIsWorkedByKeysInTheOrderItReads)
+{
+    const fs::path folder = test_work_dir("appgui-work") / "open-keys";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    for (const auto& e : fs::directory_iterator(kBundled))
+        if (e.is_regular_file())
+            fs::copy_file(e.path(), folder / e.path().filename());
+    {
+        std::ifstream in(folder / "VORN.LRN");
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string none = "[RESULTS]\n^0^@\n";
+        const size_t at = text.find(none);
+        ASSERT_NE(at, std::string::npos) << "the bundled course has no results yet";
+        text.replace(at, none.size(), "[RESULTS]\n^1^@\n^90^50000^1^@\n");
+        std::ofstream(folder / "VORN.LRN", std::ios::binary | std::ios::trunc) << text;
+    }
+    ScriptedHost host;
+    host.Answer(IDOK, "");
+    accept_story(host);
+    start(folder.string());
+    std::vector<int> walked;
+    int first = 0, afterDown = 0, afterTwoDowns = 0;
+    bool closed = false;
+    host.OnDialog(IDD_OPEN_SESSION, [&](HWND d) {
+        PumpEvents(30);
+        first = GetDlgCtrlID(GetSystemFocusForTest());
+        for (int i = 0; i < 5; ++i) {
+            SimulateKeyToFocus(VK_TAB);
+            walked.push_back(GetDlgCtrlID(GetSystemFocusForTest()));
+        }
+        SimulateKeyToFocus(VK_TAB, "", MK_SHIFT);
+        SimulateKeyToFocus(VK_DOWN);
+        afterDown = GetDlgCtrlID(GetSystemFocusForTest());
+        SimulateKeyToFocus(VK_DOWN);
+        SimulateKeyToFocus(VK_DOWN);
+        afterTwoDowns = GetDlgCtrlID(GetSystemFocusForTest());
+        SimulateKeyToFocus(VK_RETURN);
+        closed = !IsWindow(d) || !IsWindowVisible(d);
+        if (!closed)
+            click(d, IDCANCEL);
+    });
+    view->ExecuteCommand(ID_OPEN);
+    EXPECT_EQ(first, 100) << "the keyboard starts on the checked first level";
+    EXPECT_EQ(walked, (std::vector<int>{IDC_LEVEL_TUTORIAL, IDOK, IDCANCEL, 100, IDC_LEVEL_TUTORIAL}));
+    EXPECT_EQ(afterDown, 101);
+    EXPECT_EQ(afterTwoDowns, 101) << "round the open levels, past the shut third";
+    EXPECT_TRUE(closed) << "Enter left the dialog open";
+    ASSERT_NE(view->session(), nullptr) << "Enter opened nothing";
+    EXPECT_EQ(fs::path(view->session()->session_path).filename().string(), "LEVEL2.VNB");
+}
+
 TEST_F(VornFrame, CancelledOpenKeepsTheProgramWhereItWas)
 {
     ScriptedHost host;

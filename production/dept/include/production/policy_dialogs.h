@@ -136,6 +136,8 @@ public:
     CGrid& grid() { return *m_grid; }
 
     std::vector<Row> rows;
+    // The machine whose row has the keyboard on opening (-1: the first).
+    int first_row = -1;
 
 private:
     std::unique_ptr<CGrid> m_grid;

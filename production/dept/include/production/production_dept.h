@@ -206,7 +206,8 @@ private:
     void check_constraint_schedule();
     void schedules_options();
     void set_work_order_planning();
-    void set_machine_policy();
+    // machine: the row that gets the keyboard (the machine the question was about), or -1.
+    void set_machine_policy(int machine = -1);
     void set_red_level_policy();
     void assemble_to_order();
     void make_or_buy();

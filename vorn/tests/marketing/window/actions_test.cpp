@@ -57,7 +57,8 @@ TEST(MarketingActions, OrderToProduce)
             const char* product;
             const char* quantity;
         };
-        for (const Try& t : {Try{"A1", "0"}, Try{"A1", "40000"}, Try{"ZZ", "5"}, Try{"A1", "-3"}, Try{"A1", "7"}}) {
+        for (const Try& t : {Try{"A1", "0"}, Try{"A1", "40000"}, Try{"ZZ", "5"}, Try{"A1", "-3"},
+                             Try{"A1", "99999999999999999999"}, Try{"A1", "7"}}) {
             SetDlgItemText(d, IDC_MRK_ORDER_PRODUCT, t.product);
             SetDlgItemText(d, IDC_MRK_ORDER_QUANTITY, t.quantity);
             click(d, IDC_MRK_ORDER_BUTTON);
@@ -67,11 +68,13 @@ TEST(MarketingActions, OrderToProduce)
         click(d, IDCANCEL);
     });
     s.marketing->on_menu_command(402);
-    ASSERT_EQ(s.host.boxes().size(), 4u);
+    ASSERT_EQ(s.host.boxes().size(), 5u);
     EXPECT_EQ(s.host.boxes()[0].text, "Invalid quantity: 0");
-    EXPECT_EQ(s.host.boxes()[1].text, "Invalid quantity: 40000");
+    // Past what an order holds: the box says the limit.
+    EXPECT_EQ(s.host.boxes()[1].text, "Quantity of A1 must be a whole number from 1 to 32767.");
     EXPECT_EQ(s.host.boxes()[2].text, "Invalid product name: ZZ");
     EXPECT_EQ(s.host.boxes()[3].text, "Invalid quantity: -3");
+    EXPECT_EQ(s.host.boxes()[4].text, "Quantity of A1 must be a whole number from 1 to 32767.");
     EXPECT_EQ(production->get_on_order_units(0, 0), before + 7);
     ASSERT_EQ(s.decisions.size(), 1u);
     EXPECT_EQ(s.decisions[0], "Mrk|MrkOrder|A1|-----|7");
