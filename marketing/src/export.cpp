@@ -64,7 +64,7 @@ int64_t lot_units(const ExportLine& e)
 // that is only introduced later, one the scenario never has, one with a line already.
 std::string CMarketingWnd::export_product_refusal(int line, const std::string& line_name, int f, int p) const
 {
-    std::string text = "Marketing: inconsistent export product code: export line " + std::to_string(line) + " \"" + line_name +
+    std::string text = "Marketing: Inconsistent export product code: export line " + std::to_string(line) + " \"" + line_name +
                        "\" (record " + std::to_string(line + 1) + " of MARKET_EXPORT) ";
     const bool family = f >= 0 && f < family_count_;
     if (family && p >= 0 && product_exists(f, p)) {

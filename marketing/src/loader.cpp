@@ -178,7 +178,7 @@ void mkt::refuse_order_size_past_draw(MarketData& d, const std::string& who, flo
     char size[32], units[32];
     std::snprintf(size, sizeof size, "%.7g", static_cast<double>(order_size));
     std::snprintf(units, sizeof units, "%.0f", std::trunc(largest));
-    d.load_error_because(2, "Marketing: order size too large: " + who + " has the order size " + size +
+    d.load_error_because(2, "Marketing: Order size too large: " + who + " has the order size " + size +
                                 ", which the largest value of the random table OPEN_ORDER_UNITS makes an order of " +
                                 units + " units; an order holds at most " +
                                 std::to_string(static_cast<int>(MAX_DRAWN_ORDER)) +
@@ -203,7 +203,7 @@ uint32_t last_month_units(MarketData& d, const std::string& who, const char* kin
     if (!(units >= 0 && units <= static_cast<double>(UINT32_MAX))) {
         char figure[32];
         std::snprintf(figure, sizeof figure, "%.0f", units);
-        d.load_error_because(2, "Marketing: last month's units out of range: " + who + " " + kind + " " + figure +
+        d.load_error_because(2, "Marketing: Last month's units out of range: " + who + " " + kind + " " + figure +
                                     " units last month; a month's units are from 0 to " + std::to_string(UINT32_MAX) +
                                     ". Change last month's figures.");
     }

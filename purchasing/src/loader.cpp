@@ -295,7 +295,7 @@ void CPurchasingWnd::refuse_leads_past_draw(PurchasingData& data)
             continue;
         data.find_section("PURCHASING_SUPPLIERS");
         data.get_record(static_cast<int16_t>(2 + s), 1);
-        data.item_error_because(3, "Purchasing: lead time too long: the supplier " + std::string(sup.name.data()) +
+        data.item_error_because(3, "Purchasing: Lead time too long: the supplier " + std::string(sup.name.data()) +
                                        " has the lead base " + std::to_string(sup.lead_base) +
                                        ", which the largest value of the random table SUPPLIER_PLT makes a lead of " +
                                        std::to_string(lead) + " working days; a lead is at most " +
@@ -343,15 +343,16 @@ void CPurchasingWnd::set_default_suppliers(PurchasingData& data)
                 std::snprintf(text, sizeof text, "No default supplier for: %c%c", families[static_cast<size_t>(f)].letter,
                               m.letter);
                 const int s = m.default_supplier;
-                const std::string who = s >= 0 && s < supplier_count
-                                            ? "supplier " + std::string(suppliers[static_cast<size_t>(s)].name.data()) +
-                                                  " (place " + std::to_string(s) + " of PURCHASING_SUPPLIERS)"
-                                            : "place " + std::to_string(s) + " of PURCHASING_SUPPLIERS, where there are " +
-                                                  std::to_string(supplier_count) + " suppliers";
-                data.refuse((std::string(text) + ". Purchasing: material " +
-                             material_letters(families[static_cast<size_t>(f)].letter, m.letter) + "'s default supplier is " +
-                             who + ", which does not sell it; name a supplier whose price list has it")
-                                .c_str());
+                const std::string code = material_letters(families[static_cast<size_t>(f)].letter, m.letter);
+                std::string why;
+                if (s >= 0 && s < supplier_count)
+                    why = "'s default supplier is " + std::string(suppliers[static_cast<size_t>(s)].name.data()) +
+                          " (" + std::to_string(s) + "), who does not sell it; name one whose price list has it";
+                else
+                    why = "'s default supplier is " + std::to_string(s) + "; it must be from 0 to " +
+                          std::to_string(supplier_count - 1) + " (the place of one of PURCHASING_SUPPLIERS' " +
+                          std::to_string(supplier_count) + " suppliers, from 0)";
+                data.refuse((std::string(text) + ". Purchasing: material " + code + why).c_str());
             }
             m.average_cost = 0;
             apply_supplier(m, f, i, true);
