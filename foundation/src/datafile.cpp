@@ -18,7 +18,7 @@ constexpr int16_t kMaxSections = INT16_MAX;
 
 DataFilePosition g_position{};
 // The next item's name (name_next_item), for as long as one read.
-const char* g_item_words = nullptr;
+thread_local const char* g_item_words = nullptr;
 
 void set_position_section(const char* name)
 {
