@@ -4,6 +4,7 @@
 #include "foundation/binfile.h"
 #include "foundation/datafile.h"
 #include "foundation/msgbox.h"
+#include "foundation/scenario_items.h"
 #include <cctype>
 #include <cstring>
 
@@ -43,14 +44,22 @@ void CClockPane::SetShiftMode(int16_t mode)
         work_hours[w] = hours;
 }
 
-static void time_item_error(int16_t item)
+static void time_item_error(int16_t item, const std::string& words)
 {
     DataFilePosition& pos = data_file_position();
     pos.topic = 1;
     pos.record = 1;
     pos.item = item;
-    data_load_error(LOAD_ITEM);
+    data_load_error(LOAD_ITEM, words);
 }
+
+namespace {
+// The TIME section's items, in the clock's words.
+constexpr ScenarioItem start_item{1, "start date"};
+constexpr ScenarioItem shift_item{2, "shift code"};
+constexpr ScenarioItem order_item{3, "date order"};
+constexpr ScenarioItem setting4_item = whole_item(4, "item 4", INT16_MIN, INT16_MAX);
+} // namespace
 
 static bool valid_date(const SimDateTime& d)
 {
@@ -60,20 +69,25 @@ static bool valid_date(const SimDateTime& d)
 
 void CClockPane::LoadTimeSection(DataFile& file)
 {
+    const RecordScope scope("Clock:");
     std::string text, rec;
     find_section(file, "TIME", text, 1);
     get_record(1, 1, text, rec);
 
     // The date order decides how a date with separators reads, so item 3
     // is taken before item 1.
+    name_next_item(order_item.words);
     int32_t order = get_item_int(3, rec);
+    date_order_code = order;
     if (order == 1)
         date_order = 0;
     else if (order == 2)
         date_order = 1;
 
     std::string date;
+    name_next_item(start_item.words);
     get_item(1, rec, date);
+    const std::string must = "a day of the calendar from 1990 to 2089, written ddmmyy (020195)";
     SimDateTime start{};
     bool six_digits = date.size() == 6;
     for (char c : date)
@@ -81,12 +95,14 @@ void CClockPane::LoadTimeSection(DataFile& file)
     if (six_digits) {
         start = parse_ddmmyy(date.c_str());
         if (!valid_date(start))
-            time_item_error(1);
+            time_item_error(1, item_refusal(start_item.words, date, must));
     } else if (!parse_date_text(date.c_str(), date_order, start)) {
-        time_item_error(1);
+        time_item_error(1, item_refusal(start_item.words, date, must));
     }
 
+    name_next_item(shift_item.words);
     int32_t shift = get_item_int(2, rec);
+    shift_code = shift;
     if (shift == 1)
         SetShiftMode(SHIFT_ONE);
     else if (shift == 2)
@@ -95,8 +111,13 @@ void CClockPane::LoadTimeSection(DataFile& file)
         SetShiftMode(SHIFT_TWO);
     scenario_shift_mode = shift_mode;
     // Read again so a malformed item reports its own number.
+    name_next_item(order_item.words);
     get_item_int(3, rec);
-    time_setting4 = static_cast<int16_t>(get_item_int(4, rec));
+    name_next_item(setting4_item.words);
+    const int32_t setting4 = get_item_int(4, rec);
+    if (!setting4_item.holds(setting4))
+        time_item_error(4, item_refusal(setting4_item, setting4));
+    time_setting4 = static_cast<int16_t>(setting4);
 
     start.hour = 8;
     start.minute = 0;
@@ -116,6 +137,23 @@ void CClockPane::LoadTimeSection(DataFile& file)
     hours_into_day = 0;
     month_of_year = 1;
     display_frequency = 1;
+}
+
+std::vector<std::string> CClockPane::scenario_warnings() const
+{
+    std::vector<std::string> out;
+    if (shift_code < 1 || shift_code > 3) {
+        const char* kept = shift_mode == SHIFT_THREE ? "three shifts, 24 hours" : shift_mode == SHIFT_TWO ? "two shifts, 16 hours"
+                                                                                                       : "one shift, 8 hours";
+        out.push_back("Clock: the shift code (TIME, item 2) is " + std::to_string(shift_code) +
+                      ", which changes nothing: only 1 (one shift), 2 (three shifts) and 3 (two shifts) set the "
+                      "shifts, so the company works " + kept + " a day. Give 1, 2 or 3.");
+    }
+    if (date_order_code < 1 || date_order_code > 2)
+        out.push_back("Clock: the date order (TIME, item 3) is " + std::to_string(date_order_code) +
+                      ", which changes nothing: only 1 (day/month/year) and 2 (month/day/year) set it, so dates are "
+                      "read and shown " + (date_order == 1 ? "month/day/year" : "day/month/year") + ". Give 1 or 2.");
+    return out;
 }
 
 void CClockPane::Advance(int32_t tick_count)

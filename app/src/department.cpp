@@ -4,6 +4,7 @@
 #include "foundation/datafile.h"
 #include "foundation/lang.h"
 #include "foundation/msgbox.h"
+#include "foundation/scenario_items.h"
 #include "plat/window.h"
 #include <cstdio>
 #include <cstring>
@@ -70,13 +71,13 @@ void CDepartmentWnd::set_names(const std::string& name, const std::string& title
     title_ = title;
 }
 
-static void menu_item_error(int16_t record, int16_t item)
+static void menu_item_error(int16_t record, int16_t item, const std::string& words)
 {
     DataFilePosition& pos = data_file_position();
     pos.topic = 1;
     pos.record = record;
     pos.item = item;
-    data_load_error(LOAD_ITEM);
+    data_load_error(LOAD_ITEM, words);
 }
 
 void CDepartmentWnd::LoadMenuOptions(DataFile& file)
@@ -91,23 +92,31 @@ void CDepartmentWnd::LoadMenuOptions(DataFile& file)
     DepartmentMenus scratch;
     build_menus(scratch);
 
+    static const char* const menu_names[3] = {"Information menu", "Actions menu", "Policies menu"};
+    const RecordScope department(title_.empty() ? name_ + ":" : title_ + ":");
     for (int menu = MENU_INFORMATION; menu <= MENU_POLICIES; ++menu) {
+        const RecordScope menu_scope(menu_names[menu - MENU_INFORMATION]);
         int16_t record = static_cast<int16_t>(menu + 1);
         std::string rec;
         get_record(1, record, text, rec);
+        constexpr ScenarioItem count = whole_item(1, "number of options", 0, MAX_MENU_OPTIONS);
+        name_next_item(count.words);
         int32_t n = get_item_int(1, rec);
-        if (n < 0 || n > MAX_MENU_OPTIONS)
-            menu_item_error(record, 1);
+        if (!count.holds(n))
+            menu_item_error(record, 1, item_refusal(count, n));
         MenuOptionList list;
         for (int i = 1; i <= n; ++i) {
             int16_t item = static_cast<int16_t>(i + 1);
+            const std::string words = "option " + std::to_string(i);
+            name_next_item(words.c_str());
             int32_t option = get_item_int(item, rec);
             // An option beyond the texts would show one text and run another.
             // A department without texts of its own (the base standing in
             // for one not built yet) shows nothing whatever the options say.
             int16_t texts = scratch.tables[menu].count;
-            if (option < 1 || (texts > 0 && option > texts))
-                menu_item_error(record, item);
+            const ScenarioItem it = {item, words.c_str(), 1, texts > 0 ? static_cast<double>(texts) : INT32_MAX};
+            if (!it.holds(option))
+                menu_item_error(record, item, item_refusal(it, option));
             list.entries[i] = static_cast<int16_t>(option);
         }
         list.count = static_cast<int16_t>(n);

@@ -4,22 +4,29 @@
 #include "foundation/datafile.h"
 #include "foundation/lang.h"
 #include "foundation/record_fields.h"
+#include "foundation/scenario_items.h"
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
 void CReputationPane::LoadStatusSection(DataFile& file)
 {
+    const RecordScope scope("Reputation:");
+    // A figure the saved record would refuse is refused here: otherwise the session runs
+    // and every save of it is refused.
+    constexpr ScenarioItem period = number_item(1, "period", 0, MAX_FIGURE);
     std::string text, rec;
     find_section(file, "STATUS", text, 1);
     get_record(1, 1, text, rec);
     for (int i = 0; i < 6; ++i) {
+        const std::string words = "period " + std::to_string(i + 1);
+        name_next_item(words.c_str());
         const double v = get_item_float(static_cast<int16_t>(i + 1), rec);
-        // A figure the saved record would refuse is refused here: otherwise the session runs
-        // and every save of it is refused.
-        if (!(v >= 0.0 && v <= MAX_FIGURE)) {
+        if (!period.holds(v)) {
             data_file_position().item = static_cast<int16_t>(i + 1);
-            data_load_error(LOAD_ITEM);
+            ScenarioItem it = period;
+            it.words = words.c_str();
+            data_load_error(LOAD_ITEM, item_refusal(it, v));
         }
         periods[i] = static_cast<float>(v);
     }
@@ -80,14 +87,17 @@ bool CReputationPane::IsValidRecord() const { return fields_within(*this, reputa
 
 void CTimerPane::LoadTimerSection(DataFile& file)
 {
+    const RecordScope scope("Timer:");
+    constexpr ScenarioItem seconds_item = whole_item(1, "seconds", MIN_SECONDS, MAX_SECONDS);
     std::string text, rec;
     find_section(file, "TIMER", text, 1);
     get_record(1, 1, text, rec);
+    name_next_item(seconds_item.words);
     int32_t seconds = get_item_int(1, rec);
-    if (seconds < MIN_SECONDS || seconds > MAX_SECONDS) {
+    if (!seconds_item.holds(seconds)) {
         DataFilePosition& pos = data_file_position();
         pos.item = 1;
-        data_load_error(LOAD_ITEM);
+        data_load_error(LOAD_ITEM, item_refusal(seconds_item, seconds));
     }
     initial = static_cast<int16_t>(seconds);
     remaining = initial;

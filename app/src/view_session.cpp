@@ -9,6 +9,7 @@
 #include "foundation/lang.h"
 #include "foundation/msgbox.h"
 #include "foundation/randtables.h"
+#include "foundation/scenario_items.h"
 #include "load_guard_p.h"
 #include "plat/fw/app.h"
 #include "plat/window.h"
@@ -194,6 +195,9 @@ void CVornView::LoadData(DataFile& file)
     } clear{data_file_};
 
     clock.LoadTimeSection(file);
+    // The teacher is told what the TIME section gives that changes nothing; the load goes on.
+    for (const std::string& warning : clock.scenario_warnings())
+        lang_message_box(0, warning.c_str(), "Scenario warning", plat::MB_OK | plat::MB_ICONEXCLAMATION);
     reputation.LoadStatusSection(file);
     timer.LoadTimerSection(file);
     for (CDepartmentWnd* d : {purchasing, marketing, production, finance})
@@ -230,11 +234,19 @@ void CVornView::check_rand_tables()
 
 void CVornView::load_debug_section(DataFile& file)
 {
+    const RecordScope scope("Session:");
     std::string text, rec;
     find_section(file, "DEBUG", text, 1);
     get_record(1, 1, text, rec);
-    for (int i = 0; i < 5; ++i)
-        debug_values[i] = static_cast<int16_t>(get_item_int(static_cast<int16_t>(i + 1), rec));
+    for (int i = 0; i < 5; ++i) {
+        const std::string words = "debug value " + std::to_string(i + 1);
+        const ScenarioItem it = {static_cast<int16_t>(i + 1), words.c_str(), INT16_MIN, INT16_MAX};
+        name_next_item(it.words);
+        const int32_t v = get_item_int(it.n, rec);
+        if (!it.holds(v))
+            data_load_error(LOAD_ITEM, item_refusal(it, v));
+        debug_values[i] = static_cast<int16_t>(v);
+    }
 }
 
 static bool item_set(const std::string& record, int16_t n, std::string& out)
@@ -245,11 +257,13 @@ static bool item_set(const std::string& record, int16_t n, std::string& out)
 
 void CVornView::load_new_features(DataFile& file)
 {
+    const RecordScope scope("Session:");
     std::string text, rec, item;
     if (!find_section(file, "NEW_FEATURES", text, 0))
         return;
     new_features_present = 1;
     int16_t count = get_record(1, 1, text, rec);
+    name_next_item("session end");
     if (item_set(rec, 1, item)) {
         SimDateTime end{};
         bool six_digits = item.size() == 6 && item.find_first_not_of("0123456789") == std::string::npos;
@@ -263,18 +277,27 @@ void CVornView::load_new_features(DataFile& file)
         }
         if (!ok) {
             data_file_position().item = 1;
-            data_load_error(LOAD_ITEM);
+            data_load_error(LOAD_ITEM, item_refusal("session end", item, "a day of the calendar written ddmmyy (311295)"));
+        }
+        // A session that ends before its first working day would be over at its first tick.
+        if (compare_dates(end, clock.start_date) != DateOrder::Later) {
+            data_file_position().item = 1;
+            data_load_error(LOAD_ITEM, item_refusal("session end", item,
+                                                    "a day after the start, " + date_text(clock.start_date, 0)));
         }
         clock.session_end = end;
     }
+    name_next_item("first department");
     if (item_set(rec, 2, item)) {
+        constexpr ScenarioItem first = whole_item(2, "first department", 0, 4);
         int32_t n = get_item_int(2, rec);
-        if (n < 0 || n > 4) {
+        if (!first.holds(n)) {
             data_file_position().item = 2;
-            data_load_error(LOAD_ITEM);
+            data_load_error(LOAD_ITEM, item_refusal(first, n));
         }
         first_department_command = ID_MARKETING + (n == 4 ? 0 : n);
     }
+    name_next_item("story file");
     if (item_set(rec, 3, item))
         story_file = item;
     if (count > 3 && item_set(rec, 4, item))

@@ -3,6 +3,7 @@
 // uncoded, so plain, coded and CR LF twins read alike.
 #include "foundation/datafile.h"
 #include "foundation/coder.h"
+#include "foundation/scenario_items.h"
 #include "foundation/utils.h"
 #include "host_p.h"
 #include <cmath>
@@ -16,6 +17,8 @@ constexpr size_t kChunk = 49999;
 constexpr int16_t kMaxSections = INT16_MAX;
 
 DataFilePosition g_position{};
+// The next item's name (name_next_item), for as long as one read.
+thread_local const char* g_item_words = nullptr;
 
 void set_position_section(const char* name)
 {
@@ -35,6 +38,48 @@ std::string strip_cr(const char* data, size_t n)
 }
 
 bool is_gap(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// The scopes' words: "Production: machine M1", empty outside every scope.
+std::string scope_text()
+{
+    return scenario_item_name("");
+}
+
+// What a reader's own refusal means, in the words of the scopes read within.
+std::string reader_words(int level)
+{
+    const std::string scope = scope_text();
+    if (scope.empty())
+        return {};
+    const std::string section = g_position.section;
+    const bool department_only = scope.back() == ':';
+    switch (level) {
+    case LOAD_SECTION:
+        return scope + (department_only ? "" : ":") + " the section " + section +
+               " is missing, or longer than the reader holds";
+    case LOAD_RECORD:
+        if (department_only)
+            return scope + " a record is missing: " + section + " ends before it";
+        return scope + " is missing: " + section + " ends before its record";
+    default:
+        return {};
+    }
+}
+
+// A missing item (or one longer than the reader holds), named by its words or its place.
+[[noreturn]] void item_unreadable(bool too_long, size_t limit)
+{
+    const char* words = g_item_words;
+    g_item_words = nullptr;
+    std::string text;
+    if (!scope_text().empty() || words != nullptr) {
+        const std::string name =
+            words != nullptr ? scenario_item_name(words) : scenario_item_name(("item " + std::to_string(g_position.item)).c_str());
+        text = too_long ? name + " is longer than " + std::to_string(limit) + " characters"
+                        : name + " is missing: the record ends before it";
+    }
+    data_load_error(LOAD_ITEM, text);
+}
 
 } // namespace
 
@@ -231,22 +276,27 @@ int16_t get_record(int16_t topic, int16_t record, const std::string& section, st
     return carets > 0 ? static_cast<int16_t>(carets - 1) : 0;
 }
 
+void name_next_item(const char* words) { g_item_words = words; }
+
 void get_item(int16_t n, const std::string& record, std::string& out, size_t limit)
 {
     g_position.item = n;
     out.clear();
     if (n < 1)
-        data_load_error(LOAD_ITEM);
+        item_unreadable(false, limit);
     size_t i = 0;
     for (int16_t k = 0; k < n; ++k) {
         const size_t caret = record.find('^', i);
         if (caret == std::string::npos)
-            data_load_error(LOAD_ITEM);
+            item_unreadable(false, limit);
         i = caret + 1;
     }
     const size_t close = record.find('^', i);
-    if (close == std::string::npos || close - i > limit)
-        data_load_error(LOAD_ITEM);
+    if (close == std::string::npos)
+        item_unreadable(false, limit);
+    if (close - i > limit)
+        item_unreadable(true, limit);
+    g_item_words = nullptr;
     out.assign(record, i, close - i);
 }
 
@@ -319,10 +369,15 @@ int32_t count_records(const std::string& text)
     return n;
 }
 
-void data_load_error(int level) { data_load_error(level, std::string()); }
+void data_load_error(int level)
+{
+    g_item_words = nullptr;
+    data_load_error(level, reader_words(level));
+}
 
 void data_load_error(int level, const std::string& words)
 {
+    g_item_words = nullptr;
     static const char* const kLevels[3] = {"SECTION", "RECORD", "ITEM"};
     if (level < 0 || level > 2)
         level = 0;
@@ -334,7 +389,10 @@ void data_load_error(int level, const std::string& words)
                              g_position.topic, g_position.record);
     if (level == LOAD_ITEM)
         std::snprintf(text + len, sizeof text - static_cast<size_t>(len), "\n Item num : %d", g_position.item);
-    const std::string box = words.empty() ? std::string(text) : std::string(text) + "\n\n " + words;
+    // What is wrong first, in the teacher's words; where it is after, for the editor.
+    const char last = words.empty() ? '.' : words.back();
+    const std::string stop = last == '.' || last == '!' || last == '?' ? "" : ".";
+    const std::string box = words.empty() ? std::string(text) : "\n " + words + stop + "\n" + text;
     fhost::fatal_exit(box.c_str(), "Data Loading Error", 1, false);
 }
 

@@ -11,13 +11,32 @@ using namespace mkt;
 
 namespace {
 
-float non_negative_float(MarketData& d, int16_t n)
-{
-    const double v = d.item_float(n);
-    if (!std::isfinite(v) || v < 0.0 || v > 3.0e38)
-        d.load_error(2);
-    return static_cast<float>(v);
-}
+// An export line's items, in the Export dialogs' words, and the values the engine runs with.
+namespace item {
+constexpr double FINITE = 3.0e38;
+constexpr ScenarioItem line_count = whole_item(1, "number of export lines", 0, MAX_FAMILYS * MAX_PRODUCTS);
+constexpr ScenarioItem transfer_minimum = whole_item(2, "transfer minimum", 0, 32767);
+constexpr ScenarioItem name{1, "name"};
+constexpr ScenarioItem qlt = whole_item(2, "quoted lead time", 0, 32767);
+constexpr ScenarioItem transit_days = whole_item(3, "transit days", 0, 32767);
+constexpr ScenarioItem price = whole_item(4, "price", 0, 32767);
+constexpr ScenarioItem max_level = whole_item(5, "max level", 0, 32767);
+constexpr ScenarioItem order_level = whole_item(6, "order level", 0, 32767);
+constexpr ScenarioItem red_level = whole_item(7, "red line level", 0, 32767);
+constexpr ScenarioItem annual_orders = number_item(8, "orders a year", 0, FINITE);
+constexpr ScenarioItem order_size = number_item(9, "order size", 0, FINITE);
+constexpr ScenarioItem initial_expenses = whole_item(10, "initial expenses", 0, INT32_MAX);
+constexpr ScenarioItem monthly_expenses = whole_item(11, "monthly expenses", 0, INT32_MAX);
+constexpr ScenarioItem transfer_fixed_cost = whole_item(12, "transfer fixed cost", 0, 65535);
+constexpr ScenarioItem transfer_unit_cost = whole_item(13, "transfer unit cost", 0, 65535);
+constexpr ScenarioItem item14 = whole_item(14, "item 14", 0, 1200);
+constexpr ScenarioItem item15 = whole_item(15, "item 15", 0, 65535);
+constexpr ScenarioItem item16 = whole_item(16, "item 16", 0, 65535);
+constexpr ScenarioItem preparation_days = whole_item(17, "preparation days", 0, 32767);
+constexpr ScenarioItem item18 = whole_item(18, "item 18", 0, 65535);
+constexpr ScenarioItem lateness = number_item(1, "lateness", 0, FINITE);
+constexpr ScenarioItem monthly_pct = number_item(1, "month", 0, FINITE);
+} // namespace item
 
 // Calls fn(family, product, the product, its line) for every product the
 // scenario gives an export line.
@@ -45,7 +64,7 @@ int64_t lot_units(const ExportLine& e)
 // that is only introduced later, one the scenario never has, one with a line already.
 std::string CMarketingWnd::export_product_refusal(int line, const std::string& line_name, int f, int p) const
 {
-    std::string text = "Inconsistent export product code: export line " + std::to_string(line) + " \"" + line_name +
+    std::string text = "Marketing: Inconsistent export product code: export line " + std::to_string(line) + " \"" + line_name +
                        "\" (record " + std::to_string(line + 1) + " of MARKET_EXPORT) ";
     const bool family = f >= 0 && f < family_count_;
     if (family && p >= 0 && product_exists(f, p)) {
@@ -86,46 +105,54 @@ void CMarketingWnd::load_market_export(MarketData& d)
         return;
     d.find_section("MARKET_EXPORT");
     d.get_record(1, 1);
-    const int16_t count = static_cast<int16_t>(bounded(d, 1, 0, MAX_FAMILYS * MAX_PRODUCTS));
-    exp_transfer_minimum = static_cast<uint16_t>(bounded(d, 2, 0, 32767));
+    const auto count = static_cast<int16_t>(bounded(d, item::line_count));
+    exp_transfer_minimum = static_cast<uint16_t>(bounded(d, item::transfer_minimum));
     for (int16_t k = 1; k <= count; ++k) {
+        RecordScope scope("export line " + std::to_string(k));
         d.get_record(1, static_cast<int16_t>(k + 1));
         const int32_t f = d.item_int(1), p = d.item_int(2);
         if (f < 0 || p < 0 || !product_exists(f, p) || product(f, p).exp) {
             d.get_record(2, static_cast<int16_t>(k + 1));
-            d.refuse(export_product_refusal(k, d.item_text(1), f, p).c_str());
+            d.refuse(export_product_refusal(k, text_item(d, item::name), f, p).c_str());
         }
         ExportLine e;
         d.get_record(2, static_cast<int16_t>(k + 1));
-        e.name = d.item_text(1);
+        e.name = text_item(d, item::name);
         if (e.name.size() > 20)
-            d.load_error(2);
-        e.base_qlt = e.qlt = static_cast<uint16_t>(bounded(d, 2, 0, 32767));
-        e.transit_days = static_cast<uint16_t>(bounded(d, 3, 0, 32767));
-        e.base_price = e.price = static_cast<uint16_t>(bounded(d, 4, 0, 32767));
-        e.max_level = static_cast<uint16_t>(bounded(d, 5, 0, 32767));
-        e.order_level = static_cast<uint16_t>(bounded(d, 6, 0, 32767));
-        e.red_level = static_cast<uint16_t>(bounded(d, 7, 0, 32767));
-        e.annual_orders = non_negative_float(d, 8);
-        e.order_size = non_negative_float(d, 9);
+            d.load_error_because(2, item_refusal(item::name.words, e.name, "at most 20 characters"));
+        scope.rename("export line " + std::to_string(k) + " \"" + e.name + "\"");
+        e.base_qlt = e.qlt = static_cast<uint16_t>(bounded(d, item::qlt));
+        e.transit_days = static_cast<uint16_t>(bounded(d, item::transit_days));
+        e.base_price = e.price = static_cast<uint16_t>(bounded(d, item::price));
+        e.max_level = static_cast<uint16_t>(bounded(d, item::max_level));
+        e.order_level = static_cast<uint16_t>(bounded(d, item::order_level));
+        e.red_level = static_cast<uint16_t>(bounded(d, item::red_level));
+        e.annual_orders = real_item(d, item::annual_orders);
+        e.order_size = real_item(d, item::order_size);
         refuse_order_size_past_draw(d, "export line " + std::to_string(k) + " \"" + e.name + "\" (record " +
                                            std::to_string(k + 1) + " of MARKET_EXPORT)",
                                     e.order_size);
-        e.initial_expenses = bounded(d, 10, 0, 2147483647);
-        e.monthly_expenses = static_cast<uint32_t>(bounded(d, 11, 0, 2147483647));
-        e.transfer_fixed_cost = static_cast<uint16_t>(bounded(d, 12, 0, 65535));
-        e.transfer_unit_cost = static_cast<uint16_t>(bounded(d, 13, 0, 65535));
-        e.item14 = static_cast<uint16_t>(bounded(d, 14, 0, 1200));
-        e.item15 = static_cast<uint16_t>(bounded(d, 15, 0, 65535));
-        e.item16 = static_cast<uint16_t>(bounded(d, 16, 0, 65535));
-        e.preparation_days = static_cast<uint16_t>(bounded(d, 17, 0, 32767));
-        e.item18 = e.item18_copy = static_cast<uint16_t>(bounded(d, 18, 0, 65535));
-        d.get_record(3, static_cast<int16_t>(k + 1));
-        for (int16_t i = 0; i < 6; ++i)
-            e.lateness_series[static_cast<size_t>(i)] = non_negative_float(d, static_cast<int16_t>(i + 1));
-        d.get_record(4, static_cast<int16_t>(k + 1));
-        for (int16_t i = 0; i < 12; ++i)
-            e.monthly_pct[static_cast<size_t>(i)] = non_negative_float(d, static_cast<int16_t>(i + 1));
+        e.initial_expenses = bounded(d, item::initial_expenses);
+        e.monthly_expenses = static_cast<uint32_t>(bounded(d, item::monthly_expenses));
+        e.transfer_fixed_cost = static_cast<uint16_t>(bounded(d, item::transfer_fixed_cost));
+        e.transfer_unit_cost = static_cast<uint16_t>(bounded(d, item::transfer_unit_cost));
+        e.item14 = static_cast<uint16_t>(bounded(d, item::item14));
+        e.item15 = static_cast<uint16_t>(bounded(d, item::item15));
+        e.item16 = static_cast<uint16_t>(bounded(d, item::item16));
+        e.preparation_days = static_cast<uint16_t>(bounded(d, item::preparation_days));
+        e.item18 = e.item18_copy = static_cast<uint16_t>(bounded(d, item::item18));
+        {
+            const RecordScope lateness("lateness");
+            d.get_record(3, static_cast<int16_t>(k + 1));
+            for (int16_t i = 0; i < 6; ++i)
+                e.lateness_series[static_cast<size_t>(i)] = series_item(d, item::lateness, i);
+        }
+        {
+            const RecordScope months("monthly percent");
+            d.get_record(4, static_cast<int16_t>(k + 1));
+            for (int16_t i = 0; i < 12; ++i)
+                e.monthly_pct[static_cast<size_t>(i)] = series_item(d, item::monthly_pct, i);
+        }
         e.lateness = weighted6(e.lateness_series);
         e.service_pct = 100;
         product(f, p).exp = std::move(e);

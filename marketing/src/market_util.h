@@ -1,5 +1,7 @@
 // Small helpers shared by the engine's sources.
 #pragma once
+#include "foundation/scenario_items.h"
+#include "foundation/datafile.h"
 #include "foundation/simdate.h"
 #include "marketing/market_ports.h"
 #include "marketing/marketing_wnd.h"
@@ -28,20 +30,68 @@ inline int day_order(const SimDateTime& a, const SimDateTime& b)
 
 inline bool same_day(const SimDateTime& a, const SimDateTime& b) { return day_order(a, b) == 0; }
 
-// Scenario item n as an integer within lo..hi; outside: the Data Loading
-// Error naming it. The reader holds a number past 32 bits at its end, so a
-// value read there is taken only when its text says so.
-inline int32_t bounded(MarketData& d, int16_t n, int32_t lo, int32_t hi)
+// Scenario item n as an integer within the item's bounds; outside: the Data Loading Error
+// naming it in words ("Marketing: product A1 price is 32001; it must be from 0 to 32000"),
+// `why` after the bounds when other figures set them. The reader holds a number past 32 bits at
+// its end, so a value read there is taken only when its text says so.
+inline int32_t bounded(MarketData& d, const ScenarioItem& it, const std::string& why = {})
 {
-    const int32_t v = d.item_int(n);
-    if (v < lo || v > hi)
-        d.load_error(2);
+    name_next_item(it.words);
+    const int32_t v = d.item_int(it.n);
+    if (!it.holds(v))
+        d.load_error_because(2, item_refusal(it, v) + why);
     if (v == INT32_MAX || v == INT32_MIN) {
-        const std::string text = d.item_text(n);
+        const std::string text = d.item_text(it.n);
         const long long exact = std::strtoll(text.c_str(), nullptr, 10);
         if (exact != v)
-            d.load_error(2);
+            d.load_error_because(2, item_refusal(it.words, text, item_domain(it)));
     }
+    return v;
+}
+
+// A number with decimals within the item's bounds (not a number is outside every one).
+inline float real_item(MarketData& d, const ScenarioItem& it)
+{
+    name_next_item(it.words);
+    const double v = d.item_float(it.n);
+    if (!it.holds(v))
+        d.load_error_because(2, item_refusal(it, v));
+    return static_cast<float>(v);
+}
+
+inline std::string text_item(MarketData& d, const ScenarioItem& it)
+{
+    name_next_item(it.words);
+    return d.item_text(it.n);
+}
+
+// Element k (from 0) of a run of items that `first` heads, named "<words> k+1" ("revenue 12").
+inline float series_item(MarketData& d, const ScenarioItem& first, int k)
+{
+    const std::string words = std::string(first.words) + " " + std::to_string(k + 1);
+    ScenarioItem it = first.at(static_cast<int16_t>(first.n + k));
+    it.words = words.c_str();
+    return real_item(d, it);
+}
+
+inline int32_t series_whole(MarketData& d, const ScenarioItem& first, int k)
+{
+    const std::string words = std::string(first.words) + " " + std::to_string(k + 1);
+    ScenarioItem it = first.at(static_cast<int16_t>(first.n + k));
+    it.words = words.c_str();
+    return bounded(d, it);
+}
+
+// A count from the file: below its least the item's refusal; above its most it names more than
+// the program holds, refused by the limit's name and the count in words.
+inline int32_t count_item(MarketData& d, const ScenarioItem& it, const char* limit)
+{
+    name_next_item(it.words);
+    const int32_t v = d.item_int(it.n);
+    if (v > it.hi)
+        d.index_overflow((std::string(limit) + ": " + item_refusal(it, v)).c_str());
+    if (!it.holds(v))
+        d.load_error_because(2, item_refusal(it, v));
     return v;
 }
 

@@ -6,6 +6,8 @@
 #include "app/app_types.h"
 #include "foundation/simdate.h"
 #include <array>
+#include <string>
+#include <vector>
 #include <cstdint>
 
 class BinFile;
@@ -63,6 +65,9 @@ public:
     // Today at 08:00: the start of the current working day.
     SimDateTime WorkDayStart() const;
     int32_t work_hours_per_day() const;
+    // What the TIME section gives that changes nothing (a shift code or a date order of no
+    // meaning), each in words for the teacher; the session runs on.
+    std::vector<std::string> scenario_warnings() const;
 
     // The record's fields, in the order of the saved record where saved.
     SimDateTime start_date{};
@@ -90,6 +95,9 @@ public:
     SimDateTime new_month_moment{};
     // When the session was started (not saved).
     SimDateTime session_start{};
+    // The TIME section's shift code and date order as read (not saved: the scenario gives them).
+    int32_t shift_code = 1;
+    int32_t date_order_code = 1;
 
 private:
     void redraw(int part, bool forced);

@@ -7,3 +7,4 @@ void DataFileFinanceData::get_record(int16_t topic, int16_t record) { ::get_reco
 int32_t DataFileFinanceData::item_int(int16_t n) { return get_item_int(n, record_); }
 double DataFileFinanceData::item_float(int16_t n) { return get_item_float(n, record_); }
 void DataFileFinanceData::load_error(int level) { data_load_error(level); }
+void DataFileFinanceData::refuse(const std::string& words) { data_load_error(LOAD_ITEM, words); }

@@ -6,6 +6,7 @@
 #include "foundation/file_versions.h"
 #include "foundation/simdate.h"
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 // The sectioned scenario reader. Its failures do not return: in a session
@@ -20,6 +21,8 @@ public:
     virtual double item_float(int16_t n) = 0;
     // "Data Loading Error" naming the section, record and item last read.
     [[noreturn]] virtual void load_error(int level) = 0;
+    // The same for the item last read, opening with what is wrong in words.
+    [[noreturn]] virtual void refuse(const std::string& words) = 0;
 };
 
 // The session as Finance sees it.

@@ -17,6 +17,7 @@ public:
         int level;
         int record;
         int item;
+        std::string words = {};
     };
     std::map<std::string, std::vector<std::vector<std::string>>> sections;
 
@@ -36,6 +37,7 @@ public:
     int32_t item_int(int16_t n) override { return static_cast<int32_t>(std::strtol(item(n).c_str(), nullptr, 10)); }
     double item_float(int16_t n) override { return std::strtod(item(n).c_str(), nullptr); }
     [[noreturn]] void load_error(int level) override { throw Refused{level, record_, item_}; }
+    [[noreturn]] void refuse(const std::string& words) override { throw Refused{2, record_, item_, words}; }
 
 private:
     const std::string& item(int16_t n)

@@ -72,10 +72,16 @@ char get_item_char(int16_t n, const std::string& record);
 int16_t count_items(const std::string& record);
 int32_t count_records(const std::string& text);
 // Shows the "Data Loading Error" box for the last request; ends with code 1.
+// Read within a RecordScope (a loader's department and record), the box says
+// what is missing in those words ("Production: machine M1 unit 2 is missing:
+// RMachines ends before its record"), then where for the teacher's editor.
 [[noreturn]] void data_load_error(int level);
-// The same box, ending with what is wrong in words ("J2 takes its input from J1, ...: the
-// route goes round in a cycle"), for a teacher mending the scenario.
+// The same box, opening with what is wrong in words ("Production: machine M1
+// units is 5; it must be from 1 to 4"), for a teacher mending the scenario.
 [[noreturn]] void data_load_error(int level, const std::string& words);
+// The name of the item the next get_item reads, in the teacher's words
+// ("units"): a missing item is refused by it. The read clears it.
+void name_next_item(const char* words);
 
 // Record building (in-memory texts).
 // Replaces the record; false when the header, topic or record is not there.

@@ -202,10 +202,18 @@ template <class V> constexpr V from_value(int64_t v)
 // While it lives, a refused field is named within these words: a list's
 // element ("A1", "customer Alpha"), a department ("Finance").
 struct RecordScope {
-    explicit RecordScope(std::string words) { record_detail::scope_words().push_back(std::move(words)); }
+    explicit RecordScope(std::string words) : at_(record_detail::scope_words().size())
+    {
+        record_detail::scope_words().push_back(std::move(words));
+    }
     ~RecordScope() { record_detail::scope_words().pop_back(); }
+    // Names the record anew once it is known by more than its place ("machine 2": "machine M2").
+    void rename(std::string words) { record_detail::scope_words()[at_] = std::move(words); }
     RecordScope(const RecordScope&) = delete;
     RecordScope& operator=(const RecordScope&) = delete;
+
+private:
+    size_t at_;
 };
 
 // The name a refusal gives a field read now: the scopes' words, then the

@@ -33,8 +33,8 @@ void DataFileMarketData::load_error_because(int level, const std::string& why) {
 
 void DataFileMarketData::index_overflow(const char* name)
 {
-    check_index(0, 0, name);
-    fatal_error(name);
+    // The name may carry the count in words, longer than check_index's text keeps.
+    fatal_error(("Index Overflow " + std::string(name) + " - Press ENTER To Terminate").c_str());
 }
 
 void DataFileMarketData::refuse(const char* text) { fatal_error(text); }

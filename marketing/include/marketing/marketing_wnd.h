@@ -4,6 +4,7 @@
 // reach it through the ports.
 #pragma once
 #include "foundation/binfile.h"
+#include "foundation/scenario_items.h"
 #include "marketing/market_ports.h"
 #include "marketing/market_records.h"
 #include "ports/day.h"
@@ -319,7 +320,7 @@ private:
     void load_jobshop_section(MarketData& d);
     void load_market_export(MarketData& d);
     void clear_product(MarketProduct& p);
-    SimDateTime read_date(MarketData& d, int16_t item);
+    SimDateTime read_date(MarketData& d, const ScenarioItem& item);
 
     // Daily pieces.
     void reset_day_counters();

@@ -253,14 +253,14 @@ TEST(PlantLoader, ARouteCycleIsNamedACycleWithItsJobs)
     };
     const Case cases[] = {
         {"J1 and J2", {{j1_raw, "^1^1^1^f^2^0^@"}}, 3, 3,
-         "The route goes round in a cycle: J1 takes an input from J2 and J2 from J1, so none of them could ever start."},
+         "Production: The route goes round in a cycle: J1 takes an input from J2 and J2 from J1, so none of them could ever start."},
         {"J2 and J3 through the common part U1", {{j3_raw, "^1^1^1^d^3^0^@"}}, 4, 3,
-         "The route goes round in a cycle: J2 takes an input from J3 and J3 from J2, so none of them could ever start."},
+         "Production: The route goes round in a cycle: J2 takes an input from J3 and J3 from J2, so none of them could ever start."},
         {"J1, J3 and J2", {{j1_raw, "^1^2^1^f^2^0^@"}, {j3_raw, "^1^1^1^d^3^0^@"}}, 3, 3,
-         "The route goes round in a cycle: J1 takes an input from J3, J3 from J2 and J2 from J1, so none of them "
+         "Production: The route goes round in a cycle: J1 takes an input from J3, J3 from J2 and J2 from J1, so none of them "
          "could ever start."},
         {"J3 alone", {{j3_raw, "^1^2^1^d^3^0^@"}}, 4, 3,
-         "The route goes round in a cycle: J3 takes an input from itself, so it could never start."},
+         "Production: The route goes round in a cycle: J3 takes an input from itself, so it could never start."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
@@ -329,8 +329,8 @@ TEST(PlantLoader, AProductsPathsToOneMaterialAddedPastTheBoundAreRefused)
         EXPECT_EQ(e.topic, 1);
         EXPECT_EQ(e.record, 2);   // A1
         EXPECT_EQ(e.item, 2);
-        EXPECT_EQ(e.words, "Too much of one material in a product: one A1 takes more than 65535 of XA, its route's "
-                           "levels added. Lower the quantities of the inputs that take XA.");
+        EXPECT_EQ(e.words, "Production: Too much of one material in a product: one A1 takes more than 65535 of XA, "
+                           "its route's levels added. Lower the quantities of the inputs that take XA.");
     }
     Sim s(route("^0^0^5535^g^1^0^@"));
     EXPECT_EQ(s.prod.get_num_materials_in_product(0, 0, 0, 0), 65535);

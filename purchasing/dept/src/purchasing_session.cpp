@@ -35,8 +35,8 @@ void DataFilePurchasingData::item_error_because(int16_t n, const std::string& wh
 
 void DataFilePurchasingData::index_overflow(const char* name)
 {
-    check_index(0, 0, name);
-    fatal_error(name);
+    // The name may carry the count in words, longer than check_index's text keeps.
+    fatal_error(("Index Overflow " + std::string(name) + " - Press ENTER To Terminate").c_str());
 }
 
 void DataFilePurchasingData::refuse(const char* text) { fatal_error(text); }

@@ -161,15 +161,22 @@ TEST(PurchasingLoader, TablesFillToTheirLimitsAndOneMoreIsRefused)
         EXPECT_EQ(engine(d).total_materials(), 12);
         EXPECT_EQ(engine(d).suppliers[11].packages[1].id, 24);
     }
+    // The limit's box names the count in words: the department, what counts, the count and its range.
     struct Case {
-        std::string materials, suppliers, limit;
+        std::string materials, suppliers, limit, words;
     } cases[] = {
-        {full_materials(4, 4), full_suppliers(1, 12, 0, 0), "MAX_RM_FAMILYS"},
-        {full_materials(3, 5), full_suppliers(1, 12, 0, 0), "MAX_MATERIALS"},
-        {full_materials(3, 4), full_suppliers(13, 12, 0, 0), "MAX_SUPPLIERS"},
-        {full_materials(3, 4), full_suppliers(1, 13, 0, 0), "MAX_RM_ITEMS"},
-        {full_materials(3, 4), full_suppliers(1, 12, 3, 1), "MAX_PACKAGES_PER_SUPPLIER"},
-        {full_materials(3, 4), full_suppliers(1, 12, 1, 13), "MAX_PACKAGE_ITEMS_PER_PACKAGE"},
+        {full_materials(4, 4), full_suppliers(1, 12, 0, 0), "MAX_RM_FAMILYS",
+         "Purchasing: number of material families is 4; it must be from 0 to 3"},
+        {full_materials(3, 5), full_suppliers(1, 12, 0, 0), "MAX_MATERIALS",
+         "Purchasing: material family P number of materials is 5; it must be from 0 to 4"},
+        {full_materials(3, 4), full_suppliers(13, 12, 0, 0), "MAX_SUPPLIERS",
+         "Purchasing: number of suppliers is 13; it must be from 0 to 12"},
+        {full_materials(3, 4), full_suppliers(1, 13, 0, 0), "MAX_RM_ITEMS",
+         "Purchasing: supplier S0 number of prices is 13; it must be from 0 to 12"},
+        {full_materials(3, 4), full_suppliers(1, 12, 3, 1), "MAX_PACKAGES_PER_SUPPLIER",
+         "Purchasing: supplier S0 number of packages is 3; it must be from 0 to 2"},
+        {full_materials(3, 4), full_suppliers(1, 12, 1, 13), "MAX_PACKAGE_ITEMS_PER_PACKAGE",
+         "Purchasing: supplier S0 package 1 number of items is 13; it must be from 0 to 12"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.limit);
@@ -178,7 +185,7 @@ TEST(PurchasingLoader, TablesFillToTheirLimitsAndOneMoreIsRefused)
         EXPECT_FALSE(d.start(write(dir, "over.vnb", c.materials, c.suppliers), options()));
         const auto boxes = d.prompts();
         ASSERT_FALSE(boxes.empty());
-        EXPECT_EQ(boxes[0], "Application Error|Index Overflow " + c.limit +
+        EXPECT_EQ(boxes[0], "Application Error|Index Overflow " + c.limit + ": " + c.words +
                                 " - the file is not opened; the program goes on as it was.");
     }
 }
@@ -192,25 +199,28 @@ TEST(PurchasingLoader, DamagedTwinsAreRefusedWithTheirBoxAndTheOpenSessionKept)
         std::string materials, suppliers, box;
     } cases[] = {
         {"frequency 3", materials, replaced(suppliers, alpha_header, "^2^3^10^2^@"),
-         "Data Loading Error|\n Data loading error - unable to load ITEM\n\n Section name : PURCHASING_SUPPLIERS\n Topic num : 2\n Record num : 4\n Item num : 2"},
+         "Data Loading Error|\n Purchasing: supplier Alpha Metals package 1 frequency is 3; it must be from 1 to 2.\n\n Data loading error - unable to load ITEM\n\n Section name : PURCHASING_SUPPLIERS\n Topic num : 2\n Record num : 4\n Item num : 2"},
         {"weekday 8", materials, replaced(suppliers, alpha_header, "^8^1^10^2^@"),
-         "Data Loading Error|\n Data loading error - unable to load ITEM\n\n Section name : PURCHASING_SUPPLIERS\n Topic num : 2\n Record num : 4\n Item num : 1"},
+         "Data Loading Error|\n Purchasing: supplier Alpha Metals package 1 shipment day is 8; it must be from 1 to 7.\n\n Data loading error - unable to load ITEM\n\n Section name : PURCHASING_SUPPLIERS\n Topic num : 2\n Record num : 4\n Item num : 1"},
         {"default supplier 5", replaced(materials, xa, "^A^60^120^400^800^350^100^5^"), suppliers,
-         "Application Error|No default supplier for: XA"},
+         "Application Error|No default supplier for: XA. Purchasing: material XA's default supplier is 5; it must be "
+         "from 0 to 1 (the place of one of PURCHASING_SUPPLIERS' 2 suppliers, from 0)"},
         {"default supplier who does not sell", replaced(materials, xa, "^A^60^120^400^800^350^100^1^"), suppliers,
-         "Application Error|No default supplier for: XA"},
+         "Application Error|No default supplier for: XA. Purchasing: material XA's default supplier is Beta Supply "
+         "(1), who does not sell it; name one whose price list has it"},
         {"item material 4", materials, replaced(suppliers, "^0^0^5^@", "^0^4^5^@"),
-         "Data Loading Error|\n Data loading error - unable to load ITEM\n\n Section name : PURCHASING_SUPPLIERS\n Topic num : 2\n Record num : 5\n Item num : 2"},
+         "Data Loading Error|\n Purchasing: supplier Alpha Metals package 1 item 1 material is 4; it must be from 0 to 1 (the place of one of family X's 2 materials, from 0).\n\n Data loading error - unable to load ITEM\n\n Section name : PURCHASING_SUPPLIERS\n Topic num : 2\n Record num : 5\n Item num : 2"},
         {"item of a material not loaded", materials, replaced(suppliers, "^0^0^5^@", "^0^3^5^@"),
-         "Data Loading Error|\n Data loading error - unable to load ITEM\n\n Section name : PURCHASING_SUPPLIERS\n Topic num : 2\n Record num : 5\n Item num : 2"},
+         "Data Loading Error|\n Purchasing: supplier Alpha Metals package 1 item 1 material is 3; it must be from 0 to 1 (the place of one of family X's 2 materials, from 0).\n\n Data loading error - unable to load ITEM\n\n Section name : PURCHASING_SUPPLIERS\n Topic num : 2\n Record num : 5\n Item num : 2"},
         {"supplier count 13", materials, replaced(suppliers, "^2^@", "^13^@"),
-         "Application Error|Index Overflow MAX_SUPPLIERS - the file is not opened; the program goes on as it was."},
+         "Application Error|Index Overflow MAX_SUPPLIERS: Purchasing: number of suppliers is 13; it must be from 0 to "
+         "12 - the file is not opened; the program goes on as it was."},
         {"colour 16", replaced(materials, "^X^9^2^@", "^X^16^2^@"), suppliers,
-         "Data Loading Error|\n Data loading error - unable to load ITEM\n\n Section name : PURCHASING\n Topic num : 2\n Record num : 1\n Item num : 2"},
+         "Data Loading Error|\n Purchasing: material family X colour is 16; it must be from 0 to 15.\n\n Data loading error - unable to load ITEM\n\n Section name : PURCHASING\n Topic num : 2\n Record num : 1\n Item num : 2"},
         {"negative minimum", materials, replaced(suppliers, alpha_header, "^2^1^-1^2^@"),
-         "Data Loading Error|\n Data loading error - unable to load ITEM\n\n Section name : PURCHASING_SUPPLIERS\n Topic num : 2\n Record num : 4\n Item num : 3"},
+         "Data Loading Error|\n Purchasing: supplier Alpha Metals package 1 minimum is -1; it must be from 0 to 32767.\n\n Data loading error - unable to load ITEM\n\n Section name : PURCHASING_SUPPLIERS\n Topic num : 2\n Record num : 4\n Item num : 3"},
         {"negative shipping", materials, replaced(suppliers, "^Beta Supply^5^5^30^", "^Beta Supply^5^5^-30^"),
-         "Data Loading Error|\n Data loading error - unable to load ITEM\n\n Section name : PURCHASING_SUPPLIERS\n Topic num : 3\n Record num : 1\n Item num : 4"},
+         "Data Loading Error|\n Purchasing: supplier Beta Supply shipping cost is -30; it must be from 0 to 32767.\n\n Data loading error - unable to load ITEM\n\n Section name : PURCHASING_SUPPLIERS\n Topic num : 3\n Record num : 1\n Item num : 4"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -1470,25 +1470,49 @@ TEST(Layout, AReportTallerThanTheScreenScrolls)
 
 namespace {
 
-// The plant of twenty machines whose product list names A2 eighteen times
-// (its route at each line): nineteen products the market sells, more than
-// a grid holds rows. The introduced A3 stays last, its job following it.
+// The plant of twenty machines selling every product the market holds: A1
+// and A2 and three more families of four, each made by A2's route, fourteen
+// rows of products and twenty of machines. The introduced A3 stays last,
+// its job following it.
 std::string twenty_machines_and_products(const std::string& folder)
 {
     if (twenty_machines(folder).empty())
         return {};
     std::ifstream in(folder + "/TWENTY.VNB", std::ios::binary);
     std::string text{std::istreambuf_iterator<char>(in), {}};
-    const std::string head = "[RProducts]\n^4^@\n", a2 = "^A2^3^0^0^0^1^480^0^0^@\n", a3_job = "^1^h^1^30^1^3^@";
-    const size_t at = text.find(head), line = text.find(a2), job = text.find(a3_job);
-    if (at == std::string::npos || line == std::string::npos || job == std::string::npos)
+    auto line_at = [&](const std::string& from) {
+        const size_t at = text.find(from);
+        return at == std::string::npos ? std::string() : text.substr(at, text.find('\n', at) + 1 - at);
+    };
+    const std::string beta = line_at("^2-Beta^"), a2 = "^A2^3^0^0^0^1^480^0^0^@\n", a3_job = "^1^h^1^30^1^3^@";
+    const std::string family_head = "^100^110^100^100^100^100^100^100^100^100^100^100^@\n^100^105^105^105^105^@\n";
+    const size_t sales = text.find("[MARKET_SALES]\n"), products = text.find("[RProducts]\n^4^@\n");
+    if (beta.empty() || text.find(a2) == std::string::npos || text.find(a3_job) == std::string::npos ||
+        text.find(family_head) == std::string::npos || sales == std::string::npos || products == std::string::npos ||
+        text.find("[MARKET_FIX_DEMANDS]\n^130^0^@") == std::string::npos)
         return {};
-    std::string more;
-    for (int i = 0; i < 17; ++i)
-        more += a2;
-    text.insert(line + a2.size(), more);
-    text.replace(at, head.size(), "[RProducts]\n^21^@\n");
-    text.replace(text.find(a3_job), a3_job.size(), "^1^h^1^30^1^20^@");
+    // Three families of four products after A's, in MARKET, MARKET_SALES, MARKET_FIX_DEMANDS and RProducts.
+    const std::string a2_sales = "^300^@\n^110^105^100^0^@\n^115^105^100^0^@\n^120^105^100^0^@\n^125^105^100^0^@\n"
+                                 "^130^105^100^0^@\n$\n";
+    std::string families, more_sales, more_products, fixed;
+    for (char f : {'B', 'C', 'D'}) {
+        families += "$\n" + family_head + "^" + f + "^1^4^@\n";
+        for (char p = '1'; p <= '4'; ++p) {
+            families += "^" + std::string(1, p) + "-Part " + f + p + beta.substr(beta.find('^', 1));
+            more_sales += a2_sales;
+            more_products += "^" + std::string{f, p} + "^3^0^0^0^1^480^0^0^@\n";
+            fixed += "^0";
+        }
+    }
+    text.insert(text.find("[MARKET_DEMANDS]"), families.substr(2) + "$\n");
+    const std::string market = "[MARKET]\n^1^", fix = "[MARKET_FIX_DEMANDS]\n^130^0^@", plant = "[RProducts]\n^4^@\n";
+    text.replace(text.find(market), market.size(), "[MARKET]\n^4^");
+    const size_t sales_end = text.find("\n[", text.find("[MARKET_SALES]\n")) + 1;
+    text.insert(sales_end, more_sales);
+    text.replace(text.find(fix), fix.size(), "[MARKET_FIX_DEMANDS]\n^130^0" + fixed + "^@");
+    text.insert(text.find(a2) + a2.size(), more_products);
+    text.replace(text.find(plant), plant.size(), "[RProducts]\n^16^@\n");
+    text.replace(text.find(a3_job), a3_job.size(), "^1^h^1^30^1^15^@");
     const std::string path = folder + "/MANY.VNB";
     std::ofstream(path, std::ios::binary) << text;
     return path;
@@ -1586,12 +1610,12 @@ RoughCutShown rough_cut_wanted(const RoughCut& want)
 TEST(Layout, RoughCutShowsEveryProductAndMachineOfALargerPlant)
 {
     LargePlant p("roughcut-", twenty_machines_and_products);
-    ASSERT_NE(p.session, nullptr) << "the plant of twenty machines and nineteen products opens";
+    ASSERT_NE(p.session, nullptr) << "the plant of twenty machines and fourteen products sold opens";
     auto* production = dynamic_cast<ProductionDepartment*>(p.session->production);
     ASSERT_NE(production, nullptr);
     CProductionWnd& plant = production->engine();
     ASSERT_EQ(plant.Machines.size(), 20u);
-    ASSERT_EQ(plant.Products.size(), 20u);
+    ASSERT_EQ(plant.Products.size(), 15u);
     // The figures the plant gives over the dialog's range, every held
     // contract counted: nothing typed, then 900 of the last product.
     std::vector<ContractSummary> held;
@@ -1601,7 +1625,7 @@ TEST(Layout, RoughCutShowsEveryProductAndMachineOfALargerPlant)
     const int days = 6 * std::max(1, plant.host->work_days_per_month());
     std::vector<int32_t> typed(plant.Products.size(), -1);
     const RoughCut want = rough_cut_capacity(plant, days, typed, held, std::vector<bool>(held.size(), true));
-    ASSERT_EQ(want.products.size(), 19u);
+    ASSERT_EQ(want.products.size(), 14u);
     ASSERT_EQ(want.machines.rows.size(), 20u);
     typed[static_cast<size_t>(want.product_positions.back())] = 900;
     const RoughCut want_typed = rough_cut_capacity(plant, days, typed, held, std::vector<bool>(held.size(), true));

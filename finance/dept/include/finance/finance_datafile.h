@@ -14,6 +14,7 @@ public:
     int32_t item_int(int16_t n) override;
     double item_float(int16_t n) override;
     [[noreturn]] void load_error(int level) override;
+    [[noreturn]] void refuse(const std::string& words) override;
 
 private:
     DataFile& file_;

@@ -119,7 +119,7 @@ TEST(MarketLoader, EveryDamagedSectionIsRefusedWholeWithItsBox)
         {"blanket min above max", "^0^0^5^15^10^@", "^0^0^16^15^10^@", "Data Loading Error"},
         // The overflow names the contract a teacher mends: its customer, its place and its dates.
         {"69 supply dates", "^0^1^020195^060195^310395^1^6^1^1^@", "^0^1^020195^060195^300696^1^6^1^1^@",
-         "Index Overflow MAX_SUPPLY_LIST: customer C1, contract 1 (record 3 of topic 2 in MARKET_CUSTOMERS) delivers "
+         "Index Overflow MAX_SUPPLY_LIST: Marketing: customer C1, contract 1 (record 3 of topic 2 in MARKET_CUSTOMERS) delivers "
          "on 69 days from 06/01/95 to 30/06/96; a contract delivers on at most 68 days. Shorten the contract or make "
          "its deliveries less often - the file is not opened; the program goes on as it was."},
         // An export line names itself and its product: one introduced later, one never there, one doubled.

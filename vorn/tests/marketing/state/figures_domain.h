@@ -225,10 +225,18 @@ inline std::string runs_saves_and_reopens(const std::string& text, int days)
 // the sample's value, its least, its greatest or (next() again) one between;
 // the bounds that wait for another branch's mend (alone or with the others at
 // their bounds) keep the sample's value, and
-// a date keeps to its bounds (a day text, not a number).
+// a date keeps to its bounds (a day text, not a number). A session ends after
+// it starts: an end drawn on or before the drawn start keeps the sample's (none).
 inline std::string extreme_scenario(const std::function<uint32_t()>& next)
 {
+    // A ddmmyy text as a number that orders days, two-digit years below 90 past 1999.
+    const auto day_of = [](const std::string& ddmmyy) {
+        const int year = std::stoi(ddmmyy.substr(4, 2));
+        return (year < 90 ? 2000 + year : 1900 + year) * 10000 + std::stoi(ddmmyy.substr(2, 2)) * 100 +
+               std::stoi(ddmmyy.substr(0, 2));
+    };
     std::string text = sample_text();
+    std::string start = "020195";
     for (const Figure& f : figures()) {
         const uint32_t pick = next() % 4;
         if (pick == 0)
@@ -243,6 +251,10 @@ inline std::string extreme_scenario(const std::function<uint32_t()>& next)
             const long long lo = std::stoll(f.low), hi = std::stoll(f.high);
             value = std::to_string(lo + static_cast<long long>(next() % static_cast<unsigned long long>(hi - lo + 1)));
         }
+        if (std::string(f.name) == "start date")
+            start = value;
+        if (std::string(f.name) == "session end" && day_of(value) <= day_of(start))
+            continue;
         text = with_item(text, f.section, f.topic, f.record, f.item, value);
     }
     return text;
