@@ -188,7 +188,10 @@ bool SaveSessionAs(CVornView& view)
 
 bool MayCloseSession(CVornView* view, const char* caption)
 {
-    if (view == nullptr || !view->RunSinceKept())
+    // A finished session runs no more and its end is already shown (a
+    // level's result recorded): saving it keeps nothing a student would
+    // miss, and would only risk the last session's game for it.
+    if (view == nullptr || !view->RunSinceKept() || view->run_state == RUN_OVER)
         return true;
     const int answer = lang_message_box(0, "The session has run since it was last saved.\nSave it before it is closed?",
                                         caption, plat::MB_YESNOCANCEL | plat::MB_ICONQUESTION);

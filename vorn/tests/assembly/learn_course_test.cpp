@@ -346,12 +346,11 @@ TEST(LearnCourse, ALevelSavedMidYearAndResumedInANewProgramCounts)
     EXPECT_EQ(after.results[0].passed, 1);
     EXPECT_EQ(after.last_level, 0) << "the last session's note is kept";
 
-    // Level 2 opens: chosen in the Open Session dialog, its file starts
-    // once the play since the resume is let go.
+    // Level 2 opens: chosen in the Open Session dialog, its file starts at
+    // once, the finished level closed without a question.
     host.clear_records();
     EXPECT_EQ(open_choice(host, *app, 1), (std::vector<bool>{true, true, true}));
-    ASSERT_EQ(host.boxes().size(), 1u);
-    EXPECT_NE(host.boxes()[0].text.find(question), std::string::npos);
+    EXPECT_TRUE(host.boxes().empty());
     CVornView* second = app->window()->session();
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(fs::path(second->session_path).filename(), "LEVEL2.VNB");
@@ -570,6 +569,79 @@ INSTANTIATE_TEST_SUITE_P(EveryWayToSave, ACourseGameSaved,
                          ::testing::Values(SavedBy::Save, SavedBy::OpenQuestion, SavedBy::CloseQuestion,
                                            SavedBy::ExitQuestion, SavedBy::TutorialQuestion),
                          saved_by_name);
+
+namespace {
+
+// The course's levels made to end on Thursday 5 January 1995, three working
+// days after their start: a level played to its end in a moment.
+void end_levels_soon(const fs::path& dir, int levels)
+{
+    for (int level = 1; level <= levels; ++level) {
+        const fs::path file = dir / ("LEVEL" + std::to_string(level) + ".VNB");
+        std::ifstream in(file, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        in.close();
+        std::string scenario = text.str();
+        const std::string section = "[NEW_FEATURES]\n^010196^";
+        const size_t at = scenario.find(section);
+        ASSERT_NE(at, std::string::npos);
+        scenario.replace(at, section.size(), "[NEW_FEATURES]\n^050195^");
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << scenario;
+    }
+}
+
+} // namespace
+
+// A level played to its end is finished: its result is recorded and it runs
+// no more. Close, Open and Exit close it without asking whether to save it
+// (nor, for Exit, whether to exit).
+TEST(LearnCourse, AFinishedLevelClosesWithoutAQuestion)
+{
+    enum class Way { Close, Open, Exit };
+    for (const Way way : {Way::Close, Way::Open, Way::Exit}) {
+        SCOPED_TRACE(way == Way::Close ? "Close" : way == Way::Open ? "Open" : "Exit");
+        CourseFolder course;
+        end_levels_soon(course.dir, 2);
+        plat::ScriptedHost host;
+        host.Answer(plat::IDCANCEL, "", "has run since it was last saved");
+        host.Answer(plat::IDNO, "", "Are you sure you want to exit?");
+        host.Answer(plat::IDOK, "");
+        std::unique_ptr<CVornApp> app = start_program(host, course.dir);
+        ASSERT_NE(app, nullptr);
+        open_choice(host, *app, 0);
+        CVornView* level = app->window()->session();
+        ASSERT_NE(level, nullptr);
+        ASSERT_NE(play_to_the_end(host, *app), "") << "the level's Simulation Over dialog";
+        ASSERT_EQ(level->run_state, RUN_OVER);
+        host.clear_records();
+        const plat::HWND frame = app->frame()->m_hWnd;
+        switch (way) {
+        case Way::Close:
+            command(*app, ID_CLOSE_SESSION);
+            EXPECT_EQ(app->window()->session(), nullptr);
+            break;
+        case Way::Open:
+            open_choice(host, *app, 0);
+            EXPECT_NE(app->window()->session(), level);
+            EXPECT_NE(app->window()->session(), nullptr);
+            break;
+        case Way::Exit:
+            plat::SendMessage(frame, plat::WM_CLOSE, 0, 0);
+            EXPECT_FALSE(plat::IsWindow(frame)) << "the program ended";
+            break;
+        }
+        EXPECT_TRUE(host.boxes().empty()) << host.boxes().front().text;
+        EXPECT_TRUE(host.prompts().empty());
+        EXPECT_FALSE(fs::exists(course.dir / "LASTLRN.MGR"));
+        if (way == Way::Exit) {
+            app.reset();
+            plat::ResetWindowsForTest();
+        } else {
+            vorn_test::end_program(host, app);
+        }
+    }
+}
 
 // With the option that protects scenarios (configuration bit 8), the course
 // keeps its game all the same: each Save replaces its last session, and the

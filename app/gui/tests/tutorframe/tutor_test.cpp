@@ -435,8 +435,6 @@ TEST_F(TutorFrame, ExitInsideATickClosesTheFrameAfterTheTick)
     InTick seen;
     const HWND f = frame->m_hWnd;
     bool openAfterTick = false;
-    // The day played to the session's end is not saved: let go when asked.
-    host.Answer(IDNO, "VORNS", "has run since it was last saved", ScriptedHost::Match::Substring, 1);
     inside_a_tick(
         view, [this] { frame->PostMessage(WM_COMMAND, MAKEWPARAM(ID_EXIT, 0), 0); }, host, seen, [&] {
             app->OnIdle(0);
@@ -448,8 +446,7 @@ TEST_F(TutorFrame, ExitInsideATickClosesTheFrameAfterTheTick)
     EXPECT_TRUE(openAfterTick);
     EXPECT_FALSE(IsWindow(f));
     frame = nullptr;
-    ASSERT_EQ(host.boxes().size(), 1u) << "over, but played: the one question, not whether to exit";
-    EXPECT_NE(host.boxes()[0].text.find("has run since it was last saved"), std::string::npos);
+    EXPECT_TRUE(host.boxes().empty()) << "the session ended in the tick: a finished session is closed unasked";
     EXPECT_EQ(GetTutorWindow(), 0u);
     pump();
     EXPECT_EQ(player.count(WM_QUIT), 1);
