@@ -53,7 +53,7 @@ bool OnOpenSession(SessionManager& sessions, OpenUi* ui, const std::string& data
     }
 
     LearnRecord learn;
-    int learn_state = load_learn_file(learn, data_folder);
+    int learn_state = open_learn_file(learn, data_folder);
     if (learn_state < 0)
         return false;
     if (learn_state > 0) {
@@ -71,7 +71,7 @@ bool OnOpenSession(SessionManager& sessions, OpenUi* ui, const std::string& data
         // The question's save may have just noted its game in the learn
         // file: what the new session keeps is the file as it is now.
         LearnRecord now;
-        const int read = load_learn_file(now, data_folder);
+        const int read = open_learn_file(now, data_folder);
         if (read < 0)
             return false;
         if (read == 0)
@@ -177,11 +177,12 @@ bool SaveSessionAs(CVornView& view)
         const bool level = learn->chosen_level >= 0 && learn->chosen_level < static_cast<int16_t>(learn->levels.size());
         const int16_t last_level = level && view.kept_set_serial ? learn->chosen_level : -1;
         const uint32_t last_serial = last_level >= 0 ? *view.kept_set_serial : 0;
-        update_learn_file(learn->folder, [&](LearnRecord& now) {
-            now.last_level = last_level < static_cast<int16_t>(now.levels.size()) ? last_level : -1;
-            now.last_serial = now.last_level >= 0 ? last_serial : 0;
-            return true;
-        });
+        keep_learn_change(learn->folder, "The level the saved game counts for", "Save Session",
+                          [last_level, last_serial](LearnRecord& now) {
+                              now.last_level = last_level < static_cast<int16_t>(now.levels.size()) ? last_level : -1;
+                              now.last_serial = now.last_level >= 0 ? last_serial : 0;
+                              return true;
+                          });
     }
     return true;
 }

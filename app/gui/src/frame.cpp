@@ -1,11 +1,13 @@
 // The application object, the main frame and the (empty) document.
 #include "appgui/vorn_gui.h"
 #include "appgui/tutor.h"
+#include "app/learn_file.h"
 #include "app/user_folder.h"
 #include "plat/path.h"
 #include "plat/uihost.h"
 #include "foundation/lang.h"
 #include "foundation/msgbox.h"
+#include "plat/clock.h"
 #include "plat/config.h"
 #include "plat/help.h"
 #include "plat/menu.h"
@@ -38,6 +40,24 @@ bool refused_in_hold(CMainFrame& frame, const char* name)
     return true;
 }
 
+// The student's entries still waiting for the learn file's lock (another
+// program keeps it) are written before the program ends: tried again, and
+// while the lock stays taken the student chooses between trying once more
+// and keeping the program open, where they are written as soon as the file
+// is free. True when nothing waits any more.
+bool learn_entries_written(CMainFrame& frame, const char* name)
+{
+    while (learn_changes_waiting() && !retry_waiting_learn_changes(LEARN_LOCK_TRY_MS)) {
+        const std::string box = "The course's learn file VORN.LRN is still in use by another program, and " +
+                                waiting_learn_changes_words() +
+                                " is not written into it yet.\nRetry tries again; Cancel keeps the program open, "
+                                "and it is written as soon as the file is free.";
+        if (lang_message_box(frame.m_hWnd, box.c_str(), name, MB_RETRYCANCEL | MB_ICONEXCLAMATION) != IDRETRY)
+            return false;
+    }
+    return true;
+}
+
 // Outside WM_CLOSE (from idle time) the frame is destroyed directly.
 void finish_close(CMainFrame& frame, bool inCloseMessage)
 {
@@ -56,6 +76,8 @@ void finish_close(CMainFrame& frame, bool inCloseMessage)
 // time: each beat is a message, and idle time follows it.
 constexpr UINT_PTR TIMER_PANE_BEAT = 2;
 constexpr UINT TIMER_PANE_BEAT_MS = 1000;
+// How often entries waiting for the learn file's lock try it again.
+constexpr DWORD LEARN_RETRY_MS = 500;
 
 const char* app_name()
 {
@@ -207,6 +229,8 @@ void CMainFrame::OnClose()
     }
     if (refused_in_hold(*this, name))
         return;
+    if (!learn_entries_written(*this, name))
+        return;
     if (w != nullptr && !w->sessions().may_run_requests()) {
         g_close_pending = this;
         if (w->sessions().close_dialogs)
@@ -317,10 +341,16 @@ BOOL CVornApp::OnIdle(LONG count)
     // Idle time: no tick is on the stack and no dialog is open.
     if (CMainFrame* f = frame(); f != nullptr && g_close_pending == f) {
         g_close_pending = nullptr;
-        if (!refused_in_hold(*f, app_name())) {
+        if (!refused_in_hold(*f, app_name()) && learn_entries_written(*f, app_name())) {
             finish_close(*f, false);
             return FALSE;
         }
+    }
+    // Entries waiting for the learn file's lock are tried again a few times
+    // a second, without waiting: the window never stops for them.
+    if (learn_changes_waiting() && GetTickCount() - m_learnTried >= LEARN_RETRY_MS) {
+        m_learnTried = GetTickCount();
+        retry_waiting_learn_changes();
     }
     CVornWindow* w = window();
     bool waiting = false;
@@ -332,11 +362,11 @@ BOOL CVornApp::OnIdle(LONG count)
     // Only a running session, a request waiting for its moment or a start
     // the player waits for has work for every idle moment; otherwise the
     // program waits for messages, with a beat once a second while the Timer
-    // pane counts down.
+    // pane counts down or entries wait for the learn file's lock.
     const CVornView* v = w != nullptr ? w->session() : nullptr;
     const bool running = v != nullptr && v->run_state == RUN_RUNNING;
     if (CMainFrame* f = frame(); f != nullptr && f->m_hWnd != 0) {
-        const bool beat = v != nullptr && !running && v->timer_counts();
+        const bool beat = (v != nullptr && !running && v->timer_counts()) || learn_changes_waiting();
         if (beat != m_timerBeat) {
             if (beat)
                 SetTimer(f->m_hWnd, TIMER_PANE_BEAT, TIMER_PANE_BEAT_MS, nullptr);

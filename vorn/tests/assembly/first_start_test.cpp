@@ -10,17 +10,21 @@
 #include "plat/dialog.h"
 #include "plat/testing.h"
 #include "plat/window.h"
+#include "other_process.h"
 #include "shipped_data.h"
 #include "vorn/assembly.h"
 #include <gtest/gtest.h>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -166,4 +170,116 @@ TEST(FirstStart, TheUsersFolderIsMadeFromTheShippedDataAndKeepsTheCourse)
     vorn_test::end_program(host, app);
 
     EXPECT_EQ(snapshot(shipped), shipped_before) << "the shipped data was written";
+}
+
+namespace {
+
+// The shipped learn file with its RESULTS section replaced by `results` (the
+// section's text, from its count to its "$").
+std::string with_results(std::string course, const std::string& results)
+{
+    const size_t from = course.find("[RESULTS]\n");
+    const size_t to = course.find("[END OF FILE]");
+    if (from == std::string::npos || to == std::string::npos)
+        return course;
+    return course.replace(from, to - from, "[RESULTS]\n" + results);
+}
+
+std::string replaced(std::string text, const std::string& what, const std::string& by)
+{
+    const size_t at = text.find(what);
+    return at == std::string::npos ? text : text.replace(at, what.size(), by);
+}
+
+} // namespace
+
+// The student's learn file damaged (a disk's fault, an edit gone wrong): Open
+// names VORN.LRN in its box and what is wrong with it, keeps the damaged file
+// aside under a name of its own, and the course goes on from the shipped
+// learn file, with every result the damaged file still tells; the results it
+// cannot tell are named as lost. A second damage keeps the first aside.
+TEST(FirstStart, ADamagedLearnFileIsKeptAsideAndTheCourseGoesOn)
+{
+    const fs::path shipped = plat::ShippedDataDir();
+    const std::string course = read(shipped / "VORN.LRN");
+    const std::string two_passed = "^2^@\n^85^40000^1^@\n^81^125000^1^@\n$\n";
+    struct Case {
+        const char* why;
+        std::string damaged;
+        const char* damage;
+        const char* results;
+        std::vector<bool> offered;
+        size_t kept;
+    };
+    const Case cases[] = {
+        {"the comments' table damaged", replaced(with_results(course, two_passed), "^80^3^@", "^80^x^@"),
+         "item 2 of record 1 (topic 1) in its section [DDP_PROFIT_TABLE] cannot be read",
+         "The results it held are kept.", {true, true, true}, 2},
+        {"a result's row damaged", with_results(course, "^2^@\n^85^40000^1^@\n^8x^125000^1^@\n$\n"),
+         "item 1 of record 3 (topic 1) in its section [RESULTS] cannot be read",
+         "The results it held for Level 2: Growing the business could not be read: they are lost; the others are kept.",
+         {true, true, false}, 1},
+        {"the results' count damaged", with_results(course, "^-1^@\n^85^40000^1^@\n$\n"),
+         "item 1 of record 1 (topic 1) in its section [RESULTS] cannot be read",
+         "The results it held could not be read: they are lost.", {true, false, false}, 0},
+        {"the level list damaged", replaced(with_results(course, "^1^@\n^85^40000^1^@\n$\n"), "^3^@", "^9^@"),
+         "it lists more than 6 levels", "The results it held could not be read: they are lost.",
+         {true, false, false}, 0},
+    };
+    // The program works in the student's folder, which the next case (and
+    // the next test) removes: each case starts, and the test ends, beside it.
+    struct BackTo {
+        fs::path dir = test_work_dir("first-start");
+        ~BackTo()
+        {
+            std::error_code ec;
+            fs::current_path(dir, ec);
+        }
+    } back;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        fs::current_path(back.dir);
+        NewStudent student;
+        plat::ScriptedHost host;
+        host.Answer(plat::IDOK, "Open Session", "VORN.LRN is damaged");
+        host.Answer(plat::IDYES, "", "Are you sure you want to exit?");
+        std::unique_ptr<CVornApp> app = start_program(host);
+        ASSERT_NE(app, nullptr);
+        ASSERT_NE(c.damaged, read(student.user / "VORN.LRN"));
+        std::ofstream(student.user / "VORN.LRN", std::ios::binary | std::ios::trunc) << c.damaged;
+
+        EXPECT_EQ(open_choice(host, *app, 0), c.offered) << "the course's Open Session dialog, the levels it opens";
+        ASSERT_EQ(host.boxes().size(), 1u);
+        EXPECT_EQ(host.boxes()[0].caption, "Open Session");
+        EXPECT_EQ(host.boxes()[0].text, std::string("The course's learn file VORN.LRN is damaged: ") + c.damage +
+                                            ".\nIt is kept aside as VORN.LRN.damaged, and the course goes on from "
+                                            "the shipped learn file.\n" +
+                                            c.results);
+        EXPECT_EQ(read(student.user / "VORN.LRN.damaged"), c.damaged) << "the damaged file as it was";
+        LearnRecord now;
+        ASSERT_EQ(load_learn_file(now, student.user.string()), 1);
+        EXPECT_EQ(now.levels.size(), 3u);
+        EXPECT_EQ(now.results.size(), c.kept);
+        if (c.kept >= 1) {
+            EXPECT_EQ(now.results[0].profit, 40000);
+            EXPECT_EQ(now.results[0].passed, 1);
+        }
+        ASSERT_NE(app->window()->session(), nullptr) << "Level 1 opened";
+        EXPECT_EQ(fs::path(app->window()->session()->session_path), student.user / "LEVEL1.VNB");
+
+        if (c.kept == 2) {
+            // Damaged again: the first damaged file stays as it is.
+            const std::string again = replaced(course, "[RESULTS]", "[RESULTS");
+            std::ofstream(student.user / "VORN.LRN", std::ios::binary | std::ios::trunc) << again;
+            host.clear_records();
+            open_choice(host, *app, 0);
+            ASSERT_EQ(host.boxes().size(), 1u);
+            EXPECT_NE(host.boxes()[0].text.find("It is kept aside as VORN.LRN.damaged.2,"), std::string::npos)
+                << host.boxes()[0].text;
+            EXPECT_EQ(read(student.user / "VORN.LRN.damaged.2"), again);
+            EXPECT_EQ(read(student.user / "VORN.LRN.damaged"), c.damaged);
+        }
+        vorn_test::end_program(host, app);
+        EXPECT_EQ(read(shipped / "VORN.LRN"), course) << "the shipped learn file is only read";
+    }
 }

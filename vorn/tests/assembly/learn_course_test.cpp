@@ -14,6 +14,7 @@
 #include "plat/testing.h"
 #include "plat/trace.h"
 #include "plat/window.h"
+#include "other_process.h"
 #include "vorn/assembly.h"
 #include <gtest/gtest.h>
 #include <chrono>
@@ -591,6 +592,14 @@ void end_levels_soon(const fs::path& dir, int levels)
     }
 }
 
+int boxes_saying(const plat::ScriptedHost& host, const std::string& text)
+{
+    int n = 0;
+    for (const plat::BoxRecord& b : host.boxes())
+        n += b.text.find(text) != std::string::npos ? 1 : 0;
+    return n;
+}
+
 } // namespace
 
 // A level played to its end is finished: its result is recorded and it runs
@@ -641,6 +650,70 @@ TEST(LearnCourse, AFinishedLevelClosesWithoutAQuestion)
             vorn_test::end_program(host, app);
         }
     }
+}
+
+// Another program keeps the learn file's lock (it hangs while holding it)
+// as a level ends: the Simulation Over dialog comes at once, a box says in
+// words that the result waits, Open offers the next level it opens, and
+// Exit meanwhile asks, Cancel keeping the program. Once the other program
+// lets go, the program's idle time writes the result.
+TEST(LearnCourse, AResultWaitsForALockAnotherProgramKeeps)
+{
+    // Any result passes Level one.
+    const char* const learn =
+        "[FILE_LIST]\n^2^@\n^LEVEL1.VNB^-999999999^Level one^@\n^LEVEL2.VNB^1^Level two^@\n$\n"
+        "[DDP_PROFIT_TABLE]\n^0^1^@\n$\n^-999999999^a^b^@\n$\n^-999999999^c^d^@\n$\n"
+        "[RESULTS]\n^0^@\n$\n[END OF FILE]\n";
+    CourseFolder course(learn, 2);
+    end_levels_soon(course.dir, 2);
+    plat::ScriptedHost host;
+    host.Answer(plat::IDOK, "Simulation over", "in use by another program", plat::ScriptedHost::Match::Substring, 1);
+    host.Answer(plat::IDCANCEL, "", "still in use by another program", plat::ScriptedHost::Match::Substring, 1);
+    host.Answer(plat::IDNO, "", "has run since it was last saved");
+    host.Answer(plat::IDYES, "", "Are you sure you want to exit?");
+    host.Answer(plat::IDOK, "");
+    std::unique_ptr<CVornApp> app = start_program(host, course.dir);
+    ASSERT_NE(app, nullptr);
+    open_choice(host, *app, 0);
+    ASSERT_NE(app->window()->session(), nullptr);
+    const std::vector<uint8_t> before = file_bytes(course.dir / "VORN.LRN");
+
+    other_process::LockKeeper keeper((course.dir / "VORN.LRN.lock").string());
+    ASSERT_TRUE(keeper.held());
+    const std::string over = play_to_the_end(host, *app);
+    ASSERT_NE(over, "") << "the Simulation Over dialog came while the lock was kept";
+    ASSERT_EQ(boxes_saying(host, "in use by another program"), 1);
+    EXPECT_EQ(boxes_saying(host, "The course's learn file VORN.LRN is in use by another program.\nThe result of "
+                                 "Level one is kept, and written into it as soon as it is free."),
+              1);
+    for (const plat::BoxRecord& b : host.boxes())
+        EXPECT_NE(b.caption, "Debug") << b.text;
+    EXPECT_EQ(file_bytes(course.dir / "VORN.LRN"), before);
+    EXPECT_EQ(open_choice(host, *app, 9), (std::vector<bool>{true, true})) << "Open offers what the result opens";
+
+    const plat::HWND frame = app->frame()->m_hWnd;
+    plat::SendMessage(frame, plat::WM_CLOSE, 0, 0);
+    ASSERT_TRUE(plat::IsWindow(frame)) << "Cancel kept the program with its result";
+    EXPECT_EQ(boxes_saying(host, "The course's learn file VORN.LRN is still in use by another program, and The "
+                                 "result of Level one is not written into it yet."),
+              1);
+
+    keeper.let_go();
+    LearnRecord after;
+    for (long i = 0; i < 400; ++i) {
+        app->OnIdle(i);
+        if (load_learn_file(after, course.dir.string()) == 1 && !after.results.empty())
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_EQ(after.results.size(), 1u) << "written once the lock was let go";
+    EXPECT_EQ(over, over_text(after.results[0].profit));
+    EXPECT_EQ(after.results[0].passed, 1);
+    EXPECT_FALSE(learn_changes_waiting());
+    plat::SendMessage(frame, plat::WM_CLOSE, 0, 0);
+    EXPECT_FALSE(plat::IsWindow(frame)) << "nothing waits: Exit ends the program";
+    app.reset();
+    plat::ResetWindowsForTest();
 }
 
 // With the option that protects scenarios (configuration bit 8), the course
