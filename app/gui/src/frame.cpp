@@ -1,6 +1,7 @@
 // The application object, the main frame and the (empty) document.
 #include "appgui/vorn_gui.h"
 #include "appgui/tutor.h"
+#include "app/folder_access.h"
 #include "app/learn_file.h"
 #include "app/user_folder.h"
 #include "plat/path.h"
@@ -284,16 +285,32 @@ CVornWindow* CVornApp::window() const
 // The user's own folder, made and filled from the shipped data at the first
 // start and given what is newer there at each start (a folder named by
 // VORN_DATA_DIR, a teacher's or a test's, is used as it is). Without the
-// folder there is nowhere to keep a student's play: the program ends. A file
-// not written is said, and tried again at the next start.
+// folder there is nowhere to keep a student's play: the program ends, and
+// ends too when the folder is there but cannot be used (its permissions, a
+// read-only file system), saying what is wrong with it rather than naming
+// each file it could not write. A file not written is said, and tried again
+// at the next start.
+static void refuse_unusable_folder(const std::string& folder)
+{
+    const std::optional<FolderFault> fault = folder_access_fault(folder);
+    if (!fault)
+        return;
+    const std::string text = "The data folder '" + folder + "' cannot be used: " + fault->what +
+                             ".\nYour course, its results and your saved games are kept there. " + fault->mend +
+                             ", then start the program again.";
+    Fatal(text.c_str(), "Application Error", 1);
+}
+
 static void bring_user_folder(const std::string& folder)
 {
+    refuse_unusable_folder(folder);
     const UserFolderOutcome outcome = bring_shipped_data(ShippedDataDir(), folder);
     char text[600];
     if (!outcome.made) {
         std::snprintf(text, sizeof text, "Can not make the data folder: '%.500s'", folder.c_str());
         Fatal(text, "Application Error", 1);
     }
+    refuse_unusable_folder(folder);
     if (!outcome.failed.empty()) {
         std::snprintf(text, sizeof text, "Can not write the shipped file into the data folder: '%.500s'",
                       outcome.failed.front().c_str());

@@ -283,3 +283,51 @@ TEST(FirstStart, ADamagedLearnFileIsKeptAsideAndTheCourseGoesOn)
         EXPECT_EQ(read(shipped / "VORN.LRN"), course) << "the shipped learn file is only read";
     }
 }
+
+// The student's own folder left where the program cannot use it (mode 000):
+// the start says what is wrong with the folder, in words, and how to mend
+// it, and ends; no box about each shipped file it could not write, no empty
+// Open prompt after it. Checked by a user whom the mode concerns (as root,
+// in a process that gave root up).
+TEST(FirstStart, AUsersFolderItCannotUseIsNamedAndTheStartEnds)
+{
+    std::string base = "/tmp/vorn-folder-000-XXXXXX";
+    ASSERT_NE(::mkdtemp(base.data()), nullptr);
+    ::chmod(base.c_str(), 0755);
+    const fs::path user = fs::path(base) / "vorn";
+    fs::create_directory(user);
+    if (other_process::running_as_root()) {
+        ASSERT_EQ(::chown(user.c_str(), other_process::kNobody, other_process::kNobody), 0);
+    }
+    ::chmod(user.c_str(), 0000);
+
+    const std::optional<std::string> seen = other_process::as_plain_user([&base] {
+        ::unsetenv("VORN_DATA_DIR");
+        ::setenv("XDG_DATA_HOME", base.c_str(), 1);
+        plat::ScriptedHost host;
+        CVornApp app;
+        app.about_at_start = false;
+        std::string out;
+        try {
+            out = app.InitInstance() ? "started" : "not started";
+        } catch (const plat::ExitRequest& e) {
+            out = "ended " + std::to_string(e.code) + " [" + e.caption + "] " + e.text;
+        } catch (const std::exception& e) {
+            out = std::string("failed: ") + e.what();
+        }
+        for (const plat::BoxRecord& b : host.boxes())
+            out += " | box: " + b.text;
+        out += " | prompts: " + std::to_string(host.prompts().size());
+        return out;
+    });
+    ::chmod(user.c_str(), 0700);
+    fs::remove_all(base);
+    ASSERT_TRUE(seen.has_value()) << "the start could not be run as a plain user";
+    const std::string box = "The data folder '" + user.string() +
+                            "' cannot be used: its permissions (000) let you neither list its files, write in it nor "
+                            "open its files.\nYour course, its results and your saved games are kept there. Give "
+                            "yourself access to it (chmod u+rwx '" +
+                            user.string() + "'), then start the program again.";
+    EXPECT_EQ(*seen, "ended 1 [Application Error] " + box + " | box: " + box + " | prompts: 0")
+        << "the one box the end shows";
+}
