@@ -1,5 +1,6 @@
 // The view's file commands and small rules.
 #include "app/commands.h"
+#include "app/last_session.h"
 #include "app/learn_file.h"
 #include "app/sessions.h"
 #include "app/state_names.h"
@@ -169,6 +170,10 @@ bool SaveSessionAs(CVornView& view)
         }
         break;
     }
+    // The course keeps one last session: a save that would put this game in
+    // the place of another says which one first.
+    if (learn != nullptr && !may_replace_last_session(view, *learn))
+        return false;
     if (!view.SaveSession(name, true))
         return false;
     if (learn != nullptr) {

@@ -28,6 +28,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -592,6 +593,15 @@ void end_levels_soon(const fs::path& dir, int levels)
     }
 }
 
+// A day as the course names it: "2 March 1995".
+std::string day_words(const SimDateTime& d)
+{
+    static const char* const months[] = {"",     "January", "February",  "March",   "April",    "May",
+                                         "June", "July",    "August",    "September", "October", "November",
+                                         "December"};
+    return std::to_string(d.day) + " " + months[d.month] + " " + std::to_string(1900 + d.year);
+}
+
 int boxes_saying(const plat::ScriptedHost& host, const std::string& text)
 {
     int n = 0;
@@ -600,7 +610,146 @@ int boxes_saying(const plat::ScriptedHost& host, const std::string& text)
     return n;
 }
 
+// The Open Session dialog's line under "Last session" (empty when none),
+// then the dialog cancelled.
+std::string last_session_line(plat::ScriptedHost& host, CVornApp& app)
+{
+    std::string line = "(no dialog)";
+    host.OnDialog(IDD_OPEN_SESSION, [&line](plat::HWND d) {
+        char text[200] = {};
+        plat::GetDlgItemText(d, IDC_LAST_SESSION_HELD, text, sizeof text);
+        line = text;
+        click(d, plat::IDCANCEL);
+    });
+    command(app, ID_OPEN);
+    return line;
+}
+
 } // namespace
+
+// The one last-session slot says what it holds: Open names the level and the
+// day of the game saved there, under its "Last session" choice; a save of
+// another game into it names both and asks, and No keeps the game there as
+// it was; a game saved over its own last save asks nothing more.
+TEST(LearnCourse, TheLastSessionSaysWhatItHolds)
+{
+    CourseFolder course(kThreeLevels, 3);
+    const char* const replace = "The last session holds ";
+    plat::ScriptedHost host;
+    host.Answer(plat::IDNO, "Save Session", replace, plat::ScriptedHost::Match::Substring, 1);
+    host.Answer(plat::IDYES, "Save Session", replace, plat::ScriptedHost::Match::Substring, 1);
+    host.Answer(plat::IDNO, "", "has run since it was last saved");
+    host.Answer(plat::IDYES, "", "Are you sure you want to exit?");
+    host.Answer(plat::IDOK, "");
+    std::unique_ptr<CVornApp> app = start_program(host, course.dir);
+    ASSERT_NE(app, nullptr);
+    EXPECT_EQ(last_session_line(host, *app), "") << "no last session yet";
+
+    open_choice(host, *app, 1);
+    CVornView* two = app->window()->session();
+    ASSERT_NE(two, nullptr);
+    ASSERT_EQ(fs::path(two->session_path).filename(), "LEVEL2.VNB");
+    run_through_dialog(host, *app, IDC_RUN_MONTH);
+    const SimDateTime two_day = two->clock.current;
+    save_last_session(host, *app, course.dir);
+    ASSERT_TRUE(fs::exists(course.dir / "LASTLRN.MGR"));
+    EXPECT_EQ(boxes_saying(host, replace), 0) << "the slot held nothing";
+    EXPECT_EQ(last_session_line(host, *app), "Level two, " + day_words(two_day));
+
+    // Level 1 played a week and saved: the question names both games.
+    open_choice(host, *app, 0);
+    CVornView* one = app->window()->session();
+    ASSERT_NE(one, nullptr);
+    ASSERT_EQ(fs::path(one->session_path).filename(), "LEVEL1.VNB");
+    run_through_dialog(host, *app, IDC_RUN_WEEK);
+    const SimDateTime one_day = one->clock.current;
+    ASSERT_FALSE(one_day.month == two_day.month && one_day.day == two_day.day);
+    const std::vector<uint8_t> kept = file_bytes(course.dir / "LASTLRN.MGR");
+    const std::string question = "The last session holds Level two, " + day_words(two_day) +
+                                 ".\nSaving replaces it with Level one, " + day_words(one_day) +
+                                 ".\nDo you want to replace it?";
+    save_last_session(host, *app, course.dir);
+    ASSERT_EQ(boxes_saying(host, replace), 1);
+    EXPECT_EQ(host.boxes().back().text, question);
+    EXPECT_EQ(file_bytes(course.dir / "LASTLRN.MGR"), kept) << "No keeps Level two's game";
+    LearnRecord noted;
+    ASSERT_EQ(load_learn_file(noted, course.dir.string()), 1);
+    EXPECT_EQ(noted.last_level, 1);
+    EXPECT_EQ(one->RunSinceKept(), true) << "nothing saved";
+
+    save_last_session(host, *app, course.dir);
+    ASSERT_EQ(boxes_saying(host, replace), 2);
+    EXPECT_EQ(host.boxes().back().text, question);
+    EXPECT_NE(file_bytes(course.dir / "LASTLRN.MGR"), kept) << "Yes puts Level one's game in its place";
+    ASSERT_EQ(load_learn_file(noted, course.dir.string()), 1);
+    EXPECT_EQ(noted.last_level, 0);
+    EXPECT_EQ(last_session_line(host, *app), "Level one, " + day_words(one_day));
+
+    // The same game played on and saved again replaces its own last save.
+    run_through_dialog(host, *app, IDC_RUN_WEEK);
+    save_last_session(host, *app, course.dir);
+    EXPECT_EQ(boxes_saying(host, replace), 2) << "no question over the game's own save";
+    EXPECT_FALSE(one->RunSinceKept());
+    EXPECT_EQ(last_session_line(host, *app), "Level one, " + day_words(one->clock.current));
+    vorn_test::end_program(host, app);
+}
+
+// A course of six levels fills the Open Session dialog down to its
+// tutorial box: the line that names the last session's game goes under its
+// button all the same, and the tutorial's box, OK and Cancel move down for
+// it, still inside the dialog, overlapping nothing.
+TEST(LearnCourse, TheLastSessionsLineFindsRoomInAFullCourse)
+{
+    std::string six = "[FILE_LIST]\n^6^@\n";
+    for (int i = 1; i <= 6; ++i)
+        six += "^LEVEL" + std::to_string(i) + ".VNB^1^Level " + std::to_string(i) + "^@\n";
+    six += "$\n[DDP_PROFIT_TABLE]\n^0^0^@\n$\n$\n$\n$\n$\n$\n$\n[RESULTS]\n^0^@\n$\n[END OF FILE]\n";
+    CourseFolder course(six, 6);
+    fs::copy_file(course.dir / "LEVEL1.VNB", course.dir / "LASTLRN.VNB");
+    // A set's header: its version id, the tick count, a marker, the time
+    // left and its rounded copy, then the clock's date (Friday 3 March 1995).
+    std::string header = std::string("BG_1037") + '\0';
+    header += std::string(14, '\0');
+    for (int16_t field : {95, 3, 3, 8, 0}) {
+        header += static_cast<char>(field & 0xFF);
+        header += static_cast<char>(field >> 8);
+    }
+    std::ofstream(course.dir / "LASTLRN.MGR", std::ios::binary) << header;
+
+    plat::ScriptedHost host;
+    host.Answer(plat::IDYES, "", "Are you sure you want to exit?");
+    std::unique_ptr<CVornApp> app = start_program(host, course.dir);
+    ASSERT_NE(app, nullptr);
+    std::map<int, plat::RECT> at;
+    plat::RECT client{};
+    std::string line;
+    host.OnDialog(IDD_OPEN_SESSION, [&](plat::HWND d) {
+        for (int id : {IDC_LEVEL_FIRST + 6, IDC_LAST_SESSION_HELD, IDC_LEVEL_TUTORIAL, plat::IDOK, plat::IDCANCEL}) {
+            plat::RECT r{};
+            plat::GetWindowRect(plat::GetDlgItem(d, id), &r);
+            plat::POINT tl{r.left, r.top}, br{r.right, r.bottom};
+            plat::ScreenToClient(d, &tl);
+            plat::ScreenToClient(d, &br);
+            at[id] = plat::RECT{tl.x, tl.y, br.x, br.y};
+        }
+        plat::GetClientRect(d, &client);
+        char text[200] = {};
+        plat::GetDlgItemText(d, IDC_LAST_SESSION_HELD, text, sizeof text);
+        line = text;
+        click(d, plat::IDCANCEL);
+    });
+    command(*app, ID_OPEN);
+    EXPECT_EQ(line, "a game of no level, 3 March 1995") << "a set the learn file does not note counts for no level";
+    ASSERT_EQ(at.size(), 5u);
+    const auto below = [](const plat::RECT& upper, const plat::RECT& lower) { return upper.bottom <= lower.top; };
+    EXPECT_TRUE(below(at[IDC_LEVEL_FIRST + 6], at[IDC_LAST_SESSION_HELD])) << "the line under Last session";
+    EXPECT_TRUE(below(at[IDC_LAST_SESSION_HELD], at[IDC_LEVEL_TUTORIAL])) << "the tutorial's box under the line";
+    EXPECT_TRUE(below(at[IDC_LEVEL_TUTORIAL], at[plat::IDOK]));
+    EXPECT_TRUE(below(at[IDC_LEVEL_TUTORIAL], at[plat::IDCANCEL]));
+    EXPECT_LE(at[plat::IDOK].bottom, client.bottom) << "OK inside the dialog";
+    EXPECT_LE(at[plat::IDCANCEL].bottom, client.bottom) << "Cancel inside the dialog";
+    vorn_test::end_program(host, app);
+}
 
 // A level played to its end is finished: its result is recorded and it runs
 // no more. Close, Open and Exit close it without asking whether to save it
