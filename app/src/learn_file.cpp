@@ -674,7 +674,9 @@ std::string restore_locked(const std::string& folder, const std::string& damage,
     restored = true;
     std::string box =
         named + "\nIt is kept aside as " + aside + ", and the course goes on from the shipped learn file.";
-    if (!old.levels_read || !old.results_read) {
+    if (old.results_read && old.results.empty()) {
+        // It held no results: none are lost.
+    } else if (!old.levels_read || !old.results_read) {
         box += "\nThe results it held could not be read: they are lost.";
     } else if (!lost.empty()) {
         std::string names;

@@ -197,7 +197,8 @@ std::string replaced(std::string text, const std::string& what, const std::strin
 // names VORN.LRN in its box and what is wrong with it, keeps the damaged file
 // aside under a name of its own, and the course goes on from the shipped
 // learn file, with every result the damaged file still tells; the results it
-// cannot tell are named as lost. A second damage keeps the first aside.
+// cannot tell are named as lost, and a file that held none speaks of none. A
+// second damage keeps the first aside.
 TEST(FirstStart, ADamagedLearnFileIsKeptAsideAndTheCourseGoesOn)
 {
     const fs::path shipped = plat::ShippedDataDir();
@@ -224,6 +225,8 @@ TEST(FirstStart, ADamagedLearnFileIsKeptAsideAndTheCourseGoesOn)
          "The results it held could not be read: they are lost.", {true, false, false}, 0},
         {"the level list damaged", replaced(with_results(course, "^1^@\n^85^40000^1^@\n$\n"), "^3^@", "^9^@"),
          "it lists more than 6 levels", "The results it held could not be read: they are lost.",
+         {true, false, false}, 0},
+        {"a new course's level list damaged", replaced(course, "^3^@", "^9^@"), "it lists more than 6 levels", "",
          {true, false, false}, 0},
     };
     // The program works in the student's folder, which the next case (and
@@ -253,8 +256,8 @@ TEST(FirstStart, ADamagedLearnFileIsKeptAsideAndTheCourseGoesOn)
         EXPECT_EQ(host.boxes()[0].caption, "Open Session");
         EXPECT_EQ(host.boxes()[0].text, std::string("The course's learn file VORN.LRN is damaged: ") + c.damage +
                                             ".\nIt is kept aside as VORN.LRN.damaged, and the course goes on from "
-                                            "the shipped learn file.\n" +
-                                            c.results);
+                                            "the shipped learn file." +
+                                            (*c.results != '\0' ? std::string("\n") + c.results : std::string()));
         EXPECT_EQ(read(student.user / "VORN.LRN.damaged"), c.damaged) << "the damaged file as it was";
         LearnRecord now;
         ASSERT_EQ(load_learn_file(now, student.user.string()), 1);
