@@ -1,5 +1,6 @@
 // The view's file commands and small rules.
 #include "app/commands.h"
+#include "app/last_session.h"
 #include "app/learn_file.h"
 #include "app/sessions.h"
 #include "app/state_names.h"
@@ -53,7 +54,7 @@ bool OnOpenSession(SessionManager& sessions, OpenUi* ui, const std::string& data
     }
 
     LearnRecord learn;
-    int learn_state = load_learn_file(learn, data_folder);
+    int learn_state = open_learn_file(learn, data_folder);
     if (learn_state < 0)
         return false;
     if (learn_state > 0) {
@@ -71,7 +72,7 @@ bool OnOpenSession(SessionManager& sessions, OpenUi* ui, const std::string& data
         // The question's save may have just noted its game in the learn
         // file: what the new session keeps is the file as it is now.
         LearnRecord now;
-        const int read = load_learn_file(now, data_folder);
+        const int read = open_learn_file(now, data_folder);
         if (read < 0)
             return false;
         if (read == 0)
@@ -169,6 +170,10 @@ bool SaveSessionAs(CVornView& view)
         }
         break;
     }
+    // The course keeps one last session: a save that would put this game in
+    // the place of another says which one first.
+    if (learn != nullptr && !may_replace_last_session(view, *learn))
+        return false;
     if (!view.SaveSession(name, true))
         return false;
     if (learn != nullptr) {
@@ -177,18 +182,22 @@ bool SaveSessionAs(CVornView& view)
         const bool level = learn->chosen_level >= 0 && learn->chosen_level < static_cast<int16_t>(learn->levels.size());
         const int16_t last_level = level && view.kept_set_serial ? learn->chosen_level : -1;
         const uint32_t last_serial = last_level >= 0 ? *view.kept_set_serial : 0;
-        update_learn_file(learn->folder, [&](LearnRecord& now) {
-            now.last_level = last_level < static_cast<int16_t>(now.levels.size()) ? last_level : -1;
-            now.last_serial = now.last_level >= 0 ? last_serial : 0;
-            return true;
-        });
+        keep_learn_change(learn->folder, "The level the saved game counts for", "Save Session",
+                          [last_level, last_serial](LearnRecord& now) {
+                              now.last_level = last_level < static_cast<int16_t>(now.levels.size()) ? last_level : -1;
+                              now.last_serial = now.last_level >= 0 ? last_serial : 0;
+                              return true;
+                          });
     }
     return true;
 }
 
 bool MayCloseSession(CVornView* view, const char* caption)
 {
-    if (view == nullptr || !view->RunSinceKept())
+    // A finished session runs no more and its end is already shown (a
+    // level's result recorded): saving it keeps nothing a student would
+    // miss, and would only risk the last session's game for it.
+    if (view == nullptr || !view->RunSinceKept() || view->run_state == RUN_OVER)
         return true;
     const int answer = lang_message_box(0, "The session has run since it was last saved.\nSave it before it is closed?",
                                         caption, plat::MB_YESNOCANCEL | plat::MB_ICONQUESTION);

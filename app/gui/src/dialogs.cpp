@@ -3,6 +3,7 @@
 #include "appgui/vorn_gui.h"
 #include "appgui/tutor.h"
 #include "plat/uihost.h"
+#include "app/last_session.h"
 #include "app/learn_file.h"
 #include "foundation/draw.h"
 #include "foundation/lang.h"
@@ -137,8 +138,11 @@ public:
         for (int i = 0; i < levels; ++i)
             add_button(i, m_record.levels[static_cast<size_t>(i)].title.c_str(), learn_level_available(m_record, i));
         const std::string folder = m_record.folder.empty() ? "." : m_record.folder;
-        if (file_exists(folder + "/LASTLRN") || file_exists(folder + "/LASTLRN.VNB"))
+        if (file_exists(folder + "/LASTLRN") || file_exists(folder + "/LASTLRN.VNB")) {
             add_button(levels, lang_translate("Last session"), true);
+            if (const std::optional<LastSessionHeld> held = last_session_held(m_record))
+                name_last_session(30 + 25 * levels + 20, held_words(m_record, held->level, held->date));
+        }
         plat::CheckDlgButton(m_hWnd, IDC_LEVEL_FIRST, BST_CHECKED);
         return TRUE;
     }
@@ -182,6 +186,37 @@ private:
             plat::SetWindowPos(b, before, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         m_buttons.push_back(b);
         m_enabled.push_back(enabled ? TRUE : FALSE);
+    }
+    // The level and the day the last session's game stands at, on a line of
+    // its own under its button, so that it is known before it is chosen;
+    // the dialog grows when the line reaches the tutorial's box.
+    void name_last_session(int y, const std::string& words)
+    {
+        HWND line = CreateWindowEx(0, "STATIC", words.c_str(), WS_CHILD | WS_VISIBLE | SS_LEFT, 68, y, 222, 16,
+                                   m_hWnd, static_cast<UINT_PTR>(IDC_LAST_SESSION_HELD), 0, nullptr);
+        plat::SendMessage(line, WM_SETFONT, static_cast<WPARAM>(m_font), TRUE);
+        RECT box{};
+        const HWND tutorial = plat::GetDlgItem(m_hWnd, IDC_LEVEL_TUTORIAL);
+        if (tutorial == 0 || !plat::GetWindowRect(tutorial, &box))
+            return;
+        POINT top{box.left, box.top};
+        plat::ScreenToClient(m_hWnd, &top);
+        const int below = y + 16 + 6 - static_cast<int>(top.y);
+        if (below <= 0)
+            return;
+        for (int id : {IDC_LEVEL_TUTORIAL, IDOK, IDCANCEL}) {
+            const HWND item = plat::GetDlgItem(m_hWnd, id);
+            RECT r{};
+            if (item == 0 || !plat::GetWindowRect(item, &r))
+                continue;
+            POINT at{r.left, r.top};
+            plat::ScreenToClient(m_hWnd, &at);
+            plat::MoveWindow(item, at.x, at.y + below, r.right - r.left, r.bottom - r.top, TRUE);
+        }
+        RECT frame{};
+        if (plat::GetWindowRect(m_hWnd, &frame))
+            plat::SetWindowPos(m_hWnd, 0, 0, 0, frame.right - frame.left, frame.bottom - frame.top + below,
+                         SWP_NOMOVE | SWP_NOZORDER);
     }
     LearnRecord& m_record;
     std::vector<HWND> m_buttons;

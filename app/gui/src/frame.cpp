@@ -1,11 +1,14 @@
 // The application object, the main frame and the (empty) document.
 #include "appgui/vorn_gui.h"
 #include "appgui/tutor.h"
+#include "app/folder_access.h"
+#include "app/learn_file.h"
 #include "app/user_folder.h"
 #include "plat/path.h"
 #include "plat/uihost.h"
 #include "foundation/lang.h"
 #include "foundation/msgbox.h"
+#include "plat/clock.h"
 #include "plat/config.h"
 #include "plat/help.h"
 #include "plat/menu.h"
@@ -38,6 +41,24 @@ bool refused_in_hold(CMainFrame& frame, const char* name)
     return true;
 }
 
+// The student's entries still waiting for the learn file's lock (another
+// program keeps it) are written before the program ends: tried again, and
+// while the lock stays taken the student chooses between trying once more
+// and keeping the program open, where they are written as soon as the file
+// is free. True when nothing waits any more.
+bool learn_entries_written(CMainFrame& frame, const char* name)
+{
+    while (learn_changes_waiting() && !retry_waiting_learn_changes(LEARN_LOCK_TRY_MS)) {
+        const std::string box = "The course's learn file VORN.LRN is still in use by another program, and " +
+                                waiting_learn_changes_words() +
+                                " is not written into it yet.\nRetry tries again; Cancel keeps the program open, "
+                                "and it is written as soon as the file is free.";
+        if (lang_message_box(frame.m_hWnd, box.c_str(), name, MB_RETRYCANCEL | MB_ICONEXCLAMATION) != IDRETRY)
+            return false;
+    }
+    return true;
+}
+
 // Outside WM_CLOSE (from idle time) the frame is destroyed directly.
 void finish_close(CMainFrame& frame, bool inCloseMessage)
 {
@@ -56,6 +77,8 @@ void finish_close(CMainFrame& frame, bool inCloseMessage)
 // time: each beat is a message, and idle time follows it.
 constexpr UINT_PTR TIMER_PANE_BEAT = 2;
 constexpr UINT TIMER_PANE_BEAT_MS = 1000;
+// How often entries waiting for the learn file's lock try it again.
+constexpr DWORD LEARN_RETRY_MS = 500;
 
 const char* app_name()
 {
@@ -207,6 +230,8 @@ void CMainFrame::OnClose()
     }
     if (refused_in_hold(*this, name))
         return;
+    if (!learn_entries_written(*this, name))
+        return;
     if (w != nullptr && !w->sessions().may_run_requests()) {
         g_close_pending = this;
         if (w->sessions().close_dialogs)
@@ -260,16 +285,32 @@ CVornWindow* CVornApp::window() const
 // The user's own folder, made and filled from the shipped data at the first
 // start and given what is newer there at each start (a folder named by
 // VORN_DATA_DIR, a teacher's or a test's, is used as it is). Without the
-// folder there is nowhere to keep a student's play: the program ends. A file
-// not written is said, and tried again at the next start.
+// folder there is nowhere to keep a student's play: the program ends, and
+// ends too when the folder is there but cannot be used (its permissions, a
+// read-only file system), saying what is wrong with it rather than naming
+// each file it could not write. A file not written is said, and tried again
+// at the next start.
+static void refuse_unusable_folder(const std::string& folder)
+{
+    const std::optional<FolderFault> fault = folder_access_fault(folder);
+    if (!fault)
+        return;
+    const std::string text = "The data folder '" + folder + "' cannot be used: " + fault->what +
+                             ".\nYour course, its results and your saved games are kept there. " + fault->mend +
+                             ", then start the program again.";
+    Fatal(text.c_str(), "Application Error", 1);
+}
+
 static void bring_user_folder(const std::string& folder)
 {
+    refuse_unusable_folder(folder);
     const UserFolderOutcome outcome = bring_shipped_data(ShippedDataDir(), folder);
     char text[600];
     if (!outcome.made) {
         std::snprintf(text, sizeof text, "Can not make the data folder: '%.500s'", folder.c_str());
         Fatal(text, "Application Error", 1);
     }
+    refuse_unusable_folder(folder);
     if (!outcome.failed.empty()) {
         std::snprintf(text, sizeof text, "Can not write the shipped file into the data folder: '%.500s'",
                       outcome.failed.front().c_str());
@@ -317,10 +358,16 @@ BOOL CVornApp::OnIdle(LONG count)
     // Idle time: no tick is on the stack and no dialog is open.
     if (CMainFrame* f = frame(); f != nullptr && g_close_pending == f) {
         g_close_pending = nullptr;
-        if (!refused_in_hold(*f, app_name())) {
+        if (!refused_in_hold(*f, app_name()) && learn_entries_written(*f, app_name())) {
             finish_close(*f, false);
             return FALSE;
         }
+    }
+    // Entries waiting for the learn file's lock are tried again a few times
+    // a second, without waiting: the window never stops for them.
+    if (learn_changes_waiting() && GetTickCount() - m_learnTried >= LEARN_RETRY_MS) {
+        m_learnTried = GetTickCount();
+        retry_waiting_learn_changes();
     }
     CVornWindow* w = window();
     bool waiting = false;
@@ -332,11 +379,11 @@ BOOL CVornApp::OnIdle(LONG count)
     // Only a running session, a request waiting for its moment or a start
     // the player waits for has work for every idle moment; otherwise the
     // program waits for messages, with a beat once a second while the Timer
-    // pane counts down.
+    // pane counts down or entries wait for the learn file's lock.
     const CVornView* v = w != nullptr ? w->session() : nullptr;
     const bool running = v != nullptr && v->run_state == RUN_RUNNING;
     if (CMainFrame* f = frame(); f != nullptr && f->m_hWnd != 0) {
-        const bool beat = v != nullptr && !running && v->timer_counts();
+        const bool beat = (v != nullptr && !running && v->timer_counts()) || learn_changes_waiting();
         if (beat != m_timerBeat) {
             if (beat)
                 SetTimer(f->m_hWnd, TIMER_PANE_BEAT, TIMER_PANE_BEAT_MS, nullptr);

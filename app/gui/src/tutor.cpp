@@ -221,6 +221,12 @@ LRESULT OnTutorRequest(CMainFrame& frame, WPARAM wParam)
             return 0;
         g_resume_after_start = false;
         if (CVornWindow* w = frame.window()) {
+            // The player's end closes the session it played in (a level
+            // played under the tutorial, or the tutorial's own sample) the
+            // way Close does: play not saved is asked about first, and
+            // Cancel keeps the session, with the player gone.
+            if (!MayCloseSession(w->session(), "VORNS Tutorial"))
+                return 0;
             w->sessions().RequestClose();
             if (w->sessions().ProcessRequests())
                 w->SyncSession();

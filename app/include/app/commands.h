@@ -56,7 +56,8 @@ bool OnOpenSession(SessionManager& sessions, OpenUi* ui, const std::string& data
 bool SaveSessionAs(CVornView& view);
 // Before a command closes a session that has run since it was opened or
 // last saved: Yes saves it through the Save dialog, No lets that play go,
-// Cancel keeps the session. True when the command may go on.
+// Cancel keeps the session. True when the command may go on. A finished
+// session (over) is closed without a question.
 bool MayCloseSession(CVornView* view, const char* caption);
 bool SavePoliciesCommand(CVornView& view);
 bool LoadPoliciesCommand(CVornView& view);

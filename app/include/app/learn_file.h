@@ -83,6 +83,10 @@ struct LearnOutcome {
 std::optional<LearnOutcome> record_learn_result(LearnRecord& record, int64_t profit, float reputation_percent);
 // How long a change waits for another program's change of the same file.
 inline constexpr int LEARN_LOCK_WAIT_MS = 10000;
+// How long the student's own entry waits at once: another program's change
+// of the file takes a moment; a program that keeps the lock longer does not
+// hold the window up.
+inline constexpr int LEARN_LOCK_TRY_MS = 250;
 // The one way the learn file of `folder` is changed, so that two simulators
 // of one user, and every path to a save, keep each other's entries: under
 // the lock file beside it ("VORN.LRN.lock"), the file is read afresh,
@@ -92,3 +96,40 @@ inline constexpr int LEARN_LOCK_WAIT_MS = 10000;
 // it could not be locked, read or written; the file then stays as it was.
 bool update_learn_file(const std::string& folder, const std::function<bool(LearnRecord&)>& change);
 void strip_carriage_returns(std::string& text);
+
+enum class LearnKept {
+    Written,  // in the file
+    Waiting,  // another program keeps the lock: written at the next chance
+    Failed,   // not written (its box said why)
+};
+// A student's own entry (a level's result, the level a saved game counts
+// for), changed as update_learn_file changes the file, but never lost to a
+// lock that another program keeps: past LEARN_LOCK_TRY_MS the change waits
+// in this program, a box (`caption`) says so in words naming it by `what`
+// ("The result of Level one"), and it is written at the next chance (the
+// next change of the file, Open, retry_waiting_learn_changes in idle time).
+// A damaged file is kept aside and the course restored from the shipped one
+// first, as Open does.
+LearnKept keep_learn_change(const std::string& folder, const std::string& what, const char* caption,
+                            std::function<bool(LearnRecord&)> change);
+bool learn_changes_waiting();
+// The waiting changes written when the lock is free within `wait_ms`; true
+// when none waits any more.
+bool retry_waiting_learn_changes(int wait_ms = 0);
+// The waiting changes of the record's folder made to a record just read, as
+// the file will hold them (what Open offers meanwhile).
+void apply_waiting_learn_changes(LearnRecord& record);
+// The waiting entries named ("The result of Level one and ...").
+std::string waiting_learn_changes_words();
+
+// load_learn_file without a box: a damaged file (-1) says what is wrong with
+// it, in words, in `damage`.
+int read_learn_file_quietly(LearnRecord& record, const std::string& folder, std::string* damage = nullptr);
+// Open's read of the learn file: 1, 0 (none in the folder) or -1 (refused,
+// after its box). A damaged file is named in its box. In the student's own
+// folder, which the shipped data fills, the damaged file is kept aside under
+// a name of its own and the shipped course written in its place, with the
+// results the damaged file still tells (the box names those that are lost),
+// and the course goes on (1). The changes still waiting for the lock are in
+// the record.
+int open_learn_file(LearnRecord& record, const std::string& folder);

@@ -5,9 +5,11 @@
 #include "app/view.h"
 #include "foundation/coder.h"
 #include "foundation/file_steps.h"
+#include "other_process.h"
 #include "plat/replace.h"
 #include "support/driver.h"
 #include "support/scenario.h"
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -481,6 +483,97 @@ TEST(LearnFile, ProcessesChangingItTogetherLoseNoChange)
     ASSERT_EQ(back.results.size(), static_cast<size_t>(kProcesses));
     for (int p = 0; p < kProcesses; ++p)
         EXPECT_EQ(back.results[static_cast<size_t>(p)].profit, kChanges) << "process " << p;
+}
+
+// Another program keeps the learn file's lock past any wait (it hangs while
+// holding it): a level's result recorded meanwhile, and the level a save
+// then notes, neither hold the window up nor are lost. The student is told
+// in words which entry waits; Open meanwhile offers what the result opens;
+// a try while the lock stays taken writes nothing, and the first try once it
+// is let go writes both, in the order they were made.
+TEST(LearnFile, EntriesWaitForALockAnotherProgramKeeps)
+{
+    plat::ScriptedHost host;
+    TempDir dir;
+    put(dir / "VORN.LRN", kLearn);
+    const std::string folder = dir.path().string();
+    LearnRecord r;
+    ASSERT_EQ(load_learn_file(r, folder), 1);
+    r.chosen_level = 1;
+    other_process::LockKeeper keeper(dir / "VORN.LRN.lock");
+    ASSERT_TRUE(keeper.held());
+
+    host.Answer(plat::IDOK, "", "in use by another program");
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(record_learn_result(r, 150000, 85.0f));
+    EXPECT_EQ(keep_learn_change(folder, "The level the saved game counts for", "Save Session",
+                                [](LearnRecord& now) {
+                                    now.last_level = 0;
+                                    now.last_serial = 5;
+                                    return true;
+                                }),
+              LearnKept::Waiting);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(LEARN_LOCK_WAIT_MS / 2))
+        << "neither waited for the lock's whole wait";
+    ASSERT_EQ(host.boxes().size(), 2u);
+    EXPECT_EQ(host.boxes()[0].caption, "Simulation over");
+    EXPECT_EQ(host.boxes()[0].text, "The course's learn file VORN.LRN is in use by another program.\n"
+                                    "The result of Level two is kept, and written into it as soon as it is free.");
+    EXPECT_EQ(host.boxes()[1].caption, "Save Session");
+    EXPECT_EQ(host.boxes()[1].text, "The course's learn file VORN.LRN is in use by another program.\n"
+                                    "The level the saved game counts for is kept, and written into it as soon as "
+                                    "it is free.");
+    EXPECT_EQ(slurp(dir / "VORN.LRN"), kLearn);
+    EXPECT_TRUE(learn_changes_waiting());
+    EXPECT_EQ(waiting_learn_changes_words(), "The result of Level two and The level the saved game counts for");
+
+    LearnRecord shown;
+    ASSERT_EQ(open_learn_file(shown, folder), 1);
+    ASSERT_EQ(shown.results.size(), 2u) << "Open offers the file as it will be";
+    EXPECT_EQ(shown.results[1].profit, 150000);
+    EXPECT_EQ(shown.results[1].passed, 1);
+    EXPECT_EQ(shown.last_level, 0);
+    EXPECT_FALSE(retry_waiting_learn_changes());
+    EXPECT_EQ(slurp(dir / "VORN.LRN"), kLearn);
+
+    keeper.let_go();
+    EXPECT_TRUE(retry_waiting_learn_changes());
+    EXPECT_FALSE(learn_changes_waiting());
+    LearnRecord back;
+    ASSERT_EQ(load_learn_file(back, folder), 1);
+    ASSERT_EQ(back.results.size(), 2u);
+    EXPECT_EQ(back.results[0].profit, 60000) << "the result before stays";
+    EXPECT_EQ(back.results[1].grade, 85);
+    EXPECT_EQ(back.results[1].profit, 150000);
+    EXPECT_EQ(back.results[1].passed, 1);
+    EXPECT_EQ(back.last_level, 0);
+    EXPECT_EQ(back.last_serial, 5u);
+    EXPECT_EQ(host.boxes().size(), 2u);
+    for (const plat::BoxRecord& b : host.boxes())
+        EXPECT_EQ(b.text.find("errno"), std::string::npos) << b.text;
+}
+
+// A damaged learn file in a folder of a teacher's (not the student's own,
+// which the shipped data fills): Open names VORN.LRN and what is wrong with
+// it in its box and is refused; with nothing to restore the course from,
+// the file stays where it is, as it is.
+TEST(LearnFile, ADamagedFileOfATeachersFolderIsNamedAndLeft)
+{
+    plat::ScriptedHost host;
+    TempDir dir;
+    std::string damaged = kLearn;
+    damaged.replace(damaged.find("^85^60000"), 9, "^85^6x000");
+    put(dir / "VORN.LRN", damaged);
+    host.Answer(plat::IDOK, "Open Session", "VORN.LRN is damaged");
+    LearnRecord r;
+    EXPECT_EQ(open_learn_file(r, dir.path().string()), -1);
+    ASSERT_EQ(host.boxes().size(), 1u);
+    EXPECT_EQ(host.boxes()[0].text,
+              "The course's learn file VORN.LRN is damaged: item 2 of record 2 (topic 1) in its section [RESULTS] "
+              "cannot be read.\nThe course cannot go on until the file is mended or removed.");
+    EXPECT_TRUE(r.levels.empty());
+    EXPECT_EQ(slurp(dir / "VORN.LRN"), damaged);
+    EXPECT_FALSE(fs::exists(dir / "VORN.LRN.damaged"));
 }
 
 TEST(LearnFile, ChoicePaths)

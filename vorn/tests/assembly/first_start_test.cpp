@@ -10,17 +10,20 @@
 #include "plat/dialog.h"
 #include "plat/testing.h"
 #include "plat/window.h"
+#include "other_process.h"
 #include "shipped_data.h"
 #include "vorn/assembly.h"
 #include <gtest/gtest.h>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -227,4 +230,167 @@ TEST(FirstStart, TheUsersFolderIsPrivateUnderTheUsualUmask)
         EXPECT_EQ(mode_of(student.user / "VORN.LRN"), 0600u);
         vorn_test::end_program(host, app);
     }
+}
+
+namespace {
+
+// The shipped learn file with its RESULTS section replaced by `results` (the
+// section's text, from its count to its "$").
+std::string with_results(std::string course, const std::string& results)
+{
+    const size_t from = course.find("[RESULTS]\n");
+    const size_t to = course.find("[END OF FILE]");
+    if (from == std::string::npos || to == std::string::npos)
+        return course;
+    return course.replace(from, to - from, "[RESULTS]\n" + results);
+}
+
+std::string replaced(std::string text, const std::string& what, const std::string& by)
+{
+    const size_t at = text.find(what);
+    return at == std::string::npos ? text : text.replace(at, what.size(), by);
+}
+
+} // namespace
+
+// The student's learn file damaged (a disk's fault, an edit gone wrong): Open
+// names VORN.LRN in its box and what is wrong with it, keeps the damaged file
+// aside under a name of its own, and the course goes on from the shipped
+// learn file, with every result the damaged file still tells; the results it
+// cannot tell are named as lost, and a file that held none speaks of none. A
+// second damage keeps the first aside.
+TEST(FirstStart, ADamagedLearnFileIsKeptAsideAndTheCourseGoesOn)
+{
+    const fs::path shipped = plat::ShippedDataDir();
+    const std::string course = read(shipped / "VORN.LRN");
+    const std::string two_passed = "^2^@\n^85^40000^1^@\n^81^125000^1^@\n$\n";
+    struct Case {
+        const char* why;
+        std::string damaged;
+        const char* damage;
+        const char* results;
+        std::vector<bool> offered;
+        size_t kept;
+    };
+    const Case cases[] = {
+        {"the comments' table damaged", replaced(with_results(course, two_passed), "^80^3^@", "^80^x^@"),
+         "item 2 of record 1 (topic 1) in its section [DDP_PROFIT_TABLE] cannot be read",
+         "The results it held are kept.", {true, true, true}, 2},
+        {"a result's row damaged", with_results(course, "^2^@\n^85^40000^1^@\n^8x^125000^1^@\n$\n"),
+         "item 1 of record 3 (topic 1) in its section [RESULTS] cannot be read",
+         "The results it held for Level 2: Growing the business could not be read: they are lost; the others are kept.",
+         {true, true, false}, 1},
+        {"the results' count damaged", with_results(course, "^-1^@\n^85^40000^1^@\n$\n"),
+         "item 1 of record 1 (topic 1) in its section [RESULTS] cannot be read",
+         "The results it held could not be read: they are lost.", {true, false, false}, 0},
+        {"the level list damaged", replaced(with_results(course, "^1^@\n^85^40000^1^@\n$\n"), "^3^@", "^9^@"),
+         "it lists more than 6 levels", "The results it held could not be read: they are lost.",
+         {true, false, false}, 0},
+        {"a new course's level list damaged", replaced(course, "^3^@", "^9^@"), "it lists more than 6 levels", "",
+         {true, false, false}, 0},
+    };
+    // The program works in the student's folder, which the next case (and
+    // the next test) removes: each case starts, and the test ends, beside it.
+    struct BackTo {
+        fs::path dir = test_work_dir("first-start");
+        ~BackTo()
+        {
+            std::error_code ec;
+            fs::current_path(dir, ec);
+        }
+    } back;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        fs::current_path(back.dir);
+        NewStudent student;
+        plat::ScriptedHost host;
+        host.Answer(plat::IDOK, "Open Session", "VORN.LRN is damaged");
+        host.Answer(plat::IDYES, "", "Are you sure you want to exit?");
+        std::unique_ptr<CVornApp> app = start_program(host);
+        ASSERT_NE(app, nullptr);
+        ASSERT_NE(c.damaged, read(student.user / "VORN.LRN"));
+        std::ofstream(student.user / "VORN.LRN", std::ios::binary | std::ios::trunc) << c.damaged;
+
+        EXPECT_EQ(open_choice(host, *app, 0), c.offered) << "the course's Open Session dialog, the levels it opens";
+        ASSERT_EQ(host.boxes().size(), 1u);
+        EXPECT_EQ(host.boxes()[0].caption, "Open Session");
+        EXPECT_EQ(host.boxes()[0].text, std::string("The course's learn file VORN.LRN is damaged: ") + c.damage +
+                                            ".\nIt is kept aside as VORN.LRN.damaged, and the course goes on from "
+                                            "the shipped learn file." +
+                                            (*c.results != '\0' ? std::string("\n") + c.results : std::string()));
+        EXPECT_EQ(read(student.user / "VORN.LRN.damaged"), c.damaged) << "the damaged file as it was";
+        LearnRecord now;
+        ASSERT_EQ(load_learn_file(now, student.user.string()), 1);
+        EXPECT_EQ(now.levels.size(), 3u);
+        EXPECT_EQ(now.results.size(), c.kept);
+        if (c.kept >= 1) {
+            EXPECT_EQ(now.results[0].profit, 40000);
+            EXPECT_EQ(now.results[0].passed, 1);
+        }
+        ASSERT_NE(app->window()->session(), nullptr) << "Level 1 opened";
+        EXPECT_EQ(fs::path(app->window()->session()->session_path), student.user / "LEVEL1.VNB");
+
+        if (c.kept == 2) {
+            // Damaged again: the first damaged file stays as it is.
+            const std::string again = replaced(course, "[RESULTS]", "[RESULTS");
+            std::ofstream(student.user / "VORN.LRN", std::ios::binary | std::ios::trunc) << again;
+            host.clear_records();
+            open_choice(host, *app, 0);
+            ASSERT_EQ(host.boxes().size(), 1u);
+            EXPECT_NE(host.boxes()[0].text.find("It is kept aside as VORN.LRN.damaged.2,"), std::string::npos)
+                << host.boxes()[0].text;
+            EXPECT_EQ(read(student.user / "VORN.LRN.damaged.2"), again);
+            EXPECT_EQ(read(student.user / "VORN.LRN.damaged"), c.damaged);
+        }
+        vorn_test::end_program(host, app);
+        EXPECT_EQ(read(shipped / "VORN.LRN"), course) << "the shipped learn file is only read";
+    }
+}
+
+// The student's own folder left where the program cannot use it (mode 000):
+// the start says what is wrong with the folder, in words, and how to mend
+// it, and ends; no box about each shipped file it could not write, no empty
+// Open prompt after it. Checked by a user whom the mode concerns (as root,
+// in a process that gave root up).
+TEST(FirstStart, AUsersFolderItCannotUseIsNamedAndTheStartEnds)
+{
+    std::string base = "/tmp/vorn-folder-000-XXXXXX";
+    ASSERT_NE(::mkdtemp(base.data()), nullptr);
+    ::chmod(base.c_str(), 0755);
+    const fs::path user = fs::path(base) / "vorn";
+    fs::create_directory(user);
+    if (other_process::running_as_root()) {
+        ASSERT_EQ(::chown(user.c_str(), other_process::kNobody, other_process::kNobody), 0);
+    }
+    ::chmod(user.c_str(), 0000);
+
+    const std::optional<std::string> seen = other_process::as_plain_user([&base] {
+        ::unsetenv("VORN_DATA_DIR");
+        ::setenv("XDG_DATA_HOME", base.c_str(), 1);
+        plat::ScriptedHost host;
+        CVornApp app;
+        app.about_at_start = false;
+        std::string out;
+        try {
+            out = app.InitInstance() ? "started" : "not started";
+        } catch (const plat::ExitRequest& e) {
+            out = "ended " + std::to_string(e.code) + " [" + e.caption + "] " + e.text;
+        } catch (const std::exception& e) {
+            out = std::string("failed: ") + e.what();
+        }
+        for (const plat::BoxRecord& b : host.boxes())
+            out += " | box: " + b.text;
+        out += " | prompts: " + std::to_string(host.prompts().size());
+        return out;
+    });
+    ::chmod(user.c_str(), 0700);
+    fs::remove_all(base);
+    ASSERT_TRUE(seen.has_value()) << "the start could not be run as a plain user";
+    const std::string box = "The data folder '" + user.string() +
+                            "' cannot be used: its permissions (000) let you neither list its files, write in it nor "
+                            "open its files.\nYour course, its results and your saved games are kept there. Give "
+                            "yourself access to it (chmod u+rwx '" +
+                            user.string() + "'), then start the program again.";
+    EXPECT_EQ(*seen, "ended 1 [Application Error] " + box + " | box: " + box + " | prompts: 0")
+        << "the one box the end shows";
 }

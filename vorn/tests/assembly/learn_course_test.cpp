@@ -14,6 +14,7 @@
 #include "plat/testing.h"
 #include "plat/trace.h"
 #include "plat/window.h"
+#include "other_process.h"
 #include "vorn/assembly.h"
 #include <gtest/gtest.h>
 #include <chrono>
@@ -27,6 +28,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -346,12 +348,11 @@ TEST(LearnCourse, ALevelSavedMidYearAndResumedInANewProgramCounts)
     EXPECT_EQ(after.results[0].passed, 1);
     EXPECT_EQ(after.last_level, 0) << "the last session's note is kept";
 
-    // Level 2 opens: chosen in the Open Session dialog, its file starts
-    // once the play since the resume is let go.
+    // Level 2 opens: chosen in the Open Session dialog, its file starts at
+    // once, the finished level closed without a question.
     host.clear_records();
     EXPECT_EQ(open_choice(host, *app, 1), (std::vector<bool>{true, true, true}));
-    ASSERT_EQ(host.boxes().size(), 1u);
-    EXPECT_NE(host.boxes()[0].text.find(question), std::string::npos);
+    EXPECT_TRUE(host.boxes().empty());
     CVornView* second = app->window()->session();
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(fs::path(second->session_path).filename(), "LEVEL2.VNB");
@@ -570,6 +571,299 @@ INSTANTIATE_TEST_SUITE_P(EveryWayToSave, ACourseGameSaved,
                          ::testing::Values(SavedBy::Save, SavedBy::OpenQuestion, SavedBy::CloseQuestion,
                                            SavedBy::ExitQuestion, SavedBy::TutorialQuestion),
                          saved_by_name);
+
+namespace {
+
+// The course's levels made to end on Thursday 5 January 1995, three working
+// days after their start: a level played to its end in a moment.
+void end_levels_soon(const fs::path& dir, int levels)
+{
+    for (int level = 1; level <= levels; ++level) {
+        const fs::path file = dir / ("LEVEL" + std::to_string(level) + ".VNB");
+        std::ifstream in(file, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        in.close();
+        std::string scenario = text.str();
+        const std::string section = "[NEW_FEATURES]\n^010196^";
+        const size_t at = scenario.find(section);
+        ASSERT_NE(at, std::string::npos);
+        scenario.replace(at, section.size(), "[NEW_FEATURES]\n^050195^");
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << scenario;
+    }
+}
+
+// A day as the course names it: "2 March 1995".
+std::string day_words(const SimDateTime& d)
+{
+    static const char* const months[] = {"",     "January", "February",  "March",   "April",    "May",
+                                         "June", "July",    "August",    "September", "October", "November",
+                                         "December"};
+    return std::to_string(d.day) + " " + months[d.month] + " " + std::to_string(1900 + d.year);
+}
+
+int boxes_saying(const plat::ScriptedHost& host, const std::string& text)
+{
+    int n = 0;
+    for (const plat::BoxRecord& b : host.boxes())
+        n += b.text.find(text) != std::string::npos ? 1 : 0;
+    return n;
+}
+
+// The Open Session dialog's line under "Last session" (empty when none),
+// then the dialog cancelled.
+std::string last_session_line(plat::ScriptedHost& host, CVornApp& app)
+{
+    std::string line = "(no dialog)";
+    host.OnDialog(IDD_OPEN_SESSION, [&line](plat::HWND d) {
+        char text[200] = {};
+        plat::GetDlgItemText(d, IDC_LAST_SESSION_HELD, text, sizeof text);
+        line = text;
+        click(d, plat::IDCANCEL);
+    });
+    command(app, ID_OPEN);
+    return line;
+}
+
+} // namespace
+
+// The one last-session slot says what it holds: Open names the level and the
+// day of the game saved there, under its "Last session" choice; a save of
+// another game into it names both and asks, and No keeps the game there as
+// it was; a game saved over its own last save asks nothing more.
+TEST(LearnCourse, TheLastSessionSaysWhatItHolds)
+{
+    CourseFolder course(kThreeLevels, 3);
+    const char* const replace = "The last session holds ";
+    plat::ScriptedHost host;
+    host.Answer(plat::IDNO, "Save Session", replace, plat::ScriptedHost::Match::Substring, 1);
+    host.Answer(plat::IDYES, "Save Session", replace, plat::ScriptedHost::Match::Substring, 1);
+    host.Answer(plat::IDNO, "", "has run since it was last saved");
+    host.Answer(plat::IDYES, "", "Are you sure you want to exit?");
+    host.Answer(plat::IDOK, "");
+    std::unique_ptr<CVornApp> app = start_program(host, course.dir);
+    ASSERT_NE(app, nullptr);
+    EXPECT_EQ(last_session_line(host, *app), "") << "no last session yet";
+
+    open_choice(host, *app, 1);
+    CVornView* two = app->window()->session();
+    ASSERT_NE(two, nullptr);
+    ASSERT_EQ(fs::path(two->session_path).filename(), "LEVEL2.VNB");
+    run_through_dialog(host, *app, IDC_RUN_MONTH);
+    const SimDateTime two_day = two->clock.current;
+    save_last_session(host, *app, course.dir);
+    ASSERT_TRUE(fs::exists(course.dir / "LASTLRN.MGR"));
+    EXPECT_EQ(boxes_saying(host, replace), 0) << "the slot held nothing";
+    EXPECT_EQ(last_session_line(host, *app), "Level two, " + day_words(two_day));
+
+    // Level 1 played a week and saved: the question names both games.
+    open_choice(host, *app, 0);
+    CVornView* one = app->window()->session();
+    ASSERT_NE(one, nullptr);
+    ASSERT_EQ(fs::path(one->session_path).filename(), "LEVEL1.VNB");
+    run_through_dialog(host, *app, IDC_RUN_WEEK);
+    const SimDateTime one_day = one->clock.current;
+    ASSERT_FALSE(one_day.month == two_day.month && one_day.day == two_day.day);
+    const std::vector<uint8_t> kept = file_bytes(course.dir / "LASTLRN.MGR");
+    const std::string question = "The last session holds Level two, " + day_words(two_day) +
+                                 ".\nSaving replaces it with Level one, " + day_words(one_day) +
+                                 ".\nDo you want to replace it?";
+    save_last_session(host, *app, course.dir);
+    ASSERT_EQ(boxes_saying(host, replace), 1);
+    EXPECT_EQ(host.boxes().back().text, question);
+    EXPECT_EQ(file_bytes(course.dir / "LASTLRN.MGR"), kept) << "No keeps Level two's game";
+    LearnRecord noted;
+    ASSERT_EQ(load_learn_file(noted, course.dir.string()), 1);
+    EXPECT_EQ(noted.last_level, 1);
+    EXPECT_EQ(one->RunSinceKept(), true) << "nothing saved";
+
+    save_last_session(host, *app, course.dir);
+    ASSERT_EQ(boxes_saying(host, replace), 2);
+    EXPECT_EQ(host.boxes().back().text, question);
+    EXPECT_NE(file_bytes(course.dir / "LASTLRN.MGR"), kept) << "Yes puts Level one's game in its place";
+    ASSERT_EQ(load_learn_file(noted, course.dir.string()), 1);
+    EXPECT_EQ(noted.last_level, 0);
+    EXPECT_EQ(last_session_line(host, *app), "Level one, " + day_words(one_day));
+
+    // The same game played on and saved again replaces its own last save.
+    run_through_dialog(host, *app, IDC_RUN_WEEK);
+    save_last_session(host, *app, course.dir);
+    EXPECT_EQ(boxes_saying(host, replace), 2) << "no question over the game's own save";
+    EXPECT_FALSE(one->RunSinceKept());
+    EXPECT_EQ(last_session_line(host, *app), "Level one, " + day_words(one->clock.current));
+    vorn_test::end_program(host, app);
+}
+
+// A course of six levels fills the Open Session dialog down to its
+// tutorial box: the line that names the last session's game goes under its
+// button all the same, and the tutorial's box, OK and Cancel move down for
+// it, still inside the dialog, overlapping nothing.
+TEST(LearnCourse, TheLastSessionsLineFindsRoomInAFullCourse)
+{
+    std::string six = "[FILE_LIST]\n^6^@\n";
+    for (int i = 1; i <= 6; ++i)
+        six += "^LEVEL" + std::to_string(i) + ".VNB^1^Level " + std::to_string(i) + "^@\n";
+    six += "$\n[DDP_PROFIT_TABLE]\n^0^0^@\n$\n$\n$\n$\n$\n$\n$\n[RESULTS]\n^0^@\n$\n[END OF FILE]\n";
+    CourseFolder course(six, 6);
+    fs::copy_file(course.dir / "LEVEL1.VNB", course.dir / "LASTLRN.VNB");
+    // A set's header: its version id, the tick count, a marker, the time
+    // left and its rounded copy, then the clock's date (Friday 3 March 1995).
+    std::string header = std::string("BG_1037") + '\0';
+    header += std::string(14, '\0');
+    for (int16_t field : {95, 3, 3, 8, 0}) {
+        header += static_cast<char>(field & 0xFF);
+        header += static_cast<char>(field >> 8);
+    }
+    std::ofstream(course.dir / "LASTLRN.MGR", std::ios::binary) << header;
+
+    plat::ScriptedHost host;
+    host.Answer(plat::IDYES, "", "Are you sure you want to exit?");
+    std::unique_ptr<CVornApp> app = start_program(host, course.dir);
+    ASSERT_NE(app, nullptr);
+    std::map<int, plat::RECT> at;
+    plat::RECT client{};
+    std::string line;
+    host.OnDialog(IDD_OPEN_SESSION, [&](plat::HWND d) {
+        for (int id : {IDC_LEVEL_FIRST + 6, IDC_LAST_SESSION_HELD, IDC_LEVEL_TUTORIAL, plat::IDOK, plat::IDCANCEL}) {
+            plat::RECT r{};
+            plat::GetWindowRect(plat::GetDlgItem(d, id), &r);
+            plat::POINT tl{r.left, r.top}, br{r.right, r.bottom};
+            plat::ScreenToClient(d, &tl);
+            plat::ScreenToClient(d, &br);
+            at[id] = plat::RECT{tl.x, tl.y, br.x, br.y};
+        }
+        plat::GetClientRect(d, &client);
+        char text[200] = {};
+        plat::GetDlgItemText(d, IDC_LAST_SESSION_HELD, text, sizeof text);
+        line = text;
+        click(d, plat::IDCANCEL);
+    });
+    command(*app, ID_OPEN);
+    EXPECT_EQ(line, "a game of no level, 3 March 1995") << "a set the learn file does not note counts for no level";
+    ASSERT_EQ(at.size(), 5u);
+    const auto below = [](const plat::RECT& upper, const plat::RECT& lower) { return upper.bottom <= lower.top; };
+    EXPECT_TRUE(below(at[IDC_LEVEL_FIRST + 6], at[IDC_LAST_SESSION_HELD])) << "the line under Last session";
+    EXPECT_TRUE(below(at[IDC_LAST_SESSION_HELD], at[IDC_LEVEL_TUTORIAL])) << "the tutorial's box under the line";
+    EXPECT_TRUE(below(at[IDC_LEVEL_TUTORIAL], at[plat::IDOK]));
+    EXPECT_TRUE(below(at[IDC_LEVEL_TUTORIAL], at[plat::IDCANCEL]));
+    EXPECT_LE(at[plat::IDOK].bottom, client.bottom) << "OK inside the dialog";
+    EXPECT_LE(at[plat::IDCANCEL].bottom, client.bottom) << "Cancel inside the dialog";
+    vorn_test::end_program(host, app);
+}
+
+// A level played to its end is finished: its result is recorded and it runs
+// no more. Close, Open and Exit close it without asking whether to save it
+// (nor, for Exit, whether to exit).
+TEST(LearnCourse, AFinishedLevelClosesWithoutAQuestion)
+{
+    enum class Way { Close, Open, Exit };
+    for (const Way way : {Way::Close, Way::Open, Way::Exit}) {
+        SCOPED_TRACE(way == Way::Close ? "Close" : way == Way::Open ? "Open" : "Exit");
+        CourseFolder course;
+        end_levels_soon(course.dir, 2);
+        plat::ScriptedHost host;
+        host.Answer(plat::IDCANCEL, "", "has run since it was last saved");
+        host.Answer(plat::IDNO, "", "Are you sure you want to exit?");
+        host.Answer(plat::IDOK, "");
+        std::unique_ptr<CVornApp> app = start_program(host, course.dir);
+        ASSERT_NE(app, nullptr);
+        open_choice(host, *app, 0);
+        CVornView* level = app->window()->session();
+        ASSERT_NE(level, nullptr);
+        ASSERT_NE(play_to_the_end(host, *app), "") << "the level's Simulation Over dialog";
+        ASSERT_EQ(level->run_state, RUN_OVER);
+        host.clear_records();
+        const plat::HWND frame = app->frame()->m_hWnd;
+        switch (way) {
+        case Way::Close:
+            command(*app, ID_CLOSE_SESSION);
+            EXPECT_EQ(app->window()->session(), nullptr);
+            break;
+        case Way::Open:
+            open_choice(host, *app, 0);
+            EXPECT_NE(app->window()->session(), level);
+            EXPECT_NE(app->window()->session(), nullptr);
+            break;
+        case Way::Exit:
+            plat::SendMessage(frame, plat::WM_CLOSE, 0, 0);
+            EXPECT_FALSE(plat::IsWindow(frame)) << "the program ended";
+            break;
+        }
+        EXPECT_TRUE(host.boxes().empty()) << host.boxes().front().text;
+        EXPECT_TRUE(host.prompts().empty());
+        EXPECT_FALSE(fs::exists(course.dir / "LASTLRN.MGR"));
+        if (way == Way::Exit) {
+            app.reset();
+            plat::ResetWindowsForTest();
+        } else {
+            vorn_test::end_program(host, app);
+        }
+    }
+}
+
+// Another program keeps the learn file's lock (it hangs while holding it)
+// as a level ends: the Simulation Over dialog comes at once, a box says in
+// words that the result waits, Open offers the next level it opens, and
+// Exit meanwhile asks, Cancel keeping the program. Once the other program
+// lets go, the program's idle time writes the result.
+TEST(LearnCourse, AResultWaitsForALockAnotherProgramKeeps)
+{
+    // Any result passes Level one.
+    const char* const learn =
+        "[FILE_LIST]\n^2^@\n^LEVEL1.VNB^-999999999^Level one^@\n^LEVEL2.VNB^1^Level two^@\n$\n"
+        "[DDP_PROFIT_TABLE]\n^0^1^@\n$\n^-999999999^a^b^@\n$\n^-999999999^c^d^@\n$\n"
+        "[RESULTS]\n^0^@\n$\n[END OF FILE]\n";
+    CourseFolder course(learn, 2);
+    end_levels_soon(course.dir, 2);
+    plat::ScriptedHost host;
+    host.Answer(plat::IDOK, "Simulation over", "in use by another program", plat::ScriptedHost::Match::Substring, 1);
+    host.Answer(plat::IDCANCEL, "", "still in use by another program", plat::ScriptedHost::Match::Substring, 1);
+    host.Answer(plat::IDNO, "", "has run since it was last saved");
+    host.Answer(plat::IDYES, "", "Are you sure you want to exit?");
+    host.Answer(plat::IDOK, "");
+    std::unique_ptr<CVornApp> app = start_program(host, course.dir);
+    ASSERT_NE(app, nullptr);
+    open_choice(host, *app, 0);
+    ASSERT_NE(app->window()->session(), nullptr);
+    const std::vector<uint8_t> before = file_bytes(course.dir / "VORN.LRN");
+
+    other_process::LockKeeper keeper((course.dir / "VORN.LRN.lock").string());
+    ASSERT_TRUE(keeper.held());
+    const std::string over = play_to_the_end(host, *app);
+    ASSERT_NE(over, "") << "the Simulation Over dialog came while the lock was kept";
+    ASSERT_EQ(boxes_saying(host, "in use by another program"), 1);
+    EXPECT_EQ(boxes_saying(host, "The course's learn file VORN.LRN is in use by another program.\nThe result of "
+                                 "Level one is kept, and written into it as soon as it is free."),
+              1);
+    for (const plat::BoxRecord& b : host.boxes())
+        EXPECT_NE(b.caption, "Debug") << b.text;
+    EXPECT_EQ(file_bytes(course.dir / "VORN.LRN"), before);
+    EXPECT_EQ(open_choice(host, *app, 9), (std::vector<bool>{true, true})) << "Open offers what the result opens";
+
+    const plat::HWND frame = app->frame()->m_hWnd;
+    plat::SendMessage(frame, plat::WM_CLOSE, 0, 0);
+    ASSERT_TRUE(plat::IsWindow(frame)) << "Cancel kept the program with its result";
+    EXPECT_EQ(boxes_saying(host, "The course's learn file VORN.LRN is still in use by another program, and The "
+                                 "result of Level one is not written into it yet."),
+              1);
+
+    keeper.let_go();
+    LearnRecord after;
+    for (long i = 0; i < 400; ++i) {
+        app->OnIdle(i);
+        if (load_learn_file(after, course.dir.string()) == 1 && !after.results.empty())
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_EQ(after.results.size(), 1u) << "written once the lock was let go";
+    EXPECT_EQ(over, over_text(after.results[0].profit));
+    EXPECT_EQ(after.results[0].passed, 1);
+    EXPECT_FALSE(learn_changes_waiting());
+    plat::SendMessage(frame, plat::WM_CLOSE, 0, 0);
+    EXPECT_FALSE(plat::IsWindow(frame)) << "nothing waits: Exit ends the program";
+    app.reset();
+    plat::ResetWindowsForTest();
+}
 
 // With the option that protects scenarios (configuration bit 8), the course
 // keeps its game all the same: each Save replaces its last session, and the

@@ -344,3 +344,125 @@ TEST_F(AssembledTwoProcesses, RunTutorialOrdersXBThroughTheOrderDialog)
         EXPECT_EQ(view->session(), nullptr) << "Exit closed the session";
     }
 }
+
+namespace {
+
+// The session run on by `days` working days through Run on day, each HOLD
+// restored, in idle time as the program's loop runs it.
+void play_days(CVornApp& app, int days)
+{
+    CVornView* v = app.window()->session();
+    for (int d = 0; d < days && v != nullptr; ++d) {
+        SendMessage(app.frame()->m_hWnd, WM_COMMAND, MAKEWPARAM(ID_RUN_ON_DAY, 0), 0);
+        for (long i = 0; i < 2000000 && v->run_state != RUN_STOPPED && v->run_state != RUN_OVER; ++i) {
+            if (v->run_state == RUN_HOLD)
+                SendMessage(app.frame()->m_hWnd, WM_COMMAND, MAKEWPARAM(ID_RESTORE_HOLD, 0), 0);
+            app.OnIdle(i);
+        }
+    }
+}
+
+// Open through the Open Session dialog with its button `choice` (a level,
+// or the last session after the levels).
+void open_choice(ScriptedHost& host, CVornWindow& view, int choice)
+{
+    host.OnDialog(IDD_OPEN_SESSION, [choice](HWND d) {
+        SendMessage(GetDlgItem(d, IDC_LEVEL_FIRST + choice), BM_CLICK, 0, 0);
+        SendMessage(d, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), static_cast<LPARAM>(GetDlgItem(d, IDOK)));
+    });
+    view.ExecuteCommand(ID_OPEN);
+}
+
+int boxes_saying(const ScriptedHost& host, const char* text)
+{
+    int n = 0;
+    for (const BoxRecord& b : host.boxes())
+        n += b.text.find(text) != std::string::npos ? 1 : 0;
+    return n;
+}
+
+} // namespace
+
+// Level 1 played a day, Help > Tutorial, whose question is answered Yes (the
+// game saved as the last session); the level played on two more days beside
+// the tutorial, then the tutorial's Exit: the simulator asks before it
+// closes the level, Yes saves the two days, and the last session reopened
+// holds them and counts for Level 1. The tutorial's window closed by the
+// window manager asks the same, and Cancel keeps the level open as it was.
+TEST_F(AssembledTwoProcesses, TheTutorialsEndAsksBeforeItClosesALevelPlayedBesideIt)
+{
+    const char* const question = "has run since it was last saved";
+    host.Answer(IDOK, "");  // the notices of a day's trade are read
+    open_choice(host, *view, 0);
+    CVornView* level = view->session();
+    ASSERT_NE(level, nullptr);
+    ASSERT_EQ(fs::path(level->session_path).filename(), "LEVEL1.VNB");
+    play_days(*app, 1);
+    ASSERT_EQ(level->run_state, RUN_STOPPED);
+
+    host.clear_records();
+    ScriptedHost answers;
+    answers.OnDialog(IDD_BACKGROUND, [](HWND d) { SendMessage(d, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0); });
+    vorn_test::answer_decision_windows(answers);
+    answers.Answer(IDYES, "VORNS Tutorial", question, ScriptedHost::Match::Substring, 2);
+    answers.ChoosePath(folder + "/LASTLRN.VNB");
+    answers.ChoosePath(folder + "/LASTLRN.VNB");
+    answers.Answer(IDOK, "");
+    view->ExecuteCommand(ID_RUN_TUTORIAL);
+    const HWND player = GetTutorWindow();
+    ASSERT_NE(player, 0u) << "the tutorial started once the game was saved";
+    ASSERT_EQ(boxes_saying(answers, question), 1);
+    ASSERT_TRUE(fs::exists(folder + "/LASTLRN.MGR"));
+    ASSERT_TRUE(pump_until([&] { return player_text(player).rfind("Welcome.", 0) == 0; })) << player_text(player);
+    ASSERT_EQ(view->session(), level) << "the level stays open until the tutorial's first step";
+
+    play_days(*app, 2);
+    ASSERT_EQ(level->run_state, RUN_STOPPED);
+    const int32_t played = level->tick_count;
+    const SimDateTime day = level->clock.current;
+    SendMessage(player, WM_COMMAND, MAKEWPARAM(kPlayerExit, BN_CLICKED), 0);
+    ASSERT_TRUE(pump_until([&] { return GetTutorWindow() == 0 && !IsWindow(player) && view->session() == nullptr; }))
+        << "the tutorial's Exit closed the level once it was saved";
+    view->SyncSession();
+    ASSERT_EQ(boxes_saying(answers, question), 2) << "the Exit asked first";
+    EXPECT_EQ(answers.prompts().size(), 2u) << "Yes went through the Save dialog";
+
+    open_choice(answers, *view, 3);
+    CVornView* resumed = view->session();
+    ASSERT_NE(resumed, nullptr);
+    ASSERT_EQ(fs::path(resumed->session_path).filename(), "LASTLRN.VNB");
+    ASSERT_TRUE(resumed->resumed());
+    EXPECT_EQ(resumed->tick_count, played) << "the two days beside the tutorial were saved";
+    EXPECT_EQ(compare_dates(resumed->clock.current, day), DateOrder::Same);
+    ASSERT_NE(resumed->learn_record, nullptr);
+    EXPECT_EQ(resumed->learn_record->chosen_level, 0) << "and count for Level 1";
+
+    // The tutorial again beside the resumed level, played a day, its window
+    // closed: the same question; Cancel keeps the level and its day.
+    play_days(*app, 1);
+    const int32_t again = resumed->tick_count;
+    ScriptedHost later;
+    later.OnDialog(IDD_BACKGROUND, [](HWND d) { SendMessage(d, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0); });
+    vorn_test::answer_decision_windows(later);
+    later.Answer(IDYES, "VORNS Tutorial", question, ScriptedHost::Match::Substring, 1);
+    later.Answer(IDCANCEL, "VORNS Tutorial", question, ScriptedHost::Match::Substring, 1);
+    later.ChoosePath(folder + "/LASTLRN.VNB");
+    later.Answer(IDOK, "");
+    view->ExecuteCommand(ID_RUN_TUTORIAL);
+    const HWND second = GetTutorWindow();
+    ASSERT_NE(second, 0u);
+    ASSERT_TRUE(pump_until([&] { return player_text(second).rfind("Welcome.", 0) == 0; }));
+    // The save before the tutorial is the last session now; a day more beside it.
+    play_days(*app, 1);
+    const int32_t beside = resumed->tick_count;
+    ASSERT_GT(beside, again);
+    ASSERT_EQ(boxes_saying(later, question), 1) << "Help > Tutorial asked about the day";
+    PostMessage(second, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(pump_until([&] { return GetTutorWindow() == 0 && !IsWindow(second); }));
+    ASSERT_TRUE(pump_until([&] { return boxes_saying(later, question) == 2; }, 5000))
+        << "closing the tutorial's window asked too";
+    view->SyncSession();
+    ASSERT_EQ(view->session(), resumed) << "Cancel kept the level";
+    EXPECT_EQ(resumed->tick_count, beside);
+    EXPECT_EQ(resumed->run_state, RUN_STOPPED);
+}

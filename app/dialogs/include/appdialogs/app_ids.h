@@ -83,6 +83,8 @@ inline constexpr int IDC_BACKGROUND_TEXT = 1198;
 // level's id, then one more a level), and the tutorial's box.
 inline constexpr int IDC_LEVEL_FIRST = 100;
 inline constexpr int IDC_LEVEL_TUTORIAL = 1212;
+// The line under "Last session" that names the game it holds.
+inline constexpr int IDC_LAST_SESSION_HELD = 1214;
 
 // Simulation Over: the level's profit, its grade and the comment.
 inline constexpr int IDC_OVER_PROFIT = 1140;

@@ -38,7 +38,8 @@ struct TutorWalk {
 const TutorWalk& tutor_walk();
 
 // WM_TUTOR_REQUEST at the frame. The record is read from the hand-off file
-// in the working folder.
+// in the working folder. The player's closing notice closes the session as
+// Close does, asking first about play not saved.
 plat::LRESULT OnTutorRequest(CMainFrame& frame, plat::WPARAM wParam);
 // A command or hand-over reaching the frame while the dialog a
 // CloseCurrentWindow ended has not returned yet: true when it was kept

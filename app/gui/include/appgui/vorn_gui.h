@@ -201,6 +201,8 @@ public:
 private:
     std::unique_ptr<plat::CSingleDocTemplate> m_template;
     bool m_timerBeat = false;
+    // When the learn file's lock was last tried for the entries that wait for it.
+    plat::DWORD m_learnTried = 0;
 };
 
 // The main window's title: the program's title and "Application", then

@@ -940,15 +940,13 @@ play_to_session_end
 grep -A2 '^\[RESULTS\]' "$out/data/VORN.LRN" | sed -n 2p | grep -q '^\^1\^@' ||
   fail "the resumed level's result is not recorded in the learn file"
 
-step="Close asks about the play since the resume"
+step="Close ends the finished level without a question"
 xdotool mousemove --window "$main" 30 "$bar_y" click 1
 sleep 0.3
 xdotool key Up Up Return
-[ -n "$(wait_window "Close Session")" ] || fail "Close closed a played session without a question"
-sleep 0.3
-picture close-question
-press_in "Close Session" alt+n
-wait_title "VORNS Application" || fail "the session did not close (title '$(xdotool getwindowname "$main")')"
+# A question would hold the session open until it is answered: nothing here answers one.
+wait_title "VORNS Application" ||
+  fail "the finished level did not close at once (title '$(xdotool getwindowname "$main")'): was it asked about?"
 picture closed
 last_saved=$(cksum <"$out/data/LASTLRN.MGR")
 

@@ -435,8 +435,6 @@ TEST_F(TutorFrame, ExitInsideATickClosesTheFrameAfterTheTick)
     InTick seen;
     const HWND f = frame->m_hWnd;
     bool openAfterTick = false;
-    // The day played to the session's end is not saved: let go when asked.
-    host.Answer(IDNO, "VORNS", "has run since it was last saved", ScriptedHost::Match::Substring, 1);
     inside_a_tick(
         view, [this] { frame->PostMessage(WM_COMMAND, MAKEWPARAM(ID_EXIT, 0), 0); }, host, seen, [&] {
             app->OnIdle(0);
@@ -448,8 +446,7 @@ TEST_F(TutorFrame, ExitInsideATickClosesTheFrameAfterTheTick)
     EXPECT_TRUE(openAfterTick);
     EXPECT_FALSE(IsWindow(f));
     frame = nullptr;
-    ASSERT_EQ(host.boxes().size(), 1u) << "over, but played: the one question, not whether to exit";
-    EXPECT_NE(host.boxes()[0].text.find("has run since it was last saved"), std::string::npos);
+    EXPECT_TRUE(host.boxes().empty()) << "the session ended in the tick: a finished session is closed unasked";
     EXPECT_EQ(GetTutorWindow(), 0u);
     pump();
     EXPECT_EQ(player.count(WM_QUIT), 1);
@@ -933,4 +930,78 @@ TEST_F(TutorFrame, CommandsThatCloseAPlayedSessionAskFirst)
     EXPECT_NE(view->session(), s);
     EXPECT_EQ(player->resumed(), std::vector<LPARAM>{1});
     EXPECT_EQ(host.prompts().size(), 2u) << "no Save dialog";
+}
+
+// The player's end (its Exit, or its window closed: either posts the closing
+// notice) closes the session it played in as Close does: a session played
+// since it was kept is asked about first, with the tutorial's caption.
+// Cancel keeps the session and its play, with the player gone; No closes it
+// unsaved; Yes saves it through the Save dialog, then closes it, and the
+// session saved reopens with the play.
+TEST_F(TutorFrame, ThePlayersEndAsksAsCloseDoes)
+{
+    const char* const question = "has run since it was last saved";
+    struct Case {
+        int answer;
+        bool closed;
+        const char* why;
+    };
+    const Case cases[] = {
+        {IDCANCEL, false, "Cancel keeps the session"},
+        {IDNO, true, "No lets the play go"},
+        {IDYES, true, "Yes saves, then closes"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        ScriptedHost host;
+        accept_story(host);
+        auto player = std::make_unique<FakePlayer>();
+        SetTutorWindow(player->hwnd);
+        step(TUTOR_OPEN_FILE, "SAMPLE.VNB");
+        frame->SendMessage(WM_TUTOR_REQUEST, TUTOR_REQUEST_EXECUTE, 0);
+        CVornView* s = view->session();
+        ASSERT_NE(s, nullptr) << "the player's OpenFile opened the sample";
+        frame->SendMessage(WM_COMMAND, MAKEWPARAM(ID_RUN_ON_DAY, 0), 0);
+        for (int i = 0; i < 5000 && s->run_state == RUN_RUNNING; ++i)
+            app->OnIdle(i);
+        ASSERT_EQ(s->run_state, RUN_STOPPED);
+        const int32_t played = s->tick_count;
+        ASSERT_GT(played, 0);
+        fs::remove(folder + "/KEPT.MGR");
+
+        host.clear_records();
+        host.Answer(c.answer, "VORNS Tutorial", question, ScriptedHost::Match::Substring, 1);
+        host.Answer(IDOK, "Save Session", "saved successfully");
+        host.ChoosePath(folder + "/KEPT.VNB");
+        // The player posts its notice as it ends, and is gone.
+        PostMessage(frame->m_hWnd, WM_TUTOR_REQUEST, TUTOR_REQUEST_CLOSED, 0);
+        player.reset();
+        pump();
+        view->SyncSession();
+        EXPECT_EQ(GetTutorWindow(), 0u) << "the player is forgotten whatever the answer";
+        ASSERT_GE(host.boxes().size(), 1u);
+        EXPECT_EQ(host.boxes()[0].caption, "VORNS Tutorial");
+        EXPECT_NE(host.boxes()[0].text.find(question), std::string::npos) << host.boxes()[0].text;
+        EXPECT_EQ(host.prompts().size(), c.answer == IDYES ? 1u : 0u) << "the Save dialog only after Yes";
+        EXPECT_EQ(fs::exists(folder + "/KEPT.MGR"), c.answer == IDYES);
+        if (!c.closed) {
+            ASSERT_EQ(view->session(), s);
+            EXPECT_EQ(s->tick_count, played);
+            EXPECT_EQ(frame->loaded_menu, IDR_SESSION_MENU);
+            view->sessions().CloseSession();
+            view->SyncSession();
+            continue;
+        }
+        EXPECT_EQ(view->session(), nullptr);
+        EXPECT_EQ(frame->loaded_menu, IDR_START_MENU);
+        if (c.answer == IDYES) {
+            ASSERT_TRUE(view->sessions().StartSession(folder + "/KEPT.VNB"));
+            view->SyncSession();
+            ASSERT_NE(view->session(), nullptr);
+            EXPECT_TRUE(view->session()->resumed());
+            EXPECT_EQ(view->session()->tick_count, played) << "the day played is in the saved session";
+            view->sessions().CloseSession();
+            view->SyncSession();
+        }
+    }
 }
