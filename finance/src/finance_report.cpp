@@ -85,7 +85,7 @@ StatementFigures statement_figures(const FinanceReport& r, bool with_added_value
     s.before_finance = s.gross_profit - s.marketing - s.management;
     s.finance = r.v[15];
     s.before_taxes = s.before_finance - s.finance;
-    s.taxes = s.before_taxes > 0 ? static_cast<Money>(s.before_taxes * 0.35) : 0;
+    s.taxes = taxes_on(s.before_taxes);
     s.net_profit = s.before_taxes - s.taxes;
     return s;
 }

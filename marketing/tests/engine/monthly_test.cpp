@@ -327,3 +327,30 @@ TEST(MarketMonth, TheDemandEstimateFollowsSalesPastSixteenBits)
     EXPECT_EQ(b.product(0, 0).sold_orders_last_month, 100000u);
     EXPECT_EQ(b.product(0, 0).demand_estimate, 100000);
 }
+
+// A promotion sells at the price less ten percent a level, cut to the dollar:
+// the month's step and the Promotion dialog's list name the same price.
+TEST(MarketMonth, APromotionsPriceIsTheDiscountCutToTheDollar)
+{
+    const struct {
+        uint16_t price;
+        uint16_t level;
+        int sale;
+    } cases[] = {
+        {90, 3, 63},   {170, 3, 119}, {350, 3, 245}, {80, 1, 72},
+        {10, 3, 7},    {99, 5, 49},   {65535, 5, 32767}, {1, 1, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.price << " at level " << c.level);
+        Bench b;
+        ASSERT_TRUE(b.start());
+        MarketProduct& a1 = b.product(0, 0);
+        a1.price = c.price;
+        a1.promotion_level = c.level;
+        a1.promotion_state = 1;
+        EXPECT_EQ(b.m.get_discounted_price(0, 0, c.level), c.sale);
+        ASSERT_TRUE(b.day_at(date(1, 2)));
+        EXPECT_EQ(a1.price, c.sale);
+        EXPECT_EQ(a1.saved_price, c.price);
+    }
+}
