@@ -302,6 +302,15 @@ void CFinanceWnd::restart_shutdowns()
 void CFinanceWnd::daily_step()
 {
     restart_shutdowns();
+    // The month's point joins the profit graph before the day's cash can end the run: a run
+    // that ends on a month's first morning shows the month it closed. Every department has
+    // closed the month by now (the reputation with Marketing's roll).
+    if (host_.is_new_month()) {
+        const FinanceGraphMonth point{get_net_profit(new_year_minute() ? 'L' : 'C', 1), host_.reputation_percent()};
+        if (graph_months.size() < FINANCE_GRAPH_MONTHS)
+            graph_months.push_back(point);
+        ui_.month_points(point.profit, point.ddp);
+    }
     book_due_payments();
     check_bankruptcy();
     cash_at_ceiling();
@@ -447,6 +456,28 @@ void CFinanceWnd::on_new_year()
     current_before_roll = current;
     compute_report('C', current);
     compute_report('A', accumulated);
+    // The year just closed is in front from its close on, the figure the Profit pane shows
+    // then: whatever the morning brings (a bankruptcy's box, a decision), the statement in
+    // view is the year's.
+    show_closed_year();
+}
+
+void CFinanceWnd::show_closed_year()
+{
+    if (!ui_.shown()) {
+        select_report('L');
+        ui_.show_finance();
+    } else {
+        show_report('L');
+    }
+}
+
+void CFinanceWnd::show_or_select(char letter)
+{
+    if (ui_.shown())
+        show_report(letter);
+    else
+        select_report(letter);
 }
 
 // A month's report is made once, at the new month's first minute before any
@@ -462,6 +493,9 @@ void CFinanceWnd::on_new_month()
         current_before_roll = current;
         compute_report('C', current);
         compute_report('A', accumulated);
+        // The statement and the Profit pane show the month just closed from its close on,
+        // before the morning's business and whatever box it brings.
+        show_or_select('C');
     }
     // The month's units started after its report: they cost from the new month on.
     start_machines();
@@ -481,20 +515,8 @@ void CFinanceWnd::on_minute()
     const bool day_start = host_.is_day_start();
     const bool new_month = day_start && host_.is_new_month();
     const bool new_year = day_start && new_year_minute();
-    if (new_month) {
-        // The report on show runs to the last closed month: the month's one
-        // report, made at its start.
-        if (report_letter == 'A' || report_letter == 'C') {
-            displayed = *stored_report(report_letter);
-            displayed_changed();
-        }
-        ui_.repaint_statement();
-        const FinanceGraphMonth point{get_net_profit(new_year ? 'L' : 'C', 1), host_.reputation_percent()};
-        if (graph_months.size() < FINANCE_GRAPH_MONTHS)
-            graph_months.push_back(point);
-        ui_.month_points(point.profit, point.ddp);
+    if (new_month)
         host_.log_part_sum();
-    }
     if (day_start) {
         if (host_.daily_refresh()) {
             compute_report('C', current);
@@ -516,26 +538,18 @@ void CFinanceWnd::on_minute()
     }
     if (new_year) {
         ui_.beep(1000, 30);
-        // The year just closed is in front while the run stands at the new
-        // year, the figure the Profit pane shows then.
-        if (!ui_.shown()) {
-            select_report('L');
-            ui_.show_finance();
-        } else {
-            show_report('L');
-        }
+        // A decision held on the morning showed the current year's report: the year just
+        // closed comes back in front once the morning is done.
+        if (report_letter != 'L' || !ui_.shown())
+            show_closed_year();
         last_net_profit = get_net_profit('L', 1);
         previous_eva = eva;
         eva = yearly_eva();
     } else if (new_month) {
         last_net_profit = get_net_profit('C', 1);
     }
-    if (!new_year && report_letter != 'C') {
-        if (ui_.shown())
-            show_report('C');
-        else
-            select_report('C');
-    }
+    if (!new_year && report_letter != 'C')
+        show_or_select('C');
 }
 
 Money CFinanceWnd::yearly_eva()

@@ -336,6 +336,10 @@ private:
     void recompute_depreciation(int32_t days_before);
     // The displayed report's taxes follow the report, whether painted or not.
     void displayed_changed();
+    // The report shown again when Finance is in front, else only selected.
+    void show_or_select(char letter);
+    // The Last year report in front, Finance brought forward.
+    void show_closed_year();
     void restart_shutdowns();
     void start_machines();
     void year_roll();

@@ -264,6 +264,42 @@ TEST(Reports, TheTaxesAndTheNetProfitAreExactToTheDollar)
     }
 }
 
+// A month closes at its successor's first minute, and Finance in front shows
+// it from then on: a bankruptcy on the first morning comes with January's
+// report on the statement, running to 31 January, the month the Profit pane
+// names; held on that morning instead, the statement still runs to it.
+TEST(Reports, AMonthsFirstMorningShowsTheMonthJustClosedWhateverItBrings)
+{
+    FinanceScenario s = sample_finance();
+    s.management_expenses = 400000;   // January's closing takes the cash under the limit
+    Books b(s);
+    b.ui.is_shown = true;
+    FinanceReport shown{};
+    SimDateTime from{}, to{};
+    int repaints = -1;
+    b.ui.on_box = [&] {
+        shown = b.engine.displayed;
+        b.engine.get_report_period(b.engine.report_letter, from, to);
+        repaints = b.ui.statement_repaints;
+    };
+    b.run_until({95, 2, 1, 8, 0});
+    ASSERT_EQ(b.ui.boxes.size(), 1u);
+    EXPECT_EQ(b.ui.boxes[0], "Simulation Over|You have bankrupted");
+    EXPECT_EQ(shown, b.engine.current) << "January's report as its close made it";
+    EXPECT_EQ(b.engine.current.v[14], 400000);
+    EXPECT_EQ(to.month, 1);
+    EXPECT_EQ(to.day, 31);
+    EXPECT_EQ(compare_dates(to, b.host.last_closed_month_end()), DateOrder::Same) << "the Profit pane's month";
+    EXPECT_GT(repaints, 0) << "the statement was drawn again before the box";
+    ASSERT_EQ(b.ui.months.size(), 1u) << "the profit graph's point came before the box too";
+    EXPECT_EQ(b.ui.months[0].first, b.engine.get_net_profit('C', 1));
+
+    b.host.state = RUN_HOLD;
+    b.engine.get_report_period('C', from, to);
+    EXPECT_EQ(to.month, 1);
+    EXPECT_EQ(to.day, 31);
+}
+
 TEST(Reports, NetProfitLeavesTheStoredReportAlone)
 {
     Books b;
