@@ -25,6 +25,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -54,6 +55,7 @@ constexpr size_t kFlows[] = {0, 1, 2, 3, 12, 13, 14};
 struct Case {
     const char* name;
     const char* time;   // the TIME section, or none for the sample's own
+    bool hold;          // each of Marketing's questions held once, then answered
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
@@ -77,6 +79,28 @@ TEST_P(Months, EveryDepartmentsMonthsAddUpToItsYearAndToTheLastYearReport)
     SessionDriver d;
     DriverOptions options = program_options(0);
     options.seed.reset();   // the sample's own seed
+    if (GetParam().hold) {
+        // Each question is held the first time it is asked and answered when asked again at
+        // Restore: the held morning's chain runs on from Marketing, its period hooks already
+        // run (the sample asks on three months' first mornings in these two years).
+        const DepartmentFactory inner = options.factory;
+        options.factory = [inner](CVornView& view) {
+            Departments d = inner(view);
+            auto& dept = dynamic_cast<MarketingDepartment&>(*d.marketing);
+            auto held = std::make_shared<bool>(false);
+            auto answer = [held](int hold_code) {
+                *held = !*held;
+                return *held ? hold_code : 1;
+            };
+            dept.new_contracts_hook = [answer](const std::vector<ContractRef>& list, std::vector<bool>& accepted) {
+                accepted.assign(list.size(), true);
+                return answer(5);
+            };
+            dept.contract_end_hook = [answer](const ContractRef&) { return answer(3); };
+            dept.new_product_hook = [answer](int) { return answer(2); };
+            return d;
+        };
+    }
     ASSERT_TRUE(d.start(scenario_of(GetParam(), dir), options)) << ::testing::PrintToString(d.prompts());
     CVornView& v = d.view();
     CProductionWnd& plant = program_session::plant_of(d);
@@ -135,7 +159,7 @@ TEST_P(Months, EveryDepartmentsMonthsAddUpToItsYearAndToTheLastYearReport)
         std::map<size_t, int64_t> flows;
     };
     std::map<int, Closed> years;   // by the year closed
-    int months_checked = 0, years_checked = 0;
+    int months_checked = 0, years_checked = 0, holds = 0, holds_on_a_first_morning = 0;
 
     const int16_t first_year = v.clock.current.year;
     int last = first;
@@ -172,8 +196,11 @@ TEST_P(Months, EveryDepartmentsMonthsAddUpToItsYearAndToTheLastYearReport)
         const int32_t ticks = v.tick_count;
         // A decision held the morning: its answer runs the rest of the minute's chain.
         const bool held = v.run_state == RUN_HOLD;
-        if (held)
+        if (held) {
+            ++holds;
+            holds_on_a_first_morning += v.clock.IsNewMonth() ? 1 : 0;
             v.RestoreHold();
+        }
         else
             d.sessions().IdleStep();
         if (v.tick_count == ticks && !held)
@@ -279,6 +306,12 @@ TEST_P(Months, EveryDepartmentsMonthsAddUpToItsYearAndToTheLastYearReport)
     }
     EXPECT_EQ(months_checked, 24);
     EXPECT_EQ(years_checked, 2);
+    if (GetParam().hold) {
+        EXPECT_GE(holds, 5);
+        EXPECT_GE(holds_on_a_first_morning, 1) << "a morning held at a month's start";
+    } else {
+        EXPECT_EQ(holds, 0);
+    }
     // A trading company: the months held sales, issues and deliveries to add.
     for (const auto& [year, y] : years) {
         EXPECT_GT(y.sales, 100000) << year;
@@ -293,5 +326,6 @@ TEST_P(Months, EveryDepartmentsMonthsAddUpToItsYearAndToTheLastYearReport)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sample, Months,
-                         ::testing::Values(Case{"OneShift", nullptr}, Case{"TwoShifts", "^020195^3^1^0^@"}),
+                         ::testing::Values(Case{"OneShift", nullptr, false}, Case{"TwoShifts", "^020195^3^1^0^@", false},
+                                           Case{"OneShiftEachQuestionHeld", nullptr, true}),
                          [](const ::testing::TestParamInfo<Case>& i) { return std::string(i.param.name); });
