@@ -10,7 +10,7 @@ using namespace mkt;
 // 1 - 0.3 lies under 0.7, so $90 at level 3 would come to 62.99... and cut to $62, not $63.
 int CMarketingWnd::get_discounted_price(int f, int p, int level) const
 {
-    const int64_t percent = 100 - 10 * static_cast<int64_t>(std::clamp(level, -1000, 1000));
+    const int64_t percent = 100 - 10 * static_cast<int64_t>(level);
     return clamp_to<int>(static_cast<double>(int64_t{product(f, p).price} * percent / 100));
 }
 
