@@ -178,8 +178,10 @@ EvaFigures eva_measurement(CFinanceWnd& books)
                                 books.period_start.month,
                             0, 12);
     e.interest = months * static_cast<double>(books.capital_rate) / 12.0;
-    e.capital_interest = whole_dollars(e.capital * e.interest);
-    e.eva = whole_dollars(static_cast<double>(books.last_net_profit) - e.capital * e.interest);
+    // The interest is shown to the cent; the charge and the EVA are worked from the rate the
+    // scenario wrote, whole dollars exactly.
+    e.capital_interest = -less_capital_charge(0, e.capital, months, books.capital_rate);
+    e.eva = less_capital_charge(books.last_net_profit, e.capital, months, books.capital_rate);
     e.last_year_eva = host.is_new_year() ? books.previous_eva : books.eva;
     return e;
 }

@@ -85,7 +85,7 @@ StatementFigures statement_figures(const FinanceReport& r, bool with_added_value
     s.before_finance = s.gross_profit - s.marketing - s.management;
     s.finance = r.v[15];
     s.before_taxes = s.before_finance - s.finance;
-    s.taxes = s.before_taxes > 0 ? static_cast<Money>(s.before_taxes * 0.35) : 0;
+    s.taxes = taxes_on(s.before_taxes);
     s.net_profit = s.before_taxes - s.taxes;
     return s;
 }
@@ -154,14 +154,10 @@ void CFinanceWnd::get_report_period(char letter, SimDateTime& from, SimDateTime&
         to = host_.last_closed_month_end();
         break;
     case 'C':
+        // The report is made at the month's first minute, before a decision can hold the
+        // morning: held or not, it runs to the month just closed.
         from = period_start;
         to = host_.last_closed_month_end();
-        if (host_.in_hold() && host_.is_new_month()) {
-            to.month = static_cast<int16_t>(to.month == 1 ? 12 : to.month - 1);
-            if (to.month == 12)
-                --to.year;
-            to.day = month_length(to.month, to.year);
-        }
         break;
     case 'L':
         if (host_.years_elapsed() < 1)

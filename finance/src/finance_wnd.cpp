@@ -2,13 +2,91 @@
 // daily step, the month closing, the year roll and the per-minute work.
 #include "finance/finance_wnd.h"
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 namespace {
 
 constexpr int32_t MINUTES_PER_TERM_DAY = 480;   // one 8-hour day whatever the shift mode
 
+// The compilers' 128-bit integer, for the exact products of a money figure and a rate.
+__extension__ typedef __int128 Wide;
+
 } // namespace
+
+// ---- whole-dollar products of rates ---------------------------------------------
+
+Money taxes_on(Money before_taxes)
+{
+    if (before_taxes <= 0)
+        return 0;
+    // Split so that 35 times the figure never leaves 64 bits (a statement's sum is under 2^62).
+    return before_taxes / 100 * 35 + before_taxes % 100 * 35 / 100;
+}
+
+DecimalRate decimal_rate(float rate)
+{
+    // The shortest form that reads back as the same float is the decimal the scenario wrote
+    // for it (a float keeps six significant digits of any decimal): "1e-01" for 0.1f.
+    char text[32];
+    const std::to_chars_result r = std::to_chars(text, text + sizeof text, rate, std::chars_format::scientific);
+    if (r.ec != std::errc{} || !std::isfinite(rate))
+        return {};
+    DecimalRate d;
+    int fraction_digits = 0;
+    bool in_fraction = false;
+    const char* p = text;
+    const bool negative = *p == '-';
+    if (negative)
+        ++p;
+    for (; p < r.ptr && *p != 'e'; ++p) {
+        if (*p == '.') {
+            in_fraction = true;
+            continue;
+        }
+        d.digits = d.digits * 10 + (*p - '0');
+        fraction_digits += in_fraction ? 1 : 0;
+    }
+    // The exponent: "e-02", "e+00".
+    int exponent = 0;
+    if (p + 2 < r.ptr) {
+        std::from_chars(p + 2, r.ptr, exponent);
+        if (p[1] == '-')
+            exponent = -exponent;
+    }
+    d.scale = fraction_digits - exponent;
+    // A float's largest is under 10^39: never more than 39 places to the left.
+    for (; d.scale < 0; ++d.scale)
+        d.digits *= 10;
+    if (negative)
+        d.digits = -d.digits;
+    return d;
+}
+
+Money less_capital_charge(Money base, Money amount, int months, float rate)
+{
+    const DecimalRate d = decimal_rate(rate);
+    // amount x months x digits: under 2^62 x 2^4 x 2^30 (a float's nine digits), inside 128 bits.
+    const Wide product = static_cast<Wide>(amount) * months * d.digits;
+    // Divided by 12 x 10^scale one factor at a time, so the divisor never has to be held whole;
+    // truncating each step truncates the whole, and the quotient is inexact when a step left a
+    // remainder.
+    Wide q = product / 12;
+    bool inexact = product % 12 != 0;
+    for (int i = 0; i < d.scale && q != 0; ++i) {
+        inexact = inexact || q % 10 != 0;
+        q /= 10;
+    }
+    const Wide whole = static_cast<Wide>(base) - q;
+    if (inexact) {
+        // base - (q + f) with 0 < |f| < 1 of the product's sign, cut toward zero.
+        if (product > 0 && whole > 0)
+            return static_cast<Money>(whole - 1);
+        if (product < 0 && whole < 0)
+            return static_cast<Money>(whole + 1);
+    }
+    return static_cast<Money>(whole);
+}
 
 CFinanceWnd::CFinanceWnd(FinanceHost& host, FinanceUi& ui) : host_(host), ui_(ui)
 {
@@ -224,6 +302,15 @@ void CFinanceWnd::restart_shutdowns()
 void CFinanceWnd::daily_step()
 {
     restart_shutdowns();
+    // The month's point joins the profit graph before the day's cash can end the run: a run
+    // that ends on a month's first morning shows the month it closed. Every department has
+    // closed the month by now (the reputation with Marketing's roll).
+    if (host_.is_new_month()) {
+        const FinanceGraphMonth point{get_net_profit(new_year_minute() ? 'L' : 'C', 1), host_.reputation_percent()};
+        if (graph_months.size() < FINANCE_GRAPH_MONTHS)
+            graph_months.push_back(point);
+        ui_.month_points(point.profit, point.ddp);
+    }
     book_due_payments();
     check_bankruptcy();
     cash_at_ceiling();
@@ -369,6 +456,28 @@ void CFinanceWnd::on_new_year()
     current_before_roll = current;
     compute_report('C', current);
     compute_report('A', accumulated);
+    // The year just closed is in front from its close on, the figure the Profit pane shows
+    // then: whatever the morning brings (a bankruptcy's box, a decision), the statement in
+    // view is the year's.
+    show_closed_year();
+}
+
+void CFinanceWnd::show_closed_year()
+{
+    if (!ui_.shown()) {
+        select_report('L');
+        ui_.show_finance();
+    } else {
+        show_report('L');
+    }
+}
+
+void CFinanceWnd::show_or_select(char letter)
+{
+    if (ui_.shown())
+        show_report(letter);
+    else
+        select_report(letter);
 }
 
 // A month's report is made once, at the new month's first minute before any
@@ -384,6 +493,9 @@ void CFinanceWnd::on_new_month()
         current_before_roll = current;
         compute_report('C', current);
         compute_report('A', accumulated);
+        // The statement and the Profit pane show the month just closed from its close on,
+        // before the morning's business and whatever box it brings.
+        show_or_select('C');
     }
     // The month's units started after its report: they cost from the new month on.
     start_machines();
@@ -403,20 +515,8 @@ void CFinanceWnd::on_minute()
     const bool day_start = host_.is_day_start();
     const bool new_month = day_start && host_.is_new_month();
     const bool new_year = day_start && new_year_minute();
-    if (new_month) {
-        // The report on show runs to the last closed month: the month's one
-        // report, made at its start.
-        if (report_letter == 'A' || report_letter == 'C') {
-            displayed = *stored_report(report_letter);
-            displayed_changed();
-        }
-        ui_.repaint_statement();
-        const FinanceGraphMonth point{get_net_profit(new_year ? 'L' : 'C', 1), host_.reputation_percent()};
-        if (graph_months.size() < FINANCE_GRAPH_MONTHS)
-            graph_months.push_back(point);
-        ui_.month_points(point.profit, point.ddp);
+    if (new_month)
         host_.log_part_sum();
-    }
     if (day_start) {
         if (host_.daily_refresh()) {
             compute_report('C', current);
@@ -438,26 +538,18 @@ void CFinanceWnd::on_minute()
     }
     if (new_year) {
         ui_.beep(1000, 30);
-        // The year just closed is in front while the run stands at the new
-        // year, the figure the Profit pane shows then.
-        if (!ui_.shown()) {
-            select_report('L');
-            ui_.show_finance();
-        } else {
-            show_report('L');
-        }
+        // A decision held on the morning showed the current year's report: the year just
+        // closed comes back in front once the morning is done.
+        if (report_letter != 'L' || !ui_.shown())
+            show_closed_year();
         last_net_profit = get_net_profit('L', 1);
         previous_eva = eva;
         eva = yearly_eva();
     } else if (new_month) {
         last_net_profit = get_net_profit('C', 1);
     }
-    if (!new_year && report_letter != 'C') {
-        if (ui_.shown())
-            show_report('C');
-        else
-            select_report('C');
-    }
+    if (!new_year && report_letter != 'C')
+        show_or_select('C');
 }
 
 Money CFinanceWnd::yearly_eva()
@@ -467,7 +559,7 @@ Money CFinanceWnd::yearly_eva()
     int months = 12;
     if (host_.years_elapsed() <= 1)
         months = std::clamp<int>(host_.months_elapsed(), 0, 12);
-    return whole_dollars(last_net_profit - static_cast<double>(capital) * months * capital_rate / 12.0);
+    return less_capital_charge(last_net_profit, capital, months, capital_rate);
 }
 
 // ---- scenario and start --------------------------------------------------------

@@ -13,11 +13,6 @@ bool CMarketingWnd::daily_step(int16_t r)
         revenue_today = {};
         units_today = {};
         if (host_.tick_count() > 0) {
-            // The year's revenue closes before the new year's first shipment,
-            // at the moment Finance closes its year: the first morning's sales
-            // are the new year's in every book.
-            if (host_.is_new_year())
-                roll_product_year();
             supply_contracts();
             supply_open_orders();
             report_lost_orders();
@@ -26,11 +21,6 @@ bool CMarketingWnd::daily_step(int16_t r)
             receive_transport_orders();
             supply_export_orders();
             check_export_levels();
-            if (host_.is_new_month()) {
-                monthly_rollover();
-                update_service_percentages();
-                export_monthly_statistics();
-            }
         }
         reset_day_counters();
         shift_supply_days();
@@ -113,10 +103,26 @@ void CMarketingWnd::reset_day_counters()
         }
 }
 
-void CMarketingWnd::on_new_year() { apply_yearly_growth(); }
+// A period closes at one moment for every department: the new period's
+// first minute, before any department's morning. The year's revenue and the
+// month's counters, series and delivery performance are rolled here, as
+// Finance closes its books, so the first morning's shipments, lost orders and
+// lateness are the new period's in the market's figures as in the books. A
+// chain resumed from a decision runs no period hook again: nothing rolls twice.
+void CMarketingWnd::on_new_year()
+{
+    if (host_.tick_count() > 0)
+        roll_product_year();
+    apply_yearly_growth();
+}
 
 void CMarketingWnd::on_new_month()
 {
+    if (host_.tick_count() > 0) {
+        monthly_rollover();
+        update_service_percentages();
+        export_monthly_statistics();
+    }
     ui_.beep(1);
     // At most the calendar's 1,200 months.
     month_count = addu16(month_count, 1);

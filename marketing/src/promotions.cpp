@@ -6,9 +6,12 @@
 
 using namespace mkt;
 
+// The price less ten percent a level, cut to the dollar, worked in whole numbers: the double
+// 1 - 0.3 lies under 0.7, so $90 at level 3 would come to 62.99... and cut to $62, not $63.
 int CMarketingWnd::get_discounted_price(int f, int p, int level) const
 {
-    return clamp_to<int>(product(f, p).price * (1.0 - level * 10.0 / 100.0));
+    const int64_t percent = 100 - 10 * static_cast<int64_t>(level);
+    return clamp_to<int>(static_cast<double>(int64_t{product(f, p).price} * percent / 100));
 }
 
 void CMarketingWnd::run_price_promotions()

@@ -260,7 +260,7 @@ TEST_F(Help, FiguresAndPoliciesAreExplainedWhereTheyAreShown)
         {"contents.html", {"DDP", "DDP grade", "TPP", "TPB", "red line", "bottleneck", "Throughput"}},
         {"11.html", {"number above a box", "reputation", "on time", "red line", "DDP"}},
         {"12.html", {"bottleneck", "Su:", "Raw Material Release", "dispatch"}},
-        {"14.html", {"net profit", "Throughput", "Inventory"}},
+        {"14.html", {"net profit", "Throughput", "Inventory", "Profit pane", "Last year report"}},
         // Machine Information writes the time's kind out; Jobs Information abbreviates it.
         {"401.html", {"Policy", "WO acceptance", "per part", "per batch"}},
         {"405.html", {"TPP", "TPB"}},

@@ -53,6 +53,21 @@ inline Money whole_dollars(double v)
     constexpr double past = static_cast<double>(MONEY_BOUND) * 2;
     return static_cast<Money>(v > past ? past : v < -past ? -past : v);
 }
+// The taxes on a profit before taxes: 35 % of a positive one, cut to the dollar, worked in whole
+// numbers. The double 0.35 lies under 35 %, so 180 x 0.35 would come to 62.99... and cut to 62.
+Money taxes_on(Money before_taxes);
+// A rate the scenario writes as a decimal ("0.1") and the books keep as a float: the decimal it
+// stands for, digits / 10^scale (the float's shortest form). The float 0.1f is a little over a
+// tenth: a capital charge worked with it widened to a double comes to $48,922.0007 on a capital
+// of $489,220, and the EVA beside it a dollar under the figure worked by hand.
+struct DecimalRate {
+    int64_t digits = 0;
+    int scale = 0;
+};
+DecimalRate decimal_rate(float rate);
+// base - amount x months x rate / 12, truncated toward zero, worked exactly: a year's capital
+// charge at a yearly rate over the months it ran, taken off a profit.
+Money less_capital_charge(Money base, Money amount, int months, float rate);
 // A scenario's opening cash, limit, monthly amounts and asset values.
 inline constexpr int32_t SCENARIO_MONEY_BOUND = 1 << 24;
 // The negative-interest and capital rates a scenario may give (percent: 0.05 is 0.05%).
@@ -321,6 +336,10 @@ private:
     void recompute_depreciation(int32_t days_before);
     // The displayed report's taxes follow the report, whether painted or not.
     void displayed_changed();
+    // The report shown again when Finance is in front, else only selected.
+    void show_or_select(char letter);
+    // The Last year report in front, Finance brought forward.
+    void show_closed_year();
     void restart_shutdowns();
     void start_machines();
     void year_roll();

@@ -215,7 +215,9 @@ TEST(Reports, TheStatementAddsUpFromItsReport)
         EXPECT_EQ(s.production_cost, cost);
         EXPECT_EQ(s.gross_profit, gross);
         EXPECT_EQ(s.before_taxes, before_taxes);
-        EXPECT_EQ(s.taxes, static_cast<int32_t>(before_taxes * 0.35));
+        // 35 %: 202,522 gives 70,882.70, 201,422 gives 70,497.70.
+        EXPECT_EQ(before_taxes, with ? 202522 : 201422);
+        EXPECT_EQ(s.taxes, with ? 70882 : 70497);
         EXPECT_EQ(s.net_profit, before_taxes - s.taxes);
         b.engine.displayed = r;
         b.engine.set_with_added_value(with);
@@ -234,6 +236,68 @@ TEST(Reports, TheStatementAddsUpFromItsReport)
         EXPECT_EQ(lines[19].value, net);
         EXPECT_EQ(b.engine.net_profit_of(r, with, 1), s.net_profit) << "the statement's net profit";
     }
+}
+
+// The year's net profit is its profit before taxes less the taxes, each worked
+// to the dollar: 35 % of $180 is $63 and leaves $117; of $340, $119 and $221.
+TEST(Reports, TheTaxesAndTheNetProfitAreExactToTheDollar)
+{
+    Books b;
+    const struct {
+        Money sales, taxes;
+        const char *before_taxes_line, *net_line;
+    } cases[] = {{180, 63, "180", "117"}, {340, 119, "340", "221"}, {1300, 455, "1,300", "845"}};
+    for (const auto& [sales, taxes, before_taxes_line, net_line] : cases) {
+        SCOPED_TRACE(sales);
+        FinanceReport r;
+        r.v[0] = sales;
+        b.engine.last = r;
+        EXPECT_EQ(b.engine.get_net_profit('L', 0), taxes);
+        EXPECT_EQ(b.engine.get_net_profit('L', 1), sales - taxes);
+        b.engine.show_report('L');
+        const std::vector<StatementLine> lines = b.engine.statement_lines();
+        ASSERT_EQ(lines.size(), 20u);
+        EXPECT_EQ(lines[17].label, "Profit before taxes");
+        EXPECT_EQ(lines[17].value, before_taxes_line);
+        EXPECT_EQ(lines[19].value, net_line);
+        EXPECT_EQ(b.engine.displayed_taxes, taxes);
+    }
+}
+
+// A month closes at its successor's first minute, and Finance in front shows
+// it from then on: a bankruptcy on the first morning comes with January's
+// report on the statement, running to 31 January, the month the Profit pane
+// names; held on that morning instead, the statement still runs to it.
+TEST(Reports, AMonthsFirstMorningShowsTheMonthJustClosedWhateverItBrings)
+{
+    FinanceScenario s = sample_finance();
+    s.management_expenses = 400000;   // January's closing takes the cash under the limit
+    Books b(s);
+    b.ui.is_shown = true;
+    FinanceReport shown{};
+    SimDateTime from{}, to{};
+    int repaints = -1;
+    b.ui.on_box = [&] {
+        shown = b.engine.displayed;
+        b.engine.get_report_period(b.engine.report_letter, from, to);
+        repaints = b.ui.statement_repaints;
+    };
+    b.run_until({95, 2, 1, 8, 0});
+    ASSERT_EQ(b.ui.boxes.size(), 1u);
+    EXPECT_EQ(b.ui.boxes[0], "Simulation Over|You have bankrupted");
+    EXPECT_EQ(shown, b.engine.current) << "January's report as its close made it";
+    EXPECT_EQ(b.engine.current.v[14], 400000);
+    EXPECT_EQ(to.month, 1);
+    EXPECT_EQ(to.day, 31);
+    EXPECT_EQ(compare_dates(to, b.host.last_closed_month_end()), DateOrder::Same) << "the Profit pane's month";
+    EXPECT_GT(repaints, 0) << "the statement was drawn again before the box";
+    ASSERT_EQ(b.ui.months.size(), 1u) << "the profit graph's point came before the box too";
+    EXPECT_EQ(b.ui.months[0].first, b.engine.get_net_profit('C', 1));
+
+    b.host.state = RUN_HOLD;
+    b.engine.get_report_period('C', from, to);
+    EXPECT_EQ(to.month, 1);
+    EXPECT_EQ(to.day, 31);
 }
 
 TEST(Reports, NetProfitLeavesTheStoredReportAlone)

@@ -6,6 +6,8 @@ void FakeUi::box(std::string_view text, std::string_view caption)
 {
     boxes.push_back(std::string(caption) + "|" + std::string(text));
     state_at_box.push_back(host != nullptr ? host->state : -1);
+    if (on_box)
+        on_box();
 }
 
 FinanceScenario sample_finance()

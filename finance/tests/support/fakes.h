@@ -6,6 +6,7 @@
 #include "app/version_id.h"
 #include "finance/finance_wnd.h"
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -66,6 +67,7 @@ public:
     std::vector<std::pair<int, int>> beeps;
     std::vector<std::string> boxes;        // "caption|text"
     std::vector<int16_t> state_at_box;     // the host's run state when each box came
+    std::function<void()> on_box;          // runs as each box comes, before it is answered
     FakeHost* host = nullptr;
     std::vector<std::pair<int64_t, int>> months;
 };

@@ -93,8 +93,9 @@ TEST(MarketMonth, TheWeightedPenaltyRatioMovesTheDemandByTheDdpTable)
     }
 }
 
-// A contract delivery with three lines, A1, A2 and B1, has waited two days
-// at the month's roll. Each product's late value is its own lines' quantity
+// A contract delivery with three lines, A1, A2 and B1, has waited one day
+// when the month closes; the new month's first morning adds a second, the
+// new month's. Each product's late value is its own lines' quantity
 // x unit price x days waited, the company's is their sum, and the customer's
 // the delivery's value x days waited. The ratios: per product over its
 // revenue and late units at its price, per customer over what it waits for,
@@ -127,7 +128,7 @@ TEST(MarketMonth, ALateDeliveryOfThreeLinesCountsEachProductsLinesOnce)
         l.item_count = 3;
         l.lines = {LoadedLine{0, 0, 2}, LoadedLine{0, 1, 3}, LoadedLine{1, 0, 4}};
         b.m.loaded.push_back(l);
-        b.stock(0, 0, 0);   // it cannot ship: one more day of waiting at the roll
+        b.stock(0, 0, 0);   // it cannot ship: the first morning adds a day of waiting
         b.product(0, 0).revenue_month = 2300;
         b.product(1, 0).retired = b1_retired ? 1 : 0;
         b.product(1, 0).revenue_month = 500;
@@ -140,22 +141,23 @@ TEST(MarketMonth, ALateDeliveryOfThreeLinesCountsEachProductsLinesOnce)
         EXPECT_EQ(b.m.get_late_value_for_product(1, 0), 4 * 80 * 2);
         EXPECT_EQ(b.m.get_late_value_total(), b1_retired ? 360u + 600u : 360u + 600u + 640u);
         EXPECT_EQ(b.m.get_customer_late_value(0), 2 * (180 + 300 + 320));
-        // Late units count at the product's price (100).
-        EXPECT_FLOAT_EQ(b.product(0, 0).last_penalty, 360.0f / (2300 + 200));
-        EXPECT_FLOAT_EQ(b.product(0, 1).last_penalty, 600.0f / 300);
-        EXPECT_EQ(b.m.customers[0].penalty_last_month, 1600u);
-        EXPECT_FLOAT_EQ(b.m.customers[0].last_penalty, 1600.0f / 800);
+        // January's ratios, made before that morning: one day waited. Late units count at
+        // the product's price (100).
+        EXPECT_FLOAT_EQ(b.product(0, 0).last_penalty, 180.0f / (2300 + 200));
+        EXPECT_FLOAT_EQ(b.product(0, 1).last_penalty, 300.0f / 300);
+        EXPECT_EQ(b.m.customers[0].penalty_last_month, 800u);
+        EXPECT_FLOAT_EQ(b.m.customers[0].last_penalty, 800.0f / 800);
         ASSERT_EQ(b.host.reputation_values.size(), 1u);
         if (b1_retired) {
-            EXPECT_FLOAT_EQ(b.host.reputation_values[0], (360.0f + 600) / (2300 + 200 + 300));
+            EXPECT_FLOAT_EQ(b.host.reputation_values[0], (180.0f + 300) / (2300 + 200 + 300));
             // Its month is not rolled.
             EXPECT_EQ(b.product(1, 0).revenue_month, 500u);
             EXPECT_EQ(b.product(1, 0).lost_sales_value, 40u);
             EXPECT_FLOAT_EQ(b.product(1, 0).last_penalty, 0.0f);
         } else {
             EXPECT_FLOAT_EQ(b.host.reputation_values[0],
-                            (360.0f + 600 + 640 + 40) / (2300 + 200 + 300 + 500 + 400));
-            EXPECT_FLOAT_EQ(b.product(1, 0).last_penalty, (640.0f + 40) / (500 + 400));
+                            (180.0f + 300 + 320 + 40) / (2300 + 200 + 300 + 500 + 400));
+            EXPECT_FLOAT_EQ(b.product(1, 0).last_penalty, (320.0f + 40) / (500 + 400));
             EXPECT_EQ(b.product(1, 0).revenue_month, 0u);
             EXPECT_EQ(b.product(1, 0).revenue_last_month, 500u);
         }
@@ -326,4 +328,70 @@ TEST(MarketMonth, TheDemandEstimateFollowsSalesPastSixteenBits)
     b.day_at(february());
     EXPECT_EQ(b.product(0, 0).sold_orders_last_month, 100000u);
     EXPECT_EQ(b.product(0, 0).demand_estimate, 100000);
+}
+
+// A month closes at its successor's first minute, before the morning: what
+// ships on the new month's first morning is the new month's sale, in the
+// product's counters and series as in the department's sales value. Two units
+// ship on 31 January, three on 1 February, at $100.
+TEST(MarketMonth, TheNewMonthsFirstMorningSellsIntoTheNewMonth)
+{
+    Bench b;
+    ASSERT_TRUE(b.start());
+    b.stock(0, 0, 10);
+    ASSERT_TRUE(b.day_at(date(30, 1)));
+    b.order_now(0, 0, 2);
+    ASSERT_TRUE(b.day_at(date(31, 1)));
+    b.order_now(0, 0, 3);
+    ASSERT_TRUE(b.day_at(date(1, 2)));
+    const MarketProduct& a1 = b.product(0, 0);
+    ASSERT_EQ(a1.shipped_run, 5) << "both orders shipped";
+    EXPECT_EQ(a1.sold_last_month, 2u);
+    EXPECT_EQ(a1.units_series.back(), 2.0f);
+    EXPECT_EQ(a1.revenue_last_month, 200);
+    EXPECT_EQ(a1.revenue_series.back(), 200.0f);
+    EXPECT_EQ(a1.sold_month, 3u);
+    EXPECT_EQ(a1.revenue_month, 300);
+    EXPECT_EQ(b.m.sales_value_last_month, 200);
+    EXPECT_EQ(b.m.sales_value_month, 300);
+
+    // The year the same: 29 December's two units are 1995's, 1 January's three 1996's.
+    b.stock(0, 0, 10);
+    ASSERT_TRUE(b.day_at(date(28, 12)));
+    b.order_now(0, 0, 2);
+    ASSERT_TRUE(b.day_at(date(29, 12)));
+    b.order_now(0, 0, 3);
+    const int64_t year = a1.revenue_year;
+    ASSERT_TRUE(b.day_at(date(1, 1, 96)));
+    EXPECT_EQ(a1.revenue_last_year, year) << "to its last working minute";
+    EXPECT_EQ(a1.revenue_year, 300);
+    EXPECT_EQ(a1.revenue_last_month, 200) << "December's two, not January's three";
+    EXPECT_EQ(a1.sold_month, 3u);
+}
+
+// A promotion sells at the price less ten percent a level, cut to the dollar:
+// the month's step and the Promotion dialog's list name the same price.
+TEST(MarketMonth, APromotionsPriceIsTheDiscountCutToTheDollar)
+{
+    const struct {
+        uint16_t price;
+        uint16_t level;
+        int sale;
+    } cases[] = {
+        {90, 3, 63},   {170, 3, 119}, {350, 3, 245}, {80, 1, 72},
+        {10, 3, 7},    {99, 5, 49},   {65535, 5, 32767}, {1, 1, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.price << " at level " << c.level);
+        Bench b;
+        ASSERT_TRUE(b.start());
+        MarketProduct& a1 = b.product(0, 0);
+        a1.price = c.price;
+        a1.promotion_level = c.level;
+        a1.promotion_state = 1;
+        EXPECT_EQ(b.m.get_discounted_price(0, 0, c.level), c.sale);
+        ASSERT_TRUE(b.day_at(date(1, 2)));
+        EXPECT_EQ(a1.price, c.sale);
+        EXPECT_EQ(a1.saved_price, c.price);
+    }
 }

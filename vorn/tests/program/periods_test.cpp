@@ -5,7 +5,8 @@
 //   profit before taxes (cut to the dollar), that report's sales are the
 //   year's up to its last working minute, and the first morning's are the
 //   new year's;
-// - the year's figure stays what it was at every minute of the first day.
+// - the year's figure stays what it was at every minute of the first day;
+// and a run that ends on a month's first morning ends with that month in view.
 #include "app/commands.h"
 #include "app/view.h"
 #include "appgui/vorn_gui.h"
@@ -14,12 +15,16 @@
 #include "plat/commctl.h"
 #include "plat/testing.h"
 #include "plat/trace.h"
+#include "plat/uihost.h"
 #include "plat/window.h"
 #include "year_program.h"
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace plat;
@@ -234,4 +239,127 @@ TEST(ProfitVariant, ThePaneAndTheStatementNameTheProfitTheyShow)
     }
     EXPECT_NE(shown[0], shown[1]) << "a month's stock makes the two profits differ";
     EXPECT_EQ(shown[2], shown[0]);
+}
+
+namespace {
+
+// The boxes the program shows, watched on their way to the test's host.
+class BoxWatch : public UiHost {
+public:
+    explicit BoxWatch(std::function<void(const std::string& caption)> seen) : seen_(std::move(seen)), inner_(SetUiHost(this)) {}
+    ~BoxWatch() override { SetUiHost(inner_); }
+    BoxWatch(const BoxWatch&) = delete;
+    BoxWatch& operator=(const BoxWatch&) = delete;
+    int MessageBox(HWND owner, const char* text, const char* caption, UINT type) override
+    {
+        seen_(caption != nullptr ? caption : "");
+        return inner_->MessageBox(owner, text, caption, type);
+    }
+    bool PromptFileName(FilePrompt& prompt) override { return inner_->PromptFileName(prompt); }
+    void DialogShown(HWND dialog, int templateId) override { inner_->DialogShown(dialog, templateId); }
+    void Beep(UINT type, DWORD freq, DWORD ms) override { inner_->Beep(type, freq, ms); }
+    void Exit(int code, ExitKind kind, const char* text, const char* caption) override { inner_->Exit(code, kind, text, caption); }
+
+private:
+    std::function<void(const std::string&)> seen_;
+    UiHost* inner_;
+};
+
+// The statement as the Finance window last painted it: its period line and
+// its Net profit figure.
+struct ShownStatement {
+    std::string period;
+    std::string net_profit;
+};
+
+std::optional<ShownStatement> last_painted_statement(const std::vector<DrawnText>& texts)
+{
+    std::optional<ShownStatement> shown;
+    for (size_t i = 0; i < texts.size(); ++i) {
+        if (texts[i].text.rfind("From:", 0) == 0)
+            shown = ShownStatement{texts[i].text, {}};
+        else if (shown && texts[i].text == "Net profit" && i + 1 < texts.size())
+            shown->net_profit = texts[i + 1].text;
+    }
+    return shown;
+}
+
+} // namespace
+
+// A company bankrupt on a month's first working day, Finance in front: when
+// the box says so, the statement in view is the month just closed, the one
+// the Profit pane names, figure and date alike, and the profit graph has the
+// month's point.
+TEST(PeriodEnding, ABankruptcysBoxStandsOverTheMonthItClosed)
+{
+    Program p("bankrupt", "bankrupt-");
+    ASSERT_NE(p.session, nullptr);
+    CVornView& s = *p.session;
+    CFinanceWnd& e = books_of(s);
+    TextRecorder recorder;
+    p.view->ExecuteCommand(ID_FINANCE);
+    PumpEvents();
+    CIndicatorPane* pane = p.view->pane(IDC_PANE_PROFIT);
+    ASSERT_NE(pane, nullptr);
+    const HWND statement = dynamic_cast<FinanceDepartment&>(*s.finance).window_handle();
+    ASSERT_NE(statement, 0u);
+    std::optional<ShownStatement> painted = last_painted_statement(recorder.drawn_on(statement));
+    ASSERT_TRUE(painted.has_value()) << "Finance in front paints its statement";
+    recorder.clear();
+    std::optional<ShownStatement> at_box;
+    std::optional<std::string> pane_at_box;
+    std::vector<FinanceGraphMonth> graph_months_at_box;
+    SimDateTime box_moment{};
+    bool box_in_new_month = false;
+    p.host.Answer(IDOK, "Simulation Over", "You have bankrupted");
+    BoxWatch watch([&](const std::string& caption) {
+        if (caption != "Simulation Over")
+            return;
+        // What a box's own loop would draw before it stands in front.
+        PumpEvents();
+        at_box = last_painted_statement(recorder.drawn_on(statement));
+        if (!at_box)
+            at_box = painted;
+        pane_at_box = pane->painted_text();
+        graph_months_at_box = e.graph_months;
+        box_moment = s.clock.current;
+        box_in_new_month = s.clock.IsNewMonth() != 0;
+    });
+
+    s.run_until = s.clock.current;
+    s.run_until.year = static_cast<int16_t>(s.run_until.year + 1);
+    s.SetRunState(RUN_RUNNING);
+    for (LONG i = 0; i < 1000000 && s.run_state != RUN_OVER; ++i) {
+        if (s.run_state == RUN_HOLD)
+            s.RestoreHold();
+        p.app->OnIdle(i);
+        // The statement as last painted, kept while the recorder is emptied.
+        if (std::optional<ShownStatement> now = last_painted_statement(recorder.drawn_on(statement)))
+            painted = now;
+        recorder.clear();
+    }
+    ASSERT_EQ(s.run_state, RUN_OVER);
+    ASSERT_TRUE(at_box.has_value()) << "the box came with no statement painted";
+    ASSERT_TRUE(pane_at_box.has_value());
+    // The box came at the first morning of February: January's closing took the cash under.
+    EXPECT_EQ(box_moment.year, 95);
+    EXPECT_EQ(box_moment.month, 2);
+    EXPECT_EQ(box_moment.day, 1);
+    EXPECT_EQ(box_moment.hour, 8);
+    EXPECT_TRUE(box_in_new_month);
+
+    // January's report, as its close made it: its $400,000 of management and general
+    // expenses outweigh the month's sales.
+    const long long january = e.get_net_profit('C', 1);
+    EXPECT_LT(january, -300000);
+    EXPECT_EQ(figure(at_box->net_profit), january) << at_box->net_profit;
+    EXPECT_EQ(figure(*pane_at_box), january) << *pane_at_box;
+    // The statement's last day is the pane's: "... To: 31/01/95" and "(31/01/95)".
+    const std::string to = at_box->period.substr(at_box->period.find("To:") + 4);
+    const std::string pane_date = pane_at_box->substr(pane_at_box->find('(') + 1, 8);
+    EXPECT_EQ(to, pane_date) << at_box->period << " | " << *pane_at_box;
+    EXPECT_EQ(pane_date, "31/01/95");
+    // The profit graph had the month's point before the box too.
+    ASSERT_EQ(graph_months_at_box.size(), 1u);
+    EXPECT_EQ(graph_months_at_box[0].profit, january);
 }

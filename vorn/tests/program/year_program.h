@@ -31,7 +31,15 @@ inline std::string write_scenario(const std::string& folder, const std::string& 
     // The sample with its session's end at the new year.
     if (which == "end")
         b.set("NEW_FEATURES", "^010196^0^story.txt^12345^-1^-1^@\n$\n");
-    return b.write(fs::path(folder) / (which == "two" ? "TWOSHIFT.VNB" : which == "end" ? "ENDING.VNB" : "ONESHIFT.VNB"));
+    // The sample with $400,000 of management and general expenses a month: January's
+    // closing takes the cash under the bankruptcy limit of -$50,000.
+    if (which == "bankrupt")
+        b.set("FINANCE", "^300000^-50000^0^10^0.01^0.05^0.10^0.85^@\n^4000^2000^1000^400000^100000^210000^@\n$\n");
+    const char* name = which == "two"        ? "TWOSHIFT.VNB"
+                       : which == "end"      ? "ENDING.VNB"
+                       : which == "bankrupt" ? "BANKRUPT.VNB"
+                                             : "ONESHIFT.VNB";
+    return b.write(fs::path(folder) / name);
 }
 
 // The windowed program as it starts, over a working copy of the sample's
