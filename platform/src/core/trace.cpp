@@ -17,6 +17,7 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QTimer>
+#include <QWheelEvent>
 #include <QWindow>
 #include <map>
 #include <strings.h>
@@ -425,6 +426,18 @@ void SimulateMouseDoubleClick(HWND hwnd, Button b, int x, int y, WPARAM keys)
 void SimulateMouseMove(HWND hwnd, int x, int y, WPARAM held)
 {
     send_mouse(hwnd, QEvent::MouseMove, Qt::NoButton, held_of(held), x, y, held);
+}
+
+void SimulateWheel(HWND hwnd, int x, int y, int delta, WPARAM keys)
+{
+    QWidget* w = client_of(hwnd);
+    if (!w)
+        return;
+    const QPointF local(x, y);
+    QWheelEvent e(local, global_of(hwnd, x, y), QPoint(), QPoint(0, delta), held_of(keys), mods(keys),
+                  Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(w, &e);
+    core::RethrowPending();
 }
 
 FrameLook GetFrameLook(HWND hwnd)
