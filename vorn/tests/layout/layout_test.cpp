@@ -2170,6 +2170,77 @@ TEST(Layout, WhatStandsAtTheGridsTopLeavesTheHeadingWhole)
     }
 }
 
+// Edit Product Parameters takes the size of its content, as the reports do:
+// for the sample's two products and for the largest catalogue's sixteen
+// with their longest names, no empty band right of its grid or below it,
+// nothing cut, on the screen; and the grid so sized takes a figure typed
+// into the last product's price as the student types it.
+TEST(Layout, ProductParametersTakeTheSizeOfTheirContent)
+{
+    const Catalogue largest{"LARGEST.VNB", 4, 4, rows_of(4, 4, 40, 110), std::string(40, 'W'), false};
+    for (const bool sample : {true, false}) {
+        SCOPED_TRACE(sample ? "the sample" : "the largest catalogue");
+        vorn_test::SampleProgram p("layout", "parameters-", sample ? vorn_test::SampleProgram::ScenarioMaker{}
+                                                                   : [&](const std::string& folder) {
+                                                                         return catalogue_of(folder, largest);
+                                                                     });
+        ASSERT_NE(p.session, nullptr) << "the scenario opens";
+        auto* marketing = dynamic_cast<MarketingDepartment*>(p.session->marketing);
+        ASSERT_NE(marketing, nullptr);
+        CMarketingWnd& market = marketing->engine();
+        const int last_f = market.family_count() - 1, last_p = market.product_count(last_f) - 1;
+        const std::string code = {market.family_letter(last_f), market.product(last_f, last_p).letter};
+        const int price = market.product(last_f, last_p).price;
+        ASSERT_NE(price, 321);
+        TextRecorder recorder;
+        bool opened = false;
+        std::string faults, typed_into;
+        p.host.OnDialog(IDD_MRK_PRODUCT_PARAMETERS, [&](HWND d) {
+            opened = true;
+            recorder.clear();
+            InvalidateRect(d, nullptr, TRUE);
+            UpdateWindow(d);
+            PumpEvents();
+            SaveWindowPng(d, testkit::png_in(picture_folder(), std::string("parameters-") +
+                                                                   (sample ? "sample" : "largest") + ".png")
+                                 .c_str());
+            faults = lines_of(empty_bands(d)) + lines_of(layout_faults(d));
+            const std::vector<DrawnText> drawn = recorder.drawn_on(d);
+            const auto title =
+                std::find_if(drawn.begin(), drawn.end(), [&](const DrawnText& t) { return t.text == code; });
+            if (title == drawn.end()) {
+                press(d, IDCANCEL);
+                return;
+            }
+            const std::vector<Cell> cells = cells_right_of(d, title->cell, 2);
+            if (cells.size() < 2) {
+                press(d, IDCANCEL);
+                return;
+            }
+            typed_into = cells[1].text;
+            const RECT& r = cells[1].rect;
+            SimulateMouseDown(d, Button::Left, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+            SimulateMouseUp(d, Button::Left, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+            const HWND editor = GetFocus();
+            for (char ch : std::string("321")) {
+                const char text[2] = {ch, 0};
+                SimulateKeyDown(editor, static_cast<UINT>(ch), text);
+                SimulateKeyUp(editor, static_cast<UINT>(ch));
+            }
+            SimulateKeyDown(editor, VK_RETURN);
+            SimulateKeyUp(editor, VK_RETURN);
+            PumpEvents();
+            if (IsWindow(d))
+                press(d, IDOK);
+        });
+        marketing->edit_policy(POLICY_PRODUCT_PARAMETERS);
+        ASSERT_TRUE(opened);
+        EXPECT_EQ(faults, "") << "pictures in " << picture_folder();
+        EXPECT_EQ(typed_into, std::to_string(price)) << "the price's cell";
+        EXPECT_EQ(market.product(last_f, last_p).price, 321) << code << "'s price typed in its row";
+    }
+}
+
 namespace {
 
 // What a session of the nine products saves, file by file, after five
