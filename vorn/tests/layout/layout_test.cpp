@@ -1772,6 +1772,13 @@ std::vector<DrawnText> texts_in_view(HWND w, TextRecorder& recorder)
     return shown;
 }
 
+// Whether the window shows its own scroll bar (SB_HORZ or SB_VERT).
+bool has_bar(HWND w, int bar)
+{
+    const DWORD style = static_cast<DWORD>(GetWindowLong(w, GWL_STYLE));
+    return (style & (bar == SB_VERT ? WS_VSCROLL : WS_HSCROLL)) != 0;
+}
+
 // Gives the department window the keyboard as the student does, by a click
 // on it (on the band's free edge below its buttons, where nothing opens).
 void click_into(vorn_test::SampleProgram& p, HWND w)
@@ -1913,10 +1920,9 @@ TEST(Layout, EveryProductsFiguresAreInReachForTheLargestCatalogue)
         const HWND w = marketing->window_handle();
         ASSERT_NE(w, 0u);
         UpdateWindow(w);
-        int least = 0, most_x = 0, most_y = 0;
-        GetScrollRange(w, SB_HORZ, &least, &most_x);
+        ASSERT_TRUE(has_bar(w, SB_VERT)) << "the catalogue is taller than the window";
+        int least = 0, most_y = 0;
         GetScrollRange(w, SB_VERT, &least, &most_y);
-        ASSERT_TRUE(most_x > 0 || most_y > 0) << "the catalogue is larger than the window";
         const std::string picture = std::string("catalogue-") + c.catalogue.file;
         SaveWindowPng(w, testkit::png_in(picture_folder(), picture + "-first.png").c_str());
 
@@ -2018,89 +2024,101 @@ std::string most_materials(const std::string& folder)
 } // namespace
 
 // Purchasing's window with the most materials, the last at the design
-// grid's far corner, and Finance's statement, on a 1024 x 768 screen: what
-// does not fit is reached by the bars and keys, every material's code,
-// stock and units on order and every line of the statement drawn whole, on
-// its ground and apart, at some place the bars reach.
+// grid's far corner, and Finance's statement, on a 1024 x 768 screen and on
+// one of 800 x 600 (where the statement is taller than the window too): what
+// does not fit is reached by the bars and keys, every material's code, stock
+// and units on order and every line of the statement (its label and, on the
+// same row, its figure) drawn whole, on its ground and apart, at some place
+// the bars reach.
 TEST(Layout, EveryMaterialAndEveryStatementLineIsInReach)
 {
-    vorn_test::SampleProgram p("layout", "materials-", most_materials);
-    ASSERT_NE(p.session, nullptr) << "the scenario of twelve materials opens";
-    auto* purchasing = dynamic_cast<PurchasingDepartment*>(p.session->purchasing);
-    auto* finance = dynamic_cast<FinanceDepartment*>(p.session->finance);
-    ASSERT_NE(purchasing, nullptr);
-    ASSERT_NE(finance, nullptr);
-    CPurchasingWnd& stores = purchasing->engine();
-    ASSERT_EQ(stores.family_count(), 3);
-    TextRecorder recorder;
+    for (const auto& [width, height] : {std::pair{1024, 768}, std::pair{800, 600}}) {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        SetDesktopSize(width, height);
+        struct Restore {
+            ~Restore() { SetDesktopSize(0, 0); }
+        } restore;
+        vorn_test::SampleProgram p("layout", "materials-", most_materials);
+        ASSERT_NE(p.session, nullptr) << "the scenario of twelve materials opens";
+        auto* purchasing = dynamic_cast<PurchasingDepartment*>(p.session->purchasing);
+        auto* finance = dynamic_cast<FinanceDepartment*>(p.session->finance);
+        ASSERT_NE(purchasing, nullptr);
+        ASSERT_NE(finance, nullptr);
+        CPurchasingWnd& stores = purchasing->engine();
+        ASSERT_EQ(stores.family_count(), 3);
+        TextRecorder recorder;
+        const std::string screen = std::to_string(width) + ".png";
 
-    p.view->ExecuteCommand(ID_PURCHASING);
-    HWND w = purchasing->window_handle();
-    ASSERT_NE(w, 0u);
-    UpdateWindow(w);
-    int least = 0, most = 0;
-    GetScrollRange(w, SB_VERT, &least, &most);
-    ASSERT_GT(most, 0) << "the materials reach below the window";
-    click_into(p, w);
-    std::set<std::string> reached, faults;
-    auto materials = [&] {
-        std::vector<Shown> figures;
-        for (int f = 0; f < stores.family_count(); ++f)
-            for (int m = 0; m < stores.material_count(f); ++m) {
-                const std::string code = {stores.family_letter(f), stores.material_letter(f, m)};
-                figures.push_back({code + " code", " " + code, purchasing->box_rect(f, m)});
-                for (const auto& [kind, what] : {std::pair{REDRAW_STOCK, " stock"}, {REDRAW_ON_ORDER, " on order"}}) {
-                    const PurchasingDepartment::Figure fig = purchasing->material_figure(kind, f, m);
-                    figures.push_back({code + what, fig.text, fig.rect});
+        p.view->ExecuteCommand(ID_PURCHASING);
+        HWND w = purchasing->window_handle();
+        ASSERT_NE(w, 0u);
+        UpdateWindow(w);
+        ASSERT_TRUE(has_bar(w, SB_VERT)) << "the materials reach below the window";
+        click_into(p, w);
+        std::set<std::string> reached, faults;
+        auto materials = [&] {
+            std::vector<Shown> figures;
+            for (int f = 0; f < stores.family_count(); ++f)
+                for (int m = 0; m < stores.material_count(f); ++m) {
+                    const std::string code = {stores.family_letter(f), stores.material_letter(f, m)};
+                    figures.push_back({code + " code", " " + code, purchasing->box_rect(f, m)});
+                    for (const auto& [kind, what] :
+                         {std::pair{REDRAW_STOCK, " stock"}, {REDRAW_ON_ORDER, " on order"}}) {
+                        const PurchasingDepartment::Figure fig = purchasing->material_figure(kind, f, m);
+                        figures.push_back({code + what, fig.text, fig.rect});
+                    }
                 }
+            return figures;
+        };
+        walk_every_place(w, VK_NEXT, [&] {
+            const std::vector<DrawnText> shown = texts_in_view(w, recorder);
+            note_reached(materials(), shown, reached);
+            for (const std::string& fault : text_faults(w, shown))
+                faults.insert(fault);
+        });
+        SaveWindowPng(w, testkit::png_in(picture_folder(), "materials-last-" + screen).c_str());
+        const std::vector<Shown> wanted = materials();
+        EXPECT_EQ(wanted.size(), 36u);
+        for (const Shown& fig : wanted)
+            EXPECT_EQ(reached.count(fig.what), 1u) << fig.what << " is never shown whole";
+
+        // The statement: each line's label, with its figure on its row where it has one.
+        p.view->ExecuteCommand(ID_FINANCE);
+        w = finance->window_handle();
+        ASSERT_NE(w, 0u);
+        UpdateWindow(w);
+        if (width == 800) {
+            ASSERT_TRUE(has_bar(w, SB_VERT)) << "the statement reaches below the window";
+        }
+        click_into(p, w);
+        reached.clear();
+        walk_every_place(w, VK_DOWN, [&] {
+            const std::vector<DrawnText> shown = texts_in_view(w, recorder);
+            for (const DrawnText& t : shown) {
+                reached.insert(t.text);
+                for (const DrawnText& u : shown)
+                    if (u.cell.left > t.cell.right && std::abs(u.cell.top - t.cell.top) <= 2)
+                        reached.insert(t.text + "\t" + u.text);
             }
-        return figures;
-    };
-    walk_every_place(w, VK_NEXT, [&] {
-        const std::vector<DrawnText> shown = texts_in_view(w, recorder);
-        note_reached(materials(), shown, reached);
-        for (const std::string& fault : text_faults(w, shown))
-            faults.insert(fault);
-    });
-    SaveWindowPng(w, testkit::png_in(picture_folder(), "materials-last.png").c_str());
-    const std::vector<Shown> wanted = materials();
-    EXPECT_EQ(wanted.size(), 36u);
-    for (const Shown& fig : wanted)
-        EXPECT_EQ(reached.count(fig.what), 1u) << fig.what << " is never shown whole";
-
-    // The statement: each line's label, and its figure where it has one.
-    p.view->ExecuteCommand(ID_FINANCE);
-    w = finance->window_handle();
-    ASSERT_NE(w, 0u);
-    UpdateWindow(w);
-
-    click_into(p, w);
-    reached.clear();
-    std::vector<std::string> wanted_lines;
-    walk_every_place(w, VK_DOWN, [&] {
-        const std::vector<DrawnText> shown = texts_in_view(w, recorder);
-        for (const DrawnText& t : shown)
-            reached.insert(t.text);
-        for (const std::string& fault : text_faults(w, shown))
-            faults.insert(fault);
-    });
-    SaveWindowPng(w, testkit::png_in(picture_folder(), "statement-last.png").c_str());
-    size_t lines = 0;
-    for (const StatementLine& l : finance->engine().statement_lines()) {
-        ++lines;
-        const std::string label = lang_translate(l.label.c_str());
-        if (label.find_first_not_of(' ') != std::string::npos) {
-            EXPECT_EQ(reached.count(label), 1u) << "\"" << label << "\" is never shown whole";
+            for (const std::string& fault : text_faults(w, shown))
+                faults.insert(fault);
+        });
+        SaveWindowPng(w, testkit::png_in(picture_folder(), "statement-last-" + screen).c_str());
+        size_t lines = 0;
+        for (const StatementLine& l : finance->engine().statement_lines()) {
+            ++lines;
+            const std::string label = lang_translate(l.label.c_str());
+            const std::string row = l.value.empty() ? label : label + "\t" + l.value;
+            if (row.find_first_not_of(' ') != std::string::npos) {
+                EXPECT_EQ(reached.count(row), 1u) << "\"" << row << "\" is never shown whole";
+            }
         }
-        if (!l.value.empty()) {
-            EXPECT_EQ(reached.count(l.value), 1u) << label << "'s figure " << l.value << " is never shown whole";
-        }
+        EXPECT_GT(lines, 10u);
+        std::string all;
+        for (const std::string& fault : faults)
+            all += "  " + fault + "\n";
+        EXPECT_EQ(all, "") << "pictures in " << picture_folder();
     }
-    EXPECT_GT(lines, 10u);
-    std::string all;
-    for (const std::string& fault : faults)
-        all += "  " + fault + "\n";
-    EXPECT_EQ(all, "") << "pictures in " << picture_folder();
 }
 
 namespace {
