@@ -298,7 +298,6 @@ void MarketingDepartment::sync_graph()
 
 void MarketingDepartment::destroy_controls()
 {
-    heading_text_.clear();
     heading_ = RECT{};
     laid_out_ = false;
     for (auto& row : tabs_)
@@ -410,9 +409,10 @@ void MarketingDepartment::set_graph_shown(bool shown)
 
 RECT MarketingDepartment::heading_rect() const
 {
-    const std::string heading = lang_translate("Products");
-    if (panel_ == 0 || (heading == heading_text_ && heading_.right > heading_.left))
+    // Measured once for the window: the boxes are laid out on every redraw.
+    if (panel_ == 0 || heading_.right > heading_.left)
         return heading_;
+    const std::string heading = lang_translate("Products");
     SIZE size{};
     if (HDC dc = plat::GetDC(panel_); dc != 0) {
         {
@@ -421,7 +421,6 @@ RECT MarketingDepartment::heading_rect() const
         }
         plat::ReleaseDC(panel_, dc);
     }
-    heading_text_ = heading;
     heading_ = RECT{HEADING_X, HEADING_Y, HEADING_X + size.cx, HEADING_Y + size.cy};
     return heading_;
 }

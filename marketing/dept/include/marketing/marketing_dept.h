@@ -273,8 +273,7 @@ private:
     plat::HWND panel_ = 0;
     mutable BoxLayout layout_;
     mutable bool laid_out_ = false;
-    // The heading as last measured, and its text then.
-    mutable std::string heading_text_;
+    // The heading as measured in the window.
     mutable plat::RECT heading_{};
     std::array<std::array<std::unique_ptr<CBoxTabs>, MAX_PRODUCTS>, MAX_FAMILYS> tabs_;
     struct BoxLook {
