@@ -39,6 +39,27 @@ void CDepartmentWnd::invalidate(const plat::RECT* area, bool erase)
     if (const plat::HWND w = window_handle(); w != 0)
         plat::InvalidateRect(w, area, erase ? 1 : 0);
 }
+void CDepartmentWnd::scroll(int bar, int code, int thumb)
+{
+    if (content_.bar(window_handle(), bar, code, thumb))
+        content_moved();
+}
+
+bool CDepartmentWnd::key_down(plat::UINT key)
+{
+    bool moved = false;
+    const bool taken = content_.key(window_handle(), key, moved);
+    if (moved)
+        content_moved();
+    return taken;
+}
+
+void CDepartmentWnd::wheel(int delta)
+{
+    if (content_.wheel(window_handle(), delta))
+        content_moved();
+}
+
 BOOL16 CDepartmentWnd::daily_step(int16_t) { return 1; }
 void CDepartmentWnd::build_menus(DepartmentMenus&) {}
 void CDepartmentWnd::save_state(BinFile&) {}

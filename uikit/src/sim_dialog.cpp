@@ -360,10 +360,11 @@ void CSimDialog::FitToContent()
     });
 
     // A dialog of grids that only show figures, or closed without an OK (a
-    // report that takes a figure or two to work out what it shows), takes
-    // the size its content needs, its shown grids sized to their texts
-    // whether they were made wider or narrower.
-    const bool report = !grids.empty() && (m_grids.empty() || plat::GetDlgItem(m_hWnd, IDOK) == 0);
+    // report that takes a figure or two to work out what it shows), or one
+    // that asks for it, takes the size its content needs, its shown grids
+    // sized to their texts whether they were made wider or narrower.
+    const bool report =
+        !grids.empty() && (m_sizedToContent || m_grids.empty() || plat::GetDlgItem(m_hWnd, IDOK) == 0);
 
     // Each grid in turn, top to bottom: fitted to its texts, then what lies
     // right of it moves right by its growth and what it covers or what lies
@@ -373,7 +374,9 @@ void CSimDialog::FitToContent()
             continue;
         const RECT before = blocks[i].rect;
         const bool edited = std::find(m_grids.begin(), m_grids.end(), blocks[i].grid) != m_grids.end();
-        if (report && !edited)
+        // A grid of choices keeps the room its drop-down lists were fitted to.
+        const bool sized = !edited || (m_sizedToContent && blocks[i].grid->GetCellKind() == CGrid::TEXT_CELLS);
+        if (report && sized)
             blocks[i].grid->SizeToText();
         else
             blocks[i].grid->FitToText();

@@ -187,6 +187,12 @@ public:
             result = 0;
             return TRUE;
         }
+        if (msg == WM_MOUSEWHEEL) {
+            if (!detached)
+                m_department.wheel(GET_WHEEL_DELTA_WPARAM(wParam));
+            result = 0;
+            return TRUE;
+        }
         return CPanelWnd::OnMessage(msg, wParam, lParam, result);
     }
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override
@@ -267,7 +273,14 @@ public:
         if (detached || !m_department.key_down(key))
             CPanelWnd::OnKeyDown(key, repeat, flags);
     }
-    void OnLButtonDown(UINT keys, POINT pt) override { hand(&DepartmentContent::left_down, keys, pt); }
+    void OnLButtonDown(UINT keys, POINT pt) override
+    {
+        // A click gives the window the keyboard, whose arrow and page keys
+        // then scroll what it shows.
+        if (!detached)
+            plat::SetFocus(m_hWnd);
+        hand(&DepartmentContent::left_down, keys, pt);
+    }
     void OnLButtonUp(UINT keys, POINT pt) override { hand(&DepartmentContent::left_up, keys, pt); }
     void OnLButtonDblClk(UINT keys, POINT pt) override { hand(&DepartmentContent::double_click, keys, pt); }
     void OnRButtonDown(UINT keys, POINT pt) override { hand(&DepartmentContent::right_down, keys, pt); }

@@ -4,6 +4,7 @@
 // band, Legend / Materials / Orders buttons) is added by the window class.
 #pragma once
 #include "app/app_types.h"
+#include "app/content_scroll.h"
 #include "plat/types.h"
 #include <array>
 #include <cstdint>
@@ -112,6 +113,9 @@ public:
         (void)key;
         return false;
     }
+    // The mouse wheel turned over the panel (WHEEL_DELTA a notch, positive
+    // away from the user).
+    virtual void wheel(int delta) { (void)delta; }
     // The cursor the pointer shows over the point; 0: the standard arrow.
     virtual plat::HCURSOR cursor_at(int x, int y)
     {
@@ -327,7 +331,19 @@ public:
     void Repaint() { invalidate(nullptr, true); }
     const MenuOptionList& option_list(int menu) const { return options_[menu]; }
 
+    // What the window shows below its title band, scrolled by the panel's
+    // bars, the wheel and the arrow and page keys when the department's fit
+    // (content_scroll().fit) finds it larger than the window.
+    void scroll(int bar, int code, int thumb) override;
+    bool key_down(plat::UINT key) override;
+    void wheel(int delta) override;
+    const ContentScroll& content_scroll() const { return content_; }
+
 protected:
+    ContentScroll content_;
+    // The content moved: the whole window is painted again.
+    virtual void content_moved() { invalidate(nullptr, false); }
+
     CVornView* view_ = nullptr;
     std::string name_ = "Unknown";
     std::string title_;

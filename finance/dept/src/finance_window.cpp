@@ -129,6 +129,7 @@ void FinanceDepartment::size(int cx, int cy)
                    TRUE);
     if (select_button_ != 0)
         MoveWindow(select_button_, std::max(BAND_FREE_X, cx - 205 - SELECT_WIDTH), 5, SELECT_WIDTH, 22, TRUE);
+    fit_statement();
 }
 
 HBRUSH FinanceDepartment::control_colour(HDC dc, HWND control)
@@ -206,40 +207,71 @@ void FinanceDepartment::select_graphs()
 }
 
 // The statement's layout in screen units, scaled: column 1 at x 90, the
-// period on the first line at y 60, one line every 17, the figures
-// right-aligned to the end of a 350 wide column.
-void FinanceDepartment::paint(HDC dc, float sx, float sy)
+// period on the first line at y 60, one line every 17 (12 high), the
+// figures right-aligned to the end of a 350 wide column.
+namespace {
+constexpr int STATEMENT_X = 90, STATEMENT_WIDTH = 350, PERIOD_Y = 60, LINE = 17, LINE_HEIGHT = 12;
+constexpr int CONTENT_MARGIN = 6;
+} // namespace
+
+POINT FinanceDepartment::statement_reach() const
 {
     if (summary_graphs_)
+        return POINT{0, 0};
+    const float sx = view_ != nullptr ? view_->scale_x : 1.0f;
+    const float sy = view_ != nullptr ? view_->scale_y : 1.0f;
+    const int line = static_cast<int>(LINE * sy);
+    // The period, a line left empty, then the statement's lines.
+    const int lines = static_cast<int>(engine_->statement_lines().size());
+    const int last = static_cast<int>(PERIOD_Y * sy) + line * (1 + lines);
+    return POINT{static_cast<int>((STATEMENT_X + STATEMENT_WIDTH) * sx) + CONTENT_MARGIN,
+                 last + static_cast<int>(LINE_HEIGHT * sy) + CONTENT_MARGIN};
+}
+
+void FinanceDepartment::fit_statement()
+{
+    content_.fit(window_handle(), [this] { return statement_reach(); });
+}
+
+void FinanceDepartment::paint(HDC dc, float sx, float sy)
+{
+    fit_statement();
+    if (summary_graphs_)
         return;
+    // Below the title band, moved back by what is scrolled.
+    ContentScroll::clip_below_band(dc, window_handle());
+    SetViewportOrgEx(dc, -content_.x(), -content_.y(), nullptr);
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, RGB(0, 0, 0));
     HFONT header = CreateFont(static_cast<int>(14 * sy), 0, 0, 0, FW_BOLD, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0,
                               "Ms Sans Serif");
     HGDIOBJ old = SelectObject(dc, header);
-    const int x = static_cast<int>(90 * sx);
+    const int x = static_cast<int>(STATEMENT_X * sx);
     const std::string title = lang_translate("Profit and Loss Statement");
     TextOut(dc, x, static_cast<int>(34 * sy), title.c_str(), static_cast<int>(title.size()));
+    SIZE title_size{};
+    GetTextExtentPoint32(dc, title.c_str(), static_cast<int>(title.size()), &title_size);
 
-    HFONT body = CreateFont(static_cast<int>(12 * sy), 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0,
-                            "Ms Sans Serif");
+    HFONT body = CreateFont(static_cast<int>(LINE_HEIGHT * sy), 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0,
+                            0, "Ms Sans Serif");
     SelectObject(dc, body);
     // Which of the two profits this is, in the words the Profit pane's tip uses,
-    // between the heading and the period.
+    // between the heading and the period (below the heading's whole height).
     std::string variant = profit_variant_text(engine_->with_added_value != 0);
     variant.erase(0, 1);
-    TextOut(dc, x, static_cast<int>(47 * sy), variant.c_str(), static_cast<int>(variant.size()));
+    const int variant_y = std::max(static_cast<int>(47 * sy), static_cast<int>(34 * sy + title_size.cy));
+    TextOut(dc, x, variant_y, variant.c_str(), static_cast<int>(variant.size()));
     SimDateTime from{}, to{};
     engine_->get_report_period(engine_->report_letter, from, to);
     const int order = engine_->host().date_order();
     const std::string period = std::string(lang_translate("From:")) + " " +
                                (from.year != 0 ? date_text(from, order) : std::string()) + "    " +
                                lang_translate("To:") + " " + (to.year != 0 ? date_text(to, order) : std::string());
-    const int line = static_cast<int>(17 * sy);
-    int y = static_cast<int>(60 * sy);
+    const int line = static_cast<int>(LINE * sy);
+    int y = static_cast<int>(PERIOD_Y * sy);
     TextOut(dc, x, y, period.c_str(), static_cast<int>(period.size()));
 
-    const int value_right = static_cast<int>((90 + 350) * sx);
+    const int value_right = static_cast<int>((STATEMENT_X + STATEMENT_WIDTH) * sx);
     y += 2 * line;
     for (const StatementLine& l : engine_->statement_lines()) {
         const std::string label = lang_translate(l.label.c_str());

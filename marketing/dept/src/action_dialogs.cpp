@@ -425,6 +425,8 @@ CProductParametersDlg::CProductParametersDlg(const CMarketingWnd& m, CWnd* paren
 BOOL CProductParametersDlg::OnInitDialog()
 {
     CSimDialog::OnInitDialog();
+    // Its template holds the most rows; a catalogue of a few takes less room.
+    SetSizedToContent(true);
     RECT client{};
     plat::GetClientRect(m_hWnd, &client);
     const std::vector<const char*> columns =

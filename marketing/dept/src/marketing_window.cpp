@@ -37,6 +37,32 @@ constexpr int DAILY_SET = 101;
 // The window's own ground, which the figures above the boxes stand on.
 constexpr COLORREF kPanelGrey = 0xC0C0C0;
 constexpr int AVERAGE_SET = 102;
+// The scenario's design grid, which the boxes' places are given on.
+constexpr int GRID_W = 640, GRID_H = 480;
+// The heading's place and size, and the room kept past the last box.
+constexpr int HEADING_X = 5, HEADING_Y = 34, HEADING_POINTS = 14;
+constexpr int CONTENT_MARGIN = 6;
+
+// Along one axis: how far each span [first, second) moves back when every
+// empty band before it (from 0 on) is closed up to `widest`. Spans that
+// overlap move together, so boxes apart stay apart and in their order.
+std::vector<int> closed_bands(const std::vector<std::pair<int, int>>& spans, int widest)
+{
+    std::vector<size_t> order(spans.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return spans[a].first < spans[b].first; });
+    std::vector<int> back(spans.size(), 0);
+    int reach = 0, cut = 0;
+    for (size_t i : order) {
+        if (spans[i].first - reach > widest)
+            cut += spans[i].first - reach - widest;
+        back[i] = cut;
+        reach = std::max(reach, spans[i].second);
+    }
+    return back;
+}
 
 // Family colours are the drawing layer's palette indices or colour references.
 COLORREF colour_of(uint32_t value)
@@ -130,6 +156,8 @@ void MarketingDepartment::add_export_tabs(int f, int p)
     tabs->bar()->AddTab(engine_->product(f, p).exp->name.c_str());
     tabs->bar()->SetCurTab(engine_->product(f, p).box_side == 1 ? 1 : 0);
     plat::ShowWindow(tabs->m_hWnd, graph_shown_ ? SW_HIDE : SW_SHOW);
+    // The tabs take room above the box: the boxes may be laid out anew.
+    fit_boxes();
 }
 
 void MarketingDepartment::rebuild_export_tabs()
@@ -270,6 +298,8 @@ void MarketingDepartment::sync_graph()
 
 void MarketingDepartment::destroy_controls()
 {
+    heading_ = RECT{};
+    laid_out_ = false;
     for (auto& row : tabs_)
         for (auto& t : row)
             t.reset();
@@ -292,6 +322,7 @@ void MarketingDepartment::size(int cx, int)
     if (graph_box_ != 0)
         plat::MoveWindow(graph_box_, cx - 100, 5, 95, 20, TRUE);
     fit_graph();
+    fit_boxes();
 }
 
 // The graph covers the client area below the title band.
@@ -372,17 +403,142 @@ void MarketingDepartment::set_graph_shown(bool shown)
         for (auto& t : row)
             if (t && t->m_hWnd != 0)
                 plat::ShowWindow(t->m_hWnd, shown ? SW_HIDE : SW_SHOW);
+    fit_boxes();
     Repaint();
+}
+
+RECT MarketingDepartment::heading_rect() const
+{
+    // Measured once for the window: the boxes are laid out on every redraw.
+    if (panel_ == 0 || heading_.right > heading_.left)
+        return heading_;
+    const std::string heading = lang_translate("Products");
+    SIZE size{};
+    if (HDC dc = plat::GetDC(panel_); dc != 0) {
+        {
+            ScopedFont font(dc, lang_font("Ms Sans Serif"), HEADING_POINTS, true);
+            GetTextExtentPoint32(dc, heading.c_str(), static_cast<int>(heading.size()), &size);
+        }
+        plat::ReleaseDC(panel_, dc);
+    }
+    heading_ = RECT{HEADING_X, HEADING_Y, HEADING_X + size.cx, HEADING_Y + size.cy};
+    return heading_;
+}
+
+const MarketingDepartment::BoxLayout& MarketingDepartment::box_layout() const
+{
+    BoxLayout want;
+    want.sx = view_ != nullptr ? view_->scale_x : 1.0f;
+    want.sy = view_ != nullptr ? view_->scale_y : 1.0f;
+    want.heading = heading_rect();
+    for (int f = 0; f < engine_->family_count() && f < MAX_FAMILYS; ++f)
+        for (int p = 0; p < engine_->product_count(f) && p < MAX_PRODUCTS; ++p) {
+            const MarketProduct& pr = engine_->product(f, p);
+            const bool tabs = tabs_[static_cast<size_t>(f)][static_cast<size_t>(p)] != nullptr;
+            want.places[want.count++] = {f, p, pr.box_x, pr.box_y, tabs ? 1 : 0};
+        }
+    const RECT& h = want.heading;
+    const RECT& had = layout_.heading;
+    if (laid_out_ && want.sx == layout_.sx && want.sy == layout_.sy && want.count == layout_.count &&
+        std::equal(want.places.begin(), want.places.begin() + static_cast<std::ptrdiff_t>(want.count),
+                   layout_.places.begin()) &&
+        h.left == had.left && h.top == had.top && h.right == had.right && h.bottom == had.bottom)
+        return layout_;
+    const float sx = want.sx, sy = want.sy;
+    // Each box at the scenario's place on the screen's scale, with what is
+    // drawn round it.
+    const size_t n = want.count;
+    // Above the box: its figure line, on its tabs when it has them; the
+    // crossing lines of a retired box reach 4 past its corners.
+    const auto above_of = [sy](const std::array<int, 5>& pl) {
+        return std::max(4, static_cast<int>(14 * sy) + (pl[4] != 0 ? TAB_STRIP_H : 0));
+    };
+    std::vector<RECT> areas(n);
+    for (size_t i = 0; i < n; ++i) {
+        const auto& pl = want.places[i];
+        const int x = static_cast<int>(static_cast<float>(pl[2]) * sx);
+        const int y = static_cast<int>(static_cast<float>(pl[3]) * sy);
+        areas[i] = RECT{x - 4, y - above_of(pl), x + static_cast<int>(BOX_W * sx) + 5,
+                        y + static_cast<int>(BOX_H * sy) + 5};
+    }
+    // A scenario may place a box far past the grid: the empty band before it
+    // is closed up to the grid's size, so that every box stays in the bars' reach.
+    std::vector<std::pair<int, int>> across(n), down(n);
+    for (size_t i = 0; i < n; ++i) {
+        across[i] = {static_cast<int>(areas[i].left), static_cast<int>(areas[i].right)};
+        down[i] = {static_cast<int>(areas[i].top), static_cast<int>(areas[i].bottom)};
+    }
+    const std::vector<int> back_x = closed_bands(across, static_cast<int>(GRID_W * sx));
+    const std::vector<int> back_y = closed_bands(down, static_cast<int>(GRID_H * sy));
+    int left = 0;
+    for (size_t i = 0; i < n; ++i) {
+        areas[i].left -= back_x[i];
+        areas[i].right -= back_x[i];
+        areas[i].top -= back_y[i];
+        areas[i].bottom -= back_y[i];
+        left = std::min<int>(left, areas[i].left);
+    }
+    // Clear of the title band and the heading, and of the window's left edge.
+    const int right_by = -left;
+    const int down_by = std::max(0, ContentScroll::clearance(areas, want.heading));
+    want.reach = POINT{0, 0};
+    for (size_t i = 0; i < n; ++i) {
+        const auto& pl = want.places[i];
+        want.at[static_cast<size_t>(pl[0])][static_cast<size_t>(pl[1])] =
+            POINT{areas[i].left + 4 + right_by, areas[i].top + above_of(pl) + down_by};
+        want.reach.x = std::max<LONG>(want.reach.x, areas[i].right + right_by + CONTENT_MARGIN);
+        want.reach.y = std::max<LONG>(want.reach.y, areas[i].bottom + down_by + CONTENT_MARGIN);
+    }
+    layout_ = std::move(want);
+    laid_out_ = true;
+    return layout_;
 }
 
 RECT MarketingDepartment::box_rect(int f, int p) const
 {
     const float sx = view_ != nullptr ? view_->scale_x : 1.0f;
     const float sy = view_ != nullptr ? view_->scale_y : 1.0f;
-    const MarketProduct& pr = engine_->product(f, p);
-    // The scenario places the boxes on the 640 x 480 design grid.
-    const int x = static_cast<int>(pr.box_x * sx), y = static_cast<int>(pr.box_y * sy);
+    POINT at{};
+    if (f >= 0 && f < MAX_FAMILYS && p >= 0 && p < MAX_PRODUCTS)
+        at = box_layout().at[static_cast<size_t>(f)][static_cast<size_t>(p)];
+    const int x = static_cast<int>(at.x) - content_.x(), y = static_cast<int>(at.y) - content_.y();
     return RECT{x, y, x + static_cast<int>(BOX_W * sx), y + static_cast<int>(BOX_H * sy)};
+}
+
+void MarketingDepartment::fit_boxes()
+{
+    content_.fit(window_handle(), [this] { return graph_shown_ ? POINT{0, 0} : box_layout().reach; });
+    place_tabs();
+}
+
+// The export tabs stand on their boxes' top edges, where the boxes are
+// shown now; a strip that would reach into the title band is hidden until
+// its box is scrolled down again.
+void MarketingDepartment::place_tabs()
+{
+    const float sx = view_ != nullptr ? view_->scale_x : 1.0f;
+    for (int f = 0; f < engine_->family_count() && f < MAX_FAMILYS; ++f)
+        for (int p = 0; p < engine_->product_count(f) && p < MAX_PRODUCTS; ++p) {
+            const CBoxTabs* tabs = tabs_[static_cast<size_t>(f)][static_cast<size_t>(p)].get();
+            if (tabs == nullptr || tabs->m_hWnd == 0)
+                continue;
+            const RECT box = box_rect(f, p);
+            const RECT strip{box.left, box.top - TAB_STRIP_H, box.left + static_cast<int>(BOX_W * sx), box.top};
+            const RECT now = child_rect_in(panel_, tabs->m_hWnd);
+            if (now.left != strip.left || now.top != strip.top || now.right != strip.right ||
+                now.bottom != strip.bottom)
+                plat::MoveWindow(tabs->m_hWnd, strip.left, strip.top, strip.right - strip.left, TAB_STRIP_H, TRUE);
+            const bool shown = !graph_shown_ && strip.top >= ContentScroll::TITLE_BAND;
+            const bool showing = (static_cast<DWORD>(plat::GetWindowLong(tabs->m_hWnd, GWL_STYLE)) & WS_VISIBLE) != 0;
+            if (showing != shown)
+                plat::ShowWindow(tabs->m_hWnd, shown ? SW_SHOW : SW_HIDE);
+        }
+}
+
+void MarketingDepartment::content_moved()
+{
+    place_tabs();
+    invalidate(nullptr, false);
 }
 
 int MarketingDepartment::code_font_points() const
@@ -444,7 +600,7 @@ RECT MarketingDepartment::demand_figure_rect(int f, int p) const
 
 bool MarketingDepartment::product_at(int x, int y, int& family, int& product) const
 {
-    if (graph_shown_)
+    if (graph_shown_ || y < ContentScroll::TITLE_BAND)
         return false;
     for (int f = 0; f < engine_->family_count(); ++f)
         for (int p = 0; p < engine_->product_count(f); ++p) {
@@ -485,12 +641,16 @@ void MarketingDepartment::left_down(int x, int y, UINT)
 void MarketingDepartment::paint(HDC dc, float, float)
 {
     boxes_invalid_ = false;
+    fit_boxes();
     if (graph_shown_)
         return;
+    // The heading and the boxes below the title band, moved back by what is scrolled.
+    ContentScroll::clip_below_band(dc, window_handle());
     SetBkMode(dc, TRANSPARENT);
     {
-        ScopedFont heading(dc, lang_font("Ms Sans Serif"), 14, true);
-        dc_text(dc, 5, 34, lang_translate("Products"), RGB(128, 128, 128));
+        ScopedFont heading(dc, lang_font("Ms Sans Serif"), HEADING_POINTS, true);
+        dc_text(dc, HEADING_X - content_.x(), HEADING_Y - content_.y(), lang_translate("Products"),
+                RGB(128, 128, 128));
     }
     // A paint of a few changed boxes draws those alone.
     RECT clip{};
@@ -741,6 +901,7 @@ void MarketingDepartment::flash_rejects()
     const CMarketingWnd& m = *engine_;
     std::vector<std::pair<int, int>> marked;
     HDC dc = plat::GetDC(panel_);
+    ContentScroll::clip_below_band(dc, panel_);
     for (int f = 0; f < m.family_count(); ++f)
         for (int p = 0; p < m.product_count(f); ++p)
             if (m.product(f, p).rejected_today > 0 && !m.is_product_retired(f, p)) {
@@ -756,6 +917,7 @@ void MarketingDepartment::flash_rejects()
     while (plat::GetTickCount() - start < 1000) {
     }
     dc = plat::GetDC(panel_);
+    ContentScroll::clip_below_band(dc, panel_);
     {
         SetBkMode(dc, TRANSPARENT);
         ScopedFont code_font(dc, lang_font("Ms Sans Serif"), code_font_points(), false);

@@ -138,6 +138,9 @@ void SimulateMouseUp(HWND hwnd, Button b, int x, int y, WPARAM keys = 0);
 void SimulateMouseDoubleClick(HWND hwnd, Button b, int x, int y, WPARAM keys = 0);
 // held: MK_LBUTTON etc. of buttons down during the move.
 void SimulateMouseMove(HWND hwnd, int x, int y, WPARAM held = 0);
+// The wheel turned by delta (WHEEL_DELTA a notch, positive away from the
+// user) with the pointer at client (x, y).
+void SimulateWheel(HWND hwnd, int x, int y, int delta, WPARAM keys = 0);
 // A key by virtual-key code; text (UTF-8) is what the key types (empty:
 // nothing).
 // alt sends it with the Alt modifier.

@@ -16,6 +16,8 @@
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QTimer>
+#include <QWheelEvent>
+#include <algorithm>
 #include <map>
 
 namespace plat {
@@ -318,6 +320,23 @@ void MouseEvent(HWND hwnd, QMouseEvent* e, bool doubleClick)
         }
         if (msg)
             send_mouse(target, msg, flags, local, false);
+    });
+}
+
+void WheelEvent(HWND hwnd, QWheelEvent* e)
+{
+    QtEntry([&] {
+        // Only the wheel's turn up and down: no sideways wheel is asked for.
+        const int turn = e->angleDelta().y();
+        if (turn == 0)
+            return;
+        WindowRec* r = Find(hwnd);
+        if (!r || r->destroying || (r->style & WS_DISABLED) || !IsWindowVisible(hwnd))
+            return;
+        const QPoint global = e->globalPosition().toPoint();
+        const int delta = std::clamp(turn, -32768, 32767);
+        const WPARAM wParam = MAKEWPARAM(static_cast<int>(mk_flags(e->buttons(), e->modifiers())), delta);
+        SendMessage(hwnd, WM_MOUSEWHEEL, wParam, MAKELPARAM(global.x(), global.y()));
     });
 }
 

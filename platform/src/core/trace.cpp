@@ -19,6 +19,7 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QTimer>
+#include <QWheelEvent>
 #include <QWindow>
 #include <map>
 #include <strings.h>
@@ -468,6 +469,18 @@ BOOL ClickDroppedListForTest(HWND combo, int item)
         core::RethrowPending();
     }
     return TRUE;
+}
+
+void SimulateWheel(HWND hwnd, int x, int y, int delta, WPARAM keys)
+{
+    QWidget* w = client_of(hwnd);
+    if (!w)
+        return;
+    const QPointF local(x, y);
+    QWheelEvent e(local, global_of(hwnd, x, y), QPoint(), QPoint(0, delta), held_of(keys), mods(keys),
+                  Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(w, &e);
+    core::RethrowPending();
 }
 
 FrameLook GetFrameLook(HWND hwnd)

@@ -149,7 +149,11 @@ void ClientWidget::mouseMoveEvent(QMouseEvent* e)
     MouseEvent(hwnd_, e, false);
 }
 
-void ClientWidget::wheelEvent(QWheelEvent* e) { e->accept(); }
+void ClientWidget::wheelEvent(QWheelEvent* e)
+{
+    e->accept();
+    WheelEvent(hwnd_, e);
+}
 
 void ClientWidget::keyPressEvent(QKeyEvent* e)
 {

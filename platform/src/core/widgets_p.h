@@ -77,6 +77,7 @@ private:
 // Input entry points (input.cpp), called by the widgets above.
 void MouseEvent(HWND hwnd, QMouseEvent* e, bool doubleClick);
 void KeyEvent(HWND hwnd, QKeyEvent* e, bool down);
+void WheelEvent(HWND hwnd, QWheelEvent* e);
 void FocusEvent(HWND hwnd, QFocusEvent* e, bool in);
 void ActivationChanged(HWND hwnd, bool active);
 // Blits the surface; runs a pending WM_PAINT first.

@@ -1377,6 +1377,11 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         }
         return FALSE;
     }
+    case WM_MOUSEWHEEL:
+        // A child that does not scroll hands the wheel to the window it lies in.
+        if ((r->style & WS_CHILD) && r->parent)
+            return SendMessage(r->parent, msg, wParam, lParam);
+        return 0;
     case WM_SETTEXT: {
         const char* text = reinterpret_cast<const char*>(lParam);
         r->text = text ? text : "";

@@ -175,6 +175,45 @@ TEST_F(Input, AWindowClosedOutsideItsClickLeavesTheNextClickWhole)
     DestroyWindow(beneath);
 }
 
+// The wheel reaches the window under the pointer with its turn, the keys
+// held and the screen point; a child that leaves it to the default goes on
+// to its parent, a top-level window's default takes it nowhere, and a
+// disabled window hears nothing.
+TEST_F(Input, TheWheelReachesTheWindowUnderThePointerThenItsParent)
+{
+    const HWND inner = child(win_, 3, 10, 10, 40, 30);
+    tracer_.Watch(inner);
+    tracer_.Watch(parent_);
+    POINT at{5, 7};
+    ClientToScreen(win_, &at);
+    SimulateWheel(win_, 5, 7, WHEEL_DELTA, MK_SHIFT);
+    SimulateWheel(win_, 5, 7, -3 * WHEEL_DELTA);
+    const std::vector<TraceEntry> want = {
+        {win_, WM_MOUSEWHEEL, MAKEWPARAM(MK_SHIFT, WHEEL_DELTA), MAKELPARAM(at.x, at.y)},
+        {parent_, WM_MOUSEWHEEL, MAKEWPARAM(MK_SHIFT, WHEEL_DELTA), MAKELPARAM(at.x, at.y)},
+        {win_, WM_MOUSEWHEEL, MAKEWPARAM(0, -3 * WHEEL_DELTA), MAKELPARAM(at.x, at.y)},
+        {parent_, WM_MOUSEWHEEL, MAKEWPARAM(0, -3 * WHEEL_DELTA), MAKELPARAM(at.x, at.y)},
+    };
+    EXPECT_EQ(tracer_.entries(), want);
+    EXPECT_EQ(GET_WHEEL_DELTA_WPARAM(tracer_.entries()[2].wParam), -360);
+
+    // A window that takes the wheel keeps it from its parent.
+    g_handler = [&](HWND h, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
+        if (h == win_ && m == WM_MOUSEWHEEL)
+            return 0;
+        return std::nullopt;
+    };
+    tracer_.clear();
+    SimulateWheel(inner, 2, 2, WHEEL_DELTA);
+    EXPECT_EQ(tracer_.messages(), (std::vector<UINT>{WM_MOUSEWHEEL, WM_MOUSEWHEEL}));
+    EXPECT_EQ(tracer_.messages(parent_), std::vector<UINT>{});
+
+    EnableWindow(win_, FALSE);
+    tracer_.clear();
+    SimulateWheel(win_, 5, 7, WHEEL_DELTA);
+    EXPECT_TRUE(tracer_.entries().empty());
+}
+
 TEST_F(Input, KeysBecomeKeyAndCharMessages)
 {
     struct Case {

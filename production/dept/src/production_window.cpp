@@ -49,112 +49,38 @@ struct Placed {
 } // namespace
 
 namespace {
-// The window's title band, which the plant never draws over, and one step of
-// a scroll by arrow key or bar arrow.
-constexpr int TITLE_BAND = 30;
-constexpr int SCROLL_LINE = 20;
 // Room kept right of and below the last box: its outline reaches past it.
 constexpr int PLANT_MARGIN = 6;
+// The heading's place and font.
+constexpr int HEADING_X = 5, HEADING_Y = 34, HEADING_POINTS = 14;
 } // namespace
 
 void ProductionDepartment::fit_plant()
 {
-    const HWND w = window_handle();
-    if (fitting_ || !engine_ || w == 0 || engine_->Machines.empty())
+    if (!engine_ || engine_->Machines.empty())
         return;
-    fitting_ = true;
-    struct Done {
-        bool& fitting;
-        ~Done() { fitting = false; }
-    } done{fitting_};
-    // A scroll bar that comes or goes changes the room the boxes are fitted
-    // in: fitted again in the new room, a bounded number of times.
-    for (int pass = 0; pass < 3; ++pass) {
-        RECT before{};
-        GetClientRect(w, &before);
+    content_.fit(window_handle(), [this] {
         place_machines();
-        set_scroll_bars();
-        RECT after{};
-        GetClientRect(w, &after);
-        if (after.right == before.right && after.bottom == before.bottom)
-            break;
-    }
+        return POINT{plant_right_, plant_bottom_};
+    });
 }
 
-void ProductionDepartment::set_scroll_bars()
+RECT ProductionDepartment::heading_rect() const
 {
+    const std::string title = lang_translate("Machines");
+    SIZE size{};
     const HWND w = window_handle();
-    RECT client{};
-    GetClientRect(w, &client);
-    const int over_x = std::clamp(plant_right_ - static_cast<int>(client.right), 0, 32767);
-    const int over_y = std::clamp(plant_bottom_ - static_cast<int>(client.bottom), 0, 32767);
-    SetScrollRange(w, SB_HORZ, 0, over_x, TRUE);
-    SetScrollRange(w, SB_VERT, 0, over_y, TRUE);
-    scroll_x_ = std::clamp(scroll_x_, 0, over_x);
-    scroll_y_ = std::clamp(scroll_y_, 0, over_y);
-    SetScrollPos(w, SB_HORZ, scroll_x_, TRUE);
-    SetScrollPos(w, SB_VERT, scroll_y_, TRUE);
-}
-
-void ProductionDepartment::scroll_to(int x, int y)
-{
-    const HWND w = window_handle();
-    if (w == 0)
-        return;
-    int least = 0, most_x = 0, most_y = 0;
-    GetScrollRange(w, SB_HORZ, &least, &most_x);
-    GetScrollRange(w, SB_VERT, &least, &most_y);
-    x = std::clamp(x, 0, std::max(0, most_x));
-    y = std::clamp(y, 0, std::max(0, most_y));
-    if (x == scroll_x_ && y == scroll_y_)
-        return;
-    scroll_x_ = x;
-    scroll_y_ = y;
-    SetScrollPos(w, SB_HORZ, x, TRUE);
-    SetScrollPos(w, SB_VERT, y, TRUE);
-    invalidate(nullptr, false);
-}
-
-void ProductionDepartment::scroll(int bar, int code, int thumb)
-{
-    const HWND w = window_handle();
-    if (w == 0 || (bar != SB_HORZ && bar != SB_VERT))
-        return;
-    RECT client{};
-    GetClientRect(w, &client);
-    const bool across = bar == SB_HORZ;
-    const int at = across ? scroll_x_ : scroll_y_;
-    const int page = std::max(SCROLL_LINE, static_cast<int>(across ? client.right : client.bottom - TITLE_BAND) -
-                                               SCROLL_LINE);
-    int to = at;
-    switch (code) {
-    case SB_LINEUP: to = at - SCROLL_LINE; break;
-    case SB_LINEDOWN: to = at + SCROLL_LINE; break;
-    case SB_PAGEUP: to = at - page; break;
-    case SB_PAGEDOWN: to = at + page; break;
-    case SB_THUMBTRACK:
-    case SB_THUMBPOSITION: to = thumb; break;
-    case SB_TOP: to = 0; break;
-    case SB_BOTTOM: to = 32767; break;
-    default: return;
+    if (HDC dc = w != 0 ? GetDC(w) : 0; dc != 0) {
+        HFONT font = make_font(lang_font("Ms Sans Serif"), HEADING_POINTS, true, true, false, false, false);
+        HGDIOBJ old = font != 0 ? SelectObject(dc, font) : 0;
+        GetTextExtentPoint32(dc, title.c_str(), static_cast<int>(title.size()), &size);
+        if (font != 0) {
+            SelectObject(dc, old);
+            DeleteObject(font);
+        }
+        ReleaseDC(w, dc);
     }
-    if (across)
-        scroll_to(to, scroll_y_);
-    else
-        scroll_to(scroll_x_, to);
-}
-
-bool ProductionDepartment::key_down(UINT key)
-{
-    switch (key) {
-    case VK_LEFT: scroll(SB_HORZ, SB_LINELEFT, 0); return true;
-    case VK_RIGHT: scroll(SB_HORZ, SB_LINERIGHT, 0); return true;
-    case VK_UP: scroll(SB_VERT, SB_LINEUP, 0); return true;
-    case VK_DOWN: scroll(SB_VERT, SB_LINEDOWN, 0); return true;
-    case VK_PRIOR: scroll(SB_VERT, SB_PAGEUP, 0); return true;
-    case VK_NEXT: scroll(SB_VERT, SB_PAGEDOWN, 0); return true;
-    default: return false;
-    }
+    return RECT{HEADING_X, HEADING_Y, HEADING_X + size.cx, HEADING_Y + size.cy};
 }
 
 void ProductionDepartment::place_machines()
@@ -203,13 +129,14 @@ void ProductionDepartment::place_machines()
     std::stable_sort(order.begin(), order.end(),
                      [&](size_t a, size_t b) { return machines[a]->grid_y < machines[b]->grid_y; });
     const float lowest = std::min(LEAST_Y, sy);
-    // The top row stays where the scenario puts it (below the window's title).
+    // The top row stays where the scenario puts it.
     float top = static_cast<float>(client.bottom);
     for (const auto& m : machines)
         top = std::min(top, static_cast<float>(m->grid_y) * sy);
-    // A machine placed at the grid's top would lie under the title band:
-    // the whole plant moves down clear of it.
-    const float below = std::max(0.0f, static_cast<float>(TITLE_BAND + 2) - top);
+    // A machine placed at the grid's top would lie under the title band or
+    // over the heading: the whole plant moves down clear of them.
+    const RECT heading = heading_rect();
+    std::vector<RECT> areas(placed.size());
     float fy = sy;
     for (float ky = 1.0f;; ky *= 0.95f) {
         fy = std::max(lowest, sy * ky);
@@ -218,13 +145,21 @@ void ProductionDepartment::place_machines()
             Placed& b = placed[order[k]];
             b.w = static_cast<int>(RMachine::BOX_WIDTH * fx);
             b.h = height_of(*machines[order[k]], fy);
-            b.y = static_cast<int>(below + top + (static_cast<float>(machines[order[k]]->grid_y) * sy - top) * ky);
+            b.y = static_cast<int>(top + (static_cast<float>(machines[order[k]]->grid_y) * sy - top) * ky);
             for (size_t q = 0; q < k; ++q) {
                 const Placed& a = placed[order[q]];
                 if (a.x + a.w + GAP <= b.x || b.x + b.w + GAP <= a.x)
                     continue;
                 b.y = std::max(b.y, a.y + a.h + GAP);
             }
+        }
+        // Each box with the outline its machine draws round it.
+        for (size_t i = 0; i < placed.size(); ++i)
+            areas[i] = RECT{placed[i].x - 2, placed[i].y - 2, placed[i].x + placed[i].w + 2,
+                            placed[i].y + placed[i].h + 5};
+        const int down = ContentScroll::clearance(areas, heading);
+        for (Placed& b : placed) {
+            b.y += down;
             bottom = std::max(bottom, b.y + b.h);
         }
         if (bottom <= client.bottom || ky < 0.05f)
@@ -328,24 +263,24 @@ void ProductionDepartment::set_total_load(bool shown)
 
 void ProductionDepartment::paint(HDC dc, float, float)
 {
-    HFONT font = make_font(lang_font("Ms Sans Serif"), 14, true, true, false, false, false);
+    if (engine_)
+        fit_plant();
+    // The heading and the plant below the title band, moved back by what is
+    // scrolled.
+    ContentScroll::clip_below_band(dc, window_handle());
+    SetViewportOrgEx(dc, -content_.x(), -content_.y(), nullptr);
+    HFONT font = make_font(lang_font("Ms Sans Serif"), HEADING_POINTS, true, true, false, false, false);
     HGDIOBJ old = font != 0 ? SelectObject(dc, font) : 0;
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, RGB(128, 128, 128));
     const std::string title = lang_translate("Machines");
-    TextOut(dc, 5, 34, title.c_str(), static_cast<int>(title.size()));
+    TextOut(dc, HEADING_X, HEADING_Y, title.c_str(), static_cast<int>(title.size()));
     if (font != 0) {
         SelectObject(dc, old);
         DeleteObject(font);
     }
     if (!engine_ || (view_ != nullptr && view_->machine_drawing_suspended != 0))
         return;
-    fit_plant();
-    // The plant below the title band, moved back by what is scrolled.
-    RECT client{};
-    GetClientRect(window_handle(), &client);
-    IntersectClipRect(dc, 0, TITLE_BAND, client.right, client.bottom);
-    SetViewportOrgEx(dc, -scroll_x_, -scroll_y_, nullptr);
     DcPainter painter(dc);
     ui_->painting = &painter;
     struct Done {
@@ -362,11 +297,12 @@ float ProductionDepartment::fit_scale_y() const { return ui_ ? ui_->scale_y() : 
 
 int ProductionDepartment::machine_at(int x, int y) const
 {
-    if (!engine_)
+    // A box scrolled under the title band is not there to be clicked.
+    if (!engine_ || y < ContentScroll::TITLE_BAND)
         return -1;
     const float sx = ui_->scale_x(), sy = ui_->scale_y();
-    x += scroll_x_;
-    y += scroll_y_;
+    x += content_.x();
+    y += content_.y();
     for (size_t i = 0; i < engine_->Machines.size(); ++i)
         if (box_of(*engine_->Machines[i], sx, sy).holds(x, y))
             return static_cast<int>(i);
@@ -382,8 +318,6 @@ void ProductionDepartment::left_down(int x, int y, UINT)
 {
     if (!engine_ || window_handle() == 0)
         return;
-    // A click gives the window the keyboard, whose arrows then scroll it.
-    SetFocus(window_handle());
     if (const int machine = machine_at(x, y); machine >= 0) {
         CWaitingWOsDlg dlg(*engine_, machine, nullptr);
         dlg.DoModal();
@@ -480,6 +414,6 @@ void ProductionDepartment::draw_notice(std::string_view text)
 void ProductionDepartment::invalidate_area(int x, int y, int w, int h)
 {
     // The plant's places, drawn moved back by what is scrolled.
-    const RECT r{x - scroll_x_, y - scroll_y_, x - scroll_x_ + w, y - scroll_y_ + h};
+    const RECT r{x - content_.x(), y - content_.y(), x - content_.x() + w, y - content_.y() + h};
     invalidate(&r, false);
 }

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 using namespace plat;
 
@@ -20,6 +21,9 @@ namespace {
 
 constexpr int BOX_W = 95;
 constexpr int BOX_H = 60;
+// The heading's place and size, and the room kept past the last box.
+constexpr int HEADING_X = 5, HEADING_Y = 34, HEADING_POINTS = 14;
+constexpr int CONTENT_MARGIN = 6;
 constexpr COLORREF WHITE = RGB(255, 255, 255);
 constexpr COLORREF BLACK = RGB(0, 0, 0);
 
@@ -59,12 +63,54 @@ RECT PurchasingDepartment::box_rect(int f, int m) const
     const RawMaterial& r = engine_->material(f, m);
     // A material keeps the scenario's point on the 640 x 480 design grid (so
     // does the state file, whatever the screen); the box goes to the screen's scale here.
-    const int x = static_cast<int>(static_cast<float>(r.x) * sx), y = static_cast<int>(static_cast<float>(r.y) * sy);
+    const int x = static_cast<int>(static_cast<float>(r.x) * sx) - content_.x();
+    const int y = static_cast<int>(static_cast<float>(r.y) * sy) + down_ - content_.y();
     return RECT{x, y, x + static_cast<int>(BOX_W * sx), y + static_cast<int>(BOX_H * sy)};
 }
 
+POINT PurchasingDepartment::lay_out()
+{
+    const HWND w = window_handle();
+    SIZE heading{};
+    if (HDC dc = w != 0 ? GetDC(w) : 0; dc != 0) {
+        {
+            ScopedFont font(dc, lang_font("Ms Sans Serif"), HEADING_POINTS, true);
+            const std::string text = lang_translate("Materials");
+            GetTextExtentPoint32(dc, text.c_str(), static_cast<int>(text.size()), &heading);
+        }
+        ReleaseDC(w, dc);
+    }
+    // Each box with its two shadows, up and to the right of it, where it
+    // stands unmoved and unscrolled.
+    const CPurchasingWnd& e = *engine_;
+    std::vector<RECT> areas;
+    for (int f = 0; f < e.family_count(); ++f)
+        for (int m = 0; m < e.material_count(f); ++m) {
+            const RECT r = box_rect(f, m);
+            const LONG dx = content_.x(), dy = content_.y() - down_;
+            areas.push_back(RECT{r.left + dx, r.top + dy - 5, r.right + dx + 5, r.bottom + dy + 1});
+        }
+    down_ = std::max(0, ContentScroll::clearance(
+                            areas, RECT{HEADING_X, HEADING_Y, HEADING_X + heading.cx, HEADING_Y + heading.cy}));
+    POINT reach{0, 0};
+    for (const RECT& a : areas) {
+        reach.x = std::max<LONG>(reach.x, a.right + CONTENT_MARGIN);
+        reach.y = std::max<LONG>(reach.y, a.bottom + down_ + CONTENT_MARGIN);
+    }
+    return reach;
+}
+
+void PurchasingDepartment::fit_boxes()
+{
+    content_.fit(window_handle(), [this] { return lay_out(); });
+}
+
+void PurchasingDepartment::size(int, int) { fit_boxes(); }
+
 bool PurchasingDepartment::material_at(int x, int y, int& family, int& material) const
 {
+    if (y < ContentScroll::TITLE_BAND)
+        return false;
     const CPurchasingWnd& e = *engine_;
     for (int f = 0; f < e.family_count(); ++f)
         for (int m = 0; m < e.material_count(f); ++m) {
@@ -108,10 +154,14 @@ void PurchasingDepartment::left_down(int x, int y, UINT)
 
 void PurchasingDepartment::paint(HDC dc, float, float)
 {
+    fit_boxes();
+    // The heading and the boxes below the title band, moved back by what is scrolled.
+    ContentScroll::clip_below_band(dc, window_handle());
     SetBkMode(dc, TRANSPARENT);
     {
-        ScopedFont heading(dc, lang_font("Ms Sans Serif"), 14, true);
-        dc_text(dc, 5, 34, lang_translate("Materials"), RGB(128, 128, 128));
+        ScopedFont heading(dc, lang_font("Ms Sans Serif"), HEADING_POINTS, true);
+        dc_text(dc, HEADING_X - content_.x(), HEADING_Y - content_.y(), lang_translate("Materials"),
+                RGB(128, 128, 128));
     }
     if (view_ != nullptr && view_->paint_hold != 0)
         return;
@@ -240,6 +290,7 @@ void PurchasingDepartment::redraw_material(int kind, int f, int m)
     HDC dc = GetDC(w);
     if (dc == 0)
         return;
+    ContentScroll::clip_below_band(dc, w);
     draw_material_figure(dc, kind, f, m);
     ReleaseDC(w, dc);
 }

@@ -42,6 +42,7 @@ public:
 
     // Set before Create.
     void SetCellKind(int kind) { m_cellKind = static_cast<int16_t>(kind); }
+    int GetCellKind() const { return m_cellKind; }
     // A sixth item of a column is refused.
     void AddChoiceItem(int col, const char* text);
     void SetRowHeight(int h) { m_rowHeight = static_cast<int16_t>(h); }

@@ -73,6 +73,11 @@ public:
     // against its column's range; a refused one keeps the dialog open.
     void AddGrid(CGrid* grid);
     void SetFirstCellEdited(bool edited) { m_firstCellEdited = edited; }
+    // A dialog of grids taking figures that, as a report does, takes the
+    // size its content needs (its grids of text cells sized to their texts,
+    // whether they were made wider or narrower), however large its template.
+    // Asked before its initialisation ends.
+    void SetSizedToContent(bool sized) { m_sizedToContent = sized; }
     const std::vector<CGrid*>& editable_grids() const { return m_grids; }
     // A grid made on this dialog (CGrid::Create adds it): before the dialog
     // is first shown, each grid is fitted to its texts and the dialog's
@@ -115,6 +120,7 @@ private:
     int m_scrollPos = 0, m_scrollMax = 0;
     bool m_fitted = false;
     bool m_firstCellEdited = true;
+    bool m_sizedToContent = false;
 };
 
 // Created in its constructor; destroys its window on Cancel and deletes

@@ -5,6 +5,8 @@
 // the control's own font), every control stays inside its window. Each
 // window's picture is kept for people to look at.
 #include "appgui/vorn_gui.h"
+#include "app/panes.h"
+#include "foundation/lang.h"
 #include "marketing/contract_dialogs.h"
 #include "marketing/marketing_ids.h"
 #include "plat/controls.h"
@@ -33,6 +35,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -1666,4 +1669,696 @@ TEST(Layout, RoughCutShowsEveryProductAndMachineOfALargerPlant)
     EXPECT_EQ(lines_of(faults), "") << "pictures in " << picture_folder();
     EXPECT_EQ(typed_rows.products, wanted_typed.products) << "the typed quantity stands in the last product's row";
     EXPECT_EQ(typed_rows.machines, wanted_typed.machines) << "the machines loaded with the typed quantity";
+}
+
+namespace {
+
+// The text with the section `name` (its header line up to the next
+// section's) holding `body` instead; the text unchanged when it has none.
+std::string with_section(const std::string& text, const std::string& name, const std::string& body)
+{
+    const size_t at = text.find("[" + name + "]\n");
+    if (at == std::string::npos)
+        return text;
+    const size_t from = at + name.size() + 3;
+    size_t to = text.find("\n[", from);
+    to = to == std::string::npos ? text.size() : to + 1;
+    return text.substr(0, from) + body + text.substr(to);
+}
+
+std::string without_section(const std::string& text, const std::string& name)
+{
+    const size_t at = text.find("[" + name + "]\n");
+    if (at == std::string::npos)
+        return text;
+    size_t to = text.find("\n[", at + 1);
+    to = to == std::string::npos ? text.size() : to + 1;
+    return text.substr(0, at) + text.substr(to);
+}
+
+// A market of the sample's make (its customers' contracts name the first
+// family's first three products): `families` families (A, B, C, D) of
+// `products` products each, product p of family f at places[f * products
+// + p] on the design grid, every name `name` (with the product's code at its
+// end, so that names differ); with `launch`, a product of the last family
+// introduced on the run's first day, right of that family's last box.
+// The plant makes every product by A2's route; the new one by A3's.
+struct Catalogue {
+    const char* file;
+    int families, products;
+    std::vector<std::pair<int, int>> places;
+    std::string name;
+    bool launch = false;
+};
+
+std::string catalogue_of(const std::string& folder, const Catalogue& c)
+{
+    std::string text = sample_text(folder);
+    const std::string beta = "^2-Beta^170^60^";
+    const size_t line = text.find(beta);
+    if (line == std::string::npos || c.families < 1 || c.families > 4 || c.products < 1 || c.products > 4 ||
+        c.places.size() != static_cast<size_t>(c.families * c.products))
+        return {};
+    // A2's record after its name and place, to its end.
+    const size_t after = line + beta.size();
+    const std::string rest = text.substr(after, text.find("\n", after) + 1 - after);
+    const char letters[4] = {'A', 'B', 'C', 'D'};
+    const int colours[4] = {1, 4, 5, 12};
+    std::ostringstream market;
+    market << "^" << c.families << "^0.3^10^@\n^1^0^5^@\n$\n";
+    std::ostringstream sales, plant;
+    for (int f = 0; f < c.families; ++f) {
+        market << "^100^110^100^100^100^100^100^100^100^100^100^100^@\n^100^105^105^105^105^@\n^" << letters[f]
+               << "^" << colours[f] << "^" << c.products << "^@\n";
+        for (int p = 0; p < c.products; ++p) {
+            const auto& [x, y] = c.places[static_cast<size_t>(f * c.products + p)];
+            const std::string code = std::string(1, letters[f]) + std::to_string(p + 1);
+            std::string name = c.name.empty() ? "Product " + code : c.name.substr(0, c.name.size() - 2) + code;
+            market << "^" << p + 1 << "-" << name << "^" << x << "^" << y << "^" << rest;
+            sales << "^300^@\n^110^105^100^0^@\n^115^105^100^0^@\n^120^105^100^0^@\n^125^105^100^0^@\n"
+                     "^130^105^100^0^@\n$\n";
+            if (code != "A1" && code != "A2")
+                plant << "^" << code << "^3^0^0^0^1^480^0^0^@\n";
+        }
+        market << "$\n";
+    }
+    text = with_section(text, "MARKET", market.str());
+    text = with_section(text, "MARKET_SALES", sales.str());
+    text = without_section(text, "MARKET_FIX_DEMANDS");
+    // The sample's campaigns name its own products: the general one is kept.
+    text = with_section(text, "MARKET_ADVERTISING", "^1^@\n$\n^General^20^1000^3^@\n^5^10^20^@\n$\n");
+    const std::string last(1, letters[c.families - 1]), launched = last + std::to_string(c.products + 1);
+    text = with_section(text, "MARKET_NEW_PRODUCTS",
+                        c.launch ? "^1^@\n$\n^header^@\n^" + last + "^" + std::to_string(c.products + 1) + "-" +
+                                       (c.name.empty() ? "Product " + launched
+                                                       : c.name.substr(0, c.name.size() - 2) + launched) +
+                                       "^010195^4^80^40^10^10^150^520^1^0^20000^520^@\n$\n"
+                                 : "^0^@\n$\n^header^@\n$\n");
+    // The plant: A1, U1 and A2 as the sample has them, every other product
+    // made as A2 is, and the introduced product last, made as A3 is.
+    const std::string head = "[RProducts]\n^4^@\n", a2 = "^A2^3^0^0^0^1^480^0^0^@\n",
+                      a3 = "^A3^4^0^0^0^1^480^0^0^1^@\n", a3_job = "^1^h^1^30^1^3^@";
+    const size_t at = text.find(head), a2_at = text.find(a2), a3_at = text.find(a3), job = text.find(a3_job);
+    if (at == std::string::npos || a2_at == std::string::npos || a3_at == std::string::npos ||
+        job == std::string::npos)
+        return {};
+    const std::string others = plant.str();
+    const int count = 3 + static_cast<int>(std::count(others.begin(), others.end(), '\n')) + 1;
+    std::string introduced = a3;
+    introduced.replace(1, 2, c.launch ? launched : std::string("Z9"));
+    text.replace(job, a3_job.size(), "^1^h^1^30^1^" + std::to_string(count - 1) + "^@");
+    text.replace(a3_at, a3.size(), others + introduced);
+    text.replace(at, head.size(), "[RProducts]\n^" + std::to_string(count) + "^@\n");
+    const std::string path = folder + "/" + c.file;
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+}
+
+} // namespace
+
+
+namespace {
+
+// The texts a department window's full paint draws whole below its title
+// band, where the student sees them.
+std::vector<DrawnText> texts_in_view(HWND w, TextRecorder& recorder)
+{
+    recorder.clear();
+    InvalidateRect(w, nullptr, TRUE);
+    UpdateWindow(w);
+    RECT view{};
+    GetClientRect(w, &view);
+    view.top = 30;
+    std::vector<DrawnText> shown;
+    for (const DrawnText& t : recorder.drawn_on(w))
+        if (contains(view, t.cell) && t.text.find_first_not_of(' ') != std::string::npos)
+            shown.push_back(t);
+    return shown;
+}
+
+// Whether the window shows its own scroll bar (SB_HORZ or SB_VERT).
+bool has_bar(HWND w, int bar)
+{
+    const DWORD style = static_cast<DWORD>(GetWindowLong(w, GWL_STYLE));
+    return (style & (bar == SB_VERT ? WS_VSCROLL : WS_HSCROLL)) != 0;
+}
+
+// Gives the department window the keyboard as the student does, by a click
+// on it (on the band's free edge below its buttons, where nothing opens).
+void click_into(vorn_test::SampleProgram& p, HWND w)
+{
+    SimulateSystemActivation(p.frame->m_hWnd);
+    RECT client{};
+    GetClientRect(w, &client);
+    SimulateMouseDown(w, Button::Left, client.right - 3, 31);
+    SimulateMouseUp(w, Button::Left, client.right - 3, 31);
+    EXPECT_EQ(GetSystemFocusForTest(), w) << "a click gives the window the keyboard";
+}
+
+// Every place the window's scroll bars reach, down by the key, across by
+// the bar's arrow, looked at in turn.
+void walk_every_place(HWND w, UINT down_key, const std::function<void()>& look)
+{
+    for (int row = 0; row < 500; ++row) {
+        SimulateScroll(w, SB_HORZ, SB_TOP);
+        for (int column = 0; column < 500; ++column) {
+            look();
+            const int was = GetScrollPos(w, SB_HORZ);
+            SimulateScroll(w, SB_HORZ, SB_LINEDOWN);
+            if (GetScrollPos(w, SB_HORZ) == was)
+                break;
+        }
+        const int was = GetScrollPos(w, SB_VERT);
+        if (!SimulateKeyToFocus(down_key)) {
+            ADD_FAILURE() << "the key went nowhere";
+            return;
+        }
+        if (GetScrollPos(w, SB_VERT) == was)
+            return;
+    }
+}
+
+// A product's figures as its box shows them, each with where it stands:
+// the gauges and the units on order in the box, the expected demand above it.
+struct Shown {
+    std::string what, text;
+    RECT area;
+};
+
+std::vector<Shown> product_figures(MarketingDepartment& m, ProductionDepartment& production, int f, int p)
+{
+    const MarketProduct& pr = m.engine().product(f, p);
+    const RECT box = m.box_rect(f, p);
+    const std::string code = {m.engine().family_letter(f), pr.letter};
+    const auto text = [](const char* format, auto value) {
+        char s[64];
+        std::snprintf(s, sizeof s, format, value);
+        return std::string(s);
+    };
+    return {
+        {code + " code", code, box},
+        {code + " FG", text("%3d", pr.stock), box},
+        {code + " Firm Orders", text("%4d", pr.firm_orders), box},
+        {code + " On Time", text("%3d%%", static_cast<int>(pr.service_pct)), box},
+        {code + " Reputation",
+         text("%4.0f", static_cast<double>(CReputationPane::ReputationPercent(pr.weighted_penalty))), box},
+        {code + " WIP",
+         text("%5d", production.get_on_order_units(static_cast<int16_t>(f), static_cast<int16_t>(p))), box},
+        {code + " expected demand", m.demand_figure_text(f, p), m.demand_figure_rect(f, p)},
+    };
+}
+
+// Which of the figures lie whole in view among the texts shown.
+void note_reached(const std::vector<Shown>& figures, const std::vector<DrawnText>& shown,
+                  std::set<std::string>& reached)
+{
+    for (const Shown& fig : figures)
+        if (std::any_of(shown.begin(), shown.end(), [&](const DrawnText& t) {
+                return t.text == fig.text && contains(fig.area, t.cell);
+            }))
+            reached.insert(fig.what);
+}
+
+// A grid of boxes as a teacher places them: a row a family, 150 apart
+// across and `pitch` down from `top`.
+std::vector<std::pair<int, int>> rows_of(int families, int products, int top, int pitch)
+{
+    std::vector<std::pair<int, int>> places;
+    for (int f = 0; f < families; ++f)
+        for (int p = 0; p < products; ++p)
+            places.emplace_back(20 + 150 * p, top + pitch * f);
+    return places;
+}
+
+} // namespace
+
+// The Marketing window of every catalogue the loader admits at its largest,
+// on the screens a student has: four families of four products with names of
+// the longest length; boxes at the loader's bounds of the design grid's
+// places; nine products in three rows and a tenth launched in play, which
+// joins the last row. Whatever does not fit the window is reached by its
+// scroll bars and keys: every figure of every product is drawn whole, on its
+// own ground and apart from the others, at some place the bars reach; the
+// wheel and Page Down reach the last row and Page Up the first; a click on a
+// box scrolled into view finds its product.
+TEST(Layout, EveryProductsFiguresAreInReachForTheLargestCatalogue)
+{
+    const std::string longest(40, 'W');
+    const struct {
+        const char* why;
+        int width, height;
+        Catalogue catalogue;
+    } cases[] = {
+        {"four families of four products, the longest names", 1024, 768,
+         {"LARGEST.VNB", 4, 4, rows_of(4, 4, 40, 110), longest, false}},
+        {"boxes at the loader's bounds", 1024, 768,
+         {"BOUNDS.VNB", 2, 3, {{0, 0}, {32767, 0}, {16000, 16000}, {0, 32767}, {32767, 32767}, {640, 480}},
+          longest, false}},
+        {"nine products and a tenth launched in play", 1280, 1024,
+         {"NINE.VNB", 3, 3, rows_of(3, 3, 60, 150), "", true}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        SetDesktopSize(c.width, c.height);
+        struct Restore {
+            ~Restore() { SetDesktopSize(0, 0); }
+        } restore;
+        vorn_test::SampleProgram p("layout", "catalogue-",
+                                   [&](const std::string& folder) { return catalogue_of(folder, c.catalogue); });
+        ASSERT_NE(p.session, nullptr) << "the catalogue opens";
+        auto* marketing = dynamic_cast<MarketingDepartment*>(p.session->marketing);
+        auto* production = dynamic_cast<ProductionDepartment*>(p.session->production);
+        ASSERT_NE(marketing, nullptr);
+        ASSERT_NE(production, nullptr);
+        CMarketingWnd& market = marketing->engine();
+        int products = c.catalogue.families * c.catalogue.products;
+        if (c.catalogue.launch) {
+            // The first day offers the new product, which the student launches.
+            const int last = c.catalogue.families - 1;
+            for (int guard = 0; guard < 100000 && market.product_count(last) == c.catalogue.products; ++guard)
+                p.session->SimulationTick(RESTART_NONE);
+            ASSERT_EQ(market.product_count(last), c.catalogue.products + 1) << "the new product joined its family";
+            ++products;
+        }
+        p.view->ExecuteCommand(ID_MARKETING);
+        const HWND w = marketing->window_handle();
+        ASSERT_NE(w, 0u);
+        UpdateWindow(w);
+        ASSERT_TRUE(has_bar(w, SB_VERT)) << "the catalogue is taller than the window";
+        int least = 0, most_y = 0;
+        GetScrollRange(w, SB_VERT, &least, &most_y);
+        const std::string picture = std::string("catalogue-") + c.catalogue.file;
+        SaveWindowPng(w, testkit::png_in(picture_folder(), picture + "-first.png").c_str());
+
+        click_into(p, w);
+        TextRecorder recorder;
+        std::set<std::string> reached, faults;
+        walk_every_place(w, VK_DOWN, [&] {
+            const std::vector<DrawnText> shown = texts_in_view(w, recorder);
+            for (int f = 0; f < market.family_count(); ++f)
+                for (int q = 0; q < market.product_count(f); ++q)
+                    note_reached(product_figures(*marketing, *production, f, q), shown, reached);
+            for (const std::string& fault : text_faults(w, shown))
+                faults.insert(fault);
+        });
+        int expected = 0;
+        for (int f = 0; f < market.family_count(); ++f)
+            for (int q = 0; q < market.product_count(f); ++q)
+                for (const Shown& fig : product_figures(*marketing, *production, f, q)) {
+                    ++expected;
+                    EXPECT_EQ(reached.count(fig.what), 1u) << fig.what << " is never shown whole";
+                }
+        EXPECT_EQ(expected, products * 7);
+        std::string lines;
+        for (const std::string& fault : faults)
+            lines += "  " + fault + "\n";
+        EXPECT_EQ(lines, "") << "pictures in " << picture_folder();
+
+        // The wheel down to the last row, Page Up back to the first, Page Down to the last.
+        SimulateScroll(w, SB_HORZ, SB_TOP);
+        SimulateScroll(w, SB_VERT, SB_TOP);
+        for (int i = 0; i < 200 && GetScrollPos(w, SB_VERT) < most_y; ++i)
+            SimulateWheel(w, 200, 200, -WHEEL_DELTA);
+        EXPECT_EQ(GetScrollPos(w, SB_VERT), most_y) << "the wheel reaches the last row";
+        for (int i = 0; i < 200 && GetScrollPos(w, SB_VERT) > 0; ++i)
+            SimulateKeyToFocus(VK_PRIOR);
+        EXPECT_EQ(GetScrollPos(w, SB_VERT), 0) << "Page Up reaches the first row";
+        for (int i = 0; i < 200 && GetScrollPos(w, SB_VERT) < most_y; ++i)
+            SimulateKeyToFocus(VK_NEXT);
+        EXPECT_EQ(GetScrollPos(w, SB_VERT), most_y) << "Page Down reaches the last row";
+
+        // The far corner's product, scrolled into view, is found by a click on its code.
+        SimulateScroll(w, SB_HORZ, SB_BOTTOM);
+        int last_f = 0, last_p = 0;
+        for (int f = 0; f < market.family_count(); ++f)
+            for (int q = 0; q < market.product_count(f); ++q) {
+                const RECT r = marketing->box_rect(f, q), far = marketing->box_rect(last_f, last_p);
+                if (r.right + r.bottom > far.right + far.bottom) {
+                    last_f = f;
+                    last_p = q;
+                }
+            }
+        const std::vector<DrawnText> shown = texts_in_view(w, recorder);
+        SaveWindowPng(w, testkit::png_in(picture_folder(), picture + "-last.png").c_str());
+        const Shown code = product_figures(*marketing, *production, last_f, last_p)[0];
+        const auto at = std::find_if(shown.begin(), shown.end(), [&](const DrawnText& t) {
+            return t.text == code.text && contains(code.area, t.cell);
+        });
+        ASSERT_NE(at, shown.end()) << code.what << " is in view at the far corner";
+        int f = -1, q = -1;
+        EXPECT_TRUE(marketing->product_at(at->cell.left + 2, at->cell.top + 2, f, q));
+        EXPECT_EQ(f, last_f);
+        EXPECT_EQ(q, last_p);
+    }
+}
+
+namespace {
+
+// The sample with the most materials the loader takes, three families of
+// four, spread over the design grid to its far corner.
+std::string most_materials(const std::string& folder)
+{
+    std::ostringstream section;
+    section << "^3^@\n$\n";
+    const char families[3] = {'X', 'Y', 'Z'};
+    const int colours[3] = {9, 12, 2};
+    for (int f = 0; f < 3; ++f) {
+        section << "^" << families[f] << "^" << colours[f] << "^4^@\n";
+        for (int m = 0; m < 4; ++m)
+            section << "^" << static_cast<char>('A' + m) << "^" << (m == 3 ? 640 : 20 + 200 * m) << "^"
+                    << (f == 2 ? 480 : 60 + 200 * f) << "^400^800^350^100^0^0.1^0.05^0^0.2^0.1^0"
+                    << "^80^90^85^100^95^70^60^75^80^90^100^110^@\n";
+        section << "$\n";
+    }
+    // The first supplier sells every one of them, its package as the sample has it.
+    std::ostringstream suppliers;
+    suppliers << "^2^@\n$\n^Alpha Metals^10^10^50^12^1^0^@\n";
+    for (int f = 0; f < 3; ++f)
+        for (int m = 0; m < 4; ++m)
+            suppliers << "^" << f << "^" << m << "^" << 6 + m << "^@\n";
+    suppliers << "^2^1^10^2^@\n^0^0^5^@\n^0^1^9^@\n$\n"
+              << "^Beta Supply^5^5^30^2^1^0^@\n^0^1^9^@\n^1^0^4^@\n^4^2^20^1^@\n^1^0^3^@\n$\n";
+    std::string text = with_section(sample_text(folder), "PURCHASING", section.str());
+    text = with_section(text, "PURCHASING_SUPPLIERS", suppliers.str());
+    const std::string path = folder + "/MATERIALS.VNB";
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+}
+
+} // namespace
+
+// Purchasing's window with the most materials, the last at the design
+// grid's far corner, and Finance's statement, on a 1024 x 768 screen and on
+// one of 800 x 600 (where the statement is taller than the window too): what
+// does not fit is reached by the bars and keys, every material's code, stock
+// and units on order and every line of the statement (its label and, on the
+// same row, its figure) drawn whole, on its ground and apart, at some place
+// the bars reach.
+TEST(Layout, EveryMaterialAndEveryStatementLineIsInReach)
+{
+    for (const auto& [width, height] : {std::pair{1024, 768}, std::pair{800, 600}}) {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        SetDesktopSize(width, height);
+        struct Restore {
+            ~Restore() { SetDesktopSize(0, 0); }
+        } restore;
+        vorn_test::SampleProgram p("layout", "materials-", most_materials);
+        ASSERT_NE(p.session, nullptr) << "the scenario of twelve materials opens";
+        auto* purchasing = dynamic_cast<PurchasingDepartment*>(p.session->purchasing);
+        auto* finance = dynamic_cast<FinanceDepartment*>(p.session->finance);
+        ASSERT_NE(purchasing, nullptr);
+        ASSERT_NE(finance, nullptr);
+        CPurchasingWnd& stores = purchasing->engine();
+        ASSERT_EQ(stores.family_count(), 3);
+        TextRecorder recorder;
+        const std::string screen = std::to_string(width) + ".png";
+
+        p.view->ExecuteCommand(ID_PURCHASING);
+        HWND w = purchasing->window_handle();
+        ASSERT_NE(w, 0u);
+        UpdateWindow(w);
+        ASSERT_TRUE(has_bar(w, SB_VERT)) << "the materials reach below the window";
+        click_into(p, w);
+        std::set<std::string> reached, faults;
+        auto materials = [&] {
+            std::vector<Shown> figures;
+            for (int f = 0; f < stores.family_count(); ++f)
+                for (int m = 0; m < stores.material_count(f); ++m) {
+                    const std::string code = {stores.family_letter(f), stores.material_letter(f, m)};
+                    figures.push_back({code + " code", " " + code, purchasing->box_rect(f, m)});
+                    for (const auto& [kind, what] :
+                         {std::pair{REDRAW_STOCK, " stock"}, {REDRAW_ON_ORDER, " on order"}}) {
+                        const PurchasingDepartment::Figure fig = purchasing->material_figure(kind, f, m);
+                        figures.push_back({code + what, fig.text, fig.rect});
+                    }
+                }
+            return figures;
+        };
+        walk_every_place(w, VK_NEXT, [&] {
+            const std::vector<DrawnText> shown = texts_in_view(w, recorder);
+            note_reached(materials(), shown, reached);
+            for (const std::string& fault : text_faults(w, shown))
+                faults.insert(fault);
+        });
+        SaveWindowPng(w, testkit::png_in(picture_folder(), "materials-last-" + screen).c_str());
+        const std::vector<Shown> wanted = materials();
+        EXPECT_EQ(wanted.size(), 36u);
+        for (const Shown& fig : wanted)
+            EXPECT_EQ(reached.count(fig.what), 1u) << fig.what << " is never shown whole";
+
+        // The statement: each line's label, with its figure on its row where it has one.
+        p.view->ExecuteCommand(ID_FINANCE);
+        w = finance->window_handle();
+        ASSERT_NE(w, 0u);
+        UpdateWindow(w);
+        if (width == 800) {
+            ASSERT_TRUE(has_bar(w, SB_VERT)) << "the statement reaches below the window";
+        }
+        click_into(p, w);
+        reached.clear();
+        walk_every_place(w, VK_DOWN, [&] {
+            const std::vector<DrawnText> shown = texts_in_view(w, recorder);
+            for (const DrawnText& t : shown) {
+                reached.insert(t.text);
+                for (const DrawnText& u : shown)
+                    if (u.cell.left > t.cell.right && std::abs(u.cell.top - t.cell.top) <= 2)
+                        reached.insert(t.text + "\t" + u.text);
+            }
+            for (const std::string& fault : text_faults(w, shown))
+                faults.insert(fault);
+        });
+        SaveWindowPng(w, testkit::png_in(picture_folder(), "statement-last-" + screen).c_str());
+        size_t lines = 0;
+        for (const StatementLine& l : finance->engine().statement_lines()) {
+            ++lines;
+            const std::string label = lang_translate(l.label.c_str());
+            const std::string row = l.value.empty() ? label : label + "\t" + l.value;
+            if (row.find_first_not_of(' ') != std::string::npos) {
+                EXPECT_EQ(reached.count(row), 1u) << "\"" << row << "\" is never shown whole";
+            }
+        }
+        EXPECT_GT(lines, 10u);
+        std::string all;
+        for (const std::string& fault : faults)
+            all += "  " + fault + "\n";
+        EXPECT_EQ(all, "") << "pictures in " << picture_folder();
+    }
+}
+
+namespace {
+
+// The teacher's plant with its first machine, the first product's box and
+// the first material's box at the design grid's top.
+std::string top_of_the_grid(const std::string& folder)
+{
+    std::vector<Spot> spots = {{20, 0, 1}, {20, 150, 2}, {20, 260, 3}, {230, 40, 4}, {230, 150, 1},
+                               {440, 40, 2}, {440, 150, 3}};
+    std::string text = with_machines(sample_text(folder), spots);
+    for (const auto& [from, to] : std::vector<std::pair<std::string, std::string>>{
+             {"^1-Alpha^20^60^", "^1-Alpha^20^0^"}, {"^A^60^120^400^", "^A^20^0^400^"}}) {
+        const size_t at = text.find(from);
+        if (text.empty() || at == std::string::npos)
+            return {};
+        text.replace(at, from.size(), to);
+    }
+    const std::string path = folder + "/TOP.VNB";
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+}
+
+} // namespace
+
+// A machine, a product or a material the scenario places at the design
+// grid's top stands below its window's heading: the heading ("Machines",
+// "Products", "Materials") is drawn whole on the window's own grey, nothing
+// drawn over it, and every text of the window reads on its ground apart
+// from the others.
+TEST(Layout, WhatStandsAtTheGridsTopLeavesTheHeadingWhole)
+{
+    vorn_test::SampleProgram p("layout", "top-", top_of_the_grid);
+    ASSERT_NE(p.session, nullptr) << "the scenario opens";
+    TextRecorder recorder;
+    const struct {
+        int command;
+        const char* heading;
+        CDepartmentWnd* department;
+    } windows[] = {{ID_PRODUCTION, "Machines", p.session->production},
+                   {ID_MARKETING, "Products", p.session->marketing},
+                   {ID_PURCHASING, "Materials", p.session->purchasing}};
+    for (const auto& d : windows) {
+        SCOPED_TRACE(d.heading);
+        p.view->ExecuteCommand(d.command);
+        const HWND w = d.department->window_handle();
+        ASSERT_NE(w, 0u);
+        recorder.clear();
+        InvalidateRect(w, nullptr, TRUE);
+        UpdateWindow(w);
+        SaveWindowPng(w, testkit::png_in(picture_folder(), std::string("top-") + d.heading + ".png").c_str());
+        const std::vector<DrawnText> drawn = recorder.drawn_on(w);
+        const auto heading = std::find_if(drawn.begin(), drawn.end(),
+                                          [&](const DrawnText& t) { return t.text == d.heading; });
+        ASSERT_NE(heading, drawn.end()) << "the heading is drawn";
+        std::map<COLORREF, int> colours;
+        for (int y = heading->cell.top; y < heading->cell.bottom; ++y)
+            for (int x = heading->cell.left; x < heading->cell.right; ++x)
+                ++colours[GetSurfacePixel(w, x, y)];
+        EXPECT_GT(colours[0x808080], 0) << "the heading's letters show";
+        std::string others;
+        for (const auto& [c, n] : colours)
+            if (c != 0x808080 && c != 0xC0C0C0)
+                others += " " + hex(c) + "x" + std::to_string(n);
+        EXPECT_EQ(others, "") << "drawn over the heading";
+        EXPECT_EQ(lines_of(text_faults(w, drawn)), "") << "pictures in " << picture_folder();
+    }
+}
+
+// Edit Product Parameters takes the size of its content, as the reports do:
+// for the sample's two products and for the largest catalogue's sixteen
+// with their longest names, no empty band right of its grid or below it,
+// nothing cut, on the screen; and the grid so sized takes a figure typed
+// into the last product's price as the student types it.
+TEST(Layout, ProductParametersTakeTheSizeOfTheirContent)
+{
+    const Catalogue largest{"LARGEST.VNB", 4, 4, rows_of(4, 4, 40, 110), std::string(40, 'W'), false};
+    for (const bool sample : {true, false}) {
+        SCOPED_TRACE(sample ? "the sample" : "the largest catalogue");
+        vorn_test::SampleProgram p("layout", "parameters-", sample ? vorn_test::SampleProgram::ScenarioMaker{}
+                                                                   : [&](const std::string& folder) {
+                                                                         return catalogue_of(folder, largest);
+                                                                     });
+        ASSERT_NE(p.session, nullptr) << "the scenario opens";
+        auto* marketing = dynamic_cast<MarketingDepartment*>(p.session->marketing);
+        ASSERT_NE(marketing, nullptr);
+        CMarketingWnd& market = marketing->engine();
+        const int last_f = market.family_count() - 1, last_p = market.product_count(last_f) - 1;
+        const std::string code = {market.family_letter(last_f), market.product(last_f, last_p).letter};
+        const int price = market.product(last_f, last_p).price;
+        ASSERT_NE(price, 321);
+        TextRecorder recorder;
+        bool opened = false;
+        std::string faults, typed_into;
+        p.host.OnDialog(IDD_MRK_PRODUCT_PARAMETERS, [&](HWND d) {
+            opened = true;
+            recorder.clear();
+            InvalidateRect(d, nullptr, TRUE);
+            UpdateWindow(d);
+            PumpEvents();
+            SaveWindowPng(d, testkit::png_in(picture_folder(), std::string("parameters-") +
+                                                                   (sample ? "sample" : "largest") + ".png")
+                                 .c_str());
+            faults = lines_of(empty_bands(d)) + lines_of(layout_faults(d));
+            const std::vector<DrawnText> drawn = recorder.drawn_on(d);
+            const auto title =
+                std::find_if(drawn.begin(), drawn.end(), [&](const DrawnText& t) { return t.text == code; });
+            if (title == drawn.end()) {
+                press(d, IDCANCEL);
+                return;
+            }
+            const std::vector<Cell> cells = cells_right_of(d, title->cell, 2);
+            if (cells.size() < 2) {
+                press(d, IDCANCEL);
+                return;
+            }
+            typed_into = cells[1].text;
+            const RECT& r = cells[1].rect;
+            SimulateMouseDown(d, Button::Left, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+            SimulateMouseUp(d, Button::Left, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+            const HWND editor = GetFocus();
+            for (char ch : std::string("321")) {
+                const char text[2] = {ch, 0};
+                SimulateKeyDown(editor, static_cast<UINT>(ch), text);
+                SimulateKeyUp(editor, static_cast<UINT>(ch));
+            }
+            SimulateKeyDown(editor, VK_RETURN);
+            SimulateKeyUp(editor, VK_RETURN);
+            PumpEvents();
+            if (IsWindow(d))
+                press(d, IDOK);
+        });
+        marketing->edit_policy(POLICY_PRODUCT_PARAMETERS);
+        ASSERT_TRUE(opened);
+        EXPECT_EQ(faults, "") << "pictures in " << picture_folder();
+        EXPECT_EQ(typed_into, std::to_string(price)) << "the price's cell";
+        EXPECT_EQ(market.product(last_f, last_p).price, 321) << code << "'s price typed in its row";
+    }
+}
+
+namespace {
+
+// What a session of the nine products saves, file by file, after five
+// working days from seed 7 with its Marketing window shown (and Production
+// for a moment each day); with `scrolling`, the shown windows are moved
+// about by bars, wheel and keys between the days and at every tick of the
+// first day.
+struct SavedRun {
+    std::map<std::string, std::vector<uint8_t>> files;
+    bool moved = false;  // a window was shown scrolled
+};
+
+SavedRun saved_after_days(bool scrolling)
+{
+    const Catalogue nine{"NINE.VNB", 3, 3, rows_of(3, 3, 60, 150), "", true};
+    SetDesktopSize(1024, 768);
+    vorn_test::SampleProgram p("layout", scrolling ? "scrolled-" : "still-",
+                               [&](const std::string& folder) { return catalogue_of(folder, nine); });
+    SavedRun run;
+    if (p.session == nullptr)
+        return run;
+    p.session->ChangeSeed(7);
+    p.host.Answer(IDOK, "Save Session", "saved successfully");
+    const UINT keys[] = {VK_NEXT, VK_DOWN, VK_RIGHT, VK_PRIOR, VK_LEFT, VK_UP};
+    int turn = 0;
+    auto move_about = [&](CDepartmentWnd* d) {
+        const HWND w = d->window_handle();
+        if (!scrolling || w == 0)
+            return;
+        SimulateSystemActivation(p.frame->m_hWnd);
+        SetFocus(w);
+        SimulateKeyToFocus(keys[turn % 6]);
+        SimulateWheel(w, 100, 100, turn % 2 == 0 ? -WHEEL_DELTA : WHEEL_DELTA / 2);
+        SimulateScroll(w, turn % 3 == 0 ? SB_HORZ : SB_VERT, turn % 2 == 0 ? SB_PAGEDOWN : SB_LINEUP);
+        ++turn;
+        UpdateWindow(w);
+        run.moved = run.moved || GetScrollPos(w, SB_HORZ) > 0 || GetScrollPos(w, SB_VERT) > 0;
+    };
+    for (int day = 0; day < 5; ++day) {
+        p.view->ExecuteCommand(ID_PRODUCTION);
+        move_about(p.session->production);
+        p.view->ExecuteCommand(ID_MARKETING);
+        move_about(p.session->marketing);
+        const int at = p.session->clock.current.day;
+        for (int guard = 0; guard < 100000 && p.session->clock.current.day == at; ++guard) {
+            p.session->SimulationTick(RESTART_NONE);
+            if (day == 0)
+                move_about(p.session->marketing);
+        }
+        UpdateWindow(p.session->marketing->window_handle());
+    }
+    p.host.ChoosePath(p.folder + "/RUN.VNB");
+    p.view->ExecuteCommand(ID_SAVE);
+    for (const auto& entry : std::filesystem::directory_iterator(p.folder))
+        if (entry.path().filename().string().rfind("RUN.", 0) == 0)
+            run.files[entry.path().filename().string()] = read_bytes(entry.path().string());
+    SetDesktopSize(0, 0);
+    return run;
+}
+
+} // namespace
+
+// The run never depends on what is shown: a session whose windows are
+// scrolled about all along saves the same bytes as the same session left
+// still.
+TEST(Layout, ScrollingTheWindowsChangesNothingInTheRun)
+{
+    const std::map<std::string, std::vector<uint8_t>> still = saved_after_days(false).files;
+    const SavedRun moved = saved_after_days(true);
+    const std::map<std::string, std::vector<uint8_t>>& scrolled = moved.files;
+    ASSERT_TRUE(moved.moved) << "the windows were scrolled";
+    ASSERT_GE(still.size(), 5u) << "the session was saved";
+    ASSERT_EQ(scrolled.size(), still.size());
+    for (const auto& [name, bytes] : still) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(scrolled.count(name), 1u);
+        EXPECT_TRUE(scrolled.at(name) == bytes) << "the saved file differs";
+    }
 }

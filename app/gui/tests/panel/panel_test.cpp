@@ -41,11 +41,27 @@ public:
     {
         ++paints;
         scale = {sx, sy};
+        fit();
         HBRUSH brush = CreateSolidBrush(mark_colour);
-        FillRect(dc, &kMark, brush);
+        RECT mark = kMark;
+        mark.left -= content_.x();
+        mark.right -= content_.x();
+        mark.top -= content_.y();
+        mark.bottom -= content_.y();
+        FillRect(dc, &mark, brush);
         DeleteObject(brush);
     }
-    void size(int cx, int cy) override { sized = {cx, cy}; }
+    void size(int cx, int cy) override
+    {
+        sized = {cx, cy};
+        fit();
+    }
+    // How far what it draws reaches (none: only the mark, which fits).
+    POINT reach{0, 0};
+    void fit()
+    {
+        content_.fit(window_handle(), [this] { return reach; });
+    }
     void left_down(int x, int y, UINT) override { log("left down", x, y); }
     void left_up(int x, int y, UINT) override { log("left up", x, y); }
     void double_click(int x, int y, UINT) override { log("double click", x, y); }
@@ -252,6 +268,88 @@ TEST_F(DepartmentPanel, InvalidatingTheDepartmentsAreaRepaintsThroughTheSeam)
     view->ExecuteCommand(ID_MARKETING);
     UpdateWindow(panel);
     EXPECT_GT(dept->paints, hidden);
+}
+
+// What the department draws reaches past the panel: the panel's bars reach
+// the rest, exactly; the wheel (three lines a notch, parts of a notch adding
+// up), the arrows and Page Up / Page Down once a click gives the panel the
+// keyboard, and the bars move what is drawn; within the content's bounds.
+// Content that fits takes the bars away and moves no more.
+TEST_F(DepartmentPanel, ContentLargerThanThePanelScrollsByBarsWheelAndKeys)
+{
+    RECT before{};
+    GetClientRect(panel, &before);
+    dept->reach = POINT{before.right + 300, before.bottom + 1500};
+    dept->Repaint();
+    UpdateWindow(panel);
+    RECT client{};
+    GetClientRect(panel, &client);
+    EXPECT_LT(client.right, before.right) << "a vertical bar takes its room";
+    EXPECT_LT(client.bottom, before.bottom) << "a horizontal bar takes its room";
+    int least = 0, most_x = 0, most_y = 0;
+    GetScrollRange(panel, SB_HORZ, &least, &most_x);
+    GetScrollRange(panel, SB_VERT, &least, &most_y);
+    EXPECT_EQ(most_x, dept->reach.x - client.right);
+    EXPECT_EQ(most_y, dept->reach.y - client.bottom);
+    const ContentScroll& at = dept->content_scroll();
+
+    // The wheel, over the panel: a notch down is three lines of 20.
+    SimulateWheel(panel, 300, 300, -WHEEL_DELTA);
+    EXPECT_EQ(at.y(), 60);
+    EXPECT_EQ(GetScrollPos(panel, SB_VERT), 60);
+    SimulateWheel(panel, 300, 300, 40);
+    SimulateWheel(panel, 300, 300, 40);
+    EXPECT_EQ(at.y(), 60) << "two thirds of a notch move nothing yet";
+    SimulateWheel(panel, 300, 300, 40);
+    EXPECT_EQ(at.y(), 0);
+    SimulateWheel(panel, 300, 300, WHEEL_DELTA);
+    EXPECT_EQ(at.y(), 0) << "not above the top";
+
+    // The keys, once a click gives the panel the keyboard.
+    SimulateSystemActivation(frame->m_hWnd);
+    SimulateMouseDown(panel, Button::Left, 400, 300);
+    SimulateMouseUp(panel, Button::Left, 400, 300);
+    ASSERT_EQ(GetSystemFocusForTest(), panel);
+    EXPECT_TRUE(SimulateKeyToFocus(VK_DOWN));
+    EXPECT_EQ(at.y(), 20);
+    SimulateKeyToFocus(VK_NEXT);
+    const int page = (client.bottom - 30) - 20;
+    EXPECT_EQ(at.y(), 20 + page) << "a page is the room below the band less a line";
+    SimulateKeyToFocus(VK_PRIOR);
+    SimulateKeyToFocus(VK_UP);
+    EXPECT_EQ(at.y(), 0);
+    SimulateKeyToFocus(VK_RIGHT);
+    EXPECT_EQ(at.x(), 20);
+    EXPECT_EQ(GetScrollPos(panel, SB_HORZ), 20);
+    UpdateWindow(panel);
+    EXPECT_EQ(pixel(panel, 85, 65), RGB(255, 0, 0)) << "the mark is drawn 20 to the left";
+    EXPECT_EQ(pixel(panel, 105, 65), RGB(192, 192, 192));
+    SimulateKeyToFocus(VK_LEFT);
+    SimulateKeyToFocus(VK_LEFT);
+    EXPECT_EQ(at.x(), 0) << "not left of the left edge";
+
+    // The bars, to the far corner and no further.
+    SimulateScroll(panel, SB_VERT, SB_BOTTOM);
+    SimulateScroll(panel, SB_HORZ, SB_BOTTOM);
+    EXPECT_EQ(at.y(), most_y);
+    EXPECT_EQ(at.x(), most_x);
+    SimulateKeyToFocus(VK_NEXT);
+    SimulateWheel(panel, 300, 300, -WHEEL_DELTA);
+    EXPECT_EQ(at.y(), most_y);
+
+    // Content that fits: no bars, and nothing moves.
+    dept->reach = POINT{0, 0};
+    dept->Repaint();
+    UpdateWindow(panel);
+    GetScrollRange(panel, SB_VERT, &least, &most_y);
+    EXPECT_EQ(most_y, 0);
+    EXPECT_EQ(at.x(), 0);
+    EXPECT_EQ(at.y(), 0);
+    SimulateWheel(panel, 300, 300, -WHEEL_DELTA);
+    SimulateKeyToFocus(VK_DOWN);
+    EXPECT_EQ(at.y(), 0);
+    UpdateWindow(panel);
+    EXPECT_EQ(pixel(panel, 105, 65), RGB(255, 0, 0)) << "the mark is back at its place";
 }
 
 // Headless: no panel, so nothing paints and nothing is handed to the department.

@@ -751,9 +751,10 @@ dismiss "Run" Escape || fail "Esc left the Run dialog open"
 # same way. The window ends on Production, so the month's decisions that
 # follow are answered while another department is shown.
 # The grids' cells, in the dialogs' client pixels: Product parameters' grid
-# from (10, 10), headers 50 wide and 20 high, five columns of 110 and two
-# rows of 27; Material parameters' from (10, 10), headers 60 wide, three
-# columns of 120 and three rows of 22.
+# from (10, 10), sized to its texts: row titles 30 wide, headers 20 high,
+# "Quoted Lead Time" 100 wide, then the price's column of 60 (x 140 to 200),
+# and two rows of 27; Material parameters' from (10, 10), headers 60 wide,
+# three columns of 120 and three rows of 22.
 grid_figure() { # dialog title, x, y, figure
   local d
   d=$(wait_window "$1")
@@ -840,7 +841,7 @@ student_levers() {
   product_information product-information-before
   step="A1's price through Product parameters"
   policy_entry 200 1
-  grid_figure "Edit Product Parameters" 225 43 4321
+  grid_figure "Edit Product Parameters" 170 43 4321
   picture product-parameters-typed
   dismiss "Edit Product Parameters" Return || fail "Enter on OK left Product parameters open"
   step="the new price in Product Information"

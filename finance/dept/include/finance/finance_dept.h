@@ -115,6 +115,10 @@ public:
     int32_t help_context = 0;   // the last help page asked for
 
 private:
+    // The statement's reach in unscrolled client coordinates (nothing while
+    // the summary graphs cover the window), and the bars set to reach it.
+    plat::POINT statement_reach() const;
+    void fit_statement();
     class SessionUi;
     std::unique_ptr<FinanceHost> host_;
     std::unique_ptr<SessionUi> ui_;

@@ -147,9 +147,10 @@ public:
     plat::HBRUSH control_colour(plat::HDC dc, plat::HWND control) override;
     void flip_sales_graph() override;
     // The product whose box holds the client point: false when none (a
-    // retired product's box holds none).
+    // retired product's box holds none, nor the title band).
     bool product_at(int x, int y, int& family, int& product) const;
-    // A product's box in client coordinates at the view's scale.
+    // A product's box in client coordinates at the view's scale, where the
+    // window shows it now (moved back by what is scrolled).
     plat::RECT box_rect(int family, int product) const;
     // The expected demand written above a product's box: its text and where
     // it stands in client coordinates (above the box's export tabs when it
@@ -191,6 +192,28 @@ private:
     MarketHost& host_port();
     void set_graph_shown(bool shown);
     void fit_graph();
+    // Where the boxes stand in the window, from the scenario's places on its
+    // design grid at the view's scale: each box's left top in unscrolled
+    // client coordinates, clear of the title band and the heading, with a
+    // band of the grid left empty between boxes no wider than the grid
+    // itself; and how far the boxes reach. Worked out again whenever what it
+    // depends on changed (drawing only: the run never reads it).
+    struct BoxLayout {
+        float sx = 0, sy = 0;
+        plat::RECT heading{};
+        // Family, product, the scenario's place and whether the box has tabs.
+        std::array<std::array<int, 5>, MAX_FAMILYS * MAX_PRODUCTS> places{};
+        size_t count = 0;
+        std::array<std::array<plat::POINT, MAX_PRODUCTS>, MAX_FAMILYS> at{};
+        plat::POINT reach{};
+    };
+    const BoxLayout& box_layout() const;
+    // The heading "Products" in unscrolled client coordinates.
+    plat::RECT heading_rect() const;
+    // The bars set for the boxes as laid out, and the export tabs on their boxes.
+    void fit_boxes();
+    void place_tabs();
+    void content_moved() override;
     void setup_graph();
     void fill_graph();
     // Brings the shown graph up to the engine's days: the new daily points,
@@ -248,6 +271,10 @@ private:
     // Month ends the graph shows: the days covered and the month's number.
     std::vector<std::pair<int, int>> graph_month_ends_;
     plat::HWND panel_ = 0;
+    mutable BoxLayout layout_;
+    mutable bool laid_out_ = false;
+    // The heading as measured in the window.
+    mutable plat::RECT heading_{};
     std::array<std::array<std::unique_ptr<CBoxTabs>, MAX_PRODUCTS>, MAX_FAMILYS> tabs_;
     struct BoxLook {
         std::string figures;

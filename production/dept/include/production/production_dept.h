@@ -97,14 +97,13 @@ public:
     // A machine's box opens the work orders waiting there; elsewhere below
     // the title band, with the Management feature on, Management is shown.
     void left_down(int x, int y, plat::UINT keys) override;
-    void scroll(int bar, int code, int thumb) override;
-    bool key_down(plat::UINT key) override;
     // The scales the machines' boxes are drawn at (1 before any window).
     float fit_scale_x() const;
     float fit_scale_y() const;
     bool command(int id, int code, plat::HWND control) override;
     plat::HBRUSH control_colour(plat::HDC dc, plat::HWND control) override;
-    // The first machine in list order whose box holds the client point, -1 for none.
+    // The first machine in list order whose box holds the client point (below
+    // the title band), -1 for none.
     int machine_at(int x, int y) const;
     // Marks a machine's box, or any area of the window, for the next paint.
     void invalidate_machine(int machine);
@@ -155,15 +154,13 @@ private:
     // others, whatever the scenario's plant (drawing only: the run never
     // reads it).
     void fit_plant();
-    // The plant as fitted can still be larger than the window: the window's
-    // scroll bars then reach the rest, and the paint draws it moved back by
-    // the scrolled amount.
-    int scroll_x_ = 0, scroll_y_ = 0;
+    // The plant as fitted can still be larger than the window: the
+    // department's content scroll then reaches the rest (how far the plant
+    // reaches, in unscrolled client coordinates).
     int plant_right_ = 0, plant_bottom_ = 0;
-    bool fitting_ = false;
     void place_machines();
-    void set_scroll_bars();
-    void scroll_to(int x, int y);
+    // Where the heading "Machines" stands, in unscrolled client coordinates.
+    plat::RECT heading_rect() const;
     static constexpr int POSTED_COMMAND_ID = 0x7E00;
     std::vector<std::pair<int, int>> posted_;   // command, machine
     void post_command(int command, int machine);

@@ -45,13 +45,16 @@ public:
     // The window: the materials' boxes, a click opens a material's
     // information, the hand cursor over a box.
     void paint(plat::HDC dc, float scale_x, float scale_y) override;
+    void size(int cx, int cy) override;
     void left_down(int x, int y, plat::UINT keys) override;
     plat::HCURSOR cursor_at(int x, int y) override;
     // The engine's redraw of one material's figures (PurchasingUi).
     void redraw_material(int kind, int family, int material);
     // The material whose box holds the point, first in table order; false
-    // when none does.
+    // when none does (nor on the title band).
     bool material_at(int x, int y, int& family, int& material) const;
+    // A material's box in client coordinates, where the window shows it now
+    // (moved back by what is scrolled).
     plat::RECT box_rect(int family, int material) const;
     // Where a material's stock (kind 0) or on-order (kind 2) figure stands
     // and what it reads, with its unit, as the window draws it.
@@ -96,6 +99,13 @@ public:
     std::function<void(int kind, int family, int material)> redraw_hook;
 
 private:
+    // The boxes at the scenario's places on the view's scale, the whole set
+    // moved down clear of the title band and the heading; the bars set to
+    // reach them all. `down_` is that move; lay_out answers how far the
+    // boxes reach (unscrolled client coordinates).
+    void fit_boxes();
+    plat::POINT lay_out();
+    int down_ = 0;
     void draw_material_code(plat::HDC dc, int family, int material, plat::COLORREF cell) const;
     void draw_material_figure(plat::HDC dc, int kind, int family, int material) const;
     Figure place_figure(plat::HDC dc, int kind, int family, int material) const;
