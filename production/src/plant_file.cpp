@@ -89,6 +89,7 @@ void scrub(CProductionWnd& p)
             if (j) {
                 j->requests.clear();
                 j->input_stock.clear();
+                j->stock_written_over();
                 j->outputs.clear();
                 for (int u = 0; u < MAX_UNITS; ++u) {
                     j->unit_request[u] = nullptr;
@@ -97,8 +98,7 @@ void scrub(CProductionWnd& p)
                 j->busy_units = 0;
             }
     for (auto& m : p.Machines) {
-        m->Schedules.clear();
-        m->Waiting_WOs_Data.clear();
+        m->clear_queue();
         m->buffer_count = 0;
         m->finished_material = 0;
         for (auto& u : m->Units) {

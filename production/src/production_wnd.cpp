@@ -70,7 +70,9 @@ void CProductionWnd::on_minute()
 
 void CProductionWnd::on_hour()
 {
-    plan_changed();
+    // No plan change of its own: what the hour changes that a minute's scans read (orders, work
+    // orders, releases) says so where it changes. The priorities it renews are read only by the
+    // priority passes, which run every minute.
     // The 09:00 replan only reads the planning timing: it runs on a planning day.
     if (host->now().hour == 9 && make_reorder_orders() && is_planning_day())
         plan_work_orders(3);
