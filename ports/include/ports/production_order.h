@@ -41,6 +41,11 @@ struct ProductionOrder {
     // quality lead time (16 bits), or MRP's days to a common part's need, counted in the shift's
     // working day: a need up to 65,535 days of 24 hours ahead, counted in days of 8, is 196,605.
     int32_t lead_days = 0;
+    // Not saved: the calendar minute of the order's last working day before its due date, and
+    // the shift mode it was counted under (-1: not counted yet). Production ranks its orders by it
+    // every day; the date and the lead never change once the order is made.
+    int32_t due_day_minute = 0;
+    int16_t due_day_mode = -1;
 };
 
 // From this version an order's priority is kept in 64 bits and its lead days in 32, and a work
