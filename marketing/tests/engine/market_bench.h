@@ -487,10 +487,18 @@ public:
     int32_t minutes_per_unit = 60;
     std::vector<std::pair<int, int>> activated, deactivated;
 
+    // Production's list: room for this many orders; one given past it is refused and counted.
+    size_t order_room = SIZE_MAX;
+    int refused = 0;
     void add_order(int16_t f, int16_t p, int16_t q, int16_t type, int16_t kind, int32_t lead, int32_t, int32_t) override
     {
+        if (orders.size() >= order_room) {
+            ++refused;
+            return;
+        }
         orders.push_back({f, p, q, type, kind, lead});
     }
+    bool production_orders_full() override { return orders.size() >= order_room; }
     void reduce_production_orders(int16_t f, int16_t p, int16_t q) override
     {
         reduced[static_cast<size_t>(f)][static_cast<size_t>(p)] += q;

@@ -241,6 +241,8 @@ public:
     // 100; the last argument is always -1. Production keeps neither.
     virtual void add_order(int16_t family, int16_t product, int16_t quantity, int16_t order_type, int16_t item_kind,
                            int32_t lead_days, int32_t price_factor = 100, int32_t spare = -1) = 0;
+    // Whether the list of production orders takes no further order (add_order would refuse it).
+    virtual bool production_orders_full() = 0;
     // Lost or cancelled demand takes units back from the open orders.
     virtual void reduce_production_orders(int16_t family, int16_t product, int16_t quantity) = 0;
     // The units of the product's open production orders (32 bits: Marketing's backlog feeds it).

@@ -180,6 +180,8 @@ void ProductionDepartment::add_order(int16_t family, int16_t product, int16_t qu
     engine_->add_order(family, product, quantity, order_type, item_kind, lead_days, price_factor, spare);
 }
 
+bool ProductionDepartment::production_orders_full() { return engine_->production_orders_full(); }
+
 void ProductionDepartment::reduce_production_orders(int16_t family, int16_t product, int16_t quantity)
 {
     engine_->reduce_production_orders(family, product, quantity);

@@ -68,6 +68,7 @@ public:
     // list refuses the rest with its message, and the rest is not walked order by order.
     void add_orders_of(int16_t family_id, int16_t product_index, int64_t units, int16_t order_type, int16_t item_kind,
                        int32_t lead_days);
+    bool production_orders_full() const { return prd_orders.size() >= static_cast<size_t>(MAX_PRODUCTION_ORDERS); }
     void reduce_production_orders(int16_t family_id, int16_t product_index, int16_t quantity);
     int16_t take_from_open_orders(uint16_t position, int16_t quantity);
     void remove_order(int index);

@@ -86,6 +86,7 @@ public:
             ordered[static_cast<size_t>(f)][static_cast<size_t>(p)] += q;
         real->add_order(f, p, q, type, kind, lead, a, b);
     }
+    bool production_orders_full() override { return real->production_orders_full(); }
     void reduce_production_orders(int16_t f, int16_t p, int16_t q) override
     {
         if (f >= 0 && f < MAX_FAMILYS && p >= 0 && p < MAX_PRODUCTS)
