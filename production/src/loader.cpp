@@ -57,6 +57,7 @@ void refuse_item(PlantDataSource& data, const char* section, int16_t topic, int1
 void CProductionWnd::load_production_data(PlantDataSource& data)
 {
     plan_changed();
+    const RoutesChanging routes(*this);
     // Materials first: job inputs name them by position.
     Raw_Ms.clear();
     load_rm_data_from_purch();

@@ -174,6 +174,8 @@ std::vector<uint8_t> CProductionWnd::save_plant() const
 bool CProductionWnd::load_plant(const std::vector<uint8_t>& bytes, std::string& error, size_t* used)
 {
     plan_changed();
+    // A saved plant brings its jobs' inputs, the products it brought in and their bought flags.
+    const RoutesChanging routes(*this);
     ByteReader r(bytes);
     scrub(*this);
     auto refuse = [&](const char* what) {

@@ -334,6 +334,8 @@ int CProductionWnd::find_new_product(int family, int prod) const
 bool CProductionWnd::activate_new_product(int family, int prod)
 {
     plan_changed();
+    // Its route joins the plant, and with it the routes of what takes it.
+    const RoutesChanging routes(*this);
     const int n = find_new_product(family, prod);
     if (n < 0)
         return false;

@@ -413,6 +413,8 @@ private:
     PurchasingDept* purchasing_ = nullptr;
     FinanceDept* finance_ = nullptr;
     ProductionDept* production_ = nullptr;
+    // The materials of a delivered product, asked of Production (kept here so a delivery takes no memory).
+    std::vector<ProductMaterial> materials_;
 };
 
 // A product's code as the reports and dialogs show it: its family's letter,

@@ -524,6 +524,13 @@ public:
     {
         return mf == 0 && m >= 0 && m < 2 ? materials[static_cast<size_t>(f)][static_cast<size_t>(p)][static_cast<size_t>(m)] : 0;
     }
+    void materials_in_product(int16_t f, int16_t p, std::vector<ProductMaterial>& out) override
+    {
+        out.clear();
+        for (int16_t m = 0; m < 2; ++m)
+            if (const int32_t units = get_num_materials_in_product(f, p, 0, m); units > 0)
+                out.push_back({0, m, units});
+    }
     void on_product_retired(int, int) override {}
     int32_t get_process_minutes_per_unit(int16_t, int16_t) override { return minutes_per_unit; }
     void on_link_mode_changed() override {}

@@ -225,6 +225,11 @@ int32_t ProductionDepartment::get_num_materials_in_product(int16_t family, int16
     return engine_->get_num_materials_in_product(family, product, material_family, material);
 }
 
+void ProductionDepartment::materials_in_product(int16_t family, int16_t product, std::vector<ProductMaterial>& out)
+{
+    engine_->materials_in_product(family, product, out);
+}
+
 void ProductionDepartment::on_product_retired(int family, int product) { engine_->on_product_retired(family, product); }
 
 int32_t ProductionDepartment::get_process_minutes_per_unit(int16_t family, int16_t product)

@@ -205,8 +205,11 @@ public:
     char family_letter(int) const override { return 'X'; }
     int material_count(int) const override { return 2; }
     char material_letter(int, int m) const override { return m == 0 ? 'A' : 'B'; }
+    // The codes looked up: a walk of a product's route asks one for each material it meets.
+    int code_lookups = 0;
     void find_material_by_code(const char* code, uint16_t& f, uint16_t& m) override
     {
+        ++code_lookups;
         f = m = NONE16;
         if (code[0] == 'X' && (code[1] == 'A' || code[1] == 'B')) {
             f = 0;

@@ -126,6 +126,7 @@ public:
     bool deactivate_new_product(int16_t family, int16_t product) override;
     float get_material_cost_of_product(int16_t family, int16_t product) override;
     int32_t get_num_materials_in_product(int16_t family, int16_t product, int material_family, int material) override;
+    void materials_in_product(int16_t family, int16_t product, std::vector<ProductMaterial>& out) override;
     void on_product_retired(int family, int product) override;
     int32_t get_process_minutes_per_unit(int16_t family, int16_t product) override;
     void on_link_mode_changed() override;

@@ -103,6 +103,10 @@ public:
     {
         return real->get_num_materials_in_product(f, p, mf, m);
     }
+    void materials_in_product(int16_t f, int16_t p, std::vector<ProductMaterial>& out) override
+    {
+        real->materials_in_product(f, p, out);
+    }
     void on_product_retired(int f, int p) override { real->on_product_retired(f, p); }
     int32_t get_process_minutes_per_unit(int16_t f, int16_t p) override { return real->get_process_minutes_per_unit(f, p); }
     void on_link_mode_changed() override { real->on_link_mode_changed(); }
