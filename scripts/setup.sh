@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev
           libgtest-dev libgmock-dev googletest libbenchmark-dev
-          fonts-dejavu-core fonts-liberation xvfb xauth locales openbox xdotool x11-utils)
+          fonts-dejavu-core fonts-liberation xvfb xauth locales openbox xdotool x11-utils valgrind)
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

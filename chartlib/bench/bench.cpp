@@ -6,8 +6,11 @@
 // (backgrounds, grid, axes, titles and the line, copied to the window) in at
 // most twice the bare polyline's time, and a million points, reduced column
 // by column, in at most a twentieth of it (processor time; measured on a
-// shared, loaded machine: 1.0 to 1.4 times and a 25th to a 45th). Repeated
-// runs (--benchmark_repetitions) are compared by their medians.
+// shared, loaded machine: 1.0 to 1.4 times and a 25th to a 45th). Each of the
+// four is timed seven times (--benchmark_repetitions to choose), the runs of
+// all four in a shuffled order, so that a busy spell of the machine falls on
+// the chart and on the yardstick alike, and they are compared by their
+// medians. A run that failed fails its ratio.
 #include "qxi32/qxi32.h"
 #include "dvec.h"
 #include "plat/config.h"
@@ -101,12 +104,15 @@ void reference_polyline(benchmark::State& state)
 class KeepingReporter : public benchmark::ConsoleReporter {
 public:
     std::map<std::string, double> cpu;
+    std::map<std::string, bool> failed;
     void ReportRuns(const std::vector<Run>& runs) override
     {
         benchmark::ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            if (run.error_occurred)
+            if (run.error_occurred) {
+                failed[run.run_name.str()] = true;
                 continue;
+            }
             const std::string name = run.run_name.str();
             if (run.run_type == Run::RT_Iteration && cpu.count(name + "/median") == 0)
                 cpu[name] = run.GetAdjustedCPUTime();
@@ -117,12 +123,18 @@ public:
 };
 
 // Whether the chart's time for these points stays within `most` times the
-// polyline's; false, and said, when it does not. A pair not timed (left out
-// by a filter, or failed: its error is in the report) is said and passes.
+// polyline's; false, and said, when it does not or when either failed (its
+// error is in the report). A pair left out by a filter is said and passes.
 bool within(const KeepingReporter& kept, const char* what, int points, double most)
 {
-    const auto chart = kept.cpu.find("repaint/" + std::to_string(points));
-    const auto ref = kept.cpu.find("reference_polyline/" + std::to_string(points));
+    const std::string chart_name = "repaint/" + std::to_string(points);
+    const std::string ref_name = "reference_polyline/" + std::to_string(points);
+    if (kept.failed.count(chart_name) || kept.failed.count(ref_name)) {
+        std::printf("%s: a run failed, no ratio: FAILED\n", what);
+        return false;
+    }
+    const auto chart = kept.cpu.find(chart_name);
+    const auto ref = kept.cpu.find(ref_name);
     if (chart == kept.cpu.end() || ref == kept.cpu.end() || ref->second <= 0) {
         std::printf("%s: not both timed, no ratio\n", what);
         return true;
@@ -141,6 +153,20 @@ BENCHMARK(reference_polyline)->Arg(1500)->Arg(1000000)->Unit(benchmark::kMillise
 // Ends non-zero when a ratio is missed, so a script running the bench sees it.
 int main(int argc, char** argv)
 {
+    // Unless told otherwise: seven runs of each, the four benchmarks' runs shuffled together.
+    std::vector<char*> args(argv, argv + argc);
+    bool repetitions = false;
+    for (int i = 1; i < argc; ++i)
+        repetitions = repetitions || std::string(argv[i]).rfind("--benchmark_repetitions", 0) == 0;
+    static char seven[] = "--benchmark_repetitions=7";
+    static char shuffled[] = "--benchmark_enable_random_interleaving=true";
+    if (!repetitions) {
+        args.push_back(seven);
+        args.push_back(shuffled);
+    }
+    args.push_back(nullptr);
+    argc = static_cast<int>(args.size()) - 1;
+    argv = args.data();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

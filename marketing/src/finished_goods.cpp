@@ -47,16 +47,15 @@ void CMarketingWnd::update_product_stock(int f, int p, int units, int kind, int)
 {
     if (!product_exists(f, p))
         return;
-    if (units > 0 && production_ != nullptr && purchasing_ != nullptr)
-        for (int mf = 0; mf < purchasing_->family_count(); ++mf)
-            for (int m = 0; m < purchasing_->material_count(mf); ++m) {
-                const int32_t per_unit = production_->get_num_materials_in_product(static_cast<int16_t>(f),
-                                                                                    static_cast<int16_t>(p), mf, m);
-                // Exact in 32 bits: the plant holds a unit's count of one material to 65,535 and a
-                // delivery to one work order's 32,767 units, and 65,535 x 32,767 < 2^31.
-                if (per_unit > 0)
-                    purchasing_->lower_in_process(mf, m, static_cast<int32_t>(int64_t{per_unit} * units));
-            }
+    if (units > 0 && production_ != nullptr && purchasing_ != nullptr) {
+        // Production keeps each product's materials: a delivery does not walk its route.
+        production_->materials_in_product(static_cast<int16_t>(f), static_cast<int16_t>(p), materials_);
+        for (const ProductMaterial& u : materials_)
+            // Exact in 32 bits: the plant holds a unit's count of one material to 65,535 and a
+            // delivery to one work order's 32,767 units, and 65,535 x 32,767 < 2^31.
+            if (u.units > 0 && u.family < purchasing_->family_count() && u.material < purchasing_->material_count(u.family))
+                purchasing_->lower_in_process(u.family, u.material, static_cast<int32_t>(int64_t{u.units} * units));
+    }
     adjust_inventory(f, p, units, kind);
     if (link_mode_ == LINK_MAKE_TO_ORDER)
         check_red_line_to_order(f, p);

@@ -26,7 +26,6 @@ bool CMarketingWnd::check_open_order_max_period(size_t pos)
     take_from_slot(o.family, o.product, slot, o.units, "supply tables index overflow in 'check_open_order_max_period'");
     if (production_ != nullptr)
         production_->reduce_production_orders(o.family, o.product, o.units);
-    open_orders.erase(open_orders.begin() + static_cast<std::ptrdiff_t>(pos));
     return true;
 }
 

@@ -25,19 +25,15 @@ void CMarketingWnd::order_production()
 // A day's shortfall is not bounded by an order's 16 bits: a make-to-stock refill is the max level
 // (32,767) plus the units due, and the units due and the safety-stock needs take in the backlog
 // and the contract lines, which run to the open orders' 1,073,676,289 units and beyond. So the
-// units go on the list as several orders of at most 32,767 each, none of them cut. A full list
-// refuses the rest with its own message; those units stay short on order, and the next day's
-// ordering asks for them again. Leads are days: a quality lead time read in 16 bits or the
+// units go on the list as several orders of at most 32,767 each, none of them cut, until the list
+// is full (split_into_orders). Leads are days: a quality lead time read in 16 bits or the
 // shortest of those, which starts at 32,000 and only falls.
 void CMarketingWnd::order_units(int f, int p, int64_t units, int16_t order_type, int lead_days)
 {
     const auto lead = static_cast<int16_t>(lead_days);
-    while (units > 0) {
-        const int64_t part = std::min<int64_t>(units, INT16_MAX);
-        production_->add_order(static_cast<int16_t>(f), static_cast<int16_t>(p), static_cast<int16_t>(part), order_type,
-                               KIND_PRODUCT, lead);
-        units -= part;
-    }
+    split_into_orders(units, [this] { return production_->production_orders_full(); }, [&](int16_t part) {
+        production_->add_order(static_cast<int16_t>(f), static_cast<int16_t>(p), part, order_type, KIND_PRODUCT, lead);
+    });
 }
 
 void CMarketingWnd::order_shortfall(int f, int p, int target)

@@ -67,24 +67,31 @@ void CMarketingWnd::ship_open_order(size_t pos, bool mto)
         pr.lost_sales_value += v;
         lost_value_month += v;
     }
-    open_orders.erase(open_orders.begin() + static_cast<std::ptrdiff_t>(pos));
 }
 
 void CMarketingWnd::supply_open_orders()
 {
     const bool mto = link_mode_ == LINK_MAKE_TO_ORDER && mto_supply_option == 0;
     const SimDateTime today = host_.today();
-    size_t i = 0;
-    while (i < open_orders.size()) {
+    // The orders shipped or lost leave the list and the others keep their order. Those kept are
+    // moved down as the walk goes (to `kept`): the list holds up to 32,767 orders, and a day may
+    // ship or lose most of them, each of which would otherwise move the whole tail.
+    size_t kept = 0;
+    const auto keep = [&](size_t i) {
+        if (kept != i)
+            open_orders[kept] = open_orders[i];
+        ++kept;
+    };
+    for (size_t i = 0; i < open_orders.size(); ++i) {
         OpenOrder& o = open_orders[i];
         if (!product_exists(o.family, o.product)) {
-            ++i;
+            keep(i);
             continue;
         }
         const MarketProduct& pr = product(o.family, o.product);
         if (mto) {
             if (day_order(o.due, today) >= 0) {
-                ++i;
+                keep(i);
                 continue;
             }
             if (o.units <= pr.stock) {
@@ -95,7 +102,7 @@ void CMarketingWnd::supply_open_orders()
             o.days_late = add16(o.days_late, 1);
         } else {
             if (day_order(today, o.earliest) < 0) {
-                ++i;
+                keep(i);
                 continue;
             }
             if (o.units <= pr.stock && pr.contract_shortage == 0) {
@@ -106,7 +113,8 @@ void CMarketingWnd::supply_open_orders()
                 o.days_late = add16(o.days_late, 1);
         }
         if (!check_open_order_max_period(i))
-            ++i;
+            keep(i);
     }
+    open_orders.resize(kept);
     ui_.redraw();
 }

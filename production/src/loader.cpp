@@ -182,6 +182,7 @@ void CProductionWnd::load_production_data(PlantDataSource& data)
 {
     const RecordScope department("Production:");
     plan_changed();
+    const RoutesChanging routes(*this);
     // Materials first: job inputs name them by position.
     Raw_Ms.clear();
     load_rm_data_from_purch();

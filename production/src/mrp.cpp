@@ -261,6 +261,7 @@ struct PlantSnapshot {
         for (size_t i = 0; i < jobs.size() && i < p.Jobs.size(); ++i)
             if (p.Jobs[i]) {
                 p.Jobs[i]->input_stock = jobs[i].input_stock;
+                p.Jobs[i]->stock_written_over();
                 p.Jobs[i]->outputs = jobs[i].outputs;
             }
         for (size_t m = 0; m < machines.size() && m < p.Machines.size(); ++m) {
@@ -268,6 +269,8 @@ struct PlantSnapshot {
             for (const auto& [e, value] : machines[m].entries)
                 *e = value;
             machine.Schedules = machines[m].schedules;
+            // Its entries, their requests' stock and its marks are what they were, written over.
+            machine.look_again();
             machine.request_size_sum = machines[m].request_size_sum;
             machine.request_size_count = machines[m].request_size_count;
             machine.buffer_count = machines[m].buffer_count;

@@ -33,10 +33,15 @@ int CProductionWnd::update_priorities(int)
     // Copies carry the due date in calendar minutes and their place in the real list.
     std::vector<ProductionOrder> copies;
     copies.reserve(prd_orders.size());
+    const int mode = host->shift_mode();
     for (size_t i = 0; i < prd_orders.size(); ++i) {
-        ProductionOrder c = *prd_orders[i];
-        const SimDateTime due = host->add_work_days(c.order_date, c.lead_days - 1);
-        c.due_minute = static_cast<uint32_t>(host->minutes_since_1990(due));
+        ProductionOrder& o = *prd_orders[i];
+        if (o.due_day_mode != mode) {
+            o.due_day_minute = host->minutes_since_1990(host->add_work_days(o.order_date, o.lead_days - 1));
+            o.due_day_mode = static_cast<int16_t>(mode);
+        }
+        ProductionOrder c = o;
+        c.due_minute = static_cast<uint32_t>(o.due_day_minute);
         // At most 32,766: the list holds MAX_PRODUCTION_ORDERS (32,767) orders, no more (add_order
         // and a split refuse past it, the plant file reads no more).
         c.scratch = static_cast<int16_t>(i);

@@ -89,6 +89,7 @@ void scrub(CProductionWnd& p)
             if (j) {
                 j->requests.clear();
                 j->input_stock.clear();
+                j->stock_written_over();
                 j->outputs.clear();
                 for (int u = 0; u < MAX_UNITS; ++u) {
                     j->unit_request[u] = nullptr;
@@ -97,8 +98,7 @@ void scrub(CProductionWnd& p)
                 j->busy_units = 0;
             }
     for (auto& m : p.Machines) {
-        m->Schedules.clear();
-        m->Waiting_WOs_Data.clear();
+        m->clear_queue();
         m->buffer_count = 0;
         m->finished_material = 0;
         for (auto& u : m->Units) {
@@ -179,6 +179,8 @@ bool CProductionWnd::load_plant(const std::vector<uint8_t>& bytes, std::string& 
 bool CProductionWnd::load_plant(const uint8_t* data, size_t size, std::string& error, size_t* used)
 {
     plan_changed();
+    // A saved plant brings its jobs' inputs, the products it brought in and their bought flags.
+    const RoutesChanging routes(*this);
     ByteReader r(data, size);
     scrub(*this);
     auto refuse = [&](const char* what) {

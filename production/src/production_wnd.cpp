@@ -70,7 +70,9 @@ void CProductionWnd::on_minute()
 
 void CProductionWnd::on_hour()
 {
-    plan_changed();
+    // No plan change of its own: what the hour changes that a minute's scans read (orders, work
+    // orders, releases) says so where it changes. The priorities it renews are read only by the
+    // priority passes, which run every minute.
     // The 09:00 replan only reads the planning timing: it runs on a planning day.
     if (host->now().hour == 9 && make_reorder_orders() && is_planning_day())
         plan_work_orders(3);
@@ -141,14 +143,8 @@ void CProductionWnd::refresh_machine_loads_hidden()
 void CProductionWnd::add_orders_of(int16_t family_id, int16_t product_index, int64_t units, int16_t order_type,
                                   int16_t item_kind, int32_t lead_days)
 {
-    for (; units > 0; units -= INT16_MAX) {
-        // The one order a full list refuses says so; the rest would only be refused again.
-        const bool full = prd_orders.size() >= static_cast<size_t>(MAX_PRODUCTION_ORDERS);
-        add_order(family_id, product_index, static_cast<int16_t>(std::min<int64_t>(units, INT16_MAX)), order_type,
-                  item_kind, lead_days);
-        if (full)
-            break;
-    }
+    split_into_orders(units, [this] { return production_orders_full(); },
+                      [&](int16_t part) { add_order(family_id, product_index, part, order_type, item_kind, lead_days); });
 }
 
 void CProductionWnd::add_order(int16_t family_id, int16_t product_index, int16_t quantity, int16_t order_type,
@@ -159,7 +155,7 @@ void CProductionWnd::add_order(int16_t family_id, int16_t product_index, int16_t
         return;
     // A full list takes no further order: what it would have put on order stays short, so the
     // next day's ordering asks for it again; the day says so once.
-    if (prd_orders.size() >= static_cast<size_t>(MAX_PRODUCTION_ORDERS)) {
+    if (production_orders_full()) {
         const SimDateTime today = host->now();
         if (!(today.year == production_orders_full_day.year && today.month == production_orders_full_day.month &&
               today.day == production_orders_full_day.day)) {
@@ -338,6 +334,8 @@ int CProductionWnd::find_new_product(int family, int prod) const
 bool CProductionWnd::activate_new_product(int family, int prod)
 {
     plan_changed();
+    // Its route joins the plant, and with it the routes of what takes it.
+    const RoutesChanging routes(*this);
     const int n = find_new_product(family, prod);
     if (n < 0)
         return false;

@@ -168,18 +168,80 @@ int32_t CProductionWnd::get_num_materials_in_product_ex(int position, int materi
     selection[2] = 0;
     if (!product(position))
         return 0;
-    // Units, not uses: the shop floor issues a job's inputs by their
-    // quantities, and what a finished unit takes out of process, what the
-    // finished goods hold and what a forecast needs must be counted the same
-    // way, or the in-process figure drifts with every unit made.
-    int64_t units = 0;
+    std::vector<ProductMaterial> walked;
+    const std::vector<ProductMaterial>* uses = &walked;
+    // The all-products routing view draws each product's route alone: counted as it stands.
+    if (all_products_routing != 0)
+        count_materials(position, walked);
+    else
+        uses = &material_bill(position);
+    for (const ProductMaterial& u : *uses)
+        if (u.family == material_family && u.material == material)
+            return u.units;
+    return 0;
+}
+
+void CProductionWnd::materials_in_product(int16_t family_id, int16_t product_index, std::vector<ProductMaterial>& out)
+{
+    out.clear();
+    selection[2] = 0;
+    const uint16_t position = find_product(family_id, product_index);
+    if (!product(position))
+        return;
+    if (all_products_routing != 0)
+        count_materials(position, out);
+    else
+        out = material_bill(position);
+}
+
+// Units, not uses: the shop floor issues a job's inputs by their quantities, and what a finished
+// unit takes out of process, what the finished goods hold and what a forecast needs must be
+// counted the same way, or the in-process figure drifts with every unit made.
+void CProductionWnd::count_materials(int position, std::vector<ProductMaterial>& uses)
+{
+    uses.clear();
+    std::vector<int64_t> units;
     walk_product_route(*this, position, true, [&](const RouteInfo& r, uint16_t f, uint16_t m) {
-        if (f != NONE16 && f == material_family && m == material)
-            units += r.item.quantity;
+        if (f == NONE16 || m == NONE16)
+            return;
+        ProductMaterial key{static_cast<int16_t>(f), static_cast<int16_t>(m), 0};
+        const auto before = [](const ProductMaterial& a, const ProductMaterial& b) {
+            return a.family != b.family ? a.family < b.family : a.material < b.material;
+        };
+        const auto at = std::lower_bound(uses.begin(), uses.end(), key, before);
+        const auto i = static_cast<size_t>(at - uses.begin());
+        if (at == uses.end() || at->family != key.family || at->material != key.material) {
+            uses.insert(at, key);
+            units.insert(units.begin() + static_cast<std::ptrdiff_t>(i), 0);
+        }
+        units[i] += r.item.quantity;
     });
     // At most MATERIAL_PER_UNIT_MAX: the plant refuses, at load and in a saved plant, a route whose
     // paths to one item add up past it (find_material_past_bound counts every path this walk does).
-    return static_cast<int32_t>(units);
+    for (size_t i = 0; i < uses.size(); ++i)
+        uses[i].units = static_cast<int32_t>(units[i]);
+    std::erase_if(uses, [](const ProductMaterial& u) { return u.units <= 0; });
+}
+
+const std::vector<ProductMaterial>& CProductionWnd::material_bill(int position)
+{
+    bool stands = bills_version_ == routes_version_ && bills_.size() == Products.size() &&
+                  bills_bought_.size() == Products.size();
+    for (size_t i = 0; stands && i < Products.size(); ++i)
+        stands = bills_bought_[i] == Products[i]->buy;
+    if (!stands) {
+        bills_.assign(Products.size(), MaterialBill{});
+        bills_bought_.resize(Products.size());
+        for (size_t i = 0; i < Products.size(); ++i)
+            bills_bought_[i] = Products[i]->buy;
+        bills_version_ = routes_version_;
+    }
+    MaterialBill& bill = bills_[static_cast<size_t>(position)];
+    if (!bill.known) {
+        count_materials(position, bill.uses);
+        bill.known = true;
+    }
+    return bill.uses;
 }
 
 std::string CProductionWnd::get_product_name(int position) const
@@ -190,6 +252,7 @@ std::string CProductionWnd::get_product_name(int position) const
 
 bool CProductionWnd::deactivate_new_product(int16_t family_id, int16_t product_index)
 {
+    const RoutesChanging routes(*this);
     const uint16_t pos = find_product(family_id, product_index);
     if (activated_.empty() || activated_.back().first != pos || pos + 1u != Products.size())
         return false;

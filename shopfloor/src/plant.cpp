@@ -222,9 +222,9 @@ std::string Plant::references_to(const RWork_Order* wo) const
     return out;
 }
 
-void Plant::output_changed(int job_number)
+void Plant::output_moved(int job_number, const RWork_Order* wo, int16_t x, int16_t y, int64_t q)
 {
     ++transport_generation;
-    if (transport)
-        transport->output_changed(job_number);
+    if (transport && q > 0)
+        transport->output_grew(job_number, wo, x, y);
 }

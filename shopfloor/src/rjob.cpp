@@ -44,11 +44,13 @@ int16_t RJob::start_batch(Waiting_WO& r)
     n = static_cast<int32_t>(std::min<int64_t>(n, downstream_room()));
     if (n < 1)
         return 0;
-    if (!inputs_available(r.wo, r.x, r.y, n))
+    if (!request_inputs(r).allows(n))
         return 0;
     r.started = static_cast<uint16_t>(r.started + n);
-    if (machine)
+    if (machine) {
         machine->changed();
+        machine->inputs_moved(this, r.wo, r.x, r.y);
+    }
     consume_inputs(n, r.wo, r.x, r.y);
     return static_cast<int16_t>(n);
 }
@@ -83,11 +85,13 @@ int16_t RJob::finish_batch(int unit, int n)
         extra = n - r->quantity;
         n = r->quantity;
     }
-    if (machine)
-        machine->changed();
     r->quantity = static_cast<uint16_t>(r->quantity - n);
     r->finished = static_cast<uint16_t>(r->finished + n);
     r->started = static_cast<uint16_t>(std::max(0, r->started - (n + extra)));
+    if (machine) {
+        machine->changed();
+        machine->inputs_moved(this, r->wo, r->x, r->y);
+    }
     RWork_Order* wo = r->wo;
     add_material_to_output(wo, r->x, r->y, n);
     u.batch = 0;
@@ -163,12 +167,41 @@ int64_t per_part(const std::vector<RInp>& inputs, const RInp& input)
 
 } // namespace
 
+InputsAllowance RJob::inputs_allowance(const RWork_Order* wo, int16_t x, int16_t y) const
+{
+    // n parts take n x (a part's need) of each input: within the stock for every n up to the
+    // stock over the need, rounded down (a stock below zero allows less than none); an input a
+    // part takes none of allows any number, unless its stock is below zero.
+    InputsAllowance a;
+    for (const RInp& i : inputs) {
+        const int64_t stock = get_input_stock(wo, i.kind, i.index, x, y);
+        const int64_t need = per_part(inputs, i);
+        if (need == 0) {
+            a.any = a.any && stock >= 0;
+            continue;
+        }
+        int64_t parts = stock / need;
+        if (stock % need != 0 && stock < 0)
+            --parts;
+        a.parts = std::min(a.parts, parts);
+    }
+    return a;
+}
+
 bool RJob::inputs_available(const RWork_Order* wo, int16_t x, int16_t y, int n) const
 {
-    for (const RInp& i : inputs)
-        if (get_input_stock(wo, i.kind, i.index, x, y) < n * per_part(inputs, i))
-            return false;
-    return true;
+    return inputs_allowance(wo, x, y).allows(n);
+}
+
+const InputsAllowance& RJob::request_inputs(const Waiting_WO& r) const
+{
+    if (!r.allowance_known || r.allowance_version != stock_version || r.allowance_inputs != inputs.size()) {
+        r.allowance = inputs_allowance(r.wo, r.x, r.y);
+        r.allowance_version = stock_version;
+        r.allowance_inputs = inputs.size();
+        r.allowance_known = true;
+    }
+    return r.allowance;
 }
 
 void RJob::consume_inputs(int n, RWork_Order* wo, int16_t x, int16_t y)
@@ -191,8 +224,12 @@ void RJob::add_input_stock(RWork_Order* wo, int kind, int index, int64_t q, int1
 {
     // A take is limited to what the record holds, and there is nothing to take without one: the
     // machine's buffer count stays the sum of its records and never goes below zero.
+    // The requests of that key work out what their stock allows again; when the machine cannot
+    // name them, every request does.
     if (machine)
         machine->changed();
+    if (!machine || !machine->stock_moved(this, wo, x, y, q > 0))
+        ++stock_version;
     for (size_t i = 0; i < input_stock.size(); ++i) {
         Input_Stock& s = input_stock[i];
         if (s.kind == kind && s.index == index && same_key(s.wo, s.x, s.y, wo, x, y)) {
@@ -229,7 +266,7 @@ int64_t RJob::get_output_qty(const RWork_Order* wo, int16_t x, int16_t y) const
 
 void RJob::add_material_to_output(RWork_Order* wo, int16_t x, int16_t y, int64_t q)
 {
-    plant->output_changed(job_number);
+    plant->output_moved(job_number, wo, x, y, q);
     machine->finished_material += q;
     for (size_t i = 0; i < outputs.size(); ++i) {
         Finished_Output& o = outputs[i];
@@ -306,13 +343,16 @@ void RJob::forget_work_order(const RWork_Order* wo)
 {
     if (machine)
         machine->changed();
-    plant->output_changed(job_number);
+    // The work order's output here is moved to the free stock below, which wakes the transport
+    // jobs waiting on it; what is taken away lets none load.
+    plant->transport_moved();
     while (Waiting_WO* r = find_waiting_wo(wo)) {
         cancel_units_on(r);
         machine->remove_waiting_data(this, r);
         remove_request(r);
     }
     // What lies here for the work order becomes free stock, read at (none, 0, 0).
+    ++stock_version;
     std::vector<Input_Stock> moved_in;
     for (size_t i = input_stock.size(); i-- > 0;)
         if (input_stock[i].wo == wo) {

@@ -8,13 +8,23 @@
 
 void RMachine::Add_Waiting_WO_Data(Waiting_WO* request, RJob* job)
 {
+    const bool was_indexed = indexed();
     auto e = std::make_unique<Waiting_WO_Data>();
     e->request = request;
     e->job = job;
     size_t i = Waiting_WOs_Data.size();
     while (i > 0 && Waiting_WOs_Data[i - 1]->request->wo == request->wo)
         --i;
+    Waiting_WO_Data* added = e.get();
     Waiting_WOs_Data.insert(Waiting_WOs_Data.begin() + static_cast<std::ptrdiff_t>(i), std::move(e));
+    if (was_indexed) {
+        renumber(i);
+        by_key_.emplace(key_of(*added), added);
+        mark(added);
+        indexed_ = Waiting_WOs_Data.size();
+    } else {
+        reindex_ = true;
+    }
     changed();
     request_size_sum += request->quantity;
     ++request_size_count;
@@ -23,13 +33,151 @@ void RMachine::Add_Waiting_WO_Data(Waiting_WO* request, RJob* job)
 void RMachine::remove_waiting_data(const RJob* job, const Waiting_WO* request)
 {
     changed();
+    const bool was_indexed = indexed();
+    size_t first = Waiting_WOs_Data.size();
     for (size_t i = Waiting_WOs_Data.size(); i-- > 0;) {
         Waiting_WO_Data* e = Waiting_WOs_Data[i].get();
         if (e->job == job && e->request == request) {
             Schedules.erase(std::remove(Schedules.begin(), Schedules.end(), e), Schedules.end());
+            if (was_indexed) {
+                if (e->marked)
+                    std::erase(ready_, e);
+                auto [a, b] = by_key_.equal_range(key_of(*e));
+                for (; a != b; ++a)
+                    if (a->second == e) {
+                        by_key_.erase(a);
+                        break;
+                    }
+            }
             Waiting_WOs_Data.erase(Waiting_WOs_Data.begin() + static_cast<std::ptrdiff_t>(i));
+            first = i;
         }
     }
+    if (!was_indexed) {
+        reindex_ = true;
+        return;
+    }
+    renumber(first);
+    indexed_ = Waiting_WOs_Data.size();
+}
+
+void RMachine::clear_queue()
+{
+    changed();
+    Schedules.clear();
+    Waiting_WOs_Data.clear();
+    ready_.clear();
+    by_key_.clear();
+    reindex_ = true;
+}
+
+size_t RMachine::EntryKeyHash::operator()(const EntryKey& k) const
+{
+    const size_t a = std::hash<const void*>{}(k.job);
+    const size_t b = std::hash<const void*>{}(k.wo);
+    const size_t c = (static_cast<size_t>(static_cast<uint16_t>(k.x)) << 16) | static_cast<uint16_t>(k.y);
+    return (a * 31 + b) * 31 + c;
+}
+
+RMachine::EntryKey RMachine::key_of(const Waiting_WO_Data& e)
+{
+    if (!e.request)
+        return {e.job, nullptr, 0, 0};
+    return {e.job, e.request->wo, e.request->x, e.request->y};
+}
+
+void RMachine::renumber(size_t from)
+{
+    for (size_t i = from; i < Waiting_WOs_Data.size(); ++i)
+        Waiting_WOs_Data[i]->place = static_cast<uint32_t>(i);
+}
+
+void RMachine::mark(Waiting_WO_Data* e)
+{
+    if (e->marked)
+        return;
+    e->marked = true;
+    ready_.push_back(e);
+}
+
+void RMachine::index_queue()
+{
+    ready_.clear();
+    by_key_.clear();
+    for (size_t i = 0; i < Waiting_WOs_Data.size(); ++i) {
+        Waiting_WO_Data* e = Waiting_WOs_Data[i].get();
+        e->place = static_cast<uint32_t>(i);
+        e->marked = false;
+        by_key_.emplace(key_of(*e), e);
+        mark(e);
+    }
+    indexed_ = Waiting_WOs_Data.size();
+    reindex_ = false;
+}
+
+void RMachine::inputs_moved(const RJob* job, const RWork_Order* wo, int16_t x, int16_t y)
+{
+    if (!indexed())
+        return;   // the next dispatch looks at every entry
+    auto [a, b] = by_key_.equal_range(EntryKey{job, wo, x, y});
+    for (; a != b; ++a)
+        mark(a->second);
+}
+
+bool RMachine::stock_moved(const RJob* job, const RWork_Order* wo, int16_t x, int16_t y, bool grew)
+{
+    if (!indexed())
+        return false;
+    auto [a, b] = by_key_.equal_range(EntryKey{job, wo, x, y});
+    for (; a != b; ++a) {
+        if (a->second->request)
+            a->second->request->allowance_known = false;
+        // Only more stock lets a request start that could not.
+        if (grew)
+            mark(a->second);
+    }
+    return true;
+}
+
+// The least a rule asks an entry's inputs for. Under Partial WO one part. Under Complete WO the
+// request's remaining parts (the first sweep and the priority passes ask for its whole quantity,
+// no less), or one part when the work-order priority pass may run, which asks for one whatever
+// the acceptance. The inputs for more are there only when those for the least are.
+bool RMachine::may_start(const Waiting_WO_Data& e) const
+{
+    int q = 1;
+    if (acceptance == 0)
+        q = plant->wo_priority_option ? std::min(1, e.request->remaining()) : e.request->remaining();
+    return has_inputs(e, q);
+}
+
+const std::vector<Waiting_WO_Data*>& RMachine::candidates()
+{
+    if (plant->rescan_every_minute) {
+        every_.clear();
+        for (const auto& e : Waiting_WOs_Data)
+            every_.push_back(e.get());
+        return every_;
+    }
+    if (!indexed()) {
+        index_queue();
+    } else if (acceptance != seen_acceptance_ || plant->wo_priority_option != seen_wo_option_) {
+        // What the rules ask for changed: every entry is looked at again.
+        for (const auto& e : Waiting_WOs_Data)
+            mark(e.get());
+    }
+    seen_acceptance_ = acceptance;
+    seen_wo_option_ = plant->wo_priority_option;
+    std::erase_if(ready_, [this](Waiting_WO_Data* e) {
+        if (may_start(*e))
+            return false;
+        e->marked = false;
+        return true;
+    });
+    std::sort(ready_.begin(), ready_.end(), [](const Waiting_WO_Data* a, const Waiting_WO_Data* b) {
+        return a->place < b->place;
+    });
+    return ready_;
 }
 
 Waiting_WO_Data* RMachine::find_waiting_data(const RJob* job, const Waiting_WO* request) const
@@ -125,8 +273,8 @@ int32_t RMachine::batch_in_progress() const
 
 bool RMachine::has_inputs(const Waiting_WO_Data& e, int q) const
 {
-    const Waiting_WO& r = *e.request;
-    return e.job->inputs_available(r.wo, r.x, r.y, q);
+    ++plant->entries_asked;
+    return e.job->request_inputs(*e.request).allows(q);
 }
 
 int RMachine::working(const Waiting_WO_Data& e) const
@@ -151,8 +299,10 @@ void RMachine::best_first_pass(int kind)
         return;
     int64_t best = kind == PASS_WO ? -32768 : kind == PASS_PRODUCT ? -1 : 0xFFFFFFFFll;
     Waiting_WO_Data* chosen = nullptr;
+    const std::vector<Waiting_WO_Data*>& queue = candidates();
     for (;;) {
-        for (const auto& ep : Waiting_WOs_Data) {
+        for (size_t k = 0; k < queue.size(); ++k) {
+            Waiting_WO_Data* ep = queue[k];
             const Waiting_WO_Data& e = *ep;
             const Waiting_WO& r = *e.request;
             int64_t key;
@@ -178,7 +328,7 @@ void RMachine::best_first_pass(int kind)
             }
             if (better && has_inputs(e, q) && working(e) == 0) {
                 best = key;
-                chosen = ep.get();
+                chosen = ep;
             }
         }
         if (!chosen)
@@ -202,8 +352,9 @@ void RMachine::fifo_rule()
     int n = count_idle_units();
     if (n == 0 || Waiting_WOs_Data.empty())
         return;
-    for (size_t i = 0; i < Waiting_WOs_Data.size(); ++i) {
-        Waiting_WO_Data* e = Waiting_WOs_Data[i].get();
+    const std::vector<Waiting_WO_Data*>& queue = candidates();
+    for (size_t i = 0; i < queue.size(); ++i) {
+        Waiting_WO_Data* e = queue[i];
         const int q = acceptance == 0 ? e->request->quantity : 1;
         // Both questions only read; the cheaper is asked first.
         if (working(*e) == 0 && has_inputs(*e, q)) {
@@ -214,8 +365,8 @@ void RMachine::fifo_rule()
                 return;
         }
     }
-    for (size_t i = 0; i < Waiting_WOs_Data.size(); ++i) {
-        Waiting_WO_Data* e = Waiting_WOs_Data[i].get();
+    for (size_t i = 0; i < queue.size(); ++i) {
+        Waiting_WO_Data* e = queue[i];
         const int q = acceptance == 0 ? e->request->remaining() : 1;
         const int w = working(*e);
         if (w > 0 && has_inputs(*e, q)) {
@@ -244,8 +395,9 @@ void RMachine::current_job_rule()
             continue;
         if (Waiting_WOs_Data.empty())
             return;
-        for (size_t k = 0; k < Waiting_WOs_Data.size(); ++k) {
-            Waiting_WO_Data* e = Waiting_WOs_Data[k].get();
+        const std::vector<Waiting_WO_Data*>& queue = candidates();
+        for (size_t k = 0; k < queue.size(); ++k) {
+            Waiting_WO_Data* e = queue[k];
             const int q = acceptance == 0 ? e->request->remaining() : 1;
             if (e->job->job_number == unit.last_job && has_inputs(*e, q) && working(*e) == 0) {
                 if (start_on_unit(i, e) == 1) {

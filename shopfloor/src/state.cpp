@@ -223,6 +223,7 @@ bool RJob::load_state(ByteReader& r)
         return false;
     // The buffer counts belong to the machine's own record; only the lists change here.
     input_stock = std::move(stock);
+    stock_written_over();
     outputs = std::move(outs);
     requests = std::move(reqs);
     std::copy(std::begin(slots), std::end(slots), std::begin(unit_request));
@@ -414,8 +415,7 @@ bool RMachine::load_state(ByteReader& r)
         }
     }
     Units.resize(static_cast<size_t>(nu));
-    Schedules.clear();
-    Waiting_WOs_Data.clear();
+    clear_queue();
     const int nq = r.count(32767, 4 + file_size(queue_fields));
     for (int i = 0; i < nq; ++i) {
         const int16_t ji = r.i16();

@@ -28,6 +28,8 @@ void RTransport_Manager::add_job(std::unique_ptr<RTransportJob> job)
     if (!sorted_once) {
         sorted_once = true;
         sorted_now = true;
+        // The list's order changes: the lists of sleeping jobs, kept in it, are made afresh.
+        plant->transport_changed();
         std::stable_sort(Trans_Jobs.begin(), Trans_Jobs.end(),
                          [](const auto& a, const auto& b) { return due_of(*a) < due_of(*b); });
     }
@@ -38,6 +40,7 @@ void RTransport_Manager::add_job(std::unique_ptr<RTransportJob> job)
     RTransportJob* added = job.get();
     added->awake = false;
     added->waits_on = -1;
+    added->waits = nullptr;
     Trans_Jobs.insert(at, std::move(job));
     renumber(from);
     wake(added);
@@ -51,9 +54,15 @@ void RTransport_Manager::renumber(size_t from)
 
 void RTransport_Manager::on_new_day()
 {
-    plant->transport_changed();
+    plant->transport_moved();
+    // A raw material tried yesterday may be picked again: those jobs are offered again.
+    const bool tracked = !rebuild_pending();
     for (auto& j : Trans_Jobs)
-        j->daily_pick = 0;
+        if (j->daily_pick) {
+            j->daily_pick = 0;
+            if (tracked && !j->awake)
+                wake(j.get());
+        }
 }
 
 void RTransport_Manager::on_minute()
@@ -74,11 +83,21 @@ void RTransport_Manager::on_minute()
             quiet_generation = generation;
             quiet_plan = plan;
             quiet_load_mode = load_mode;
+            // The first minute a job held back by its release time may move: after the waking
+            // jobs' offers, a sleeping one's is kept as it went to sleep (wake_at_) and the awake
+            // ones were not offered; after every job's, any job's.
             const auto now = static_cast<int64_t>(plant->tick());
-            quiet_until = INT64_MAX;
-            for (const auto& j : Trans_Jobs)
-                if (static_cast<int64_t>(j->release) > now)
-                    quiet_until = std::min<int64_t>(quiet_until, j->release);
+            quiet_until = rebuild_pending() ? INT64_MAX : wake_at_;
+            const auto earlier_release = [&](const RTransportJob& j) {
+                if (static_cast<int64_t>(j.release) > now)
+                    quiet_until = std::min<int64_t>(quiet_until, j.release);
+            };
+            if (rebuild_pending())
+                for (const auto& j : Trans_Jobs)
+                    earlier_release(*j);
+            else
+                for (const RTransportJob* j : awake_)
+                    earlier_release(*j);
         }
     }
     // Ticking may finish jobs; the pool itself never changes here.
@@ -141,14 +160,18 @@ void RTransport_Manager::offer_every_job()
 
 // Offers as every job's would go: each free unit goes on from where the last one took a job;
 // one that reaches the list's end without a job ends the minute's offers. A sleeping job
-// would refuse its offer and change nothing, so only the awake ones are offered.
+// would refuse its offer and change nothing, so only the awake ones are offered, and of the jobs
+// waiting on an output that grew, the first one a unit reaches: when that one finds it short,
+// so would every other one.
 void RTransport_Manager::offer_awake_jobs()
 {
     const auto now = static_cast<int64_t>(plant->tick());
-    if (rebuild_pending() || plant->plan_generation != seen_plan_ || load_mode != seen_load_mode_ || now >= wake_at_)
+    if (rebuild_pending() || load_mode != seen_load_mode_ || now >= wake_at_)
         wake_all();
     const auto by_place = [](const RTransportJob* a, const RTransportJob* b) { return a->place < b->place; };
-    std::sort(awake_.begin(), awake_.end(), by_place);
+    // Mostly in order already: jobs are woken in the order they went to sleep, which is the list's.
+    if (!std::is_sorted(awake_.begin(), awake_.end(), by_place))
+        std::sort(awake_.begin(), awake_.end(), by_place);
     awake_.erase(std::unique(awake_.begin(), awake_.end()), awake_.end());
     const size_t n = Trans_Jobs.size();
     size_t cursor = 0;
@@ -159,13 +182,45 @@ void RTransport_Manager::offer_awake_jobs()
             break;
         if (cursor >= n)
             cursor = 0;
+        for (OutputWaiters* w : grown_)
+            w->next = static_cast<size_t>(std::lower_bound(w->jobs.begin(), w->jobs.end(), cursor,
+                                                           [](const RTransportJob* j, size_t c) { return j->place < c; }) -
+                                          w->jobs.begin());
         bool taken = false;
-        // Loading wakes the jobs waiting on the output it takes from (added to the list's end):
-        // by index, they are offered in this round as well, as every job's offers would.
-        for (size_t k = 0; k < awake_.size(); ++k) {
-            RTransportJob* job = awake_[k];
-            if (!job->awake || job->place < cursor)
+        size_t k = 0;
+        for (;;) {
+            while (k < awake_.size() && (!awake_[k]->awake || awake_[k]->place < cursor))
+                ++k;
+            RTransportJob* job = k < awake_.size() ? awake_[k] : nullptr;
+            OutputWaiters* from = nullptr;
+            for (OutputWaiters* w : grown_)
+                if (w->grown && w->next < w->jobs.size() && (!job || w->jobs[w->next]->place < job->place)) {
+                    job = w->jobs[w->next];
+                    from = w;
+                }
+            if (!job)
+                break;
+            if (from) {
+                if (source_short(*job)) {
+                    from->grown = false;
+                    continue;
+                }
+                ++offers_made;
+                if (unit->take_job(job, 1)) {
+                    cursor = job->place + 1 == n ? 0 : job->place + 1;
+                    taken = true;
+                    break;
+                }
+                ++from->next;
                 continue;
+            }
+            ++k;
+            // Under the whole-load mode a job waiting on an output is woken with the others and
+            // asked for itself: each waits for its own quantity.
+            if (job->waits_on >= 0 && source_short(*job)) {
+                job->awake = false;
+                continue;
+            }
             ++offers_made;
             if (unit->take_job(job, 1)) {
                 cursor = job->place + 1 == n ? 0 : job->place + 1;
@@ -189,6 +244,10 @@ void RTransport_Manager::offer_awake_jobs()
         break;
     }
     std::erase_if(awake_, [](const RTransportJob* j) { return !j->awake; });
+    std::erase_if(grown_, [](OutputWaiters* w) {
+        w->grown = w->grown && !w->jobs.empty();
+        return !w->grown;
+    });
 }
 
 bool RTransport_Manager::rebuild_pending() const
@@ -199,18 +258,24 @@ bool RTransport_Manager::rebuild_pending() const
 void RTransport_Manager::wake_all()
 {
     awake_.clear();
-    for (auto& list : waiting_on_)
-        list.clear();
+    grown_.clear();
+    // The outputs waited on since the last time keep their lists (most are waited on again), the
+    // others go.
+    std::erase_if(waiting_on_, [](const auto& k) { return k.second.jobs.empty(); });
+    for (auto& [key, waiters] : waiting_on_) {
+        waiters.jobs.clear();
+        waiters.grown = false;
+    }
     for (size_t i = 0; i < Trans_Jobs.size(); ++i) {
         RTransportJob* j = Trans_Jobs[i].get();
         j->place = static_cast<uint32_t>(i);
         j->awake = true;
         j->waits_on = -1;
+        j->waits = nullptr;
         awake_.push_back(j);
     }
     all_awake_ = false;
     seen_rebuilt_ = plant->transport_rebuilt;
-    seen_plan_ = plant->plan_generation;
     seen_load_mode_ = load_mode;
     wake_at_ = INT64_MAX;
 }
@@ -218,15 +283,24 @@ void RTransport_Manager::wake_all()
 void RTransport_Manager::wake(RTransportJob* job)
 {
     job->awake = true;
-    job->waits_on = -1;
     awake_.push_back(job);
 }
 
-// The job refused its offer: it sleeps until what refused it moves.
+// Whether what the waiting job loads from holds less than a load's least.
+bool RTransport_Manager::source_short(const RTransportJob& job) const
+{
+    const RJob* src = plant->job(job.waits_on);
+    const int minimum = load_mode == 0 ? job.quantity : 1;
+    return !src || src->get_output_qty(job.waits_wo, job.waits_x, job.waits_y) < minimum;
+}
+
+// The job refused its offer: it sleeps until what refused it moves. A job waiting on an output
+// stays on that output's list, in the list's order, until it goes or every job wakes.
 void RTransport_Manager::sleep(RTransportJob* job)
 {
     job->awake = false;
-    job->waits_on = -1;
+    if (job->waits_on >= 0)
+        return;
     if (job->quantity == 0 || job->release == -2)
         return;
     if (job->release != -1 && static_cast<int64_t>(job->release) > static_cast<int64_t>(plant->tick())) {
@@ -240,22 +314,48 @@ void RTransport_Manager::sleep(RTransportJob* job)
     const RJob* src = job->source_kind == KIND_JOB ? plant->job(job->source_index) : (p ? plant->job(p->final_job) : nullptr);
     if (!src)
         return;
-    job->waits_on = src->job_number;
-    if (waiting_on_.size() <= src->job_number)
-        waiting_on_.resize(static_cast<size_t>(src->job_number) + 1);
-    waiting_on_[src->job_number].push_back(job);
+    job->waits_on = static_cast<int16_t>(src->job_number);
+    job->waits_wo = job->source_wo;
+    job->waits_x = job->sx;
+    job->waits_y = job->sy;
+    job->waits = &waiting_on_[OutputKey{job->waits_on, job->waits_wo, job->waits_x, job->waits_y}];
+    std::vector<RTransportJob*>& jobs = job->waits->jobs;
+    jobs.insert(std::upper_bound(jobs.begin(), jobs.end(), job,
+                                 [](const RTransportJob* a, const RTransportJob* b) { return a->place < b->place; }),
+                job);
 }
 
-void RTransport_Manager::output_changed(int job_number)
+size_t RTransport_Manager::OutputKeyHash::operator()(const OutputKey& k) const
 {
-    if (rebuild_pending() || job_number < 0 || static_cast<size_t>(job_number) >= waiting_on_.size())
+    const size_t c = (static_cast<size_t>(static_cast<uint16_t>(k.x)) << 16) | static_cast<uint16_t>(k.y);
+    return (std::hash<const void*>{}(k.wo) * 31 + static_cast<size_t>(static_cast<uint16_t>(k.job))) * 31 + c;
+}
+
+void RTransport_Manager::wake_waiting(const std::vector<RTransportJob*>& jobs)
+{
+    for (RTransportJob* j : jobs)
+        if (!j->awake) {
+            j->awake = true;
+            awake_.push_back(j);
+        }
+}
+
+void RTransport_Manager::output_grew(int job_number, const RWork_Order* wo, int16_t x, int16_t y)
+{
+    if (rebuild_pending())
         return;
-    for (RTransportJob* j : waiting_on_[static_cast<size_t>(job_number)]) {
-        j->awake = true;
-        j->waits_on = -1;
-        awake_.push_back(j);
+    const auto it = waiting_on_.find(OutputKey{static_cast<int16_t>(job_number), wo, x, y});
+    if (it == waiting_on_.end() || it->second.jobs.empty())
+        return;
+    OutputWaiters& w = it->second;
+    // A load takes one unit or more: the first job a unit reaches loads, or none does. Under the
+    // whole-load mode each job waits for its own quantity: every one is woken.
+    if (load_mode == 0) {
+        wake_waiting(w.jobs);
+    } else if (!w.grown) {
+        w.grown = true;
+        grown_.push_back(&w);
     }
-    waiting_on_[static_cast<size_t>(job_number)].clear();
 }
 
 void RTransport_Manager::erase_job(const RTransportJob* job)
@@ -272,8 +372,8 @@ void RTransport_Manager::erase_job(const RTransportJob* job)
     if (!rebuild_pending()) {
         if (job->awake)
             std::erase(awake_, job);
-        else if (job->waits_on >= 0 && static_cast<size_t>(job->waits_on) < waiting_on_.size())
-            std::erase(waiting_on_[static_cast<size_t>(job->waits_on)], job);
+        if (job->waits_on >= 0)
+            std::erase(job->waits->jobs, job);
     }
     for (size_t i = 0; i < Trans_Jobs.size(); ++i)
         if (Trans_Jobs[i].get() == job) {

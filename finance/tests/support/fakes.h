@@ -162,6 +162,8 @@ public:
     bool deactivate_new_product(int16_t, int16_t) override { return false; }
     float get_material_cost_of_product(int16_t, int16_t) override { return 0; }
     int32_t get_num_materials_in_product(int16_t, int16_t, int, int) override { return 0; }
+    bool production_orders_full() override { return false; }
+    void materials_in_product(int16_t, int16_t, std::vector<ProductMaterial>& out) override { out.clear(); }
     void on_product_retired(int, int) override {}
     int32_t get_process_minutes_per_unit(int16_t, int16_t) override { return static_cast<int32_t>(minutes); }
     void on_link_mode_changed() override {}

@@ -333,6 +333,8 @@ private:
     bool book_or_reject(MarketProduct& pr, int f, int p, int units);
     void order_jobshop_production();
     void supply_open_orders();
+    // The open order at `position` ships, or is lost when it waited past the customers' patience
+    // (true); either way the caller takes it off the list.
     void ship_open_order(size_t position, bool make_to_order);
     bool check_open_order_max_period(size_t position);
     void report_lost_orders();
@@ -414,6 +416,8 @@ private:
     PurchasingDept* purchasing_ = nullptr;
     FinanceDept* finance_ = nullptr;
     ProductionDept* production_ = nullptr;
+    // The materials of a delivered product, asked of Production (kept here so a delivery takes no memory).
+    std::vector<ProductMaterial> materials_;
 };
 
 // A product's code as the reports and dialogs show it: its family's letter,

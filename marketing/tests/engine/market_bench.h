@@ -487,10 +487,18 @@ public:
     int32_t minutes_per_unit = 60;
     std::vector<std::pair<int, int>> activated, deactivated;
 
+    // Production's list: room for this many orders; one given past it is refused and counted.
+    size_t order_room = SIZE_MAX;
+    int refused = 0;
     void add_order(int16_t f, int16_t p, int16_t q, int16_t type, int16_t kind, int32_t lead, int32_t, int32_t) override
     {
+        if (orders.size() >= order_room) {
+            ++refused;
+            return;
+        }
         orders.push_back({f, p, q, type, kind, lead});
     }
+    bool production_orders_full() override { return orders.size() >= order_room; }
     void reduce_production_orders(int16_t f, int16_t p, int16_t q) override
     {
         reduced[static_cast<size_t>(f)][static_cast<size_t>(p)] += q;
@@ -515,6 +523,13 @@ public:
     int32_t get_num_materials_in_product(int16_t f, int16_t p, int mf, int m) override
     {
         return mf == 0 && m >= 0 && m < 2 ? materials[static_cast<size_t>(f)][static_cast<size_t>(p)][static_cast<size_t>(m)] : 0;
+    }
+    void materials_in_product(int16_t f, int16_t p, std::vector<ProductMaterial>& out) override
+    {
+        out.clear();
+        for (int16_t m = 0; m < 2; ++m)
+            if (const int32_t units = get_num_materials_in_product(f, p, 0, m); units > 0)
+                out.push_back({0, m, units});
     }
     void on_product_retired(int, int) override {}
     int32_t get_process_minutes_per_unit(int16_t, int16_t) override { return minutes_per_unit; }

@@ -294,3 +294,24 @@ TEST(MarketOrdering, AShortfallPastAnOrdersSizeIsOrderedWhole)
         EXPECT_EQ(orders_of(b, 0, 0), (std::vector<ProductionOrder>{{0, 0, 32767, STOCK, FINISHED, 1}, {0, 0, 32767, STOCK, FINISHED, 1}}));
     }
 }
+
+// A need of billions (a backlog of 2,000,000,000 A1, refilled to the max level) into a list with
+// room for three more orders: three orders of 32,767 go on, the one after them is refused (the
+// list's message), and no other is tried: the day's ordering costs the orders it makes, not a try
+// for each 32,767 units of the need.
+TEST(MarketOrdering, ANeedOfBillionsIsOrderedUntilTheListIsFullAndNoFurther)
+{
+    MarketText text;
+    text.link_code = 1;
+    ProductSpec& a1 = text.product(0, 0);
+    a1.qlt = 1;
+    a1.order_level = 100;
+    a1.max_level = 100;
+    Bench b(text);
+    b.product(0, 0).backlog = 2000000000;
+    b.stock(0, 0, 0);
+    b.production.order_room = 3;
+    ASSERT_TRUE(b.start());
+    EXPECT_EQ(orders_of(b, 0, 0), (std::vector<ProductionOrder>(3, {0, 0, 32767, STOCK, FINISHED, 1})));
+    EXPECT_EQ(b.production.refused, 1);
+}

@@ -199,3 +199,36 @@ TEST(MarketSupply, FullOpenOrdersRefuseTheDaysNewOrdersWithOneBox)
     EXPECT_EQ(b.product(0, 0).rejected_today, 20);
     EXPECT_EQ(b.ui.messages.size(), 2u) << "one box a day";
 }
+
+// One day's supply ships some orders, loses others and keeps the rest, and the orders kept stand
+// in the list in the order they were made: A1 x3 ships, A2 x4 (waited its two days) is lost, A1
+// x8 waits (2 left after the first), A2 x1 is lost, A1 x2 ships, A1 x9 waits.
+TEST(MarketSupply, ADayThatShipsAndLosesOrdersKeepsTheRestInTheirOrder)
+{
+    MarketText text;
+    text.max_wait = 2;
+    text.product(0, 0).qlt = 1;
+    text.product(0, 1).qlt = 1;
+    Bench b(text);
+    ASSERT_TRUE(b.start());
+    b.m.open_orders.clear();
+    b.stock(0, 0, 5);
+    b.stock(0, 1, 0);
+    b.order_now(0, 0, 3);
+    b.order_now(0, 1, 4, 2);
+    b.order_now(0, 0, 8);
+    b.order_now(0, 1, 1, 2);
+    b.order_now(0, 0, 2);
+    b.order_now(0, 0, 9);
+    ASSERT_TRUE(b.day());
+    std::vector<std::pair<int, int>> waiting;   // product, units
+    for (const OpenOrder& o : b.m.open_orders)
+        if (day_text(o.order_date) != day_text(b.host.now))
+            waiting.emplace_back(o.product, o.units);
+    EXPECT_EQ(waiting, (std::vector<std::pair<int, int>>{{0, 8}, {0, 9}}));
+    EXPECT_EQ(b.product(0, 0).shipped_run, 5);
+    EXPECT_EQ(b.product(0, 0).stock, 0);
+    EXPECT_EQ(b.m.lost_units_month[0][1], 5);
+    EXPECT_EQ(b.production.reduced[0][1], 5);
+    EXPECT_EQ(b.product(0, 1).backlog, 0);
+}

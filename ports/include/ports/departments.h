@@ -182,6 +182,13 @@ public:
     virtual bool orders_by_mrp() const = 0;
 };
 
+// One purchased material a unit of a product takes, and how many of it: its route's every level added.
+struct ProductMaterial {
+    int16_t family = 0;
+    int16_t material = 0;
+    int32_t units = 0;
+};
+
 // One raw material needed by the production plan at a minute; what Purchasing's MRP ordering reads.
 struct MaterialRequirement {
     int16_t family = 0;
@@ -241,6 +248,8 @@ public:
     // 100; the last argument is always -1. Production keeps neither.
     virtual void add_order(int16_t family, int16_t product, int16_t quantity, int16_t order_type, int16_t item_kind,
                            int32_t lead_days, int32_t price_factor = 100, int32_t spare = -1) = 0;
+    // Whether the list of production orders takes no further order (add_order would refuse it).
+    virtual bool production_orders_full() = 0;
     // Lost or cancelled demand takes units back from the open orders.
     virtual void reduce_production_orders(int16_t family, int16_t product, int16_t quantity) = 0;
     // The units of the product's open production orders (32 bits: Marketing's backlog feeds it).
@@ -255,6 +264,9 @@ public:
     virtual float get_material_cost_of_product(int16_t family, int16_t product) = 0;
     virtual int32_t get_num_materials_in_product(int16_t family, int16_t product, int material_family,
                                                  int material) = 0;
+    // The materials a unit takes, each with the count get_num_materials_in_product gives for it
+    // (those above none), in the order of Purchasing's families and their materials.
+    virtual void materials_in_product(int16_t family, int16_t product, std::vector<ProductMaterial>& out) = 0;
     virtual void on_product_retired(int family, int product) = 0;
     virtual int32_t get_process_minutes_per_unit(int16_t family, int16_t product) = 0;
     // After Marketing's links change: forecast netting and spreading, forecast orders, planning.

@@ -1,6 +1,7 @@
 // A request to make a quantity of one product by a due minute; the record the state file stores.
 #pragma once
 #include "foundation/simdate.h"
+#include <algorithm>
 #include <cstdint>
 
 class RWork_Order;
@@ -41,6 +42,11 @@ struct ProductionOrder {
     // quality lead time (16 bits), or MRP's days to a common part's need, counted in the shift's
     // working day: a need up to 65,535 days of 24 hours ahead, counted in days of 8, is 196,605.
     int32_t lead_days = 0;
+    // Not saved: the calendar minute of the order's last working day before its due date, and
+    // the shift mode it was counted under (-1: not counted yet). Production ranks its orders by it
+    // every day; the date and the lead never change once the order is made.
+    int32_t due_day_minute = 0;
+    int16_t due_day_mode = -1;
 };
 
 // From this version an order's priority is kept in 64 bits and its lead days in 32, and a work
@@ -49,3 +55,19 @@ inline constexpr const char* WIDE_PRIORITY_VERSION = "BG_1043";
 
 // Bytes of one order in the newest files (older files hold 8 fewer: a 16-bit priority and lead).
 inline constexpr int PRODUCTION_ORDER_FILE_SIZE = 46;
+
+// A need of any size goes on Production's list as orders of at most 32,767 units (an order's 16
+// bits), none of them cut: add_one(units) puts one on. A full list (list_full()) refuses the
+// order it is given, with its message, and would refuse every other: the walk stops at that one
+// refusal, so a need of billions costs the orders the list takes, not a try for every 32,767
+// units of it. What was not put on order stays short, and the next ordering asks for it again.
+template <class ListFull, class AddOne>
+void split_into_orders(int64_t units, ListFull&& list_full, AddOne&& add_one)
+{
+    for (; units > 0; units -= INT16_MAX) {
+        const bool full = list_full();
+        add_one(static_cast<int16_t>(std::min<int64_t>(units, INT16_MAX)));
+        if (full)
+            return;
+    }
+}

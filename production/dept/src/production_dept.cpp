@@ -183,6 +183,8 @@ void ProductionDepartment::add_order(int16_t family, int16_t product, int16_t qu
     engine_->add_order(family, product, quantity, order_type, item_kind, lead_days, price_factor, spare);
 }
 
+bool ProductionDepartment::production_orders_full() { return engine_->production_orders_full(); }
+
 void ProductionDepartment::reduce_production_orders(int16_t family, int16_t product, int16_t quantity)
 {
     engine_->reduce_production_orders(family, product, quantity);
@@ -224,6 +226,11 @@ int32_t ProductionDepartment::get_num_materials_in_product(int16_t family, int16
                                                            int material)
 {
     return engine_->get_num_materials_in_product(family, product, material_family, material);
+}
+
+void ProductionDepartment::materials_in_product(int16_t family, int16_t product, std::vector<ProductMaterial>& out)
+{
+    engine_->materials_in_product(family, product, out);
 }
 
 void ProductionDepartment::on_product_retired(int family, int product) { engine_->on_product_retired(family, product); }

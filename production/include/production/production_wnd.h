@@ -68,6 +68,7 @@ public:
     // list refuses the rest with its message, and the rest is not walked order by order.
     void add_orders_of(int16_t family_id, int16_t product_index, int64_t units, int16_t order_type, int16_t item_kind,
                        int32_t lead_days);
+    bool production_orders_full() const { return prd_orders.size() >= static_cast<size_t>(MAX_PRODUCTION_ORDERS); }
     void reduce_production_orders(int16_t family_id, int16_t product_index, int16_t quantity);
     int16_t take_from_open_orders(uint16_t position, int16_t quantity);
     void remove_order(int index);
@@ -166,6 +167,18 @@ public:
     // (the plant refuses a route past it).
     int32_t get_num_materials_in_product(int16_t family_id, int16_t product_index, int material_family, int material);
     int32_t get_num_materials_in_product_ex(int position, int material_family, int material);
+    void materials_in_product(int16_t family_id, int16_t product_index, std::vector<ProductMaterial>& out);
+    // The plant's routes may have changed (a plant loaded, a product brought in or taken out): the
+    // materials kept for each product are worked out again when next asked.
+    void routes_changed() { ++routes_version_; }
+    // Says so when it goes, whichever way the change it marks ends (a load may be refused half-way).
+    struct RoutesChanging {
+        CProductionWnd& plant;
+        explicit RoutesChanging(CProductionWnd& p) : plant(p) { plant.routes_changed(); }
+        ~RoutesChanging() { plant.routes_changed(); }
+        RoutesChanging(const RoutesChanging&) = delete;
+        RoutesChanging& operator=(const RoutesChanging&) = delete;
+    };
     void on_product_retired(int, int) {}
     std::string get_product_name(int position) const;
     // The last product brought in goes back to its waiting slot; any other is refused.
@@ -289,6 +302,20 @@ private:
     // The New_Products slot each activated product came from, in activation order (not saved:
     // a load activates again).
     std::vector<std::pair<uint16_t, int>> activated_;
+
+    // Each product's materials, worked out once from its route: every unit that reaches finished
+    // goods takes them out of process. Kept while the routes stand: their version, the number of
+    // products and the bought flags (a bought part is its material) they were worked out with.
+    struct MaterialBill {
+        bool known = false;
+        std::vector<ProductMaterial> uses;
+    };
+    const std::vector<ProductMaterial>& material_bill(int position);
+    void count_materials(int position, std::vector<ProductMaterial>& uses);
+    std::vector<MaterialBill> bills_;
+    std::vector<uint16_t> bills_bought_;
+    uint32_t routes_version_ = 0;
+    uint32_t bills_version_ = 0;
 };
 
 inline constexpr uint32_t PRODUCTION_MARKER = 0x075BCCC1u;

@@ -98,3 +98,20 @@ TEST(ProductionOrders, AFullListTakesNoFurtherOrder)
     EXPECT_EQ(s.prod.prd_orders.size(), static_cast<size_t>(MAX_PRODUCTION_ORDERS));
     EXPECT_EQ(s.prod.Products[0]->on_order, on_order + 4);
 }
+
+// A need of billions put on a list two orders short of full: two orders of 32,767 go on, the
+// next is refused with the list's message, and the walk ends there: the orders tried are the
+// orders the list takes and the one it refuses (each try moves the plan's generation once).
+TEST(ProductionOrders, ANeedOfBillionsIsOrderedUntilTheListIsFullAndNoFurther)
+{
+    Sim s;
+    for (int i = 0; i < MAX_PRODUCTION_ORDERS - 2; ++i)
+        s.prod.prd_orders.push_back(std::make_unique<ProductionOrder>());
+    const int32_t on_order = s.prod.Products[0]->on_order;
+    const uint32_t plan = s.prod.plan_generation;
+    s.prod.add_orders_of(0, 0, 5000000000, ORDER_FORECAST, KIND_PRODUCT, 5);
+    EXPECT_EQ(s.prod.prd_orders.size(), static_cast<size_t>(MAX_PRODUCTION_ORDERS));
+    EXPECT_EQ(s.prod.Products[0]->on_order, on_order + 2 * 32767);
+    EXPECT_EQ(s.ui.messages, std::vector<std::string>{"Error: Index Overflow MAX_PRODUCTION_ORDERS"});
+    EXPECT_EQ(s.prod.plan_generation - plan, 3u);
+}

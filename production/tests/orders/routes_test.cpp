@@ -98,3 +98,66 @@ TEST(RouteQueries, MaterialCostCountsAndMinutes)
     EXPECT_EQ(s.prod.get_product_name(7), "");
     EXPECT_EQ(s.prod.can_produce_product(0), 1);
 }
+
+// A product's materials are worked out once from its route and kept: every unit delivered to
+// finished goods asks for them. They are worked out again where the routes change: a part made
+// or bought, a product brought in or taken out, a saved plant read (its jobs' inputs with it).
+TEST(RouteQueries, AProductsMaterialsAreKeptUntilItsRoutesChange)
+{
+    using Units = std::vector<std::pair<int, int>>;   // family x 10 + material, units
+    const auto materials = [](Sim& s, int16_t f, int16_t p) {
+        std::vector<ProductMaterial> out;
+        s.prod.materials_in_product(f, p, out);
+        Units units;
+        for (const ProductMaterial& m : out)
+            units.emplace_back(m.family * 10 + m.material, m.units);
+        return units;
+    };
+    {
+        SCOPED_TRACE("asked a thousand times, walked once");
+        Sim s;
+        EXPECT_EQ(materials(s, 0, 0), (Units{{0, 2}, {1, 2}}));   // XA 2 (J1, U1's J3), XB 2 (J2)
+        const int one_walk = s.purchasing.code_lookups;
+        std::vector<ProductMaterial> out;
+        for (int i = 0; i < 1000; ++i)
+            s.prod.materials_in_product(0, 0, out);
+        EXPECT_EQ(s.purchasing.code_lookups, one_walk);
+        EXPECT_EQ(s.prod.get_num_materials_in_product(0, 0, 0, 1), 2);
+        EXPECT_EQ(s.purchasing.code_lookups, one_walk);
+    }
+    {
+        SCOPED_TRACE("U1 bought, then made again");
+        Sim s;
+        EXPECT_EQ(materials(s, 0, 0), (Units{{0, 2}, {1, 2}}));
+        s.prod.Products[1]->buy = 1;   // as the Make or Buy dialog leaves it: U1 comes from the store
+        EXPECT_EQ(materials(s, 0, 0), (Units{{0, 1}, {1, 2}}));
+        s.prod.Products[1]->buy = 0;
+        EXPECT_EQ(materials(s, 0, 0), (Units{{0, 2}, {1, 2}}));
+    }
+    {
+        SCOPED_TRACE("A3 brought in (J5: one XA and one U1, whose J3 takes one XA), then taken out");
+        Sim s;
+        s.marketing.products = 3;
+        EXPECT_EQ(materials(s, 0, 2), Units{});
+        ASSERT_TRUE(s.prod.activate_new_product(0, 2));
+        EXPECT_EQ(materials(s, 0, 2), (Units{{0, 2}}));
+        EXPECT_EQ(materials(s, 0, 0), (Units{{0, 2}, {1, 2}}));
+        ASSERT_TRUE(s.prod.deactivate_new_product(0, 2));
+        EXPECT_EQ(materials(s, 0, 2), Units{});
+    }
+    {
+        SCOPED_TRACE("a saved plant whose J1 took three XA a part");
+        Sim s;
+        for (RInp& in : s.prod.job(0)->inputs)
+            if (in.kind == KIND_RAW)
+                in.quantity = 3;
+        const std::vector<uint8_t> saved = s.prod.save_plant();
+        for (RInp& in : s.prod.job(0)->inputs)
+            if (in.kind == KIND_RAW)
+                in.quantity = 1;
+        EXPECT_EQ(materials(s, 0, 0), (Units{{0, 2}, {1, 2}}));
+        std::string error;
+        ASSERT_TRUE(s.prod.load_plant(saved, error)) << error;
+        EXPECT_EQ(materials(s, 0, 0), (Units{{0, 4}, {1, 2}}));
+    }
+}

@@ -451,6 +451,33 @@ TEST(OrderPriorities, PastSixteenBitsKeptWhole)
     }
 }
 
+// Orders are ranked by the working day before their due date, counted in the shift mode of the
+// day they are ranked: an order made on Friday 1 January 1999 with a lead of 3 days falls due on
+// Tuesday under one or two shifts, on Sunday under three; one made on Monday with a lead of 1
+// falls due that Monday. Red line 10, stock 5, 4 due on the first supply day: the order due first
+// gets 9, the other 9 less its 6 units.
+TEST(OrderPriorities, RankedByTheDueDayOfTheShiftModeOfTheirDay)
+{
+    Sim s;
+    s.prod.Products[0]->lead_days = 0;   // the orders keep the leads they are given
+    s.marketing.supply[0] = {4, 4, 4};
+    s.host.stamp = {99, 1, 1, 8, 0};
+    s.order_a1(6, ORDER_STOCK, 3);   // Friday
+    s.host.stamp = {99, 1, 4, 8, 0};
+    s.order_a1(6, ORDER_STOCK, 1);   // Monday
+    s.prod.update_priorities();
+    EXPECT_EQ(s.prod.prd_orders[0]->priority, 3);
+    EXPECT_EQ(s.prod.prd_orders[1]->priority, 9);
+    s.host.mode = 1;
+    s.prod.update_priorities();
+    EXPECT_EQ(s.prod.prd_orders[0]->priority, 9);
+    EXPECT_EQ(s.prod.prd_orders[1]->priority, 3);
+    s.host.mode = 2;
+    s.prod.update_priorities();
+    EXPECT_EQ(s.prod.prd_orders[0]->priority, 3);
+    EXPECT_EQ(s.prod.prd_orders[1]->priority, 9);
+}
+
 // A reorder's priority is the red line level less what is held: at the level's 65,535 with no
 // free stock, 65,535 (was 32,767), and 65,515 for the next behind 20 units.
 TEST(OrderPriorities, ReorderAtTheHighestRedLine)

@@ -142,8 +142,9 @@ public:
     }
     // The transport's own moves (a job added, loaded, delivered or gone), which it follows itself.
     void transport_moved() { ++transport_generation; }
-    // What job `job_number` holds at its output changed: the transport jobs that load there look again.
-    void output_changed(int job_number);
+    // What job `job_number` holds at its output of (wo, x, y) moved by q: when it grew, the
+    // transport jobs that load there look again.
+    void output_moved(int job_number, const RWork_Order* wo, int16_t x, int16_t y, int64_t q);
     uint32_t transport_rebuilt = 0;
     void plan_changed() { ++plan_generation; }
     // Not saved: every scan runs every minute (a run with it and one without must leave the
@@ -151,6 +152,8 @@ public:
     bool rescan_every_minute = false;
     // Not saved: the scans spared so far (the check that the skip does take place).
     uint64_t scans_skipped = 0;
+    // Not saved: the queue entries whose inputs the dispatch has asked about (what its scans cost).
+    uint64_t entries_asked = 0;
 
 private:
     void reap_doomed();

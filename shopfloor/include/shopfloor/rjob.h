@@ -21,6 +21,12 @@ struct Waiting_WO {
     int16_t x = 0;
     int16_t y = 0;
     int remaining() const { return static_cast<int>(quantity) - static_cast<int>(started); }
+    // Not saved: what its job's input stock allows it, as the stock stood (RJob::stock_version)
+    // with as many inputs; worked out again when either moved (RJob::request_inputs).
+    mutable bool allowance_known = false;
+    mutable uint32_t allowance_version = 0;
+    mutable size_t allowance_inputs = 0;
+    mutable InputsAllowance allowance;
 };
 
 struct Input_Stock {
@@ -65,7 +71,11 @@ public:
     int16_t finish_batch(int unit, int n);
     // The consumer's buffer room less what this machine holds: may fall far below zero.
     int64_t downstream_room() const;
+    InputsAllowance inputs_allowance(const RWork_Order* wo, int16_t x, int16_t y) const;
     bool inputs_available(const RWork_Order* wo, int16_t x, int16_t y, int n) const;
+    // inputs_available for one of its requests, asked of the same requests minute after minute
+    // by the dispatch while their stock stands: kept with the request.
+    const InputsAllowance& request_inputs(const Waiting_WO& request) const;
     void consume_inputs(int n, RWork_Order* wo, int16_t x, int16_t y);
     int64_t get_input_stock(const RWork_Order* wo, int kind, int index, int16_t x, int16_t y) const;
     void add_input_stock(RWork_Order* wo, int kind, int index, int64_t q, int16_t x, int16_t y);
@@ -108,6 +118,10 @@ public:
     uint8_t busy_units = 0;
     uint16_t busy[MAX_UNITS] = {0, 0, 0, 0};
     std::vector<Input_Stock> input_stock;
+    // Not saved: moved by every change of input_stock, so a figure worked out of it can be kept
+    // while it stands (stock_written_over for a list written over as a whole).
+    uint32_t stock_version = 0;
+    void stock_written_over() { ++stock_version; }
     std::vector<Finished_Output> outputs;
     std::vector<std::unique_ptr<Waiting_WO>> requests;
     Waiting_WO* unit_request[MAX_UNITS] = {nullptr, nullptr, nullptr, nullptr};

@@ -5,11 +5,13 @@
 #include "shopfloor/shopfloor_types.h"
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class Plant;
 class RJob;
 class RMachine;
+class RWork_Order;
 struct Waiting_WO;
 
 struct Waiting_WO_Data {
@@ -18,6 +20,9 @@ struct Waiting_WO_Data {
     int32_t planned_start = -1;
     uint16_t planned_duration = 0;
     int64_t drum_start = -1;   // refilled by the daily drum run, not saved; a plan's minute (see PlanSlot)
+    // Not saved: the entry's place in the queue, and whether the dispatch looks at it (RMachine::ready_).
+    uint32_t place = 0;
+    bool marked = false;
 };
 
 // A unit's minutes left of a setup or of one part: a job's time (at most 65,535
@@ -66,6 +71,17 @@ public:
 
     void Add_Waiting_WO_Data(Waiting_WO* request, RJob* job);
     void remove_waiting_data(const RJob* job, const Waiting_WO* request);
+    // Empties the queue and the schedule (a plant scrubbed, or about to be read).
+    void clear_queue();
+    // What job `job`'s requests of (wo, x, y) may start changed: their input stock grew or their
+    // started parts moved. The next dispatch looks at them again.
+    void inputs_moved(const RJob* job, const RWork_Order* wo, int16_t x, int16_t y);
+    // Job `job`'s input stock of (wo, x, y) moved: its requests there work out what it allows
+    // again, and when it grew the next dispatch looks at them. False when the machine cannot
+    // name those requests (its queue is to be looked at afresh).
+    bool stock_moved(const RJob* job, const RWork_Order* wo, int16_t x, int16_t y, bool grew);
+    // The queue's entries or their jobs' stock were written over as a whole: every entry is looked at again.
+    void look_again() { reindex_ = true; }
     Waiting_WO_Data* find_waiting_data(const RJob* job, const Waiting_WO* request) const;
     Waiting_WO_Data* waiting_data_of_unit(int unit) const;
     int start_on_unit(int unit, Waiting_WO_Data* entry);
@@ -143,6 +159,39 @@ public:
 
 private:
     bool fifo_found_nothing() const;
+
+    // A rule starts only an entry whose inputs are there for what it asks (one part, or a
+    // request's remaining or whole quantity). An entry without the inputs for the least any rule
+    // asks stays so until its job's input stock for it grows or its started parts move, so the
+    // dispatch looks only at the entries marked since such a move (ready_, unmarked when found
+    // without), in queue order: a minute's scans cost the entries that may start, not the queue.
+    // Every minute's scans (Plant::rescan_every_minute) look at the whole queue, which is how the
+    // marks are checked.
+    struct EntryKey {
+        const RJob* job;
+        const RWork_Order* wo;
+        int16_t x, y;
+        bool operator==(const EntryKey&) const = default;
+    };
+    struct EntryKeyHash {
+        size_t operator()(const EntryKey& k) const;
+    };
+    static EntryKey key_of(const Waiting_WO_Data& e);
+    // The entries to look at, in queue order.
+    const std::vector<Waiting_WO_Data*>& candidates();
+    bool may_start(const Waiting_WO_Data& e) const;
+    void mark(Waiting_WO_Data* e);
+    // Places, keys and marks built afresh: every entry is looked at again.
+    void index_queue();
+    // Whether the index follows the queue as it stands (it was changed only through the machine).
+    bool indexed() const { return !reindex_ && indexed_ == Waiting_WOs_Data.size(); }
+    void renumber(size_t from);
+    std::vector<Waiting_WO_Data*> ready_;
+    std::unordered_multimap<EntryKey, Waiting_WO_Data*, EntryKeyHash> by_key_;
+    size_t indexed_ = 0;
+    bool reindex_ = true;
+    int16_t seen_acceptance_ = -1, seen_wo_option_ = -1;
+    std::vector<Waiting_WO_Data*> every_;
 
     // After a FIFO dispatch that started nothing: the generations it saw and its acceptance.
     bool quiet = false;

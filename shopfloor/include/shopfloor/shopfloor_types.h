@@ -73,3 +73,11 @@ inline int32_t half_up(float v)
 struct MaterialCode {
     char code[3] = {0, 0, 0};
 };
+
+// The parts a request's input stock allows a job to start: any number up to `parts`, or none at
+// all (`any` false: an input held below zero that a part takes none of).
+struct InputsAllowance {
+    bool any = true;
+    int64_t parts = INT64_MAX;
+    bool allows(int64_t n) const { return any && n <= parts; }
+};

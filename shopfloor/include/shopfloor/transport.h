@@ -3,11 +3,14 @@
 #include "shopfloor/byte_stream.h"
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class Plant;
 class RTransport_Manager;
 class RWork_Order;
+
+struct OutputWaiters;
 
 struct RTransportJob {
     int16_t source_kind = 0;
@@ -25,10 +28,22 @@ struct RTransportJob {
     int16_t sx = 0, sy = 0, dx = 0, dy = 0;
 
     // Not saved: the manager's own account of its offers. The job's place in the list, whether
-    // the next offers look at it, and the job whose output it waits for (-1 none).
+    // the next offers look at it, and the output it waits for: the job's (-1 none) at the work
+    // order and place it loads from.
     uint32_t place = 0;
     bool awake = true;
     int16_t waits_on = -1;
+    const RWork_Order* waits_wo = nullptr;
+    int16_t waits_x = 0, waits_y = 0;
+    OutputWaiters* waits = nullptr;
+};
+
+// The transport jobs waiting on one output, in the list's order; whether the output grew since
+// they found it short, and the first of them a unit's offers may reach.
+struct OutputWaiters {
+    std::vector<RTransportJob*> jobs;
+    bool grown = false;
+    size_t next = 0;
 };
 
 class RTransportUnit {
@@ -58,8 +73,8 @@ public:
     int16_t materials_available(const RWork_Order* wo) const;
     void release_all();
     void remove_jobs_of(const RWork_Order* wo);
-    // Job `job_number`'s output changed: the jobs that wait on it are offered again.
-    void output_changed(int job_number);
+    // Job `job_number`'s output of (wo, x, y) grew: the jobs that wait on it are offered again.
+    void output_grew(int job_number, const RWork_Order* wo, int16_t x, int16_t y);
     void save_state(ByteWriter& w) const;
     bool load_state(ByteReader& r);
 
@@ -86,13 +101,30 @@ private:
     // A job that an offer found unable to load sleeps while what it read stands: only the awake
     // ones are offered, in the list's order, so a minute's offers cost what changed, not the whole
     // list. A job sleeps because its own fields hold it (nothing left, held, a pick made today,
-    // released later) or because its source's output is short; the first wake when the list, the
-    // plan, the load mode or the minute of the earliest release moves, the second when that
-    // output changes too.
+    // released later) or because its source's output is short. All wake when the list or its
+    // releases were changed from outside (Plant::transport_changed), the load mode moves or the
+    // minute of the earliest release comes; a raw material's pick at the day's start; the second
+    // kind when that output grows. The department's own steps wake none themselves: what they
+    // change of the transport's says so where it changes.
     std::vector<RTransportJob*> awake_;
-    std::vector<std::vector<RTransportJob*>> waiting_on_;
+    struct OutputKey {
+        int16_t job;
+        const RWork_Order* wo;
+        int16_t x, y;
+        bool operator==(const OutputKey&) const = default;
+    };
+    struct OutputKeyHash {
+        size_t operator()(const OutputKey& k) const;
+    };
+    // The sleeping jobs by the output they load from: a job loads from one work order's output at
+    // one place (or the free stock), and only more there lets it load.
+    std::unordered_map<OutputKey, OutputWaiters, OutputKeyHash> waiting_on_;
+    void wake_waiting(const std::vector<RTransportJob*>& jobs);
+    bool source_short(const RTransportJob& job) const;
+    // The outputs that grew since their jobs found them short.
+    std::vector<OutputWaiters*> grown_;
     bool all_awake_ = true;
-    uint32_t seen_rebuilt_ = 0, seen_plan_ = 0;
+    uint32_t seen_rebuilt_ = 0;
     uint16_t seen_load_mode_ = 0;
     int64_t wake_at_ = INT64_MAX;
 

@@ -235,3 +235,84 @@ TEST(Dispatch, FifoThatFoundNothingLooksAgainWhenInputsArrive)
         EXPECT_EQ(t.plant.scans_skipped, forced ? 0u : 1u);
     }
 }
+
+// A long queue whose requests wait for their material: once a dispatch has found them without
+// it, the next dispatches ask only about the requests whose stock moved since, however many
+// wait. The one whose material arrives starts at once.
+TEST(Dispatch, AMinutesDispatchAsksOnlyTheRequestsWhoseStockMoved)
+{
+    TestPlant t;
+    RMachine& m = t.machine({.units = 1});
+    RJob& j = t.job(m, 2);
+    t.input(j, KIND_RAW, 0, 1);
+    std::vector<Waiting_WO_Data*> queue;
+    for (int i = 0; i < 300; ++i)
+        queue.push_back(&t.request(j, 3));
+    t.host.script.assign(10, 0);
+    m.dispatch();
+    EXPECT_EQ(m.Units[0]->state, UNIT_IDLE);
+    // Material for the 251st request, and a department step that makes the FIFO look again.
+    j.add_input_stock(queue[250]->request->wo, KIND_RAW, 0, 1, 0, 0);
+    t.plant.plan_changed();
+    const uint64_t before = t.plant.entries_asked;
+    m.dispatch();
+    EXPECT_LE(t.plant.entries_asked - before, 3u);
+    EXPECT_EQ(j.unit_request[0], queue[250]->request);
+    // Nothing moved since: the next look asks about none but the one under way.
+    const uint64_t again = t.plant.entries_asked;
+    t.plant.plan_changed();
+    m.dispatch();
+    EXPECT_LE(t.plant.entries_asked - again, 1u);
+}
+
+// Stock that arrives part by part starts a request on the minute it allows, under every rule
+// and both acceptances, the same whether the dispatch looks only at the requests whose stock
+// moved or at the whole queue every minute: a request of 3 parts (4 parts under Complete WO
+// once one is under way) behind two that never get their material.
+TEST(Dispatch, StockArrivingPartByPartStartsOnTheSameMinuteWhicheverTheQueueIsRead)
+{
+    struct Row {
+        const char* why;
+        int16_t rule;
+        int16_t acceptance;
+        int16_t wo_option;
+        int16_t product_priority;
+        int started_at;   // the delivery (1 part each) after which the unit starts
+    };
+    const Row rows[] = {
+        {"FIFO, Partial WO: one part is enough", RULE_FIFO, 1, 0, 0, 1},
+        {"FIFO, Complete WO: all three", RULE_FIFO, 0, 0, 0, 3},
+        {"Current job, Complete WO", RULE_CURRENT_JOB, 0, 0, 0, 3},
+        {"EDD, Partial WO", RULE_EDD, 1, 0, 0, 1},
+        {"EDD, Complete WO", RULE_EDD, 0, 0, 0, 3},
+        {"PRI, Complete WO", RULE_PRI, 0, 0, 3, 3},
+        {"Work-order priority pass under Complete WO asks for one part", RULE_FIFO, 0, 1, 0, 1},
+    };
+    for (const Row& r : rows)
+        for (const bool forced : {false, true}) {
+            SCOPED_TRACE(std::string(r.why) + (forced ? ", every minute" : ", the moved ones"));
+            TestPlant t;
+            t.plant.rescan_every_minute = forced;
+            t.plant.wo_priority_option = r.wo_option;
+            RMachine& m = t.machine({.units = 1, .rule = r.rule, .acceptance = r.acceptance});
+            RJob& j = t.job(m, 2);
+            t.input(j, KIND_RAW, 0, 1);
+            RJob& pj = t.job(m, 1);
+            t.product("P1", pj);
+            j.product = t.plant.Products[0].get();
+            t.plant.Products[0]->priority = r.product_priority;
+            t.request(j, 3, 900);
+            t.request(j, 3, 900);
+            Waiting_WO_Data& e = t.request(j, 3, 100, 5);
+            t.host.script.assign(100, 0);
+            int started = 0;
+            for (int part = 1; part <= 3 && started == 0; ++part) {
+                m.dispatch();
+                j.add_input_stock(e.request->wo, KIND_RAW, 0, 1, 0, 0);
+                m.dispatch();
+                if (j.unit_request[0] == e.request)
+                    started = part;
+            }
+            EXPECT_EQ(started, r.started_at);
+        }
+}

@@ -45,15 +45,27 @@ public:
         seed = seed * 214013u + 2531011u;
         return static_cast<int>((seed >> 16) & 0x7FFF);
     }
-    // The real calendar: Saturdays and Sundays are off unless three shifts run.
+    // The real calendar: Saturdays and Sundays are off unless three shifts run. Counted as the
+    // program's clock counts: planning asks it for every order every day, and a count day by day
+    // would weigh on the plant's benches as the program's does not.
     SimDateTime add_work_days(const SimDateTime& date, int n) const override
     {
-        SimDateTime d = date;
-        for (int i = 0; i < n; ++i)
-            do
-                d = add_days(d, 1);
-            while (mode != 1 && (weekday_of(d) == 1 || weekday_of(d) == 7));
-        return d;
+        if (n < 1)
+            return date;
+        if (mode == 1)
+            return add_days(date, n);
+        constexpr int sunday = 1, monday = 2, friday = 6, saturday = 7;
+        int w = weekday_of(date);
+        // The first step from a weekend or a Friday lands on Monday; from a working day every
+        // five more come back to its weekday a week on.
+        int days = w == friday ? 3 : w == saturday ? 2 : 1;
+        w = w == friday || w == saturday || w == sunday ? monday : w + 1;
+        days += (n - 1) / 5 * 7;
+        for (int i = 0; i < (n - 1) % 5; ++i) {
+            days += w == friday ? 3 : 1;
+            w = w == friday ? monday : w + 1;
+        }
+        return add_days(date, days);
     }
     int weekday(const SimDateTime& date) const override { return weekday_of(date); }
     SimDateTime work_day_start() const override { return SimDateTime{stamp.year, stamp.month, stamp.day, 8, 0}; }
@@ -205,8 +217,11 @@ public:
     char family_letter(int) const override { return 'X'; }
     int material_count(int) const override { return 2; }
     char material_letter(int, int m) const override { return m == 0 ? 'A' : 'B'; }
+    // The codes looked up: a walk of a product's route asks one for each material it meets.
+    int code_lookups = 0;
     void find_material_by_code(const char* code, uint16_t& f, uint16_t& m) override
     {
+        ++code_lookups;
         f = m = NONE16;
         if (code[0] == 'X' && (code[1] == 'A' || code[1] == 'B')) {
             f = 0;

@@ -242,3 +242,34 @@ TEST(Transport, AFreedUnitKeepsTheMinuteOfAnOfferItWouldHaveBeenRefused)
         EXPECT_EQ(unit.minutes_left, 1);
     }
 }
+
+// Many jobs waiting on one output that grows by a part: the first of them in the list's order
+// takes it, and the others are not offered one by one to be refused: a minute's offers stay what
+// the part lets move, however many wait. Under every minute's forced offers each is refused in
+// turn, and the plant ends the same.
+TEST(Transport, AnOutputThatGrowsByAPartCostsTheOffersThatMoveIt)
+{
+    for (const bool forced : {false, true}) {
+        SCOPED_TRACE(forced ? "every minute" : "waking");
+        Yard y;
+        y.t.plant.rescan_every_minute = forced;
+        RTransport_Manager& tm = *y.t.plant.transport;
+        std::vector<RTransportJob*> waiting;
+        for (int i = 0; i < 60; ++i)
+            waiting.push_back(y.part(1, nullptr));   // the source's free stock
+        tm.on_minute();
+        const uint64_t before = tm.offers_made;
+        y.src->add_material_to_output(nullptr, 0, 0, 1);
+        tm.on_minute();
+        EXPECT_EQ(tm.offers_made - before, forced ? 60u : 1u);
+        ASSERT_EQ(tm.Trans_Jobs.size(), 59u);
+        EXPECT_EQ(tm.Trans_Jobs.front().get(), waiting[1]);
+        EXPECT_EQ(y.dst->get_input_stock(nullptr, KIND_JOB, y.src->job_number, 0, 0), 1);
+        // Two more parts: the next two in the list's order, one on each unit.
+        y.src->add_material_to_output(nullptr, 0, 0, 2);
+        tm.on_minute();
+        ASSERT_EQ(tm.Trans_Jobs.size(), 57u);
+        EXPECT_EQ(tm.Trans_Jobs.front().get(), waiting[3]);
+        EXPECT_EQ(y.src->get_output_qty(nullptr, 0, 0), 0);
+    }
+}

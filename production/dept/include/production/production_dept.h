@@ -115,6 +115,7 @@ public:
     // ProductionDept
     void add_order(int16_t family, int16_t product, int16_t quantity, int16_t order_type, int16_t item_kind,
                    int32_t lead_days, int32_t price_factor = 100, int32_t spare = -1) override;
+    bool production_orders_full() override;
     void reduce_production_orders(int16_t family, int16_t product, int16_t quantity) override;
     int32_t get_on_order_units(int16_t family, int16_t product) override;
     int64_t get_standard_material_cost(int16_t family, int16_t product) override;
@@ -124,6 +125,7 @@ public:
     bool deactivate_new_product(int16_t family, int16_t product) override;
     float get_material_cost_of_product(int16_t family, int16_t product) override;
     int32_t get_num_materials_in_product(int16_t family, int16_t product, int material_family, int material) override;
+    void materials_in_product(int16_t family, int16_t product, std::vector<ProductMaterial>& out) override;
     void on_product_retired(int family, int product) override;
     int32_t get_process_minutes_per_unit(int16_t family, int16_t product) override;
     void on_link_mode_changed() override;

@@ -86,6 +86,7 @@ public:
             ordered[static_cast<size_t>(f)][static_cast<size_t>(p)] += q;
         real->add_order(f, p, q, type, kind, lead, a, b);
     }
+    bool production_orders_full() override { return real->production_orders_full(); }
     void reduce_production_orders(int16_t f, int16_t p, int16_t q) override
     {
         if (f >= 0 && f < MAX_FAMILYS && p >= 0 && p < MAX_PRODUCTS)
@@ -101,6 +102,10 @@ public:
     int32_t get_num_materials_in_product(int16_t f, int16_t p, int mf, int m) override
     {
         return real->get_num_materials_in_product(f, p, mf, m);
+    }
+    void materials_in_product(int16_t f, int16_t p, std::vector<ProductMaterial>& out) override
+    {
+        real->materials_in_product(f, p, out);
     }
     void on_product_retired(int f, int p) override { real->on_product_retired(f, p); }
     int32_t get_process_minutes_per_unit(int16_t f, int16_t p) override { return real->get_process_minutes_per_unit(f, p); }
