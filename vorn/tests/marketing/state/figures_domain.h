@@ -147,8 +147,8 @@ inline const std::vector<Figure>& figures()
         {"direct labour", "FINANCE", 1, 2, 1, "0", money_high, Kind::Money},
         {"management expenses", "FINANCE", 1, 2, 4, "0", money_high, Kind::Money},
         {"machine investment", "FINANCE", 1, 2, 6, "0", money_high, Kind::Money},
-        // Its rates, percent a working day: interest on interest stays in the books (MAX_POSITIVE_RATE).
-        {"positive interest rate", "FINANCE", 1, 1, 5, "0", "0.015", Kind::Money},
+        // Its rates, percent a working day: interest on interest is held by the cash ceiling's box.
+        {"positive interest rate", "FINANCE", 1, 1, 5, "0", "1", Kind::Money},
         {"negative interest rate", "FINANCE", 1, 1, 6, "0", "1", Kind::Money},
     };
     return all;

@@ -22,10 +22,12 @@ namespace {
 // whole demand, now ordered whole, waits on order, and the units on order carry the added
 // value of their minutes into the work in process: the first year's profit on paper is
 // trillions, and its taxes, paid in cash, are a bankruptcy. The credit limit is at its least, so only a
-// real loss ends it.
-bool is_cost(const std::string& name)
+// real loss ends it. The rate on cash keeps the sample's too: at its bound (1% a working day) the
+// cash compounds into the cash ceiling within years and the run ends there by its box (the
+// finance tests take that case).
+bool keeps_the_samples(const std::string& name)
 {
-    for (const char* word : {"cost", "labour", "expenses", "investment", "lead", "J1 time"})
+    for (const char* word : {"cost", "labour", "expenses", "investment", "lead", "J1 time", "positive interest"})
         if (name.find(word) != std::string::npos)
             return true;
     return false;
@@ -36,7 +38,7 @@ std::string worst_case_scenario()
     std::string text = sample_text();
     for (const Figure& f : figures()) {
         const std::string name = f.name;
-        if (is_cost(name))
+        if (keeps_the_samples(name))
             continue;
         std::string value = f.high;
         if (name == "start date" || name == "credit limit")
