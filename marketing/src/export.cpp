@@ -107,6 +107,8 @@ void CMarketingWnd::load_market_export(MarketData& d)
         e.order_level = static_cast<uint16_t>(bounded(d, 6, 0, 32767));
         e.red_level = static_cast<uint16_t>(bounded(d, 7, 0, 32767));
         e.annual_orders = non_negative_float(d, 8);
+        if (e.annual_orders > MAX_YEARLY_ORDERS)
+            d.load_error(2);
         e.order_size = non_negative_float(d, 9);
         refuse_order_size_past_draw(d, "export line " + std::to_string(k) + " \"" + e.name + "\" (record " +
                                            std::to_string(k + 1) + " of MARKET_EXPORT)",
@@ -493,9 +495,12 @@ void CMarketingWnd::transfer_to_export()
 void CMarketingWnd::apply_export_monthly_growth()
 {
     const int m = std::clamp(host_.today().month - 1, 0, 11);
-    each_line(*this, [&](int, int, MarketProduct& pr, ExportLine& e) {
-        if (e.state == EXPORT_ACTIVE && pr.retired == 0)
-            e.annual_orders *= e.monthly_pct[static_cast<size_t>(m)] / 100.0f;
+    each_line(*this, [&](int f, int p, MarketProduct& pr, ExportLine& e) {
+        if (e.state != EXPORT_ACTIVE || pr.retired != 0)
+            return;
+        const float before = e.annual_orders;
+        e.annual_orders *= e.monthly_pct[static_cast<size_t>(m)] / 100.0f;
+        hold_export_orders(f, p, before);
     });
 }
 
@@ -516,7 +521,9 @@ void CMarketingWnd::export_monthly_statistics()
         e.lateness_ratio = divisor > 0 ? static_cast<float>((e.late_value_month + late_open) / divisor) : 0.0f;
         shift_in(e.lateness_series, e.lateness_ratio);
         e.lateness = weighted6(e.lateness_series);
+        const float orders_before = e.annual_orders;
         apply_ddp_adjustment("DDP", e.lateness, e.annual_orders);
+        hold_export_orders(f, p, orders_before);
         e.revenue_last_month = e.revenue_month;
         e.revenue_month = 0;
         e.shipped_last_month = e.shipped_month;
