@@ -104,6 +104,8 @@ inline const std::vector<Figure>& figures()
         {"Alpha material cost", "MARKET", 2, 4, 10, "0", "32767", Kind::Money},
         {"Alpha price", "MARKET", 2, 4, 11, "0", "32000", Kind::Money},
         {"Alpha yearly orders", "MARKET", 2, 4, 12, "0", "1000000", Kind::Demand},
+        // The export line's, as a product's.
+        {"Nordic yearly orders", "MARKET_EXPORT", 2, 2, 8, "0", "1000000", Kind::Demand},
         // Its drawn orders within an order's 32,766 units: 21,844 x 15 tenths, the sample's order-size
         // table at its largest.
         {"Alpha order size", "MARKET", 2, 4, 13, "0", "21844", Kind::Quantity},
