@@ -41,7 +41,9 @@ void CMarketingWnd::run_monthly_campaigns(int only)
         if (c.active) {
             const float L = static_cast<float>(c.levels[static_cast<size_t>(c.level_index)]);
             each([&](int f, int p) {
+                const float before = product(f, p).annual_orders;
                 product(f, p).annual_orders = (100.0f + L) * c.start_demand[static_cast<size_t>(f)][static_cast<size_t>(p)] / 100.0f;
+                hold_yearly_orders(f, p, before);
             });
             if (c.months_left == 0) {
                 c.active = 0;
@@ -65,7 +67,9 @@ void CMarketingWnd::end_campaign_effect(AdvertisingCampaign& c, bool restore)
             if (!general && !(f == cf && p == cp))
                 continue;
             const float s = c.start_demand[static_cast<size_t>(f)][static_cast<size_t>(p)];
+            const float before = product(f, p).annual_orders;
             product(f, p).annual_orders = restore ? s : s + s * (c.value / 100.0f * L) / 100.0f;
+            hold_yearly_orders(f, p, before);
         }
 }
 
@@ -76,8 +80,12 @@ void CMarketingWnd::apply_campaign_factor(int f, int p, float factor)
     char code[3] = {family_letter(f), product_letter(f, p), 0};
     // Every running campaign that lifts the product keeps the change past its end.
     for (AdvertisingCampaign& c : campaigns)
-        if (c.active && (c.name == "General" || c.name == code))
-            c.start_demand[static_cast<size_t>(f)][static_cast<size_t>(p)] *= factor;
+        if (c.active && (c.name == "General" || c.name == code)) {
+            float& s = c.start_demand[static_cast<size_t>(f)][static_cast<size_t>(p)];
+            s *= factor;
+            // Held as the demand made of it is (MAX_CAMPAIGN_START_DEMAND): none below 0.
+            s = !(s >= 0) ? 0.0f : std::min(s, MAX_CAMPAIGN_START_DEMAND);
+        }
 }
 
 // A campaign's month costs at most its 12 levels times its monthly cost (a scenario figure

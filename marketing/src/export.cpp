@@ -23,7 +23,7 @@ constexpr ScenarioItem price = whole_item(4, "price", 0, 32767);
 constexpr ScenarioItem max_level = whole_item(5, "max level", 0, 32767);
 constexpr ScenarioItem order_level = whole_item(6, "order level", 0, 32767);
 constexpr ScenarioItem red_level = whole_item(7, "red line level", 0, 32767);
-constexpr ScenarioItem annual_orders = number_item(8, "orders a year", 0, FINITE);
+constexpr ScenarioItem annual_orders = number_item(8, "orders a year", 0, MAX_YEARLY_ORDERS);
 constexpr ScenarioItem order_size = number_item(9, "order size", 0, FINITE);
 constexpr ScenarioItem initial_expenses = whole_item(10, "initial expenses", 0, INT32_MAX);
 constexpr ScenarioItem monthly_expenses = whole_item(11, "monthly expenses", 0, INT32_MAX);
@@ -520,9 +520,12 @@ void CMarketingWnd::transfer_to_export()
 void CMarketingWnd::apply_export_monthly_growth()
 {
     const int m = std::clamp(host_.today().month - 1, 0, 11);
-    each_line(*this, [&](int, int, MarketProduct& pr, ExportLine& e) {
-        if (e.state == EXPORT_ACTIVE && pr.retired == 0)
-            e.annual_orders *= e.monthly_pct[static_cast<size_t>(m)] / 100.0f;
+    each_line(*this, [&](int f, int p, MarketProduct& pr, ExportLine& e) {
+        if (e.state != EXPORT_ACTIVE || pr.retired != 0)
+            return;
+        const float before = e.annual_orders;
+        e.annual_orders *= e.monthly_pct[static_cast<size_t>(m)] / 100.0f;
+        hold_export_orders(f, p, before);
     });
 }
 
@@ -543,7 +546,9 @@ void CMarketingWnd::export_monthly_statistics()
         e.lateness_ratio = divisor > 0 ? static_cast<float>((e.late_value_month + late_open) / divisor) : 0.0f;
         shift_in(e.lateness_series, e.lateness_ratio);
         e.lateness = weighted6(e.lateness_series);
+        const float orders_before = e.annual_orders;
         apply_ddp_adjustment("DDP", e.lateness, e.annual_orders);
+        hold_export_orders(f, p, orders_before);
         e.revenue_last_month = e.revenue_month;
         e.revenue_month = 0;
         e.shipped_last_month = e.shipped_month;

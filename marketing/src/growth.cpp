@@ -1,5 +1,5 @@
 // Growth: each family's monthly season and yearly growth, and the market's
-// events, applied to the products' yearly demand.
+// events, applied to the products' yearly demand (held at the run's bound).
 #include "marketing/marketing_wnd.h"
 
 float CMarketingWnd::get_cumulative_growth(int family, int m) const
@@ -23,11 +23,15 @@ void CMarketingWnd::apply_monthly_growth()
                 continue;
             // A campaign under way keeps the season past its end.
             const float k = families[static_cast<size_t>(f)].monthly_pct[static_cast<size_t>(m)] / 100.0f;
+            const float before = pr.annual_orders;
             pr.annual_orders *= k;
+            hold_yearly_orders(f, p, before);
             apply_campaign_factor(f, p, k);
             for (const MarketEvent& e : events)
                 if (e.family == f && e.product == p && e.year == today.year && e.month == today.month) {
+                    const float was = pr.annual_orders;
                     pr.annual_orders *= e.factor;
+                    hold_yearly_orders(f, p, was);
                     apply_campaign_factor(f, p, e.factor);
                 }
         }
@@ -44,7 +48,9 @@ void CMarketingWnd::apply_yearly_growth()
         for (int p = 0; p < product_count(f); ++p) {
             if (is_product_retired(f, p))
                 continue;
+            const float before = product(f, p).annual_orders;
             product(f, p).annual_orders *= k;
+            hold_yearly_orders(f, p, before);
             apply_campaign_factor(f, p, k);
         }
     }

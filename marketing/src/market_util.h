@@ -116,11 +116,29 @@ T clamp_to(double v)
 // run keeps the list within the state's count too (book_or_reject).
 inline constexpr int32_t MAX_FIXED_DEMAND_ORDERS = (MAX_OPEN_ORDERS / (MAX_FAMILYS * MAX_PRODUCTS) - 100) * 260;
 inline constexpr float MAX_FIXED_DEMAND = static_cast<float>(MAX_FIXED_DEMAND_ORDERS);
+// The least fixed demand a scenario gives; one of 0 or below orders nothing, so a change that
+// would carry it further down keeps it here (the run is the same) and within the state's floats.
+inline constexpr float LEAST_FIXED_DEMAND = static_cast<float>(-2147483647);
 
 // A product's yearly orders in the scenario. The day's 100 draws take every order from
 // 26,000 a year on; the bound keeps the run's figures made of it (its growth, the monthly
 // demand estimates, a year's sums by a price) far inside the saved state's floats.
 inline constexpr float MAX_YEARLY_ORDERS = 1000000.0f;
+
+// A product's or export line's yearly orders as the run grows them: the season and the yearly
+// growth, the events, the DDP table, price and lead-time changes, promotions and campaigns all
+// multiply them, and over the calendar's longest session (1,200 months) a DDP change or a season
+// a few percent a month above a flat year carries any demand past what the state's floats keep
+// (1e30). From 26,000 a year on every one of the day's draws orders already: the figure past that
+// is kept only for a fall to come back from. So a change that would carry it past ten billion
+// holds it there, with a box naming the product (CMarketingWnd::hold_yearly_orders); a year's
+// orders by an order's units and a price stay far inside a double's whole numbers then.
+inline constexpr float MAX_GROWN_ORDERS = 1.0e10f;
+// A campaign's demand at its start follows the product's growth while it runs, and the demand is
+// that times (100 + level) / 100, at least a hundredth from the level -99 on (at -100 it is none):
+// held at a hundred times the orders' hold, every demand made of it still reaches that hold
+// where it would pass it.
+inline constexpr float MAX_CAMPAIGN_START_DEMAND = 100.0f * MAX_GROWN_ORDERS;
 
 // Whole dollars of a cost computed in floats, truncated toward zero. A unit's material cost
 // is its inputs' needs down its route (the plant's loader holds each in 16 bits) at an average

@@ -25,6 +25,7 @@ void CMarketingWnd::run_price_promotions()
                 continue;
             const size_t k = static_cast<size_t>(std::clamp<int>(pr.promotion_level, 1, 5) - 1);
             const auto& v = pr.promotion_pct[k];
+            const float before = pr.annual_orders;
             switch (pr.promotion_state) {
             case 1:
                 pr.promotion_state = 2;
@@ -48,8 +49,7 @@ void CMarketingWnd::run_price_promotions()
                 pr.annual_orders = pr.annual_orders / pct(v[2]) * (1.0f + v[3] / 100.0f);
                 break;
             }
-            if (!std::isfinite(pr.annual_orders) || pr.annual_orders < 0)
-                pr.annual_orders = 0;
+            hold_yearly_orders(f, p, before);
             ui_.redraw();
         }
 }

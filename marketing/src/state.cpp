@@ -24,6 +24,11 @@ constexpr size_t OPEN_ORDERS_KEPT = 32767;
 constexpr size_t SUPPLY_DAYS_KEPT = 32767;
 
 template <auto M> constexpr auto figure() { return field<M>(F32).finite_within(FLOAT_BOUND); }
+// A yearly demand as the run holds it (MAX_GROWN_ORDERS), and a campaign's demand at its start.
+constexpr int64_t GROWN_ORDERS_KEPT = 10000000000;
+static_assert(static_cast<float>(GROWN_ORDERS_KEPT) == MAX_GROWN_ORDERS);
+static_assert(static_cast<float>(100 * GROWN_ORDERS_KEPT) == MAX_CAMPAIGN_START_DEMAND);
+template <auto M> constexpr auto grown_orders(int64_t most = GROWN_ORDERS_KEPT) { return field<M>(F32).within(0, most); }
 // A sum of money: whole dollars, never below 0, in 64 bits from WIDE_SUMS_VERSION on and in
 // the older width before it. The run's worst cases stay far below the bound (each sum says).
 template <auto M> constexpr auto money(FileWidth older)
@@ -90,7 +95,7 @@ constexpr RecordField<ExportLine> export_fields[] = {
     money<&ExportLine::late_value_month>(U32).named("export late value this month"),
     money<&ExportLine::late_value_last_month>(U32).named("export late value last month"),
     field<&ExportLine::open_units>(U32).narrower_before(WIDE_UNITS_VERSION, U16).named("export open units"),
-    figure<&ExportLine::annual_orders>().named("export orders a year"),
+    grown_orders<&ExportLine::annual_orders>().named("export orders a year"),
     figure<&ExportLine::order_size>().named("export order size"),
     figure<&ExportLine::order_fraction>().named("export order fraction"),
     field<&ExportLine::base_qlt>(U16).named("export base quoted lead time"),
@@ -140,7 +145,7 @@ constexpr RecordField<MarketProduct> product_head[] = {
     field<&MarketProduct::red_level>(U16).named("red line level"),
     field<&MarketProduct::material_cost>(I64).narrower_before(WIDE_DAY_UNITS_VERSION, U16).within(0, MONEY_BOUND).named("material cost"),
     field<&MarketProduct::price>(U16).within(0, 32000).named("price"),
-    figure<&MarketProduct::annual_orders>().named("orders a year"),
+    grown_orders<&MarketProduct::annual_orders>().named("orders a year"),
     field<&MarketProduct::order_size>(U16).named("order size"),
     field<&MarketProduct::phase_out>(U16).within(0, 1).named("phase out"),
     field<&MarketProduct::retired>(U16).within(0, 1).named("retired"),
@@ -392,7 +397,7 @@ constexpr RecordField<AdvertisingCampaign> campaign_fields[] = {
     field<&AdvertisingCampaign::months_left>(I32).within(0, INT32_MAX).named("months left"),
     field<&AdvertisingCampaign::level_index>(I32).within(-1, INT32_MAX).named("level"),
     money<&AdvertisingCampaign::accumulated>(I32).named("spent"),
-    figure<&AdvertisingCampaign::start_demand>().named("demand at the start"),
+    grown_orders<&AdvertisingCampaign::start_demand>(100 * GROWN_ORDERS_KEPT).named("demand at the start"),
 };
 LIST_RECORD_TABLE(campaign_fields);
 
@@ -719,7 +724,7 @@ bool walk_state(CMarketingWnd& m, A& a)
     if (A::reading && a.carries("BG_1026")) {
         for (const auto& row : m.fixed_demand)
             for (float v : row)
-                a.check(v <= MAX_FIXED_DEMAND);
+                a.check(v >= LEAST_FIXED_DEMAND && v <= MAX_FIXED_DEMAND);
         for (const auto& row : m.fixed_carry)
             for (float v : row)
                 a.check(v >= 0 && v < 1);

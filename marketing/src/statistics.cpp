@@ -120,6 +120,7 @@ void CMarketingWnd::monthly_rollover()
             pr.lost_sales_value = 0;
             const float old_orders = pr.annual_orders;
             apply_ddp_adjustment("DDP", pr.weighted_penalty, pr.annual_orders);
+            hold_yearly_orders(f, p, old_orders);
             if (old_orders > 0)
                 apply_campaign_factor(f, p, pr.annual_orders / old_orders);
             const float fixed_before = fixed_demand[static_cast<size_t>(f)][static_cast<size_t>(p)];

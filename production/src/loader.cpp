@@ -195,6 +195,12 @@ void CProductionWnd::load_production_data(PlantDataSource& data)
     check_routes(data);
     load_plant_settings(data, M);
     derive_loaded_figures();
+    // A plant that starts under "DBR Contrain" runs its drum from the first day, as one the
+    // student puts under it does: without the marks no work waits on the constraint, and every
+    // order would be released by its due date less the buffers. A resumed session keeps the
+    // marks its state file holds.
+    if (release_policy == RELEASE_DBR_CONSTRAINT)
+        mark_constraint_routes();
 }
 
 int CProductionWnd::load_machines(PlantDataSource& data)

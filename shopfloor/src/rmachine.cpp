@@ -413,6 +413,8 @@ void RMachine::current_job_rule()
 
 void RMachine::schedule_rule()
 {
+    if (!Schedules.empty())
+        schedule_end_asked = false;
     if (plant->wo_priority_option)
         best_first_pass(PASS_WO);
     int n = count_idle_units();
@@ -420,8 +422,10 @@ void RMachine::schedule_rule()
         return;
     if (Schedules.empty()) {
         const int p = plant->release_policy;
-        if (p == RELEASE_IMMEDIATE || p == RELEASE_MRP || p == RELEASE_DBR_NO_CONSTRAINT)
+        if (!schedule_end_asked && (p == RELEASE_IMMEDIATE || p == RELEASE_MRP || p == RELEASE_DBR_NO_CONSTRAINT)) {
+            schedule_end_asked = true;
             plant->on_schedule_end(number);
+        }
         return;
     }
     int steps = 0;
@@ -481,6 +485,8 @@ inline bool RMachine::fifo_found_nothing() const
 
 void RMachine::dispatch()
 {
+    if (rule != RULE_SCHEDULE)
+        schedule_end_asked = false;
     switch (rule) {
     case RULE_FIFO: {
         if (fifo_found_nothing()) {

@@ -40,9 +40,10 @@ struct ShutdownRestart {
 // a product at most 32,000 a unit, contract deliveries from the same stock: sixteen products
 // bring in under 2^36 a day, and the calendar's longest session (1990 to 2089) holds fewer than
 // 2^16 days. Costs come from bounded scenario figures and orders, and cash at the bankruptcy
-// limit ends the run. Interest compounds on all of it: the positive rate's bound
-// (MAX_POSITIVE_RATE) keeps the cash under CASH_CEILING through the longest session, whatever
-// the run sells (the finance tests walk that worst case day by day).
+// limit ends the run. Interest compounds on all of it: a cash at CASH_CEILING ends the run by
+// name before another month's interest is booked, and from under it a month's interest at the
+// largest rate keeps the cash within MONEY_BOUND (the finance tests walk that worst case day by
+// day).
 // Whole dollars of a computed figure, truncated toward zero; NaN gives 0. The figures come from
 // amounts within the bound times rates and shares of at most a few; one past twice the bound
 // stands for what no run reaches, kept at twice the bound, and the save refuses it by name.
@@ -72,13 +73,18 @@ Money less_capital_charge(Money base, Money amount, int months, float rate);
 inline constexpr int32_t SCENARIO_MONEY_BOUND = 1 << 24;
 // The negative-interest and capital rates a scenario may give (percent: 0.05 is 0.05%).
 inline constexpr double MAX_RATE = 1.0;
-// The positive-interest rate, percent a working day. Opening cash of SCENARIO_MONEY_BOUND and
-// sales of 2^36 every day of the longest session (36,525 days), all earning it, stay under
-// CASH_CEILING: (2^24 + 2^36 / r) x (1 + r)^36,525 < 2^57 for r = 0.015% (about 4% a year).
-inline constexpr double MAX_POSITIVE_RATE = 0.015;
-// No run from a scenario reaches this cash; a state file's cash at or past it (the file keeps
-// up to MONEY_BOUND) ends the run by name before a month's interest is booked on it, so the
-// cash never grows out of what a save keeps.
+// The positive-interest rate, percent a working day, as the others: 1% a working day is more
+// than any bank pays. Compounding on the opening cash and the sales it can carry the cash to
+// CASH_CEILING within the calendar's longest session (the largest sales reach it in their fourth
+// year, the largest opening cash on the sample's sales in its twelfth), where the run ends by
+// its box. A month's interest is booked on a cash under the ceiling, accrued over at most 31
+// working days (every day on three shifts) on at most the ceiling and 31 days' sales:
+// 2^57 x (1 + 31 x 1%) + 31 x 2^36 < 2^58 = MONEY_BOUND.
+inline constexpr double MAX_POSITIVE_RATE = MAX_RATE;
+static_assert(MAX_POSITIVE_RATE * 31 / 100 < 1, "a month's interest from under the ceiling stays within MONEY_BOUND");
+// A cash at or past this (a run's, compounding, or a state file's, which keeps up to MONEY_BOUND)
+// ends the run by name before a month's interest is booked on it, so the cash never grows out of
+// what a save keeps.
 inline constexpr Money CASH_CEILING = MONEY_BOUND / 2;
 inline constexpr const char* CASH_CEILING_TEXT = "The cash has grown past what the books can keep: the simulation is over";
 // The machine work percent, above zero and at most this, in the scenario and the state file.

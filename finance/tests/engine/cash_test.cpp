@@ -202,6 +202,30 @@ TEST(Bankruptcy, TheNewYearStopLeavesABankruptRunOver)
     EXPECT_EQ(c.ui.beeps.front(), (std::pair<int, int>{500, 100}));
 }
 
+// The rates a teacher writes, percent a working day, on a cash of 100,000 for a month of 21
+// working days: 0.02% is 20 a day, 420 booked; 0.05% 50 and 1,050; 1% 1,000 and 21,000.
+TEST(Interest, RealisticRatesAccrueAndBook)
+{
+    struct Case {
+        float rate;
+        float day;
+        Money month;
+    };
+    for (const Case& c : {Case{0.02f, 20.0f, 420}, Case{0.05f, 50.0f, 1050}, Case{1.0f, 1000.0f, 21000}}) {
+        SCOPED_TRACE(c.rate);
+        Books b;
+        b.engine.positive_rate = c.rate;
+        b.engine.cash = 100000;
+        b.engine.accrue_interest();
+        EXPECT_FLOAT_EQ(b.engine.interest_earned_month, c.day);
+        for (int day = 1; day < 21; ++day)
+            b.engine.accrue_interest();
+        b.engine.book_interest();
+        EXPECT_EQ(b.engine.cash, 100000 + c.month);
+        EXPECT_TRUE(b.ui.boxes.empty());
+    }
+}
+
 TEST(Interest, AccruesOnTheSignOfCashAndBooksTruncated)
 {
     struct Case {
@@ -252,38 +276,50 @@ int worst_interest_months(Books& b, float rate)
 
 } // namespace
 
-// The scenario's positive rate is bounded so that the worst case above stays under the
-// ceiling for the whole session: no silent clamp, no overflow, every month's cash saved.
-TEST(Interest, TheLargestRateCompoundsUnderTheCeilingThroughTheLongestSession)
+// The worst case at every rate a business meets, up to the largest the scenario takes (1% a
+// working day): the cash either stays under the ceiling through the whole session (0.015%, about
+// 4% a year) or reaches it and the run ends by the ceiling's box (0.02% in its ninth decade,
+// 0.05% in its fourth, 1% in its fourth year: 31 days' sales of 2^36 a month growing 31% a
+// month pass 2^57 in their 37th month). Either way the cash stays within MONEY_BOUND, no
+// month's interest is booked at the ceiling, and the books save and reopen as they stand.
+TEST(Interest, EveryRateUpToTheLargestKeepsTheBooksWholeThroughTheLongestSession)
 {
-    Books b;
-    b.tick();
-    EXPECT_EQ(worst_interest_months(b, static_cast<float>(MAX_POSITIVE_RATE)), 1200);
-    EXPECT_LT(b.engine.cash, CASH_CEILING);
-    EXPECT_GT(b.engine.cash, CASH_CEILING / 4) << "the bound is near what the rate allows";
-    EXPECT_TRUE(b.ui.boxes.empty());
-    EXPECT_EQ(b.host.state, 1);
-    Books reopened;
-    EXPECT_TRUE(reopened.engine.load_state(b.engine.save_state()));
-    EXPECT_EQ(reopened.engine.cash, b.engine.cash);
+    struct Case {
+        float rate;
+        int months_below;   // the run ends before this month; 1200: it does not end
+    };
+    const Case cases[] = {{0.015f, 1200}, {0.02f, 1080}, {0.05f, 480}, {static_cast<float>(MAX_POSITIVE_RATE), 48}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rate);
+        Books b;
+        b.tick();
+        const int months = worst_interest_months(b, c.rate);
+        EXPECT_LE(b.engine.cash, MONEY_BOUND);
+        EXPECT_FALSE(b.engine.bankrupt());
+        if (c.months_below == 1200) {
+            EXPECT_EQ(months, 1200);
+            EXPECT_LT(b.engine.cash, CASH_CEILING);
+            EXPECT_TRUE(b.ui.boxes.empty());
+            EXPECT_EQ(b.host.state, 1);
+        } else {
+            EXPECT_LT(months, c.months_below);
+            EXPECT_GE(b.engine.cash, CASH_CEILING);
+            ASSERT_EQ(b.ui.boxes.size(), 1u);
+            EXPECT_EQ(b.ui.boxes[0], std::string("Simulation Over|") + CASH_CEILING_TEXT);
+            EXPECT_EQ(b.host.state, RUN_OVER);
+            EXPECT_GT(b.engine.interest_earned_month, 0.0f) << "the ceiling's month is not booked";
+        }
+        Books reopened;
+        ASSERT_TRUE(reopened.engine.load_state(b.engine.save_state()));
+        EXPECT_EQ(reopened.engine.cash, b.engine.cash);
+        EXPECT_EQ(reopened.engine.interest_earned.acc, b.engine.interest_earned.acc);
+    }
 }
 
-// Past the rate's bound (0.02% a working day) the same run reaches the ceiling. So does a
-// state file's cash (the file keeps up to MONEY_BOUND): the run ends by name, the month's
-// interest is not booked on it, the cash never passes MONEY_BOUND, and the state still saves.
+// A state file's cash at the ceiling or past it (the file keeps up to MONEY_BOUND) ends the run
+// by name, the month's interest is not booked on it, and the state still saves.
 TEST(Interest, CashAtTheCeilingEndsTheRunByNameBeforeItsInterest)
 {
-    Books past;
-    past.tick();
-    const int months = worst_interest_months(past, 0.02f);
-    EXPECT_LT(months, 1200);
-    EXPECT_GE(past.engine.cash, CASH_CEILING);
-    EXPECT_LE(past.engine.cash, MONEY_BOUND);
-    ASSERT_EQ(past.ui.boxes.size(), 1u);
-    EXPECT_EQ(past.ui.boxes[0], std::string("Simulation Over|") + CASH_CEILING_TEXT);
-    EXPECT_FALSE(past.engine.bankrupt());
-    EXPECT_FALSE(past.engine.save_state().empty());
-
     for (const Money cash : {CASH_CEILING, MONEY_BOUND}) {
         SCOPED_TRACE(cash);
         Books b;
@@ -309,7 +345,8 @@ TEST(Interest, CashAtTheCeilingEndsTheRunByNameBeforeItsInterest)
         EXPECT_TRUE(reopened.engine.load_state(b.engine.save_state()));
         EXPECT_EQ(reopened.engine.cash, cash);
     }
-    // One dollar under the ceiling the month's interest is booked, and stays within the bound.
+    // One dollar under the ceiling a month's interest at the largest rate, 31 days of it (every
+    // day a working day on three shifts), is booked: 31% more, within the bound.
     Books under;
     under.tick();
     under.engine.positive_rate = static_cast<float>(MAX_POSITIVE_RATE);

@@ -97,8 +97,8 @@ TEST(FinanceSection, TheSampleOpensTheBooksWithItsFigures)
 
 TEST(FinanceSection, AnItemOutsideItsDomainIsThatItemsLoadError)
 {
-    // The money bound of an opening figure is 2^27 / 8 = 16,777,216; the positive rate lies
-    // in 0..0.015, the others in 0..1; the machine work percent is above 0 and at most 100.
+    // The money bound of an opening figure is 2^27 / 8 = 16,777,216; the rates lie in 0..1
+    // (percent a working day); the machine work percent is above 0 and at most 100.
     struct Case {
         const char* why;
         int record, item;
@@ -110,11 +110,11 @@ TEST(FinanceSection, AnItemOutsideItsDomainIsThatItemsLoadError)
         {"limit at minus the bound", 1, 2, "-16777216", true},
         {"limit one below minus the bound", 1, 2, "-16777217", false},
         {"positive rate below zero", 1, 5, "-0.01", false},
-        // Its bound keeps interest on interest inside the books (MAX_POSITIVE_RATE).
-        {"positive rate at its bound", 1, 5, "0.015", true},
-        {"positive rate just past its bound", 1, 5, "0.0151", false},
-        {"positive rate of 0.2", 1, 5, "0.2", false},
-        {"positive rate of one", 1, 5, "1", false},
+        // Any rate a bank pays, 1% a working day at most: the cash ceiling's box keeps the books.
+        {"positive rate of 0.02", 1, 5, "0.02", true},
+        {"positive rate of 0.05", 1, 5, "0.05", true},
+        {"positive rate at its bound, one", 1, 5, "1", true},
+        {"positive rate just past its bound", 1, 5, "1.0001", false},
         {"negative rate of one", 1, 6, "1", true},
         {"capital rate past one", 1, 7, "1.5", false},
         {"work percent zero", 1, 8, "0", false},

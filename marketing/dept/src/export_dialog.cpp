@@ -10,6 +10,7 @@
 #include "plat/fw/app.h"
 #include "plat/uihost.h"
 #include "plat/window.h"
+#include <cmath>
 
 using namespace plat;
 using namespace mkt_dlg;
@@ -109,8 +110,10 @@ void CAddExportLineDlg::show()
         m_start = e.state == EXPORT_NONE ? m_market.export_start_date(f, p) : e.start;
         set(IDC_MRK_EXPORT_START, date_text(m_start, m_dateOrder));
     }
-    const long units = static_cast<long>(static_cast<double>(e.annual_orders) * e.order_size);
-    set(IDC_MRK_EXPORT_SALES, format("$%ld (%d Un.)", units * static_cast<long>(e.price), static_cast<int>(units)));
+    // The yearly demand the run may grow to (held at ten billion orders) by an order's units and
+    // the price passes 64 bits: whole units in a double.
+    const double units = std::trunc(static_cast<double>(e.annual_orders) * e.order_size);
+    set(IDC_MRK_EXPORT_SALES, format("$%.0f (%.0f Un.)", units * e.price, units));
     set(IDC_MRK_EXPORT_QLT, format("%d %s", e.qlt, lang_translate("Days")));
     set(IDC_MRK_EXPORT_PRICE, format("%d", e.price));
     set(IDC_MRK_EXPORT_TRANSPORT, format("%d %s", e.transit_days, lang_translate("Hours")));

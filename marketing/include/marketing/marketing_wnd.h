@@ -381,6 +381,11 @@ private:
     // A changed fixed demand past what a day's open orders keep stands at that bound; a box
     // names the product when the change (from `before`) carried it there.
     void hold_fixed_demand(int f, int p, float before);
+    // A changed yearly demand of the product: below 0 it is none; past what the run keeps
+    // (MAX_GROWN_ORDERS) it stands at that bound, and a box names the product when the change
+    // (from `before`) carried it there. The same for the product's export line.
+    void hold_yearly_orders(int f, int p, float before);
+    void hold_export_orders(int f, int p, float before);
     void apply_monthly_growth();
     void apply_yearly_growth();
     void apply_export_monthly_growth();

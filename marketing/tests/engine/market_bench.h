@@ -137,6 +137,8 @@ struct MarketText {
     std::vector<FamilySpec> families;
     // The DDP table: x (penalty ratio) and y (percent).
     std::vector<double> ddp_x{0, 0.05, 0.2, 1}, ddp_y{0, -2, -10, -30};
+    // The PRICE table's percentages at -50, 0 and 50 percent of the base price.
+    std::array<double, 3> price_y{40, 0, -40};
     std::vector<CustomerSpec> customers;
     std::vector<NewProductSpec> new_products;
     std::vector<EventSpec> events;
@@ -194,8 +196,9 @@ struct MarketText {
         }
         s["MARKET"] = m;
 
-        std::string d = "^3^@\n$\n^PRICE^3^@\n^-50^0^50^@\n^40^0^-40^@\n$\n^QLT^3^@\n^-100^0^100^@\n^10^0^-20^@\n$\n^DDP^" +
-                        num(ddp_x.size()) + "^@\n";
+        std::string d = "^3^@\n$\n^PRICE^3^@\n^-50^0^50^@\n^" + num(price_y[0]) + "^" + num(price_y[1]) + "^" +
+                        num(price_y[2]) + "^@\n$\n^QLT^3^@\n^-100^0^100^@\n^10^0^-20^@\n$\n^DDP^" + num(ddp_x.size()) +
+                        "^@\n";
         for (double x : ddp_x)
             d += "^" + num(x);
         d += "^@\n";

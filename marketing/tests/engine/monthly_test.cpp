@@ -395,3 +395,145 @@ TEST(MarketMonth, APromotionsPriceIsTheDiscountCutToTheDollar)
         EXPECT_EQ(a1.saved_price, c.price);
     }
 }
+
+namespace {
+
+const char* const A1_HELD = "Warning|The demand of A1 is held at 10,000,000,000 orders a year: a saved session keeps no "
+                            "more, and from 26,000 a year on every draw of the day orders already.";
+const char* const A1_FIXED_HELD =
+    "Warning|The fixed demand of A1 is held at 506,220 orders a year: a day's open orders keep no more.";
+const char* const A1_EXPORT_HELD = "Warning|The export demand of A1 (North) is held at 10,000,000,000 orders a year: a "
+                                   "saved session keeps no more, and from 26,000 a year on every draw of the day "
+                                   "orders already.";
+
+// Whether the market's state as it stands would be taken back.
+bool state_reopens(Bench& b)
+{
+    RecordWriter w;
+    b.m.save_state(w);
+    RecordReader in(w.bytes().data(), w.bytes().size());
+    return b.m.state_loads(in);
+}
+
+} // namespace
+
+// Every table that grows a product's yearly orders, at a figure a scenario admits, carries
+// them past what a saved session keeps within the calendar, or at once: each holds them at ten
+// billion a year with one box naming the product, and the state saves and reopens (before,
+// A2's orders reached 1.28e32 in a year of a DDP change of 1,999,999,999 and no save was
+// taken; a change past a float's range made them 0 without a word). The step after keeps them
+// there without another box. A fall past all of them leaves none, without a box.
+TEST(MarketMonth, EveryGrowthTableHoldsTheYearlyOrdersAtTheBoundWithOneBox)
+{
+    struct Case {
+        const char* name;
+        std::function<void(MarketText&)> text;
+        std::function<void(Bench&)> step;   // the step that grows them, run twice
+        float orders;                         // A1's yearly orders after it
+        std::vector<std::string> boxes;       // after the first step, and no more after the second
+        float start = 1000;                   // A1's yearly orders before it
+    };
+    const auto roll = [](Bench& b) { ASSERT_TRUE(b.day_at(b.host.now.month == 2 ? date(1, 3) : date(1, 2))); };
+    const Case cases[] = {
+        // 1,000 + 1,000 x 1,999,999,999 / 100 = 2e10 at the February roll.
+        {"DDP change of 1,999,999,999 percent", [](MarketText& t) { t.ddp_y = {1999999999, 0, 0, 0}; }, roll, 1.0e10f,
+         {A1_HELD}},
+        // Past a float's range: infinite, and the fixed demand of 260 with it.
+        {"DDP change at the loader's bound, 3e38 percent",
+         [](MarketText& t) {
+             t.ddp_y = {3e38, 0, 0, 0};
+             t.fixed_demands = {260, 0, 0, 0};
+         },
+         roll, 1.0e10f, {A1_HELD, A1_FIXED_HELD}},
+        // February at 2e9 percent: 1,000 x 2e7, and March's 100 percent keeps it.
+        {"season of 2e9 percent", [](MarketText& t) { t.families[0].monthly[1] = 2e9; }, roll, 1.0e10f, {A1_HELD}},
+        {"market event of a factor of 1e8",
+         [](MarketText& t) { t.events = {EventSpec{0, 0, 95, 2, 1e8}}; }, roll, 1.0e10f, {A1_HELD}},
+        // The first new year's 1e10 percent: 1,000 x 1e8.
+        {"yearly growth of 1e10 percent", [](MarketText& t) { t.families[0].yearly[1] = 1e10; },
+         [](Bench& b) {
+             b.host.years = 1;
+             b.m.on_new_year();
+         },
+         1.0e10f, {A1_HELD}},
+        // Half the base price where the table says 3e38 percent more: 1,000 x 3e36.
+        {"price change into 3e38 percent", [](MarketText& t) { t.price_y = {3e38, 0, -40}; },
+         [](Bench& b) { b.m.apply_price_change(0, 0, 100, 50); }, 1.0e10f, {A1_HELD}},
+        // Where the table takes twice the demand away, none is left (not minus 1,000).
+        {"price change into -200 percent", [](MarketText& t) { t.price_y = {-200, 0, -40}; },
+         [](Bench& b) { b.m.apply_price_change(0, 0, 100, 50); }, 0.0f, {}},
+        // A promotion's last stage, at the month's roll, at 32,767 percent: 1e8 x 328.67.
+        {"promotion's lasting lift of 32,767 percent", [](MarketText&) {},
+         [roll](Bench& b) {
+             MarketProduct& a1 = b.product(0, 0);
+             a1.promotion_level = 1;
+             a1.promotion_pct[0] = {100, 100, 100, 32767};
+             a1.promotion_state = 4;
+             roll(b);
+         },
+         1.0e10f, {A1_HELD}, 1e8},
+        // A General campaign at level 32,767: 1e8 x 328.67 from its start, then at the month's roll.
+        {"campaign level of 32,767 percent",
+         [](MarketText& t) { t.campaigns = {CampaignSpec{"General", 20, 1000, {32767}}}; },
+         [roll](Bench& b) {
+             if (b.m.campaigns[0].active != 0)
+                 roll(b);
+             else
+                 b.m.start_campaign(0, 0, 3);
+         },
+         1.0e10f, {A1_HELD}, 1e8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MarketText text;
+        text.product(0, 0).annual = 1000;
+        c.text(text);
+        Bench b(text);
+        ASSERT_TRUE(b.start());
+        b.product(0, 0).annual_orders = c.start;
+        c.step(b);
+        EXPECT_FLOAT_EQ(b.product(0, 0).annual_orders, c.orders);
+        EXPECT_EQ(b.ui.messages, c.boxes);
+        EXPECT_TRUE(state_reopens(b));
+        c.step(b);
+        EXPECT_FLOAT_EQ(b.product(0, 0).annual_orders, c.orders);
+        EXPECT_EQ(b.ui.messages, c.boxes) << "held, no second box";
+        EXPECT_TRUE(state_reopens(b));
+    }
+}
+
+// An active export line's yearly orders are held at the same bound, the box naming the line:
+// its February at 2e9 percent takes its 1,000 to 2e10 at the February roll; March keeps them.
+TEST(MarketMonth, AnExportLinesSeasonHoldsItsOrdersAtTheBoundWithOneBox)
+{
+    MarketText text;
+    text.export_lines = {ExportSpec{}};
+    text.ddp_y = {0, 0, 0, 0};   // whatever its lateness, the DDP table leaves it
+    Bench b(text);
+    ASSERT_TRUE(b.start());
+    ExportLine& line = *b.product(0, 0).exp;
+    line.state = EXPORT_ACTIVE;
+    line.annual_orders = 1000;
+    line.monthly_pct[1] = 2e9;
+    ASSERT_TRUE(b.day_at(date(1, 2)));
+    EXPECT_FLOAT_EQ(line.annual_orders, 1.0e10f);
+    ASSERT_TRUE(b.day_at(date(1, 3)));
+    EXPECT_FLOAT_EQ(line.annual_orders, 1.0e10f);
+    EXPECT_EQ(b.ui.messages, std::vector<std::string>{A1_EXPORT_HELD});
+    EXPECT_TRUE(state_reopens(b));
+}
+
+// The state keeps a yearly demand up to the bound the run holds it at, and no more: a file
+// whose demand is past it is not one this market runs.
+TEST(MarketMonth, TheStateTakesTheHeldDemandAndRefusesMore)
+{
+    MarketText text;
+    Bench b(text);
+    ASSERT_TRUE(b.start());
+    b.product(0, 0).annual_orders = 1.0e10f;
+    EXPECT_TRUE(state_reopens(b));
+    b.product(0, 0).annual_orders = 1.1e10f;
+    EXPECT_FALSE(state_reopens(b));
+    b.product(0, 0).annual_orders = -1.0f;
+    EXPECT_FALSE(state_reopens(b));
+}

@@ -717,15 +717,22 @@ void ProductionDepartment::set_red_level_policy()
 
 int ProductionDepartment::ask_schedule_end(int machine)
 {
-    if (!has_dialogs() || machine < 0 || static_cast<size_t>(machine) >= engine_->Machines.size())
+    // The run asks, whatever is shown: wherever the program has its windows, Production's among
+    // them, shown yet or not. Headless nobody is there to answer.
+    if (engine_ == nullptr || window() == nullptr || machine < 0 ||
+        static_cast<size_t>(machine) >= engine_->Machines.size())
         return 0;
+    register_production_templates(plat::AfxGetResourceHandle());
     CScheduleEndDlg dlg(engine_->Machines[static_cast<size_t>(machine)]->name, nullptr);
     dlg.DoModal();
+    if (dlg.choice != 0 && dlg.choice != 1)
+        return dlg.choice;
+    // The next step is Production's own dialog, opened from its window: brought forward when it
+    // was never shown, as the choice is to work on it.
+    if (window_handle() == 0 && view_ != nullptr)
+        view_->SwitchDepartment(ID_PRODUCTION);
     // A dialog opened inside the machine's dispatch would change the queue it walks.
-    if (dlg.choice == 0)
-        post_command(CMD_PRD_MACHINE_POLICY, machine);
-    else if (dlg.choice == 1)
-        post_command(CMD_PRD_MANUAL_SCHEDULING, machine);
+    post_command(dlg.choice == 0 ? CMD_PRD_MACHINE_POLICY : CMD_PRD_MANUAL_SCHEDULING, machine);
     return dlg.choice;
 }
 

@@ -140,6 +140,11 @@ public:
     std::vector<std::unique_ptr<RMachineUnit>> Units;
     std::vector<std::unique_ptr<Waiting_WO_Data>> Waiting_WOs_Data;
     std::vector<Waiting_WO_Data*> Schedules;
+    // The user was asked what to do about the empty schedule (Schedule End): the question comes
+    // once each time the schedule runs empty, not every minute the machine waits on it. Held
+    // again when the machine dispatches by another rule or its schedule holds entries. Not
+    // saved: a reopened session asks once more.
+    bool schedule_end_asked = false;
     int32_t request_size_sum = 0;
     uint16_t request_size_count = 0;
     int32_t buffer_capacity = NO_LIMIT;

@@ -315,4 +315,37 @@ TEST(Dispatch, StockArrivingPartByPartStartsOnTheSameMinuteWhicheverTheQueueIsRe
             }
             EXPECT_EQ(started, r.started_at);
         }
+
+// Schedule End is asked when the schedule has run empty, not every minute the machine waits on
+// it: Continue with no choice (-1) leaves the machine idle and unasked. It is asked again once
+// the schedule has held entries and run empty again, or the machine has dispatched by another
+// rule and comes back to an empty schedule.
+TEST(Dispatch, AnEmptyScheduleAsksOnceEachTimeItRunsEmpty)
+{
+    Queue q(2, RULE_SCHEDULE);
+    q.t.input(*q.j2, KIND_RAW, 0, 1);   // B waits for material: scheduled, it starts nothing
+    q.t.plant.release_policy = RELEASE_MRP;
+    q.t.ui.schedule_answer = -1;
+    for (int minute = 0; minute < 5; ++minute)
+        q.m->dispatch();
+    EXPECT_EQ(q.t.ui.schedule_ends, (std::vector<int>{0}));
+    EXPECT_EQ(q.t.host.run_state, 1);
+
+    q.m->Schedules = {q.b};
+    q.m->dispatch();
+    EXPECT_EQ(q.started(), "--");
+    EXPECT_EQ(q.t.ui.schedule_ends.size(), 1u) << "a schedule with an entry asks nothing";
+    q.m->Schedules.clear();
+    q.m->dispatch();
+    q.m->dispatch();
+    EXPECT_EQ(q.t.ui.schedule_ends.size(), 2u) << "run empty again: asked again, once";
+
+    q.m->rule = RULE_EDD;
+    q.t.input(*q.j1, KIND_RAW, 0, 1);   // A and C wait for material too: EDD starts nothing
+    q.m->dispatch();
+    q.m->rule = RULE_SCHEDULE;
+    q.m->dispatch();
+    q.m->dispatch();
+    EXPECT_EQ(q.t.ui.schedule_ends.size(), 3u) << "back on the Schedule rule: asked again, once";
+    EXPECT_EQ(q.started(), "--");
 }

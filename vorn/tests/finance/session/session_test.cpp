@@ -605,7 +605,7 @@ TEST(FinanceSession, ScenarioFiguresTheSavedSessionCouldNotHoldAreRefusedAtLoad)
     const std::string edges[] = {
         with("REPMAX.VNB", "STATUS", "^0^1e6^0^0^0^0^@"),
         with("TIMER1.VNB", "TIMER", "^1^@"),
-        twin(dir, "CASHMAX.VNB", record1, "^16777216^-16777216^0^10^0.015^1^1^0.85^@"),
+        twin(dir, "CASHMAX.VNB", record1, "^16777216^-16777216^0^10^1^1^1^0.85^@"),
         twin(dir, "MACHMAX.VNB", record2, "^16777216^16777216^16777216^16777216^16777216^16777216^@"),
     };
     for (const std::string& path : edges) {
@@ -622,6 +622,87 @@ TEST(FinanceSession, ScenarioFiguresTheSavedSessionCouldNotHoldAreRefusedAtLoad)
         for (const char* ext : {"MGR", "PRC", "MRK", "PRD", "FNC"})
             EXPECT_EQ(read_bytes(ext_of(twice, ext)), read_bytes(ext_of(once, ext))) << ext;
     }
+}
+
+// Rates a business meets, percent a working day: 0.02 (about 5% a year), 0.05 and 1. Each loads
+// and runs the sample's year to the new year, its books balanced, the month's interest booked
+// on the cash, and the session saves and reopens to the same bytes.
+TEST(FinanceSession, RealisticRatesLoadAndRunAYear)
+{
+    TempDir dir;
+    for (const char* rate : {"0.02", "0.05", "1"}) {
+        SCOPED_TRACE(rate);
+        const std::string path =
+            twin(dir, std::string("RATE") + rate + ".VNB", record1, std::string("^300000^-50000^0^10^") + rate + "^0.05^0.10^0.85^@");
+        SessionDriver d;
+        ASSERT_TRUE(d.start(path, options())) << ::testing::PrintToString(d.prompts());
+        const CFinanceWnd& books = finance_of(d).engine();
+        EXPECT_FLOAT_EQ(books.positive_rate, std::stof(rate));
+        d.runUntil({96, 1, 2, 8, 0});
+        EXPECT_EQ(d.state(), RUN_STOPPED) << "the new year's stop";
+        EXPECT_EQ(d.clock().current.year, 96);
+        EXPECT_GT(books.interest_earned.last + books.interest_earned.cur, 0.0f);
+        expect_years_add_up(books);
+        const std::string once = dir / "once.vnb", twice = dir / "twice.vnb";
+        ASSERT_TRUE(d.save(once)) << ::testing::PrintToString(d.prompts());
+        SessionDriver again;
+        ASSERT_TRUE(again.start(once, options())) << ::testing::PrintToString(again.prompts());
+        ASSERT_TRUE(again.view().resumed());
+        ASSERT_TRUE(again.save(twice));
+        for (const char* ext : {"MGR", "PRC", "MRK", "PRD", "FNC"})
+            EXPECT_EQ(read_bytes(ext_of(twice, ext)), read_bytes(ext_of(once, ext))) << ext;
+    }
+}
+
+// The largest rate (1% a working day) on the largest opening cash (16,777,216), the capital
+// rate at its bound too, in a session that lasts to 2015: the cash compounds about 22% a month
+// less the yearly taxes, and passes the ceiling (2^57) in the run's twelfth year. The run ends
+// there by the ceiling's box, its cash within what the books keep; the session saves, and
+// reopened it is over as the box says: the next daily step ends it again by the same box.
+TEST(FinanceSession, TheLargestRateOnTheLargestCashEndsAtTheCeilingAndReopensOver)
+{
+    TempDir dir;
+    std::ifstream in(sample, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto replace = [&](const std::string& from, const std::string& to) {
+        const size_t at = text.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        text.replace(at, from.size(), to);
+    };
+    replace(record1, "^16777216^-50000^0^10^1^0.05^1^0.85^@");
+    replace("[NEW_FEATURES]\n^-1^", "[NEW_FEATURES]\n^311215^");
+    const std::string path = dir / "CEILING.VNB";
+    std::ofstream(path, std::ios::binary) << text;
+
+    DriverOptions o = options();
+    o.continue_on_stop = true;
+    SessionDriver d;
+    ASSERT_TRUE(d.start(path, o)) << ::testing::PrintToString(d.prompts());
+    d.runUntil({115, 12, 31, 8, 0});
+    ASSERT_EQ(d.state(), RUN_OVER) << "the run went on to " << d.clock().current.year + 1900;
+    const std::string ceiling = std::string("Simulation Over|") + CASH_CEILING_TEXT;
+    const auto boxes = d.prompts();
+    EXPECT_EQ(std::count(boxes.begin(), boxes.end(), ceiling), 1);
+    EXPECT_EQ(boxes.back(), ceiling);
+    const CFinanceWnd& books = finance_of(d).engine();
+    EXPECT_GE(books.cash, CASH_CEILING);
+    EXPECT_LE(books.cash, MONEY_BOUND);
+    EXPECT_FALSE(books.bankrupt());
+    // About 22% a month is 10.6 times a year, 7.2 after the 35% taxes on it: 2.86 doublings a
+    // year, and 2^24 doubles 33 times to 2^57, in about eleven and a half years: mid-2006.
+    EXPECT_GE(d.clock().current.year, 105);
+    EXPECT_LE(d.clock().current.year, 107);
+
+    const std::string saved = dir / "ceiling.vnb";
+    ASSERT_TRUE(d.save(saved)) << ::testing::PrintToString(d.prompts());
+    SessionDriver again;
+    ASSERT_TRUE(again.start(saved, o)) << ::testing::PrintToString(again.prompts());
+    ASSERT_TRUE(again.view().resumed());
+    EXPECT_EQ(finance_of(again).engine().cash, books.cash);
+    again.runTicks(480);
+    EXPECT_EQ(again.state(), RUN_OVER);
+    const auto reopened = again.prompts();
+    EXPECT_EQ(std::count(reopened.begin(), reopened.end(), ceiling), 1);
 }
 
 // The sample with both products at the largest price the market section admits (32,000):

@@ -137,3 +137,52 @@ TEST(Demand, OrdersDrawnAtTheLargestOrderSizeTheTableAdmitsAreWhole)
     }
     EXPECT_GT(drawn, 3 * 90 * 32765LL);
 }
+
+// The sample's DDP table at 1,999,999,999 percent at every point: each month's roll would
+// multiply the yearly orders by 20 million. Before, A2's 520 passed what a save keeps (1e30) at
+// its fourth roll, so that no save was taken, and a float's range at its fifth, where it fell to
+// none without a word. Now each product's demand stands at ten billion orders a year from its
+// first roll, with one box naming it, every month's session saves, and the year's end reopens
+// and saves to the same bytes.
+TEST(Demand, ADdpChangeOfTwoBillionPercentHoldsTheDemandAndEveryMonthSaves)
+{
+    TempDir dir;
+    const std::string path = dir / "ddp.vnb";
+    std::ofstream(path, std::ios::binary) << replaced(sample_text(), "^DDP^4^@\n^0^0.05^0.2^1^@\n^0^-2^-10^-30^@",
+                                                       "^DDP^4^@\n^0^0.05^0.2^1^@\n^1999999999^1999999999^1999999999^1999999999^@");
+    SessionDriver d;
+    ASSERT_TRUE(d.start(path, options())) << ::testing::PrintToString(d.prompts());
+    const CMarketingWnd& m = market_of(d);
+    int16_t month = d.clock().current.month;
+    int saves = 0;
+    while (d.clock().current.month < 12) {
+        d.runTicks(480);
+        ASSERT_NE(d.state(), 3) << ::testing::PrintToString(d.prompts());
+        if (d.clock().current.month == month)
+            continue;
+        month = d.clock().current.month;
+        ASSERT_TRUE(d.save(dir / "month.vnb")) << "in month " << month << ": " << d.prompts().back();
+        ++saves;
+    }
+    EXPECT_EQ(saves, 11);
+    const std::vector<std::string> boxes = d.prompts();
+    for (int f = 0; f < m.family_count(); ++f)
+        for (int p = 0; p < m.product_count(f); ++p) {
+            const std::string held = std::string("Warning|The demand of ") + m.family_letter(f) +
+                                     m.product_letter(f, p) + " is held at 10,000,000,000 orders a year";
+            EXPECT_EQ(std::count_if(boxes.begin(), boxes.end(),
+                                    [&](const std::string& b) { return b.rfind(held, 0) == 0; }),
+                      1)
+                << held;
+            EXPECT_EQ(m.product(f, p).annual_orders, 1.0e10f) << held;
+        }
+    EXPECT_EQ(m.product_count(0), 3) << "A3 came in April";
+    const std::string once = dir / "once.vnb", twice = dir / "twice.vnb";
+    ASSERT_TRUE(d.save(once));
+    SessionDriver again;
+    ASSERT_TRUE(again.start(once, options())) << ::testing::PrintToString(again.prompts());
+    ASSERT_TRUE(again.view().resumed());
+    ASSERT_TRUE(again.save(twice));
+    for (const char* ext : {".MRK", ".PRD", ".PRC", ".FNC", ".MGR"})
+        EXPECT_EQ(read_bytes(dir / (std::string("once") + ext)), read_bytes(dir / (std::string("twice") + ext))) << ext;
+}

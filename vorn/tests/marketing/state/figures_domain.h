@@ -104,6 +104,8 @@ inline const std::vector<Figure>& figures()
         {"Alpha material cost", "MARKET", 2, 4, 10, "0", "32767", Kind::Money},
         {"Alpha price", "MARKET", 2, 4, 11, "0", "32000", Kind::Money},
         {"Alpha yearly orders", "MARKET", 2, 4, 12, "0", "1000000", Kind::Demand},
+        // The export line's, as a product's.
+        {"Nordic yearly orders", "MARKET_EXPORT", 2, 2, 8, "0", "1000000", Kind::Demand},
         // Its drawn orders within an order's 32,766 units: 21,844 x 15 tenths, the sample's order-size
         // table at its largest.
         {"Alpha order size", "MARKET", 2, 4, 13, "0", "21844", Kind::Quantity},
@@ -147,8 +149,8 @@ inline const std::vector<Figure>& figures()
         {"direct labour", "FINANCE", 1, 2, 1, "0", money_high, Kind::Money},
         {"management expenses", "FINANCE", 1, 2, 4, "0", money_high, Kind::Money},
         {"machine investment", "FINANCE", 1, 2, 6, "0", money_high, Kind::Money},
-        // Its rates, percent a working day: interest on interest stays in the books (MAX_POSITIVE_RATE).
-        {"positive interest rate", "FINANCE", 1, 1, 5, "0", "0.015", Kind::Money},
+        // Its rates, percent a working day: interest on interest is held by the cash ceiling's box.
+        {"positive interest rate", "FINANCE", 1, 1, 5, "0", "1", Kind::Money},
         {"negative interest rate", "FINANCE", 1, 1, 6, "0", "1", Kind::Money},
     };
     return all;

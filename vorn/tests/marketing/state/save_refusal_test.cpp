@@ -136,7 +136,7 @@ TEST(SaveRefusal, EachRefusedFigureIsNamedInWordsWithItsValueAndLimit)
              const float was = std::exchange(p.annual_orders, std::numeric_limits<float>::infinity());
              return std::function<void()>([&p, was] { p.annual_orders = was; });
          },
-         "Marketing: A1 orders a year is inf; it must be a number from -1e+30 to 1e+30"},
+         "Marketing: A1 orders a year is inf; it must be from 0 to 10000000000"},
         {"PRD",
          [](SessionDriver& d) {
              RMachine& m = *production_of(d).engine().Machines.front();

@@ -1,7 +1,8 @@
 // Every demand, price, quantity and rate at its loader's bound together, for the longest session
 // the calendar admits (1 January 1990 to 31 December 2089), headless and checked at every
 // month's start: every counter equals what it counts, the books balance, no box comes but the
-// Parts' own, and the session saved at its end reopens and saves to the same bytes.
+// Parts' own and the holds of the demand that the growth tables carry past what a save keeps,
+// and the session saved at its end reopens and saves to the same bytes.
 #include "state/figures_domain.h"
 #include <gtest/gtest.h>
 #include <cstdio>
@@ -22,13 +23,37 @@ namespace {
 // whole demand, now ordered whole, waits on order, and the units on order carry the added
 // value of their minutes into the work in process: the first year's profit on paper is
 // trillions, and its taxes, paid in cash, are a bankruptcy. The credit limit is at its least, so only a
-// real loss ends it.
-bool is_cost(const std::string& name)
+// real loss ends it. The rate on cash keeps the sample's too: at its bound (1% a working day) the
+// cash compounds into the cash ceiling within years and the run ends there by its box (the
+// finance tests take that case).
+bool keeps_the_samples(const std::string& name)
 {
-    for (const char* word : {"cost", "labour", "expenses", "investment", "lead", "J1 time"})
+    for (const char* word : {"cost", "labour", "expenses", "investment", "lead", "J1 time", "positive interest"})
         if (name.find(word) != std::string::npos)
             return true;
     return false;
+}
+
+// The largest finite figure the market's loader takes (a float's range).
+const char* const GROWTH_BOUND = "3e38";
+
+// The tables that grow the demand, at their bound: every point of the price, lead-time and DDP
+// tables a change of 3e38 percent, family A's season and yearly growth, the market's event and
+// the export line's season. The first month holds every product's demand at the bound.
+std::string with_growth_tables_at_bound(std::string text)
+{
+    for (int month = 1; month <= 12; ++month)
+        text = with_item(text, "MARKET", 2, 1, month, GROWTH_BOUND);
+    for (int year = 1; year <= 5; ++year)
+        text = with_item(text, "MARKET", 2, 2, year, GROWTH_BOUND);
+    // PRICE and QLT of three points, DDP of four.
+    for (const auto& [topic, points] : {std::pair{2, 3}, std::pair{3, 3}, std::pair{4, 4}})
+        for (int point = 1; point <= points; ++point)
+            text = with_item(text, "MARKET_DEMANDS", topic, 3, point, GROWTH_BOUND);
+    text = with_item(text, "MARKET_EVENTS", 1, 2, 5, GROWTH_BOUND);
+    for (int month = 1; month <= 12; ++month)
+        text = with_item(text, "MARKET_EXPORT", 4, 2, month, GROWTH_BOUND);
+    return text;
 }
 
 std::string worst_case_scenario()
@@ -36,14 +61,14 @@ std::string worst_case_scenario()
     std::string text = sample_text();
     for (const Figure& f : figures()) {
         const std::string name = f.name;
-        if (is_cost(name))
+        if (keeps_the_samples(name))
             continue;
         std::string value = f.high;
         if (name == "start date" || name == "credit limit")
             value = f.low;
         text = with_item(text, f.section, f.topic, f.record, f.item, value);
     }
-    return text;
+    return with_growth_tables_at_bound(text);
 }
 
 // Marketing as the program builds it, counting the finished units Production delivers.
@@ -196,6 +221,19 @@ TEST(WorstYears, EveryFigureAtItsBoundRunsTheLongestSessionCheckedEveryMonth)
     }
     for (const auto& [kind, first] : found)
         ADD_FAILURE() << kind << " first failed on " << first;
+    // Each product's demand was carried past the bound in its first month of growth and held
+    // there ever after: one box each, naming it.
+    const CMarketingWnd& m = market->engine();
+    for (int f = 0; f < m.family_count(); ++f)
+        for (int p = 0; p < m.product_count(f); ++p) {
+            const std::string held =
+                std::string("The demand of ") + m.family_letter(f) + m.product_letter(f, p) + " is held at 10,000,000,000";
+            int boxes = 0;
+            for (const std::string& box : d.prompts())
+                boxes += box.find(held) != std::string::npos ? 1 : 0;
+            EXPECT_EQ(boxes, 1) << held;
+            EXPECT_EQ(m.product(f, p).annual_orders, 1.0e10f) << held;
+        }
     EXPECT_GE(d.view().clock.current.year, 189) << "the run ended before the session's last year, after " << months
                                                 << " months: " << last_box(d);
     EXPECT_FALSE(finance_of(d).engine().bankrupt());

@@ -902,6 +902,89 @@ TEST_F(ShownProductionWindow, ScheduleEndAnswersRunAfterTheTick)
     EXPECT_EQ(scheduling, 1);
 }
 
+namespace {
+
+// M1 put on the "Schedule" rule under MRP with its schedule empty, three days run with each
+// Schedule End answered by Continue alone: how many times it was asked.
+int schedule_end_questions(vorn_test::SampleProgram& p, ProductionDepartment& production)
+{
+    CProductionWnd& plant = production.engine();
+    RMachine& m1 = *plant.Machines[0];
+    m1.rule = RULE_SCHEDULE;
+    m1.Schedules.clear();
+    plant.release_policy = RELEASE_MRP;
+    int asked = 0;
+    p.host.OnDialog(186, [&](HWND d) {
+        ++asked;
+        press(d, IDOK);
+    });
+    for (int tick = 0; tick < 3 * 480; ++tick)
+        p.session->SimulationTick(RESTART_NONE);
+    pump();
+    EXPECT_TRUE(m1.Schedules.empty());
+    EXPECT_EQ(m1.Units[0]->state, UNIT_IDLE) << "nothing scheduled, nothing started";
+    return asked;
+}
+
+} // namespace
+
+// "Schedule End" is the run's question, not the screen's: the machine whose schedule is empty
+// asks once when it first waits on it, the same whether Production was never shown or shown,
+// and Continue without a choice leaves it waiting unasked for the three days after (every
+// minute of which it waits with an idle unit).
+TEST(ScheduleEndQuestion, AskedOnceTheSameWithProductionNeverShownOrShown)
+{
+    {
+        Program never;
+        auto* production = dynamic_cast<ProductionDepartment*>(never.session->production);
+        ASSERT_NE(production, nullptr);
+        ASSERT_EQ(production->window_handle(), 0u) << "the sample opens on Marketing";
+        EXPECT_EQ(schedule_end_questions(never, *production), 1) << "Production never shown";
+        EXPECT_EQ(production->window_handle(), 0u);
+    }
+    ShownProduction shown;
+    ASSERT_NE(shown.production, nullptr);
+    EXPECT_EQ(schedule_end_questions(shown, *shown.production), 1) << "Production shown";
+}
+
+// Never shown, Production has no window yet: "Enter new schedule" brings it forward and opens
+// Manual Scheduling for the machine once the tick is over.
+TEST_F(ProductionWindow, ScheduleEndChoiceOpensItsDialogWhenProductionWasNeverShown)
+{
+    auto* production = dynamic_cast<ProductionDepartment*>(p.session->production);
+    ASSERT_NE(production, nullptr);
+    CProductionWnd& plant = production->engine();
+    CPurchasingWnd& purchasing = dynamic_cast<PurchasingDepartment&>(*p.session->purchasing).engine();
+    purchasing.material(0, 0).stock = purchasing.material(0, 1).stock = 1000;
+    const RMachine& m1 = *plant.Machines[0];
+    for (int tick = 0; tick < 3 * 480 && m1.Waiting_WOs_Data.empty(); ++tick)
+        p.session->SimulationTick(RESTART_NONE);
+    ASSERT_FALSE(m1.Waiting_WOs_Data.empty()) << "no work came to M1";
+    ASSERT_EQ(production->window_handle(), 0u) << "the sample opens on Marketing";
+
+    int asked = 0, scheduling = 0;
+    std::string title;
+    p.host.OnDialog(186, [&](HWND d) {
+        ++asked;
+        CheckDlgButton(d, 1192, BST_CHECKED);
+        press(d, IDOK);
+    });
+    p.host.OnDialog(168, [&](HWND d) {
+        ++scheduling;
+        char text[64] = {};
+        GetWindowText(d, text, sizeof text);
+        title = text;
+        press(d, IDCANCEL);
+    });
+    plant.on_schedule_end(0);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(p.session->current_department, p.session->production);
+    EXPECT_EQ(scheduling, 0) << "nothing opens inside the machine's dispatch";
+    pump();
+    EXPECT_EQ(scheduling, 1);
+    EXPECT_EQ(title, "Manual Scheduling - M1");
+}
+
 // The red-line grid shows Marketing's levels (times under make to order);
 // a changed figure goes back to Marketing, the check box to the policy.
 TEST_F(ShownProductionWindow, RedLevelPolicyWritesChangedLevelsBack)
