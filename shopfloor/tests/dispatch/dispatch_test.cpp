@@ -315,6 +315,7 @@ TEST(Dispatch, StockArrivingPartByPartStartsOnTheSameMinuteWhicheverTheQueueIsRe
             }
             EXPECT_EQ(started, r.started_at);
         }
+}
 
 // Schedule End is asked when the schedule has run empty, not every minute the machine waits on
 // it: Continue with no choice (-1) leaves the machine idle and unasked. It is asked again once
