@@ -86,11 +86,22 @@ inline bool process_gone(int pid)
     return !std::filesystem::exists("/proc/" + std::to_string(pid));
 }
 
+// A player that has just ended may still be taking its lock out of the
+// folder while it is removed: a file gone between the listing and its removal
+// is tried again, for as long as a loaded machine may need.
 inline void leave_link(const std::string& dir)
 {
     plat::LeaveLink();
-    if (!dir.empty())
-        std::filesystem::remove_all(dir);
+    if (dir.empty())
+        return;
+    std::error_code ec;
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        std::filesystem::remove_all(dir, ec);
+        if (!ec || !std::filesystem::exists(dir))
+            return;
+        usleep(50000);
+    }
+    ADD_FAILURE() << "the link folder " << dir << " could not be removed: " << ec.message();
 }
 
 // The simulator in this test process. start_in makes the folder the current
