@@ -154,6 +154,45 @@ TEST(MarketContracts, ASecondPassOnTheSameDayLoadsNothing)
     EXPECT_EQ(ct.deliveries_made, 4);
 }
 
+// The table of loaded deliveries holds 99 (its 100th row is the overflow):
+// the day's first pass of the weekly contract loads Friday 6's and Friday
+// 13's deliveries (its horizon reaches ten working days) into the last free
+// rows. With one row left, Friday 13's waits with the box and nothing is
+// lost: it is loaded on the first day that finds a row free again.
+TEST(MarketContracts, TheLoadedDeliveriesFillTheirLastRowAndTheNextWaits)
+{
+    struct Case {
+        size_t others;   // deliveries of no line already loaded, due long after
+        uint16_t made;   // the contract's deliveries loaded on the first day
+        size_t boxes;
+    };
+    const Case cases[] = {{97, 2, 0}, {98, 1, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.others) + " rows taken");
+        MarketText text = weekly_contract({ItemSpec{}});
+        text.product(0, 0).qlt = 11;
+        Bench b(text);
+        LoadedContract other;
+        other.due = other.supply = date(2, 1, 99);
+        other.customer = 0;
+        other.contract = 0;
+        b.m.loaded.assign(c.others, other);
+        ASSERT_TRUE(b.start());
+        const CustomerContract& ct = b.m.customers[0].contracts[0];
+        EXPECT_EQ(ct.deliveries_made, c.made);
+        EXPECT_EQ(b.m.loaded.size(), static_cast<size_t>(MAX_LOADED_CONTRACTS - 1));
+        EXPECT_EQ(b.ui.messages, std::vector<std::string>(c.boxes, "Error|Index Overflow MAX_LOADED_CONTRACTS"));
+        if (c.made == 2)
+            continue;
+        // A row freed: the next day loads the delivery that waited.
+        b.m.loaded.erase(b.m.loaded.begin());
+        ASSERT_TRUE(b.day());
+        EXPECT_EQ(ct.deliveries_made, 2);
+        EXPECT_EQ(day_text(b.m.loaded.back().supply), "13/1/95");
+        EXPECT_EQ(b.ui.messages.size(), c.boxes) << "no box while a row was free";
+    }
+}
+
 // A delivery that waited for stock ships late: the customer's late value of
 // the month takes days waited x the delivery's value, the product's lost
 // sales value days waited x units x its price, and the units are not on
