@@ -184,6 +184,36 @@ TEST_F(Folders, ANewerCourseKeepsTheResultsOfItsLevels)
     EXPECT_EQ(r.last_level, -1);
 }
 
+// A level's file name is a name on the classic file system, where case
+// does not count: "level2.vnb" opens the file LEVEL2.VNB. A newer course that
+// spells its files in capitals where the user's learn file has them in small
+// letters is the same course: each result and the last session stay with
+// their level, and the levels they open stay open.
+TEST_F(Folders, ANewerCourseKeepsTheResultsOfItsLevelsWhateverTheCaseOfTheirNames)
+{
+    write(shipped / "VORN.LRN", learn_file({{"level1.vnb", 100}, {"Level2.Vnb", 200}}, "^0^@\n"));
+    ASSERT_TRUE(bring().made);
+    write(user / "VORN.LRN", learn_file({{"level1.vnb", 100}, {"Level2.Vnb", 200}},
+                                        "^2^@\n^85^150^1^@\n^90^250^1^@\n", "^1^77^@\n"));
+
+    write(shipped / "VORN.LRN", learn_file({{"LEVEL1.VNB", 110}, {"LEVEL2.VNB", 220}}, "^0^@\n"));
+    EXPECT_TRUE(bring().failed.empty());
+
+    LearnRecord r;
+    ASSERT_EQ(load_learn_file(r, user.string()), 1);
+    ASSERT_EQ(r.levels.size(), 2u);
+    EXPECT_EQ(r.levels[0].file, "LEVEL1.VNB") << "the newer course's spelling";
+    EXPECT_EQ(r.levels[1].target, 220);
+    ASSERT_EQ(r.results.size(), 2u);
+    EXPECT_EQ(r.results[0].profit, 150);
+    EXPECT_EQ(r.results[0].passed, 1);
+    EXPECT_EQ(r.results[1].grade, 90);
+    EXPECT_EQ(r.results[1].profit, 250);
+    EXPECT_EQ(r.last_level, 1) << "the last session is still Level 2's";
+    EXPECT_EQ(r.last_serial, 77u);
+    EXPECT_TRUE(learn_level_available(r, 1));
+}
+
 // What the user's folder holds under a shipped name is read only when it is
 // a regular file: a named pipe neither hangs the start nor is replaced, and a
 // damaged learn file is left for Open to refuse, without a box at the start,

@@ -2,6 +2,7 @@
 #include "support/fakes.h"
 #include "foundation/datafile.h"
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -81,12 +82,20 @@ TEST(YearRoll, EveryYearlyTotalIsLastPlusCurrentAndTheReportsRoll)
     b.production.minutes = 45;
     FinanceReport l_at_first_december{};
     int days_1995 = 0, new_months = 0;
+    // The profit graph's point made on the new year's first morning, and the year just closed
+    // as the books then hold it.
+    std::optional<std::pair<int64_t, int>> year_end_point;
+    Money closed_year = 0;
     auto run_to = [&](const SimDateTime& end) {
         while (compare_dates(b.host.clock_pane.current, end) == DateOrder::Earlier) {
             b.tick();
             const CClockPane& c = b.host.clock_pane;
             if (c.IsDayStart() && b.host.clock_pane.IsNewMonth())
                 ++new_months;
+            if (c.IsDayStart() && b.host.clock_pane.IsNewYear() && !b.ui.months.empty()) {
+                year_end_point = b.ui.months.back();
+                closed_year = b.engine.get_net_profit('L', 1);
+            }
             if (c.IsDayStart()) {
                 business_day(b);
                 if (c.current.year == 95)
@@ -155,6 +164,11 @@ TEST(YearRoll, EveryYearlyTotalIsLastPlusCurrentAndTheReportsRoll)
     EXPECT_GE(new_months, 13);
     EXPECT_EQ(b.host.part_sums, new_months);
     EXPECT_EQ(static_cast<int>(b.ui.months.size()), new_months);
+    // December's point, made on 1 January 1996, is the year 1995 closed: 276,023 less its
+    // taxes of 96,608, not the new year's statement, which holds nothing yet.
+    ASSERT_TRUE(year_end_point.has_value());
+    EXPECT_EQ(closed_year, 276023 - taxes_1995);
+    EXPECT_EQ(year_end_point->first, 276023 - taxes_1995);
     run_to({97, 2, 15, 8, 0});
     for (const Expected& x : expected)
         EXPECT_GT(x.total.acc, x.total.last + x.total.cur) << x.name;

@@ -154,6 +154,45 @@ TEST(MarketContracts, ASecondPassOnTheSameDayLoadsNothing)
     EXPECT_EQ(ct.deliveries_made, 4);
 }
 
+// The table of loaded deliveries holds 99 (its 100th row is the overflow):
+// the day's first pass of the weekly contract loads Friday 6's and Friday
+// 13's deliveries (its horizon reaches ten working days) into the last free
+// rows. With one row left, Friday 13's waits with the box and nothing is
+// lost: it is loaded on the first day that finds a row free again.
+TEST(MarketContracts, TheLoadedDeliveriesFillTheirLastRowAndTheNextWaits)
+{
+    struct Case {
+        size_t others;   // deliveries of no line already loaded, due long after
+        uint16_t made;   // the contract's deliveries loaded on the first day
+        size_t boxes;
+    };
+    const Case cases[] = {{97, 2, 0}, {98, 1, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.others) + " rows taken");
+        MarketText text = weekly_contract({ItemSpec{}});
+        text.product(0, 0).qlt = 11;
+        Bench b(text);
+        LoadedContract other;
+        other.due = other.supply = date(2, 1, 99);
+        other.customer = 0;
+        other.contract = 0;
+        b.m.loaded.assign(c.others, other);
+        ASSERT_TRUE(b.start());
+        const CustomerContract& ct = b.m.customers[0].contracts[0];
+        EXPECT_EQ(ct.deliveries_made, c.made);
+        EXPECT_EQ(b.m.loaded.size(), static_cast<size_t>(MAX_LOADED_CONTRACTS - 1));
+        EXPECT_EQ(b.ui.messages, std::vector<std::string>(c.boxes, "Error|Index Overflow MAX_LOADED_CONTRACTS"));
+        if (c.made == 2)
+            continue;
+        // A row freed: the next day loads the delivery that waited.
+        b.m.loaded.erase(b.m.loaded.begin());
+        ASSERT_TRUE(b.day());
+        EXPECT_EQ(ct.deliveries_made, 2);
+        EXPECT_EQ(day_text(b.m.loaded.back().supply), "13/1/95");
+        EXPECT_EQ(b.ui.messages.size(), c.boxes) << "no box while a row was free";
+    }
+}
+
 // A delivery that waited for stock ships late: the customer's late value of
 // the month takes days waited x the delivery's value, the product's lost
 // sales value days waited x units x its price, and the units are not on
@@ -296,4 +335,56 @@ TEST(MarketContracts, ALineOfAShorterLeadTimeHasItsUnitsInTheSupplyDays)
     EXPECT_EQ(b.product(0, 1).sold_contracts_month, 7);
     EXPECT_EQ(due, 7 * (static_cast<int>(ct.deliveries_made) - 1));
     EXPECT_EQ(b.product(0, 1).firm_orders, due);
+}
+
+// A weekly contract of Fridays offered on its start, Friday 6 January 1995,
+// and ending on Friday 31 March: offered no earlier than it starts, its
+// renewal is decided on its end date, when Friday 31's delivery is already
+// loaded (two working days ahead, from Wednesday 29). Renewed, it ends a year
+// later, on Sunday 31 March 1996 (the old end kept as its copy); its new
+// supply list runs from the day after the old end: the Fridays from 7 April
+// 1995 to 29 March 1996, 52 of them; its next decision falls on its new end,
+// moved to a working day, Monday 1 April 1996. Friday 31's delivery stays the
+// old period's: it is loaded and shipped once.
+TEST(MarketContracts, ARenewedContractsSuppliesStartTheDayAfterItsOldEnd)
+{
+    MarketText text = weekly_contract({ItemSpec{0, 0, 10, 0}});
+    ContractSpec& spec = text.customers[0].contracts[0];
+    spec.offer = "060195";
+    spec.start = "060195";
+    spec.end = "310395";
+    spec.always_renew = 1;
+    text.product(0, 0).stock = 1000;
+    Bench b(text);
+    ASSERT_TRUE(b.start());
+    const CustomerContract& ct = b.m.customers[0].contracts[0];
+    while (b.host.now.month < 3 || b.host.now.day < 30)
+        ASSERT_TRUE(b.day());
+    ASSERT_EQ(ct.status, CONTRACT_ACTIVE);
+    EXPECT_EQ(day_text(ct.decision_date), "31/3/95");
+    ASSERT_EQ(day_text(ct.supply.back()), "31/3/95");
+    ASSERT_EQ(ct.deliveries_made, ct.supply.size()) << "Friday 31's delivery is loaded before the decision";
+    EXPECT_EQ(ct.renewed, 0);
+
+    ASSERT_TRUE(b.day());   // Friday 31 March: the decision
+    ASSERT_EQ(day_text(b.host.now), "31/3/95");
+    EXPECT_EQ(ct.renewed, 1);
+    EXPECT_EQ(ct.status, CONTRACT_ACTIVE);
+    EXPECT_EQ(day_text(ct.end_copy), "31/3/95");
+    EXPECT_EQ(day_text(ct.end_date), "31/3/96");
+    EXPECT_EQ(day_text(ct.decision_date), "1/4/96");
+    ASSERT_EQ(ct.supply.size(), 52u);
+    EXPECT_EQ(day_text(ct.supply.front()), "7/4/95");
+    EXPECT_EQ(day_text(ct.supply.back()), "29/3/96");
+
+    // On to Tuesday 11 April: Friday 31's delivery shipped on Monday 3, Friday 7's on Monday 10.
+    std::vector<std::string> shipped;   // "day value"
+    int64_t sales = b.finance.sales;
+    while (b.host.now.month < 4 || b.host.now.day < 11) {
+        ASSERT_TRUE(b.day());
+        if (b.finance.sales != sales)
+            shipped.push_back(day_text(b.host.now) + " " + std::to_string(b.finance.sales - sales));
+        sales = b.finance.sales;
+    }
+    EXPECT_EQ(shipped, (std::vector<std::string>{"3/4/95 1000", "10/4/95 1000"}));
 }

@@ -193,3 +193,42 @@ TEST(MarketDraws, AJobShopOrderWhosePricePassesThirtyTwoBitsIsRefusedByName)
     EXPECT_EQ(b.ui.messages[0], "Warning|A job-shop order of A1 would sell at $4294983296 a unit; an order's price "
                                 "is at most $2,147,483,647. The order is refused.");
 }
+
+// A product being phased out takes an order only while its allowance covers
+// it whole. A fixed yearly demand of 260 brings one order a day of exactly
+// the order size; the allowance is 7. An order of 7 takes it all and leaves
+// 0 (the next day's order is refused); 8 is refused and leaves 7; 6 is taken
+// and leaves 1. A refused order is neither booked nor counted as lost.
+TEST(MarketDemand, APhasingOutProductTakesOrdersWhileItsAllowanceCoversThemWhole)
+{
+    struct Case {
+        int units;
+        size_t orders;   // A1's open orders after the first day
+        int left;        // the allowance after it
+    };
+    const Case cases[] = {{7, 1, 0}, {8, 0, 7}, {6, 1, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("an order of " + std::to_string(c.units));
+        MarketText text;
+        text.product(0, 0).order_size = c.units;
+        text.fixed_demands = {260, 0, 0, 0};
+        Bench b(text);
+        MarketProduct& a1 = b.product(0, 0);
+        a1.phase_out = 1;
+        b.m.phase_out_allowance[0][0] = 7;
+        ASSERT_TRUE(b.start());
+        ASSERT_EQ(b.m.open_orders.size(), c.orders);
+        if (c.orders == 1) {
+            EXPECT_EQ(b.m.open_orders[0].units, c.units);
+        }
+        EXPECT_EQ(b.m.phase_out_allowance[0][0], c.left);
+        EXPECT_EQ(a1.firm_orders, static_cast<int>(c.orders) * c.units);
+        EXPECT_EQ(a1.rejected_today, 0u);
+        EXPECT_EQ(a1.lost_sales_value, 0u);
+
+        // The next day's order of the same size finds too little left: refused.
+        ASSERT_TRUE(b.day());
+        EXPECT_EQ(a1.ordered_today, 0u);
+        EXPECT_EQ(b.m.phase_out_allowance[0][0], c.left);
+    }
+}

@@ -58,27 +58,26 @@ QMessageBox::Icon icon_of(UINT type)
 }
 
 // The window that had the activation when a box or prompt opened gets it
-// back, with the keyboard on the widget that had it, once the box is gone,
-// as a Win32 box gives it back to its owner: the window manager would
-// otherwise choose by its own rules (often the main window behind a
-// dialog). The request goes after the box's hiding, so it comes last.
+// back once the box is gone, as a Win32 box gives it back to its owner: the
+// window manager would otherwise choose by its own rules (often the main
+// window behind a dialog). The request goes after the box's hiding, so it
+// comes last. Where the keyboard then lands is the activation's business:
+// the window keeps the widget that had it while the box was open, a dialog
+// gives it back to the control that had it, and a plain window takes it
+// itself, as the classic default handling does.
 class ActivationKeeper {
 public:
-    ActivationKeeper() : m_window(QApplication::activeWindow()), m_focus(QApplication::focusWidget()) {}
+    ActivationKeeper() : m_window(QApplication::activeWindow()) {}
     ~ActivationKeeper()
     {
-        if (!m_window || !m_window->isVisible())
-            return;
-        m_window->activateWindow();
-        if (m_focus && m_focus->isVisible() && m_focus->isEnabled() && m_focus->window() == m_window)
-            m_focus->setFocus(Qt::ActiveWindowFocusReason);
+        if (m_window && m_window->isVisible())
+            m_window->activateWindow();
     }
     ActivationKeeper(const ActivationKeeper&) = delete;
     ActivationKeeper& operator=(const ActivationKeeper&) = delete;
 
 private:
     QPointer<QWidget> m_window;
-    QPointer<QWidget> m_focus;
 };
 
 // Boxes open now: one opened over another blocks the whole program, so the

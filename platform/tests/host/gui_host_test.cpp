@@ -1,6 +1,8 @@
 // The GUI host under the offscreen platform, and start-up configuration.
 #include "vorn_test_paths.h"
 #include "plat/config.h"
+#include "plat/dialog.h"
+#include "plat/trace.h"
 #include "plat/filedlg.h"
 #include "plat/fw/wrappers.h"
 #include "plat/modal.h"
@@ -101,6 +103,107 @@ TEST_F(Gui, BoxPicture)
                          MB_YESNO | MB_ICONEXCLAMATION | MB_TASKMODAL),
               IDNO);
     EXPECT_TRUE(std::filesystem::exists(png));
+}
+
+namespace {
+
+constexpr int IDC_FIGURE = 101;
+constexpr int IDC_NOTE = 102;
+constexpr DWORD kItem = WS_CHILD | WS_VISIBLE | WS_TABSTOP;
+const DlgItemTemplate kCheckItems[] = {
+    {"EDIT", IDC_FIGURE, "", kItem | WS_BORDER | ES_AUTOHSCROLL, 0, 10, 10, 100, 20},
+    {"EDIT", IDC_NOTE, "", kItem | WS_BORDER | ES_AUTOHSCROLL, 0, 10, 40, 100, 20},
+    {"BUTTON", IDOK, "OK", kItem | BS_DEFPUSHBUTTON, 0, 120, 10, 70, 22},
+};
+const DlgTemplate kCheckDialog{400, "Order", WS_POPUP | WS_CAPTION | WS_VISIBLE, 40, 40, 200, 70, nullptr, 0,
+                               kCheckItems};
+
+// What OK's check of the figure does when the figure is not a number: a box
+// or a file prompt, after which the check leaves the keyboard where the box
+// puts it back.
+enum class Refusal { Box, Prompt };
+Refusal g_refusal = Refusal::Box;
+int g_refusals = 0;
+
+void refuse(HWND owner)
+{
+    ++g_refusals;
+    if (g_refusal == Refusal::Box) {
+        AnswerNextGuiBox(IDOK);
+        MessageBox(owner, "The figure must be a whole number.", "Order", MB_OK);
+    } else {
+        AnswerNextGuiFilePrompt(nullptr);
+        char name[260] = {};
+        OPENFILENAME ofn;
+        ofn.hwndOwner = owner;
+        ofn.lpstrFilter = "Figures (*.TXT)\0*.TXT\0\0";
+        ofn.lpstrFile = name;
+        ofn.nMaxFile = sizeof name;
+        GetOpenFileName(&ofn);
+    }
+}
+
+intptr_t check_proc(HWND dlg, UINT msg, WPARAM wParam, LPARAM)
+{
+    if (msg == WM_INITDIALOG)
+        return TRUE;
+    if (msg == WM_COMMAND && LOWORD(wParam) == IDOK) {
+        BOOL ok = FALSE;
+        GetDlgItemInt(dlg, IDC_FIGURE, &ok, FALSE);
+        if (!ok)
+            refuse(dlg);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+} // namespace
+
+// A figure refused by a box (or a file prompt) from a dialog's own check on
+// Enter: once it is answered the dialog is active again with the keyboard in
+// the refused field, and the next key typed lands there. (A plain window
+// takes the keyboard itself when it is activated, as the classic default
+// handling does.)
+TEST_F(Gui, AfterABoxTheKeyboardIsBackInTheFieldThatHadIt)
+{
+    struct Case {
+        const char* what;
+        Refusal refusal;
+    };
+    const Case cases[] = {
+        {"a box", Refusal::Box},
+        {"a file prompt", Refusal::Prompt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        g_refusal = c.refusal;
+        g_refusals = 0;
+        const HWND top = CreateDialogIndirectParam(0, &kCheckDialog, 0, check_proc, 0);
+        ASSERT_NE(top, 0u);
+        const HWND figure = GetDlgItem(top, IDC_FIGURE);
+        SetActiveWindow(top);
+        PumpEvents(30);
+        SetFocus(figure);
+        PumpEvents(30);
+        ASSERT_EQ(GetSystemFocusForTest(), figure);
+        SimulateKeyToFocus('A', "a");
+        SimulateKeyToFocus('B', "b");
+        SimulateKeyToFocus(VK_RETURN, "\r");
+        EXPECT_EQ(g_refusals, 1) << "Enter did not reach the check";
+        PumpEvents(30);
+        EXPECT_EQ(GetActiveWindow(), top);
+        EXPECT_EQ(GetSystemFocusForTest(), figure) << "the refused field has not the keyboard after the box";
+        char text[16] = {};
+        GetWindowText(figure, text, sizeof text);
+        EXPECT_STREQ(text, "ab") << "the refused figure is kept for mending";
+        SendMessage(figure, EM_SETSEL, 0, -1);
+        SimulateKeyToFocus('7', "7");
+        GetWindowText(figure, text, sizeof text);
+        EXPECT_STREQ(text, "7");
+        DestroyWindow(top);
+        PumpEvents(10);
+    }
+    EXPECT_EQ(ModalDepth(), 0);
 }
 
 TEST(Config, DesktopSize)

@@ -242,6 +242,38 @@ TEST(StateFile, LayoutSizes)
     EXPECT_EQ(bytes.size(), expected);
 }
 
+// A session reopens what the scenario's loader took: with SUPPLIER_PLT
+// drawing 15 tenths, a lead base of 21,845 (a lead of 32,767 working days,
+// the longest) in a supplier and in a material reopens; 21,846 in either
+// (32,769) is refused and the department kept as it was.
+TEST(StateFile, ALeadBaseAtTheLongestDrawnLeadReopensAndOneMoreIsRefused)
+{
+    struct Case {
+        const char* what;
+        int16_t supplier_base, material_base;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"both at the longest lead", 21845, 21845, true},
+        {"a supplier's one more", 21846, 10, false},
+        {"a material's one more", 10, 21846, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fixture fx;
+        fx.p.suppliers[0].lead_base = c.supplier_base;
+        fx.xa().lead_base = c.material_base;
+        const std::vector<uint8_t> bytes = fx.p.save_state_bytes();
+        Fixture other;
+        fixed_lead_draw(15);
+        other.view.clock.current = fx.view.clock.current;
+        other.view.tick_count = fx.view.tick_count;
+        const std::vector<uint8_t> before = other.p.save_state_bytes();
+        EXPECT_EQ(other.p.load_state_bytes(bytes), c.loads);
+        EXPECT_EQ(other.p.save_state_bytes(), c.loads ? bytes : before);
+    }
+}
+
 TEST(StateFile, DamagedImagesAreRefusedAndTheDepartmentKept)
 {
     Fixture fx;

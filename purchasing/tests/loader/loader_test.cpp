@@ -246,6 +246,42 @@ TEST(PurchasingLoader, DamagedTwinsAreRefusedWithTheirBoxAndTheOpenSessionKept)
     EXPECT_EQ(engine(d).create_contract(1, 0, {0}), "Requested quantites are less than the minimum");
 }
 
+// A vendor order's lead is its SUPPLIER_PLT draw times the supplier's lead
+// base over 10, at most 32,767 working days. The shipped table draws at most
+// 15 tenths: the base 21,845 draws 15 x 21,845 / 10 = 32,767.5, a lead of
+// 32,767, and loads (its materials take it); 21,846 draws 32,769 and is
+// refused whole with its box naming the supplier, the base and the lead.
+TEST(PurchasingLoader, TheLargestLeadBaseTheTableKeepsWithinTheLongestLeadLoadsAndOneMoreIsRefused)
+{
+    const auto [materials, suppliers] = split(sample_sections());
+    const std::string alpha = "^Alpha Metals^10^10^50^2^1^0^@";
+    {
+        TempDir dir;
+        SessionDriver d;
+        ASSERT_TRUE(d.start(write(dir, "edge.vnb", materials, replaced(suppliers, alpha, "^Alpha Metals^10^21845^50^2^1^0^@")),
+                            options()));
+        EXPECT_EQ(engine(d).suppliers[0].lead_base, 21845);
+        EXPECT_EQ(engine(d).material(0, 0).lead_base, 21845) << "XA comes from Alpha Metals";
+        EXPECT_EQ(CPurchasingWnd::largest_drawn_lead(21845), 32767);
+    }
+    TempDir dir;
+    SessionDriver d;
+    ASSERT_TRUE(d.start(data_dir + "/SAMPLE.VNB", options()));
+    CVornView* open = &d.view();
+    const size_t seen = d.prompts().size();
+    EXPECT_FALSE(d.start(write(dir, "past.vnb", materials, replaced(suppliers, alpha, "^Alpha Metals^10^21846^50^2^1^0^@")),
+                         options()));
+    const auto boxes = d.prompts();
+    ASSERT_EQ(boxes.size(), seen + 1);
+    EXPECT_EQ(boxes[seen],
+              "Data Loading Error|\n Purchasing: Lead time too long: the supplier Alpha Metals has the lead base 21846, "
+              "which the largest value of the random table SUPPLIER_PLT makes a lead of 32769 working days; a lead is "
+              "at most 32767 working days. Lower the lead base or the table's values.\n\n Data loading error - unable "
+              "to load ITEM\n\n Section name : PURCHASING_SUPPLIERS\n Topic num : 2\n Record num : 1\n Item num : 3");
+    EXPECT_EQ(&d.view(), open) << "the open session is kept";
+    EXPECT_EQ(engine(d).suppliers[0].lead_base, 10);
+}
+
 TEST(PurchasingLoader, ScenarioWithoutTheSectionsIsRefused)
 {
     TempDir dir;

@@ -276,6 +276,14 @@ TEST(FirstStart, ADamagedLearnFileIsKeptAsideAndTheCourseGoesOn)
         {"the comments' table damaged", replaced(with_results(course, two_passed), "^80^3^@", "^80^x^@"),
          "item 2 of record 1 (topic 1) in its section [DDP_PROFIT_TABLE] cannot be read",
          "The results it held are kept.", {true, true, true}, 2},
+        // A level's file name ignores case, as on the classic file system:
+        // "level2.vnb" is the shipped LEVEL2.VNB, and its result stays with it.
+        {"the comments' table damaged in a file that spells its levels in small letters",
+         replaced(replaced(replaced(with_results(course, two_passed), "^80^3^@", "^80^x^@"), "^LEVEL1.VNB^",
+                           "^level1.vnb^"),
+                  "^LEVEL2.VNB^", "^Level2.Vnb^"),
+         "item 2 of record 1 (topic 1) in its section [DDP_PROFIT_TABLE] cannot be read",
+         "The results it held are kept.", {true, true, true}, 2},
         {"a result's row damaged", with_results(course, "^2^@\n^85^40000^1^@\n^8x^125000^1^@\n$\n"),
          "item 1 of record 3 (topic 1) in its section [RESULTS] cannot be read",
          "The results it held for Level 2: Growing the business could not be read: they are lost; the others are kept.",
