@@ -6,12 +6,14 @@
 #include "foundation/datafile.h"
 #include "foundation/lang.h"
 #include "foundation/msgbox.h"
+#include "learn_p.h"
 #include "load_guard_p.h"
 #include "plat/config.h"
 #include "plat/filelock.h"
 #include "plat/path.h"
 #include "plat/uihost.h"
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -377,35 +379,22 @@ static bool write_learn_file(const LearnRecord& r)
     return ok;
 }
 
+int course_level_of(const std::vector<LearnLevel>& course, const std::vector<LearnLevel>& from, size_t level)
+{
+    if (level >= from.size())
+        return -1;
+    const auto same = [](const std::string& a, const std::string& b) {
+        return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+                   return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
+               });
+    };
+    for (size_t i = 0; i < course.size(); ++i)
+        if (same(course[i].file, from[level].file))
+            return static_cast<int>(i);
+    return -1;
+}
+
 namespace {
-
-// A read of the learn file that shows no box: what a damaged file's reader
-// would have said is kept, for the one box that names the file.
-class Quiet : public plat::UiHost {
-public:
-    Quiet() : inner_(plat::GetUiHost()) { plat::SetUiHost(this); }
-    ~Quiet() override { plat::SetUiHost(inner_); }
-    Quiet(const Quiet&) = delete;
-    Quiet& operator=(const Quiet&) = delete;
-
-    int MessageBox(plat::HWND, const char* text, const char*, plat::UINT) override
-    {
-        if (first_box.empty() && text != nullptr)
-            first_box = text;
-        return plat::IDOK;
-    }
-    bool PromptFileName(plat::FilePrompt&) override { return false; }
-    void Beep(plat::UINT, plat::DWORD, plat::DWORD) override {}
-    void Exit(int code, plat::ExitKind kind, const char* boxText, const char* boxCaption) override
-    {
-        plat::SetUiHost(inner_);
-        inner_->Exit(code, kind, boxText, boxCaption);
-    }
-    std::string first_box;
-
-private:
-    plat::UiHost* inner_;
-};
 
 // The figure after "<label> : " in the reader's box.
 std::string box_field(const std::string& box, const char* label)
@@ -491,7 +480,7 @@ struct Salvage {
 Salvage salvage_learn_file(const std::string& folder)
 {
     Salvage out;
-    Quiet quiet;
+    QuietLearnRead quiet;
     LoadGuard guard;
     const std::string path = learn_file_path(folder);
     // Each part from the file opened afresh: a reader that refuses closes it.
@@ -562,12 +551,6 @@ Salvage salvage_learn_file(const std::string& folder)
     return out;
 }
 
-std::string upper(std::string name)
-{
-    for (char& c : name)
-        c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
-    return name;
-}
 
 // The damaged file's bytes under a name of their own beside it
 // ("VORN.LRN.damaged", then ".damaged.2" ...): made new, never over another
@@ -638,12 +621,7 @@ std::string restore_locked(const std::string& folder, const std::string& damage,
     course.results.clear();
     course.last_level = -1;
     course.last_serial = 0;
-    auto shipped_index = [&](size_t level) {
-        for (size_t i = 0; old.levels_read && level < old.levels.size() && i < course.levels.size(); ++i)
-            if (upper(course.levels[i].file) == upper(old.levels[level].file))
-                return static_cast<int>(i);
-        return -1;
-    };
+    auto shipped_index = [&](size_t level) { return old.levels_read ? course_level_of(course.levels, old.levels, level) : -1; };
     std::vector<std::string> lost;
     bool held_any = false;
     for (size_t i = 0; i < old.results.size(); ++i) {
@@ -749,7 +727,7 @@ void show_after(const std::string& box, const char* caption)
 
 int read_learn_file_quietly(LearnRecord& record, const std::string& folder, std::string* damage)
 {
-    Quiet quiet;
+    QuietLearnRead quiet;
     const int read = load_learn_file(record, folder);
     if (read < 0 && damage != nullptr)
         *damage = damage_words(quiet.first_box);
@@ -848,7 +826,7 @@ bool retry_waiting_learn_changes(int wait_ms)
 
 void apply_waiting_learn_changes(LearnRecord& record)
 {
-    Quiet quiet;
+    QuietLearnRead quiet;
     for (const WaitingChange& w : waiting_changes())
         if (same_folder(w.folder, record.folder))
             w.change(record);
