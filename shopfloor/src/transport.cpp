@@ -187,6 +187,15 @@ void RTransport_Manager::offer_awake_jobs()
                                                            [](const RTransportJob* j, size_t c) { return j->place < c; }) -
                                           w->jobs.begin());
         bool taken = false;
+        // A unit that takes its offered job goes on from the place after it.
+        const auto offer = [&](RTransportJob* job) {
+            ++offers_made;
+            if (!unit->take_job(job, 1))
+                return false;
+            cursor = job->place + 1 == n ? 0 : job->place + 1;
+            taken = true;
+            return true;
+        };
         size_t k = 0;
         for (;;) {
             while (k < awake_.size() && (!awake_[k]->awake || awake_[k]->place < cursor))
@@ -205,12 +214,8 @@ void RTransport_Manager::offer_awake_jobs()
                     from->grown = false;
                     continue;
                 }
-                ++offers_made;
-                if (unit->take_job(job, 1)) {
-                    cursor = job->place + 1 == n ? 0 : job->place + 1;
-                    taken = true;
+                if (offer(job))
                     break;
-                }
                 ++from->next;
                 continue;
             }
@@ -221,12 +226,8 @@ void RTransport_Manager::offer_awake_jobs()
                 job->awake = false;
                 continue;
             }
-            ++offers_made;
-            if (unit->take_job(job, 1)) {
-                cursor = job->place + 1 == n ? 0 : job->place + 1;
-                taken = true;
+            if (offer(job))
                 break;
-            }
             sleep(job);
         }
         if (taken)
