@@ -19,6 +19,8 @@
 class QTimer;
 class QScrollBar;
 
+class QWindow;
+
 namespace plat::core {
 
 class FrameWidget;
@@ -173,6 +175,9 @@ void ProcessPaints();
 inline constexpr int kFrameMs = 16;
 qint64 MsSincePaints();
 void PaintWindow(HWND hwnd);
+// A top-level window's paints wait until the window system has put it on
+// the screen; its coming there starts them.
+void WatchExposure(QWindow* window);
 void NoteDrawn(HWND hwnd, const QRect& rect);
 // Flushes when the last flush is a frame ago; otherwise the flush scheduled
 // by the drawing comes within the frame.

@@ -742,6 +742,8 @@ BOOL ShowWindow(HWND hwnd, int cmd)
                               cmd != SW_SHOWMINNOACTIVE;
         r->frame->setAttribute(Qt::WA_ShowWithoutActivating, !activate);
         r->frame->show();
+        if (!(r->style & WS_CHILD))
+            WatchExposure(r->frame->windowHandle());
         if (activate && !(r->frame->windowFlags() & Qt::WindowDoesNotAcceptFocus))
             r->frame->activateWindow();
         InvalidateAll(*r, true, true);
