@@ -249,9 +249,11 @@ void PaintWindow(HWND hwnd)
         if (seen.isEmpty()) {
             r->invalid = QRegion();
             r->erase = false;
+            r->underChildren = true;
             return;
         }
     }
+    r->underChildren = false;
     r->beganPaint = false;
     ++r->paintDepth;
     SendMessage(hwnd, WM_PAINT, 0, 0);
@@ -309,6 +311,15 @@ void ProcessPaints()
         const WindowRec* r = Find(h);
         return !r || r->invalid.isEmpty() || !IsShowing(*r);
     });
+}
+
+void ChildUncovered(const WindowRec& child)
+{
+    if (!(child.style & WS_CHILD))
+        return;
+    WindowRec* p = Find(child.parent);
+    if (p && p->underChildren && !p->destroying)
+        InvalidateAll(*p, true, false);
 }
 
 void NoteDrawn(HWND hwnd, const QRect& rect)

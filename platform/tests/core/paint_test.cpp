@@ -63,6 +63,66 @@ TEST_F(Paint, UpdateWindowPaintsAtOnceWithItsChildren)
     EXPECT_TRUE(t.entries().empty()) << "nothing left to paint";
 }
 
+// A window whose invalid part lies wholly under children with surfaces of
+// their own is not painted and makes no pixels; a pixel of it uncovered
+// (a child short of the edge, hidden, a control, one with a border of its
+// own) and it is, as before. A covering child that moves, hides or goes
+// shows the parent, which paints then.
+TEST_F(Paint, AWindowWhollyUnderItsChildrenPaintsNothing)
+{
+    struct Case {
+        const char* what;
+        int cx;                // the child's width over the parent's 60
+        DWORD style, ex;       // the child's
+        const char* cls;
+        bool parentPainted;
+    } cases[] = {
+        {"covered by a child with a surface", 60, WS_VISIBLE, 0, kClass, false},
+        {"covered by two children", 30, WS_VISIBLE, 0, kClass, false},
+        {"a column left uncovered", 59, WS_VISIBLE, 0, kClass, true},
+        {"the child hidden", 60, 0, 0, kClass, true},
+        {"the child a control", 60, WS_VISIBLE, 0, "STATIC", true},
+        {"the child with an edge of its own", 60, WS_VISIBLE, WS_EX_CLIENTEDGE, kClass, true},
+    };
+    enum class Uncover { Move, Hide, Destroy };
+    for (const Case& c : cases)
+        for (const Uncover how : {Uncover::Move, Uncover::Hide, Uncover::Destroy}) {
+            SCOPED_TRACE(testing::Message() << c.what << ", uncovered by " << static_cast<int>(how));
+            const long long before = GetLayerCountsForTest().surfaceBytes;
+            const HWND p = top(0, 0, 60, 40, WS_OVERLAPPED);
+            RECT rc{};
+            GetClientRect(p, &rc);
+            const HWND k = child(p, 1, 0, 0, c.cx, rc.bottom, c.style, c.ex, c.cls);
+            if (c.cx == 30)
+                child(p, 2, 30, 0, 30, rc.bottom, c.style, c.ex, c.cls);
+            MessageTracer t;
+            ignore_noise(t);
+            t.Watch(p);
+            ShowWindow(p, SW_SHOW);
+            UpdateWindow(p);
+            PumpEvents(10);
+            const auto paints = [&] {
+                const std::vector<UINT> m = t.messages(p);
+                return std::count(m.begin(), m.end(), WM_PAINT);
+            };
+            EXPECT_EQ(paints() > 0, c.parentPainted);
+            if (!c.parentPainted) {
+                EXPECT_EQ(GetLayerCountsForTest().surfaceBytes - before, 4LL * rc.right * rc.bottom)
+                    << "the children's pixels alone";
+                t.clear();
+                if (how == Uncover::Move)
+                    MoveWindow(k, 0, 0, c.cx - 10, rc.bottom, TRUE);
+                else if (how == Uncover::Hide)
+                    ShowWindow(k, SW_HIDE);
+                else
+                    DestroyWindow(k);
+                UpdateWindow(p);
+                EXPECT_EQ(paints(), 1);
+            }
+            DestroyWindow(p);
+        }
+}
+
 TEST_F(Paint, PaintDcIsClippedToTheUpdateRegion)
 {
     const HWND h = top(0, 0, 60, 40);
