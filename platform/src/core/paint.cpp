@@ -37,6 +37,11 @@ public:
             NoteDrawn(hwnd_, rect);
     }
     QPoint origin() const override { return origin_; }
+    bool pixelsMade() const override
+    {
+        const WindowRec* r = rec();
+        return r == nullptr || !r->surface.isNull();
+    }
 
 private:
     WindowRec* rec() const

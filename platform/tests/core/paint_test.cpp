@@ -64,7 +64,7 @@ TEST_F(Paint, UpdateWindowPaintsAtOnceWithItsChildren)
 }
 
 // A window whose invalid part lies wholly under children with surfaces of
-// their own is not painted and makes no pixels; a pixel of it uncovered
+// their own is not painted; a pixel of it uncovered
 // (a child short of the edge, hidden, a control, one with a border of its
 // own) and it is, as before. A covering child that moves, hides or goes
 // shows the parent, which paints then.
@@ -88,7 +88,6 @@ TEST_F(Paint, AWindowWhollyUnderItsChildrenPaintsNothing)
     for (const Case& c : cases)
         for (const Uncover how : {Uncover::Move, Uncover::Hide, Uncover::Destroy}) {
             SCOPED_TRACE(testing::Message() << c.what << ", uncovered by " << static_cast<int>(how));
-            const long long before = GetLayerCountsForTest().surfaceBytes;
             const HWND p = top(0, 0, 60, 40, WS_OVERLAPPED);
             RECT rc{};
             GetClientRect(p, &rc);
@@ -107,8 +106,6 @@ TEST_F(Paint, AWindowWhollyUnderItsChildrenPaintsNothing)
             };
             EXPECT_EQ(paints() > 0, c.parentPainted);
             if (!c.parentPainted) {
-                EXPECT_EQ(GetLayerCountsForTest().surfaceBytes - before, 4LL * rc.right * rc.bottom)
-                    << "the children's pixels alone";
                 t.clear();
                 if (how == Uncover::Move)
                     MoveWindow(k, 0, 0, c.cx - 10, rc.bottom, TRUE);
@@ -293,7 +290,9 @@ TEST_F(Paint, DisablingAWindowPutsNothingOnTheScreenAgain)
         EXPECT_EQ(GetScreenPaintsForTest(c), childPaints);
     }
     // What is drawn still reaches the screen.
-    InvalidateRect(c, nullptr, TRUE);
+    HDC dc = GetDC(c);
+    fill(dc, 0, 0, 4, 4, kRed);
+    ReleaseDC(c, dc);
     PumpEvents(30);
     EXPECT_GT(GetScreenPaintsForTest(c), childPaints);
 }
@@ -432,10 +431,27 @@ TEST_F(Paint, PixelsAreMadeOnlyWhenSomethingIsDrawn)
     EXPECT_TRUE(SaveSurfacePng(h, path.c_str()));
     EXPECT_EQ(pixels_held(), before) << "reading makes no pixels";
 
+    // White filled on white all over changes nothing and makes nothing, the
+    // system's window colour (white) as well.
+    ASSERT_EQ(GetSysColor(COLOR_WINDOW), kWhite);
     HDC dc = GetDC(h);
+    fill(dc, 0, 0, rc.right, rc.bottom, kWhite);
+    const RECT all{0, 0, rc.right, rc.bottom};
+    FillRect(dc, &all, GetSysColorBrush(COLOR_WINDOW));
+    ReleaseDC(h, dc);
+    EXPECT_EQ(pixels_held(), before) << "white on white";
+
+    dc = GetDC(h);
     fill(dc, 5, 5, 6, 6, kRed);
     ReleaseDC(h, dc);
     EXPECT_EQ(pixels_held(), before + 4LL * rc.right * rc.bottom) << "the whole client, once";
+    dc = GetDC(h);
+    fill(dc, 5, 5, 6, 6, kWhite);
+    ReleaseDC(h, dc);
+    EXPECT_EQ(GetSurfacePixel(h, 5, 5), kWhite) << "white over what is drawn is drawn";
+    dc = GetDC(h);
+    fill(dc, 5, 5, 6, 6, kRed);
+    ReleaseDC(h, dc);
     EXPECT_EQ(GetSurfacePixel(h, 5, 5), kRed);
     EXPECT_EQ(GetSurfacePixel(h, 6, 6), kWhite);
     EXPECT_EQ(GetSurfacePixel(h, rc.right - 1, rc.bottom - 1), kWhite);
