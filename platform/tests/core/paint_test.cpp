@@ -225,7 +225,7 @@ TEST_F(Paint, DirectDrawReachesTheScreenAtFlushPoints)
     PumpEvents(20);
     ASSERT_EQ(GetShownPixel(h, 5, 5), kWhite);
     // The points a program can pass many times a second (UpdateWindow after
-    // each figure, a busy wait's clock reads) keep the display's pace: at
+    // each figure, a busy wait's clock reads, a beep) keep the display's pace: at
     // once when the last flush is a frame (16 ms) ago, else within the frame.
     struct Case {
         const char* why;
@@ -235,7 +235,7 @@ TEST_F(Paint, DirectDrawReachesTheScreenAtFlushPoints)
         {"UpdateWindow", [&] { UpdateWindow(h); }, true},
         {"GetTickCount", [] { GetTickCount(); }, true},
         {"FlushSurfaces", [] { FlushSurfaces(); }, false},
-        {"MessageBeep", [] { MessageBeep(0); }, false},
+        {"MessageBeep", [] { MessageBeep(0); }, true},
         {"Sleep", [] { Sleep(0); }, false},
     };
     COLORREF colour = RGB(10, 20, 30);
@@ -268,6 +268,20 @@ TEST_F(Paint, DirectDrawReachesTheScreenAtFlushPoints)
             PumpEvents(20);
         EXPECT_EQ(GetShownPixel(h, 5, 5), colour) << "with the frame";
         colour += RGB(20, 0, 0);
+    }
+    // Passed after each of many drawings within a frame, a paced point puts
+    // the window on the screen a few times at most, not at every pass.
+    for (const Case& c : cases) {
+        if (!c.paced)
+            continue;
+        SCOPED_TRACE(c.why);
+        FlushSurfaces();
+        const int before = GetScreenPaintsForTest(h);
+        for (int i = 0; i < 40; ++i) {
+            draw();
+            c.flush();
+        }
+        EXPECT_LT(GetScreenPaintsForTest(h) - before, 10);
     }
 }
 
