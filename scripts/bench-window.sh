@@ -1,17 +1,19 @@
 #!/usr/bin/env bash
 # Times the windowed program under a private Xvfb with the openbox window
 # manager: each department shown in turn, and Production with its plant drawn
-# every minute, run at full speed over the sample (working days a second and
-# ns a simulated minute beside the headless tick of the same run), then the
-# CPU share of a stopped session over two seconds. A line short of its days
-# says so, and the bench ends non-zero.
+# every minute, in rounds alternating with the headless session over the same
+# days (the medians of the ns a simulated minute and of the ratios), the CPU
+# share of a stopped session over two seconds, then the simulator's start in
+# turns with a bare Qt start. A line short of its days says so (the bench ends
+# 3); a ratio past its limit says so (it ends 4, unless --report-only).
 # Usage: scripts/bench-window.sh [build folder] [--days N] [--plant-days N] [--only NAME] [--max-seconds S]
+#        [--rounds N] [--starts N] [--report-only]
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build"
 if [ $# -gt 0 ] && [ "${1#--}" = "$1" ]; then build=$(cd "$1" && pwd); shift; fi
 bench="$build/bin/vorn_window_bench"
-if [ ! -x "$bench" ]; then
+if [ ! -x "$bench" ] || [ ! -x "$build/bin/plat_bare_start" ]; then
   cmake --build "$build" --target vorn_window_bench >/dev/null || { echo "bench-window: cannot build the bench"; exit 1; }
 fi
 for tool in Xvfb openbox xprop; do

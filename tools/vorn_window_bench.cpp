@@ -2,28 +2,44 @@
 // the program's own application object, frame and departments on whatever
 // display Qt finds (scripts/bench-window.sh gives it Xvfb with openbox), its
 // own message loop. For each department shown in turn, and for Production
-// with its plant drawn every minute, the sample is opened afresh and run at
-// full speed for a number of working days; the line gives the working days a
-// second, the ns a simulated minute and its ratio to the headless tick,
-// which the same process measures over the same days (ratio_to_headless on
-// the wall clock; cpu_ratio on the process's own processor time, which a busy
-// machine disturbs less). A line ends at the tick that ends its run, looked
-// at after each of the loop's idle calls, on the steady clock; the clocks'
-// resolution is printed beside the headless tick. Then the CPU share of a
-// stopped session over two seconds of the program's loop.
+// with its plant drawn every minute, rounds alternate: the headless session
+// runs the working days, then the sample is opened afresh in the window and
+// runs the same days at full speed. A line gives the medians of its rounds
+// (least and greatest beside them): the ns a simulated minute shown and
+// headless, and the median of the rounds' ratios, on the wall clock
+// (ratio_to_headless) and on the process's own processor time (cpu_ratio,
+// which a busy machine disturbs less). A run ends at the tick that ends it,
+// looked at after each of the loop's idle calls, on the steady clock; the
+// clocks' resolution is printed first. Then the CPU share of a stopped
+// session over two seconds of the program's loop.
 //
 // Then the times a person waits for a window: each decision box of a
 // Marketing run from its opening (the department's question, before the box
-// is built) to its showing whole on the screen; and, in fresh processes of
-// this program started as the simulator starts, the time from the start to
-// the About box shown over the first window, and from About's OK to the Open
-// Session box shown. Each figure is a median with its spread (least and
-// greatest), on the wall clock and in processor time.
+// is built) to its showing whole on the screen; and, in fresh processes
+// started one after the other in alternating rounds, the simulator's start
+// (this program started as the simulator starts) to the About box shown over
+// its frame, and a bare Qt start (plat_bare_start beside this program: Qt
+// alone, a maximised window and a box over it) to the same moment; then the
+// ratio of the two medians, and the time from About's OK to the Open Session
+// box shown. Each figure is a median with its spread, on the wall clock and
+// in processor time.
+//
+// Limits, on the medians of one run's alternating rounds (never on one timed
+// pass): every department line at most 5 times the headless tick on the wall
+// clock, the start at most 1.3 times the bare Qt start on the wall clock. A
+// line past its limit says so and the bench ends 4 (with --report-only it
+// only says so: a loaded machine moves ratios, and the suite's check runs it
+// that way). The plant drawn every minute is printed beside them, held to no
+// limit: every machine's box is drawn at every simulated minute.
 //
 // Every line covers the working days it names from the sample's first day: a
 // run that stopped before them (the session ended, a box held it, the time
-// was up) says so on its line and the bench ends non-zero, and so does a run
-// that did not get a fresh session.
+// was up) says so on its line and the bench ends 3, and so does a run that
+// did not get a fresh session.
+//
+// Planted slow paths, to see the limits work: --slow-tick US makes every idle
+// call of a shown run busy for US microseconds more, --slow-start MS makes
+// every simulator start wait MS milliseconds before it builds its windows.
 //
 // The windows a run raises (the background story, Marketing's decisions,
 // notices) are answered through the layer's scripted host, as the tests of
@@ -41,6 +57,7 @@
 #include "production/production_dept.h"
 #include "production/production_wnd.h"
 #include "vorn/assembly.h"
+#include <cerrno>
 #include <ctime>
 #include <sys/wait.h>
 #include <algorithm>
@@ -192,14 +209,27 @@ void check_run_ended()
     end_line(now);
 }
 
+// A planted slow path: each idle call of a timed run kept busy this long more.
+double g_slowTickNs = 0;
+
+void busy_for(double ns)
+{
+    const auto until = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double, std::nano>(ns));
+    while (Clock::now() < until) {
+    }
+}
+
 // The program with the check after each of its idle calls.
 class BenchApp : public CVornApp {
 public:
     BOOL OnIdle(LONG count) override
     {
         const BOOL more = CVornApp::OnIdle(count);
-        if (g_timing)
+        if (g_timing) {
+            if (g_slowTickNs > 0)
+                busy_for(g_slowTickNs);
             check_run_ended();
+        }
         return more;
     }
 };
@@ -359,9 +389,14 @@ void print_spread(const char* name, size_t n, const std::vector<double>& wall, c
 // the About box at the start: prints the wall and processor milliseconds
 // from the process's start to the frame and the About box over it shown, and
 // from About's OK to the Open Session box shown, then ends the process.
-int startup_child(int argc, char** argv, int64_t started_ns)
+int startup_child(int argc, char** argv, int64_t started_ns, int slow_ms)
 {
     static int64_t started = started_ns;
+    if (slow_ms > 0) {
+        timespec wait{slow_ms / 1000, static_cast<long>(slow_ms % 1000) * 1000000L};
+        while (::nanosleep(&wait, &wait) != 0 && errno == EINTR) {
+        }
+    }
     static double about_wall = 0, about_cpu = 0;
     static Clock::time_point ok_at;
     static double ok_cpu = 0;
@@ -406,45 +441,73 @@ int startup_child(int argc, char** argv, int64_t started_ns)
     return 1;
 }
 
-// Starts this program as the simulator n times, one after the other.
-bool time_startups(const char* self, const std::string& data, int n, std::vector<double> out[4])
+// Starts a program with the steady clock's moment of its spawn (and the
+// arguments given after it) and reads the figures of its "startup" line:
+// false when it printed none.
+bool spawn_timed(const std::vector<std::string>& argv_head, const std::vector<std::string>& tail, double* v, int count)
 {
-    for (int i = 0; i < n; ++i) {
-        int fds[2];
-        if (::pipe(fds) != 0)
-            return false;
-        posix_spawn_file_actions_t acts;
-        posix_spawn_file_actions_init(&acts);
-        posix_spawn_file_actions_adddup2(&acts, fds[1], 1);
-        posix_spawn_file_actions_addclose(&acts, fds[0]);
-        setenv("VORN_DATA_DIR", data.c_str(), 1);
-        std::string a0 = self, a1 = "--startup";
-        std::string a2 = std::to_string(Clock::now().time_since_epoch().count());
-        char* args[] = {a0.data(), a1.data(), a2.data(), nullptr};
-        pid_t pid = 0;
-        const int err = posix_spawn(&pid, self, &acts, nullptr, args, environ);
-        posix_spawn_file_actions_destroy(&acts);
-        ::close(fds[1]);
-        if (err != 0) {
-            ::close(fds[0]);
-            return false;
-        }
-        std::string text;
-        char buf[256];
-        for (ssize_t got; (got = ::read(fds[0], buf, sizeof buf)) > 0;)
-            text.append(buf, static_cast<size_t>(got));
+    int fds[2];
+    if (::pipe(fds) != 0)
+        return false;
+    posix_spawn_file_actions_t acts;
+    posix_spawn_file_actions_init(&acts);
+    posix_spawn_file_actions_adddup2(&acts, fds[1], 1);
+    posix_spawn_file_actions_addclose(&acts, fds[0]);
+    std::vector<std::string> words = argv_head;
+    words.push_back(std::to_string(Clock::now().time_since_epoch().count()));
+    words.insert(words.end(), tail.begin(), tail.end());
+    std::vector<char*> args;
+    for (std::string& w : words)
+        args.push_back(w.data());
+    args.push_back(nullptr);
+    pid_t pid = 0;
+    const int err = posix_spawn(&pid, words[0].c_str(), &acts, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&acts);
+    ::close(fds[1]);
+    if (err != 0) {
         ::close(fds[0]);
-        int status = 0;
-        ::waitpid(pid, &status, 0);
+        return false;
+    }
+    std::string text;
+    char buf[256];
+    for (ssize_t got; (got = ::read(fds[0], buf, sizeof buf)) > 0;)
+        text.append(buf, static_cast<size_t>(got));
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    const size_t at_line = text.find("startup ");
+    const char* p = at_line == std::string::npos ? nullptr : text.c_str() + at_line + 8;
+    for (int k = 0; p != nullptr && k < count; ++k) {
+        char* end = nullptr;
+        v[k] = std::strtod(p, &end);
+        p = end != p ? end : nullptr;
+    }
+    if (p == nullptr) {
+        std::fprintf(stderr, "vorn_window_bench: %s did not show its windows: %s\n", words[0].c_str(), text.c_str());
+        return false;
+    }
+    return true;
+}
+
+// The simulator's start (this program as the simulator starts) and the bare
+// Qt start, n rounds of one after the other: out[0..3] the simulator's
+// figures (start to About shown, wall and cpu; About's OK to Open Session
+// shown, wall and cpu), out[4..5] the bare start's (wall and cpu).
+bool time_startups(const std::string& self, const std::string& bare, const std::string& data, int n, int slow_ms,
+                   std::vector<double> out[6])
+{
+    setenv("VORN_DATA_DIR", data.c_str(), 1);
+    for (int i = 0; i < n; ++i) {
         double v[4] = {};
-        const size_t at_line = text.find("startup ");
-        if (at_line == std::string::npos ||
-            std::sscanf(text.c_str() + at_line, "startup %lf %lf %lf %lf", &v[0], &v[1], &v[2], &v[3]) != 4) {
-            std::fprintf(stderr, "vorn_window_bench: a start did not show its boxes: %s\n", text.c_str());
+        if (!spawn_timed({self, "--startup"}, {std::to_string(slow_ms)}, v, 4))
             return false;
-        }
         for (int k = 0; k < 4; ++k)
             out[k].push_back(v[k]);
+        double b[2] = {};
+        if (!spawn_timed({bare}, {}, b, 2))
+            return false;
+        out[4].push_back(b[0]);
+        out[5].push_back(b[1]);
     }
     return true;
 }
@@ -460,19 +523,35 @@ const char* state_name(int state)
     }
 }
 
+// The limits, on medians of alternating rounds.
+constexpr double SHOWN_LIMIT = 5.0; // a department line to the headless tick
+constexpr double START_LIMIT = 1.3; // the simulator's start to the bare Qt start
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc == 3 && std::strcmp(argv[1], "--startup") == 0) {
+    if (argc == 4 && std::strcmp(argv[1], "--startup") == 0) {
         int fake_argc = 1;
-        return startup_child(fake_argc, argv, std::atoll(argv[2]));
+        return startup_child(fake_argc, argv, std::atoll(argv[2]), std::atoi(argv[3]));
     }
-    int days = 120, plant_days = 30, starts = 7;
+    int days = 120, plant_days = 30, starts = 11, rounds = 5;
     double max_s = 20.0; // a run's time at most
+    double slow_tick_us = 0;
+    int slow_start_ms = 0;
+    bool report_only = false, usage = argc < 2;
     std::string data, only;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        const std::string k = argv[i], v = argv[i + 1];
+    for (int i = 1; i < argc && !usage; ++i) {
+        const std::string k = argv[i];
+        if (k == "--report-only") {
+            report_only = true;
+            continue;
+        }
+        if (i + 1 >= argc) {
+            usage = true;
+            break;
+        }
+        const std::string v = argv[++i];
         if (k == "--data")
             data = v;
         else if (k == "--days")
@@ -485,17 +564,25 @@ int main(int argc, char** argv)
             max_s = std::atof(v.c_str());
         else if (k == "--starts")
             starts = std::atoi(v.c_str());
+        else if (k == "--rounds")
+            rounds = std::atoi(v.c_str());
+        else if (k == "--slow-tick")
+            slow_tick_us = std::atof(v.c_str());
+        else if (k == "--slow-start")
+            slow_start_ms = std::atoi(v.c_str());
         else {
             std::fprintf(stderr, "vorn_window_bench: unknown option %s\n", k.c_str());
-            data.clear();
-            break;
+            usage = true;
         }
     }
-    if (data.empty() || days < 1 || plant_days < 1 || !(max_s > 0) || starts < 0 || argc % 2 == 0) {
+    if (usage || data.empty() || days < 1 || plant_days < 1 || !(max_s > 0) || starts < 0 || rounds < 1 ||
+        slow_tick_us < 0 || slow_start_ms < 0) {
         std::fprintf(stderr, "usage: vorn_window_bench --data DATA_DIR [--days 120] [--plant-days 30] [--only NAME]"
-                             " [--max-seconds 20] [--starts 7]\n");
+                             " [--max-seconds 20] [--rounds 5] [--starts 11] [--report-only] [--slow-tick US]"
+                             " [--slow-start MS]\n");
         return 2;
     }
+    g_slowTickNs = slow_tick_us * 1e3;
     // The program works in its data folder: the one given is found from anywhere.
     data = fs::absolute(data).string();
     // A working folder of the sample alone: Open asks for the file.
@@ -531,20 +618,10 @@ int main(int argc, char** argv)
         {"Production", ID_PRODUCTION, false}, {"Finance", ID_FINANCE, false},
         {"Production, plant drawn every minute", ID_PRODUCTION, true},
     };
-    // The headless tick, best of three (a busy machine slows a single run).
-    Headless headless = headless_ns_per_tick(scenario, days);
-    for (int i = 0; i < 2; ++i) {
-        const Headless again = headless_ns_per_tick(scenario, days);
-        if (again.wall_ns > 0 && again.wall_ns < headless.wall_ns)
-            headless = again;
-    }
-    bool short_run = false;
-    if (headless.days != days) {
-        std::printf("headless SHORT RUN: %d of %d working days\n", headless.days, days);
-        short_run = true;
-    }
-    std::printf("headless ns_per_tick %.0f cpu_ns_per_tick %.0f (%d working days of the sample)\n",
-                headless.wall_ns, headless.cpu_ns, headless.days);
+    bool short_run = false, over = false;
+    std::printf("headless and shown runs alternate, %d round%s a line; each figure the median of its rounds"
+                " (least-greatest)\n",
+                rounds, rounds == 1 ? "" : "s");
     {
         timespec cpu_res{};
         clock_getres(CLOCK_PROCESS_CPUTIME_ID, &cpu_res);
@@ -558,32 +635,63 @@ int main(int argc, char** argv)
         if (!only.empty() && (only == "plant" ? !s.plant_every_minute
                                               : s.plant_every_minute || std::string(s.name).rfind(only, 0) != 0))
             continue;
-        CVornView* v = open_sample(host, scenario);
-        if (v == nullptr) {
-            std::printf("%-38s NOT RUN: the sample did not open afresh\n", s.name);
-            std::fprintf(stderr, "vorn_window_bench: the sample did not open afresh for %s\n", s.name);
-            return 1;
-        }
-        if (s.plant_every_minute) {
-            auto* production = dynamic_cast<ProductionDepartment*>(v->production);
-            if (production == nullptr)
-                return 1;
-            production->engine().display_frequency = 2;
-        }
         const int asked = s.plant_every_minute ? plant_days : days;
-        const Timed t = run_shown(s.command, asked, max_s);
-        if (t.days != asked) {
-            // The ratio below is over other days than the headless tick's: said first.
-            std::printf("%-38s SHORT RUN: %d of %d working days (%s)\n", s.name, t.days, asked,
-                        t.timed_out ? "out of time" : t.at_end ? "the session ended" : state_name(t.state));
-            short_run = true;
+        std::vector<double> wall_ns, cpu_ns, head_ns, ratio, cpu_ratio, run_s;
+        bool line_short = false;
+        for (int round = 0; round < rounds && !line_short; ++round) {
+            // The same days headless, just before the shown run: both meet the same moment of a busy machine.
+            const Headless h = headless_ns_per_tick(scenario, asked);
+            if (h.days != asked) {
+                std::printf("headless SHORT RUN: %d of %d working days\n", h.days, asked);
+                short_run = line_short = true;
+                break;
+            }
+            CVornView* v = open_sample(host, scenario);
+            if (v == nullptr) {
+                std::printf("%-38s NOT RUN: the sample did not open afresh\n", s.name);
+                std::fprintf(stderr, "vorn_window_bench: the sample did not open afresh for %s\n", s.name);
+                return 1;
+            }
+            if (s.plant_every_minute) {
+                auto* production = dynamic_cast<ProductionDepartment*>(v->production);
+                if (production == nullptr)
+                    return 1;
+                production->engine().display_frequency = 2;
+            }
+            const Timed t = run_shown(s.command, asked, max_s);
+            if (t.days != asked) {
+                // The ratio below is over other days than the headless tick's: said first.
+                std::printf("%-38s SHORT RUN: %d of %d working days (%s)\n", s.name, t.days, asked,
+                            t.timed_out ? "out of time" : t.at_end ? "the session ended" : state_name(t.state));
+                short_run = line_short = true;
+            }
+            if (t.ticks <= 0)
+                continue;
+            const double ns = t.wall_s * 1e9 / static_cast<double>(t.ticks);
+            const double cns = t.cpu_s * 1e9 / static_cast<double>(t.ticks);
+            wall_ns.push_back(ns);
+            cpu_ns.push_back(cns);
+            head_ns.push_back(h.wall_ns);
+            ratio.push_back(ns / h.wall_ns);
+            cpu_ratio.push_back(cns / h.cpu_ns);
+            run_s.push_back(t.wall_s);
         }
-        const double ns = t.ticks > 0 ? t.wall_s * 1e9 / static_cast<double>(t.ticks) : 0;
-        const double cpu_ns = t.ticks > 0 ? t.cpu_s * 1e9 / static_cast<double>(t.ticks) : 0;
-        std::printf("%-38s days_per_s %7.1f ns_per_tick %7.0f ratio_to_headless %6.1f cpu_ratio %6.1f"
-                    " (%d days, %.3f s, rss %ld kB)\n",
-                    s.name, t.wall_s > 0 ? t.days / t.wall_s : 0, ns, headless.wall_ns > 0 ? ns / headless.wall_ns : 0,
-                    headless.cpu_ns > 0 ? cpu_ns / headless.cpu_ns : 0, t.days, t.wall_s, rss_kb());
+        const Spread w = spread_of(wall_ns), hw = spread_of(head_ns), r = spread_of(ratio), c = spread_of(cpu_ratio);
+        const double run = spread_of(run_s).median;
+        char limit[160];
+        if (s.plant_every_minute)
+            std::snprintf(limit, sizeof limit, "no limit: every machine's box drawn at every simulated minute");
+        else
+            std::snprintf(limit, sizeof limit, "limit %.0f", SHOWN_LIMIT);
+        std::printf("%-38s days_per_s %7.1f ns_per_tick %6.0f (%.0f-%.0f) headless %4.0f (%.0f-%.0f)"
+                    " ratio_to_headless %5.2f (%.2f-%.2f) cpu_ratio %5.2f (%s; %d days, %zu round%s, rss %ld kB)\n",
+                    s.name, run > 0 ? asked / run : 0, w.median, w.least, w.most, hw.median, hw.least, hw.most,
+                    r.median, r.least, r.most, c.median, limit, asked, ratio.size(), ratio.size() == 1 ? "" : "s",
+                    rss_kb());
+        if (!s.plant_every_minute && !line_short && r.median > SHOWN_LIMIT) {
+            std::printf("%-38s OVER LIMIT: ratio_to_headless %.2f, more than %.0f\n", s.name, r.median, SHOWN_LIMIT);
+            over = true;
+        }
         std::fflush(stdout);
     }
 
@@ -653,23 +761,41 @@ int main(int argc, char** argv)
     if (CMainFrame* f = app.frame(); f != nullptr && IsWindow(f->m_hWnd))
         f->SendMessage(WM_CLOSE, 0, 0);
 
-    // The simulator's start, in fresh processes with a link folder of their own.
+    // The simulator's start, in fresh processes with a link folder of their
+    // own, in turns with the bare Qt start beside this program.
     if (starts > 0 && (only.empty() || only == "start")) {
         const fs::path link = work / "link";
         fs::create_directory(link, ec);
         ::chmod(link.c_str(), 0700);
         setenv("PLAT_LINK_DIR", link.c_str(), 1);
-        std::vector<double> st[4];
-        const bool ok = time_startups("/proc/self/exe", data, starts, st);
+        const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+        const fs::path bare = self.parent_path() / "plat_bare_start";
+        std::vector<double> st[6];
+        const bool ok = !self.empty() && fs::exists(bare) &&
+                        time_startups(self.string(), bare.string(), data, starts, slow_start_ms, st);
         setenv("VORN_DATA_DIR", work.c_str(), 1);
         if (!ok) {
-            std::printf("%-38s NOT RUN: the simulator did not show its boxes\n", "start");
+            std::printf("%-38s NOT RUN: the simulator or the bare Qt start (%s) did not show its windows\n", "start",
+                        bare.c_str());
             fs::remove_all(work, ec);
             return 1;
         }
         print_spread("start to About shown", st[0].size(), st[0], st[1]);
+        print_spread("bare Qt start to its window and box shown", st[4].size(), st[4], st[5]);
+        const double ratio = spread_of(st[0]).median / spread_of(st[4]).median;
+        const double cpu_ratio = spread_of(st[1]).median / spread_of(st[5]).median;
+        std::printf("%-38s wall %.2f cpu %.2f (limit %.1f on the wall clock; medians of %d alternating rounds)\n",
+                    "start to the bare Qt start", ratio, cpu_ratio, START_LIMIT, starts);
+        if (ratio > START_LIMIT) {
+            std::printf("%-38s OVER LIMIT: %.2f times the bare Qt start, more than %.1f\n", "start", ratio,
+                        START_LIMIT);
+            over = true;
+        }
         print_spread("About OK to Open Session shown", st[2].size(), st[2], st[3]);
     }
     fs::remove_all(work, ec);
-    return short_run ? 3 : 0;
+    if (over && !report_only)
+        std::printf("OVER LIMITS: some ratios are past their limits (above)\n");
+    std::fflush(stdout);
+    return short_run ? 3 : over && !report_only ? 4 : 0;
 }

@@ -4,6 +4,7 @@
 #include "host_p.h"
 #include "plat/window.h"
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -83,11 +84,17 @@ namespace {
 
 double luminance(COLORREF c)
 {
-    auto linear = [](unsigned v) {
-        const double s = v / 255.0;
-        return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * linear(c & 0xFF) + 0.7152 * linear((c >> 8) & 0xFF) + 0.0722 * linear((c >> 16) & 0xFF);
+    // A component's linear light, worked out once for each of its 256
+    // values: the plant drawn every minute asks for every unit's box.
+    static const std::array<double, 256> linear = [] {
+        std::array<double, 256> t{};
+        for (unsigned v = 0; v < t.size(); ++v) {
+            const double s = v / 255.0;
+            t[v] = s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+        }
+        return t;
+    }();
+    return 0.2126 * linear[c & 0xFF] + 0.7152 * linear[(c >> 8) & 0xFF] + 0.0722 * linear[(c >> 16) & 0xFF];
 }
 
 constexpr double kReadable = 4.5;

@@ -89,10 +89,20 @@ const char* app_name()
 
 // ---- frame -----------------------------------------------------------------------
 
-CVornWindow* CMainFrame::window() const
+namespace {
+// The frame made last, while it lives.
+CMainFrame* g_frame_made = nullptr;
+} // namespace
+
+CMainFrame::CMainFrame() { g_frame_made = this; }
+
+CMainFrame::~CMainFrame()
 {
-    return dynamic_cast<CVornWindow*>(GetActiveView());
+    if (g_frame_made == this)
+        g_frame_made = nullptr;
 }
+
+CVornWindow* CMainFrame::window() const { return CVornWindow::of(GetActiveView()); }
 
 int CMainFrame::OnCreate(CREATESTRUCT* cs)
 {
@@ -271,8 +281,11 @@ BOOL CMainFrame::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& resu
 
 CVornApp::CVornApp() : CWinApp("VORN") {}
 
+// Asked at every idle call: the frame this program made is known without a cast.
 CMainFrame* CVornApp::frame() const
 {
+    if (m_pMainWnd != nullptr && m_pMainWnd == g_frame_made)
+        return g_frame_made;
     return dynamic_cast<CMainFrame*>(m_pMainWnd);
 }
 

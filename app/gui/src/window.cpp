@@ -217,6 +217,9 @@ public:
         m_buttons.clear();
         CPanelWnd::OnDestroy();
     }
+    // The paint fills all it repaints with the panel's face: an erase
+    // before it would fill the same pixels twice.
+    BOOL OnEraseBkgnd(HDC) override { return TRUE; }
     void OnPaint() override
     {
         PAINTSTRUCT ps;
@@ -482,6 +485,11 @@ std::string main_window_title(const Configuration& config, const CVornView* sess
     return title;
 }
 
+namespace {
+// The window made last, while it lives.
+CVornWindow* g_window_made = nullptr;
+} // namespace
+
 CVornWindow::CVornWindow(Configuration config, DepartmentAssembly assembly)
     : m_sessions(std::move(config), [this, assembly = std::move(assembly)](CVornView& view) {
           const PanelMaker panels = [this](CDepartmentWnd& department) -> std::unique_ptr<DepartmentWindow> {
@@ -494,6 +502,7 @@ CVornWindow::CVornWindow(Configuration config, DepartmentAssembly assembly)
           return d;
       })
 {
+    g_window_made = this;
     m_sessions.set_ui(this);
     m_sessions.open_dialogs = [this] { return static_cast<int>(m_dialogs.all().size()); };
     m_sessions.close_dialogs = [this] {
@@ -505,7 +514,16 @@ CVornWindow::CVornWindow(Configuration config, DepartmentAssembly assembly)
 
 CVornWindow::~CVornWindow()
 {
+    if (g_window_made == this)
+        g_window_made = nullptr;
     m_sessions.set_ui(nullptr);
+}
+
+CVornWindow* CVornWindow::of(CView* view)
+{
+    if (view != nullptr && view == g_window_made)
+        return g_window_made;
+    return dynamic_cast<CVornWindow*>(view);
 }
 
 CIndicatorPane* CVornWindow::pane(int kind) const

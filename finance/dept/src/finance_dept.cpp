@@ -191,10 +191,13 @@ void FinanceDepartment::after_load()
 }
 
 // The graphs draw the engine's points: what they lack is added in order, so
-// a resumed session's graphs show the days and months before its save.
+// a resumed session's graphs show the days and months before its save. The
+// summary graphs take their points only while they are shown (adding a point
+// to the chart costs as much as a day's ticks): hidden, they are brought up
+// to date the moment they are shown, by the same calls in the same order.
 void FinanceDepartment::feed_graphs()
 {
-    if (CSummaryGraphWnd* graph = summary_graph())
+    if (CSummaryGraphWnd* graph = summary_graph(); graph != nullptr && summary_graphs_)
         for (size_t i = static_cast<size_t>(graph->day_count()); i < engine_->graph_days.size(); ++i)
             graph->add_day(engine_->graph_days[i].values.data());
     if (CProfitGraphDlg* graph = profit_graph())

@@ -178,6 +178,8 @@ void FinanceDepartment::on_show_profit(bool on)
 // The profit graph shows beside the summary graphs only.
 void FinanceDepartment::show_graphs()
 {
+    if (summary_graphs_)
+        feed_graphs();
     if (summary_graph_)
         show_control(summary_graph_->m_hWnd, summary_graphs_);
     if (CProfitGraphDlg* profit = profit_graph_.get())

@@ -19,6 +19,8 @@
 class QTimer;
 class QScrollBar;
 
+class QWindow;
+
 namespace plat::core {
 
 class FrameWidget;
@@ -100,6 +102,9 @@ struct WindowRec {
     QRect dirty;            // drawn since the last blit
     int paintDepth = 0;     // WM_PAINT of this window on the stack
     bool beganPaint = false;
+    // Its paint was left out while children covered all of it: a child
+    // moving, hiding or going shows the parent's pixels, never made.
+    bool underChildren = false;
     int blits = 0;          // times the window system had the client painted
 
     bool destroying = false;
@@ -173,7 +178,13 @@ void ProcessPaints();
 inline constexpr int kFrameMs = 16;
 qint64 MsSincePaints();
 void PaintWindow(HWND hwnd);
+// A top-level window's paints wait until the window system has put it on
+// the screen; its coming there starts them.
+void WatchExposure(QWindow* window);
 void NoteDrawn(HWND hwnd, const QRect& rect);
+// A child moved, hid or went: a parent that painted nothing while covered
+// paints now.
+void ChildUncovered(const WindowRec& child);
 // Flushes when the last flush is a frame ago; otherwise the flush scheduled
 // by the drawing comes within the frame.
 void FlushSurfacesPaced();

@@ -58,6 +58,7 @@ bool g_idleHeld = false;
 // The longest run of idle calls in one pass of the loop, in ns: input waits
 // at most this long behind a running session.
 constexpr qint64 kIdleSliceNs = 1000000;
+constexpr LONG kCallsPerClockRead = 4;
 bool g_idleRunning = false;
 // The idle call on the stack follows another without a wait.
 bool g_callRunsOn = false;
@@ -180,7 +181,12 @@ void idle_pass()
                 ++g_idleCount;
                 // (This pass is the one call into the layer on the stack.)
                 if (!g_posts.empty() || g_quitPending || ModalDepth() > 0 || !g_modal.empty() || !g_idle ||
-                    ExceptionPending() || slice.nsecsElapsed() >= kIdleSliceNs)
+                    ExceptionPending())
+                    break;
+                // The clock is read every few calls: a read costs as much as
+                // a quarter of a simulated minute, and a few calls more are
+                // microseconds against the slice.
+                if (g_idleCount % kCallsPerClockRead == 0 && slice.nsecsElapsed() >= kIdleSliceNs)
                     break;
             }
             // While idle work goes on, what it drew reaches the screen at the

@@ -8,6 +8,8 @@
 #include <QPainter>
 #include <QPaintEvent>
 #include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QWindow>
 #include <QTimer>
 #include <algorithm>
 #include <limits>
@@ -35,6 +37,11 @@ public:
             NoteDrawn(hwnd_, rect);
     }
     QPoint origin() const override { return origin_; }
+    bool pixelsMade() const override
+    {
+        const WindowRec* r = rec();
+        return r == nullptr || !r->surface.isNull();
+    }
 
 private:
     WindowRec* rec() const
@@ -190,11 +197,68 @@ void SchedulePaint()
         g_paintTimer->start(PaintDelayMs());
 }
 
+namespace {
+
+// Whether the window system has put the window's top-level window on the
+// screen. Under a window manager a window shown is mapped later, and a frame
+// shown maximised first stands at its normal size: what it paints before
+// would be painted again at the size the manager gives it, on surfaces made
+// twice. Its paint waits for the screen, which asks for it.
+bool on_screen(const WindowRec& r)
+{
+    static const bool managed = QGuiApplication::platformName() != QStringLiteral("offscreen");
+    if (!managed)
+        return true;
+    const WindowRec* top = Find(TopLevelOf(r.hwnd));
+    if (!top || !top->frame)
+        return true;
+    const QWindow* w = top->frame->windowHandle();
+    return w == nullptr || w->isExposed();
+}
+
+// Starts the paints that waited when a window comes on the screen.
+class ExposureWatch final : public QObject {
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() == QEvent::Expose && !g_pendingPaint.empty())
+            SchedulePaint();
+        return QObject::eventFilter(watched, e);
+    }
+};
+
+} // namespace
+
+void WatchExposure(QWindow* window)
+{
+    static ExposureWatch* watch = new ExposureWatch();
+    if (window != nullptr)
+        window->installEventFilter(watch);
+}
+
 void PaintWindow(HWND hwnd)
 {
     WindowRec* r = Find(hwnd);
-    if (!r || !r->hasSurface || r->invalid.isEmpty() || !IsShowing(*r) || r->paintDepth > 0 || r->destroying)
+    if (!r || !r->hasSurface || r->invalid.isEmpty() || !IsShowing(*r) || r->paintDepth > 0 || r->destroying ||
+        !on_screen(*r))
         return;
+    // What children cover is never seen: children stand over their parent,
+    // and one with a surface of its own puts every pixel of its rectangle on
+    // the screen. A window wholly covered where it is invalid (a frame under
+    // its view) has nothing to paint, and makes no surface for it.
+    QRegion seen = r->invalid;
+    for (HWND c : r->children) {
+        const WindowRec* k = Find(c);
+        if (k && k->hasSurface && (k->style & WS_VISIBLE) && !k->destroying && k->nc.isNull())
+            seen -= QRegion(k->rect);
+        if (seen.isEmpty()) {
+            r->invalid = QRegion();
+            r->erase = false;
+            r->underChildren = true;
+            return;
+        }
+    }
+    r->underChildren = false;
     r->beganPaint = false;
     ++r->paintDepth;
     SendMessage(hwnd, WM_PAINT, 0, 0);
@@ -252,6 +316,15 @@ void ProcessPaints()
         const WindowRec* r = Find(h);
         return !r || r->invalid.isEmpty() || !IsShowing(*r);
     });
+}
+
+void ChildUncovered(const WindowRec& child)
+{
+    if (!(child.style & WS_CHILD))
+        return;
+    WindowRec* p = Find(child.parent);
+    if (p && p->underChildren && !p->destroying)
+        InvalidateAll(*p, true, false);
 }
 
 void NoteDrawn(HWND hwnd, const QRect& rect)

@@ -646,6 +646,7 @@ BOOL DestroyWindow(HWND hwnd)
     if (!r || r->destroying)
         return r ? FALSE : TRUE;
     mark_destroying(*r);
+    ChildUncovered(*r);
     if (r->frame)
         r->frame->hide();
     send_destroy(hwnd);
@@ -742,6 +743,8 @@ BOOL ShowWindow(HWND hwnd, int cmd)
                               cmd != SW_SHOWMINNOACTIVE;
         r->frame->setAttribute(Qt::WA_ShowWithoutActivating, !activate);
         r->frame->show();
+        if (!(r->style & WS_CHILD))
+            WatchExposure(r->frame->windowHandle());
         if (activate && !(r->frame->windowFlags() & Qt::WindowDoesNotAcceptFocus))
             r->frame->activateWindow();
         InvalidateAll(*r, true, true);
@@ -750,6 +753,7 @@ BOOL ShowWindow(HWND hwnd, int cmd)
         ForgetInputState(hwnd); // focus or capture inside a hidden window is dropped
         r->frame->hide();
         ReleaseSurfaces(*r);
+        ChildUncovered(*r);
     }
     return was;
 }
@@ -915,6 +919,7 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
                                                   std::max(0, r->rect.height() - oldNc.top() - oldNc.bottom())));
         r->rect = nr;
         ApplyGeometry(*r, oldClient);
+        ChildUncovered(*r);
         notify_geometry(hwnd, oldOrigin, oldClient.size(), false);
     }
     if (flags & SWP_SHOWWINDOW)

@@ -27,6 +27,9 @@ public:
     // Answers for GetDeviceCaps(HORZRES/VERTRES/TECHNOLOGY/LOGPIXELS...);
     // 0 = the display's value.
     virtual int deviceCaps(int /*index*/) const { return 0; }
+    // False while the target's pixels are not made: a window never drawn on
+    // reads and shows white all over until something is drawn on it.
+    virtual bool pixelsMade() const { return true; }
 };
 
 // A DC drawing through `target`. With a paint clip (device units, e.g. the

@@ -720,6 +720,11 @@ int FillRect(HDC hdc, const RECT* rc, HBRUSH hbrush)
     auto brush = ResolveBrush(hbrush);
     if (!dc || !rc || !brush)
         return 0;
+    // White on a window never drawn on, white all over, changes nothing: a
+    // view erased with white at its first paint makes no pixels for it.
+    if (brush->style == BS_SOLID && brush->color == RGB(255, 255, 255))
+        if (const detail::DcTarget* t = detail::TargetOf(hdc); t != nullptr && !t->pixelsMade())
+            return 1;
     Surface s = Acquire(*dc);
     if (!s.ok())
         return 1;

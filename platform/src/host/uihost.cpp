@@ -95,7 +95,10 @@ int MessageBox(HWND owner, const char* text, const char* caption, UINT type)
 
 BOOL MessageBeep(UINT type)
 {
-    FlushNow();
+    // A running session beeps at each month's new contracts and at warnings,
+    // many times a second at full speed: what is drawn keeps the display's
+    // pace, as at the other points a run passes often.
+    FlushPaced();
     GetUiHost()->Beep(type, 0, 0);
     return TRUE;
 }

@@ -63,6 +63,63 @@ TEST_F(Paint, UpdateWindowPaintsAtOnceWithItsChildren)
     EXPECT_TRUE(t.entries().empty()) << "nothing left to paint";
 }
 
+// A window whose invalid part lies wholly under children with surfaces of
+// their own is not painted; a pixel of it uncovered
+// (a child short of the edge, hidden, a control, one with a border of its
+// own) and it is, as before. A covering child that moves, hides or goes
+// shows the parent, which paints then.
+TEST_F(Paint, AWindowWhollyUnderItsChildrenPaintsNothing)
+{
+    struct Case {
+        const char* what;
+        int cx;                // the child's width over the parent's 60
+        DWORD style, ex;       // the child's
+        const char* cls;
+        bool parentPainted;
+    } cases[] = {
+        {"covered by a child with a surface", 60, WS_VISIBLE, 0, kClass, false},
+        {"covered by two children", 30, WS_VISIBLE, 0, kClass, false},
+        {"a column left uncovered", 59, WS_VISIBLE, 0, kClass, true},
+        {"the child hidden", 60, 0, 0, kClass, true},
+        {"the child a control", 60, WS_VISIBLE, 0, "STATIC", true},
+        {"the child with an edge of its own", 60, WS_VISIBLE, WS_EX_CLIENTEDGE, kClass, true},
+    };
+    enum class Uncover { Move, Hide, Destroy };
+    for (const Case& c : cases)
+        for (const Uncover how : {Uncover::Move, Uncover::Hide, Uncover::Destroy}) {
+            SCOPED_TRACE(testing::Message() << c.what << ", uncovered by " << static_cast<int>(how));
+            const HWND p = top(0, 0, 60, 40, WS_OVERLAPPED);
+            RECT rc{};
+            GetClientRect(p, &rc);
+            const HWND k = child(p, 1, 0, 0, c.cx, rc.bottom, c.style, c.ex, c.cls);
+            if (c.cx == 30)
+                child(p, 2, 30, 0, 30, rc.bottom, c.style, c.ex, c.cls);
+            MessageTracer t;
+            ignore_noise(t);
+            t.Watch(p);
+            ShowWindow(p, SW_SHOW);
+            UpdateWindow(p);
+            PumpEvents(10);
+            const auto paints = [&] {
+                const std::vector<UINT> m = t.messages(p);
+                return std::count(m.begin(), m.end(), WM_PAINT);
+            };
+            EXPECT_EQ(paints() > 0, c.parentPainted);
+            if (!c.parentPainted) {
+                t.clear();
+                if (how == Uncover::Move)
+                    MoveWindow(k, 0, 0, c.cx - 10, rc.bottom, TRUE);
+                else if (how == Uncover::Hide)
+                    ShowWindow(k, SW_HIDE);
+                else
+                    DestroyWindow(k);
+                UpdateWindow(p);
+                EXPECT_EQ(paints(), 1);
+            }
+            DestroyWindow(p);
+        }
+}
+
 TEST_F(Paint, PaintDcIsClippedToTheUpdateRegion)
 {
     const HWND h = top(0, 0, 60, 40);
@@ -168,7 +225,7 @@ TEST_F(Paint, DirectDrawReachesTheScreenAtFlushPoints)
     PumpEvents(20);
     ASSERT_EQ(GetShownPixel(h, 5, 5), kWhite);
     // The points a program can pass many times a second (UpdateWindow after
-    // each figure, a busy wait's clock reads) keep the display's pace: at
+    // each figure, a busy wait's clock reads, a beep) keep the display's pace: at
     // once when the last flush is a frame (16 ms) ago, else within the frame.
     struct Case {
         const char* why;
@@ -178,7 +235,7 @@ TEST_F(Paint, DirectDrawReachesTheScreenAtFlushPoints)
         {"UpdateWindow", [&] { UpdateWindow(h); }, true},
         {"GetTickCount", [] { GetTickCount(); }, true},
         {"FlushSurfaces", [] { FlushSurfaces(); }, false},
-        {"MessageBeep", [] { MessageBeep(0); }, false},
+        {"MessageBeep", [] { MessageBeep(0); }, true},
         {"Sleep", [] { Sleep(0); }, false},
     };
     COLORREF colour = RGB(10, 20, 30);
@@ -212,6 +269,20 @@ TEST_F(Paint, DirectDrawReachesTheScreenAtFlushPoints)
         EXPECT_EQ(GetShownPixel(h, 5, 5), colour) << "with the frame";
         colour += RGB(20, 0, 0);
     }
+    // Passed after each of many drawings within a frame, a paced point puts
+    // the window on the screen a few times at most, not at every pass.
+    for (const Case& c : cases) {
+        if (!c.paced)
+            continue;
+        SCOPED_TRACE(c.why);
+        FlushSurfaces();
+        const int before = GetScreenPaintsForTest(h);
+        for (int i = 0; i < 40; ++i) {
+            draw();
+            c.flush();
+        }
+        EXPECT_LT(GetScreenPaintsForTest(h) - before, 10);
+    }
 }
 
 // A modal box disables its owner while it is up. The owner's windows look
@@ -233,7 +304,9 @@ TEST_F(Paint, DisablingAWindowPutsNothingOnTheScreenAgain)
         EXPECT_EQ(GetScreenPaintsForTest(c), childPaints);
     }
     // What is drawn still reaches the screen.
-    InvalidateRect(c, nullptr, TRUE);
+    HDC dc = GetDC(c);
+    fill(dc, 0, 0, 4, 4, kRed);
+    ReleaseDC(c, dc);
     PumpEvents(30);
     EXPECT_GT(GetScreenPaintsForTest(c), childPaints);
 }
@@ -372,10 +445,27 @@ TEST_F(Paint, PixelsAreMadeOnlyWhenSomethingIsDrawn)
     EXPECT_TRUE(SaveSurfacePng(h, path.c_str()));
     EXPECT_EQ(pixels_held(), before) << "reading makes no pixels";
 
+    // White filled on white all over changes nothing and makes nothing, the
+    // system's window colour (white) as well.
+    ASSERT_EQ(GetSysColor(COLOR_WINDOW), kWhite);
     HDC dc = GetDC(h);
+    fill(dc, 0, 0, rc.right, rc.bottom, kWhite);
+    const RECT all{0, 0, rc.right, rc.bottom};
+    FillRect(dc, &all, GetSysColorBrush(COLOR_WINDOW));
+    ReleaseDC(h, dc);
+    EXPECT_EQ(pixels_held(), before) << "white on white";
+
+    dc = GetDC(h);
     fill(dc, 5, 5, 6, 6, kRed);
     ReleaseDC(h, dc);
     EXPECT_EQ(pixels_held(), before + 4LL * rc.right * rc.bottom) << "the whole client, once";
+    dc = GetDC(h);
+    fill(dc, 5, 5, 6, 6, kWhite);
+    ReleaseDC(h, dc);
+    EXPECT_EQ(GetSurfacePixel(h, 5, 5), kWhite) << "white over what is drawn is drawn";
+    dc = GetDC(h);
+    fill(dc, 5, 5, 6, 6, kRed);
+    ReleaseDC(h, dc);
     EXPECT_EQ(GetSurfacePixel(h, 5, 5), kRed);
     EXPECT_EQ(GetSurfacePixel(h, 6, 6), kWhite);
     EXPECT_EQ(GetSurfacePixel(h, rc.right - 1, rc.bottom - 1), kWhite);

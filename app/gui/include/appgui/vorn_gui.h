@@ -85,6 +85,9 @@ public:
     explicit CVornWindow(Configuration config = {}, DepartmentAssembly assembly = {});
     ~CVornWindow() override;
     const char* GetRuntimeClassName() const override { return "CVornWindow"; }
+    // The window a view is, or nullptr: asked at every idle call, answered
+    // without a cast for the window made last.
+    static CVornWindow* of(plat::CView* view);
 
     SessionManager& sessions() { return m_sessions; }
     CVornView* session() const { return m_sessions.view(); }
@@ -162,6 +165,8 @@ private:
 
 class CMainFrame : public plat::CFrameWnd {
 public:
+    CMainFrame();
+    ~CMainFrame() override;
     const char* GetRuntimeClassName() const override { return "CMainFrame"; }
     int OnCreate(plat::CREATESTRUCT* cs) override;
     void OnClose() override;

@@ -427,6 +427,54 @@ TEST(FinanceWindow, GraphsPlotTheBooksDayByDayAndTheMonthsProfit)
     finance->hooks = {};
 }
 
+// Days run while the statement is shown are on the summary graphs once
+// they are ticked, each day once and in order, and the days after go on
+// from there; a second showing adds nothing twice.
+TEST(FinanceWindow, SummaryGraphsTickedLateHoldEveryDayRunBefore)
+{
+    Program p;
+    auto* finance = p.session != nullptr ? dynamic_cast<FinanceDepartment*>(p.session->finance) : nullptr;
+    ASSERT_NE(finance, nullptr);
+    p.view->ExecuteCommand(ID_FINANCE);
+    ASSERT_FALSE(finance->summary_graphs());
+    CSummaryGraphWnd* graph = finance->summary_graph();
+    ASSERT_NE(graph, nullptr);
+    CFinanceWnd& books = finance->engine();
+    std::vector<Money> cash_by_day;
+    finance->hooks.daily_points = [&](const double*) { cash_by_day.push_back(books.cash); };
+    p.host.Answer(IDOK, "Contract");
+    auto run_days = [&](size_t days) {
+        for (int guard = 0; guard < 60000 && cash_by_day.size() < days; ++guard)
+            p.session->SimulationTick(RESTART_NONE);
+    };
+    run_days(4);
+    ASSERT_EQ(cash_by_day.size(), 4u);
+    // The days before the run (the session's first) stand before these.
+    const size_t before = books.graph_days.size() - cash_by_day.size();
+
+    click(finance->control(102));
+    ASSERT_TRUE(visible(graph->m_hWnd));
+    auto check = [&] {
+        ASSERT_EQ(graph->day_count(), static_cast<int>(before + cash_by_day.size()));
+        const auto* cash = graph->GetSeries(0);
+        ASSERT_EQ(cash->values.size(), before + cash_by_day.size());
+        for (size_t i = 0; i < cash_by_day.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(cash->values[before + i], cash_by_day[i]);
+        }
+    };
+    check();
+    run_days(6);
+    ASSERT_EQ(cash_by_day.size(), 6u);
+    check();
+    // Hidden and shown again: nothing doubled, nothing lost.
+    click(finance->control(102));
+    run_days(7);
+    click(finance->control(102));
+    check();
+    finance->hooks = {};
+}
+
 // While the run goes on each day's points are drawn straight onto the
 // summary graphs, with no repaint between (a decision box may hold the run
 // for long): what stands on the screen then is what a repaint draws.
