@@ -159,10 +159,10 @@ public:
     bool LoadCoreState(BinFile& file);
     BOOL16 CheckVersionId(std::string_view id) const;
     // CheckVersionId as the field tables' gate.
-    bool version_at_least(std::string_view id) const override { return CheckVersionId(id) != 0; }
+    bool version_at_least(LayoutVersion id) const override { return CheckVersionId(id.text()) != 0; }
     bool CheckOldStateFiles(const VersionId& id);
     BOOL16 IsOldestStateVersion() const;
-    // The file being read or written carries the tails (STATE_TAIL_VERSION_ID or later).
+    // The file being read or written carries the tails (BG_1038 or later).
     bool HasStateTail() const;
 
     // Run logs: the Logging command, decision records, the end summary.

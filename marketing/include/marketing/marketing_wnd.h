@@ -209,7 +209,7 @@ public:
     Table<float> cost_of_sales_month{};
     // A month's units of cancelled contract deliveries (at most 99 loaded deliveries of 5 lines of
     // 65,535 a day, 23 days: 746,944,425) and of lost orders (at most the units open at its start
-    // and ordered in it, 2,616,877,455): 32 bits, in files from WIDE_DAY_UNITS_VERSION on.
+    // and ordered in it, 2,616,877,455): 32 bits, in files from BG_1042 on.
     Table<uint32_t> cancelled_units_month{};
     Table<float> fixed_demand{}, fixed_carry{};
     Table<int16_t> phase_out_allowance{};

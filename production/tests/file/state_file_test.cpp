@@ -85,7 +85,7 @@ TEST(StateFile, LayoutAndRoundTrip)
 TEST(StateFile, AUnitsLongestPartTimeComesBackWhole)
 {
     Sim s;
-    s.host.version = WIDE_UNIT_MINUTES_VERSION;   // a file of this layout, as every save writes
+    s.host.version = BG_1043.text();   // a file of this layout, as every save writes
     s.order_a1(12);
     s.prod.daily_step(0);
     RMachineUnit* busy = nullptr;
@@ -102,7 +102,7 @@ TEST(StateFile, AUnitsLongestPartTimeComesBackWhole)
         busy->minutes_left = left;
         const std::vector<uint8_t> bytes = s.prod.save_state_bytes();
         Sim fresh;
-        fresh.host.version = WIDE_UNIT_MINUTES_VERSION;
+        fresh.host.version = BG_1043.text();
         std::string error;
         size_t used = 0;
         const bool loaded = fresh.prod.load_state_bytes(bytes, error, &used);
