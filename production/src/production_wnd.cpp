@@ -16,7 +16,7 @@ int CProductionWnd::get_display_frequency() const
     return (display_frequency >= 0 && display_frequency <= 2) ? display_frequency : 0;
 }
 
-int CProductionWnd::daily_step(int16_t)
+int CProductionWnd::daily_step(RestartCode)
 {
     plan_changed();
     if (marketing->link_mode() == LINK_FORECAST && host->is_new_week())

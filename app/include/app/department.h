@@ -170,7 +170,7 @@ public:
     virtual void on_new_month() {}
     virtual void on_new_week() {}
     // FALSE: the department has entered HOLD; the tick's chain stops here.
-    virtual BOOL16 daily_step(int16_t restart_code);
+    virtual BOOL16 daily_step(RestartCode restart_code);
     virtual void on_minute() {}
     virtual void resume_step() {}
     // Puts the department's full lists of menu texts into the tables.

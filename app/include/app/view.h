@@ -128,7 +128,7 @@ public:
 
     // The tick and the idle work.
     void IdleStep();
-    void SimulationTick(int16_t restart_code);
+    void SimulationTick(RestartCode restart_code);
     void SetRunState(int16_t state);
     void CheckRunUntil();
     void EnterHold(int16_t department);

@@ -48,7 +48,7 @@ public:
     void on_new_month();
     // FALSE: the department holds (restart stage RESTART_NEW_CONTRACTS,
     // RESTART_CONTRACT_LOST or RESTART_NEW_PRODUCTS).
-    bool daily_step(int16_t restart);
+    bool daily_step(RestartCode restart);
     void resume_step();
     bool policies_consistent() const { return link_mode_ != 3; }
     // The user's new link mode with its red-line checks; the forecast mode

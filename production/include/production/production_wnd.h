@@ -1,5 +1,6 @@
 // The Production department's engine: orders, hooks, lookups, the plant loader and saved plant.
 #pragma once
+#include "ports/day.h"
 #include "ports/departments.h"
 #include "ports/plant_host.h"
 #include "ports/production_order.h"
@@ -44,7 +45,7 @@ public:
     // Department hooks, called in the clock's order.
     void load_production_data(PlantDataSource& data);
     void after_data_loaded() {}
-    int daily_step(int16_t restart);
+    int daily_step(RestartCode restart);
     void on_minute();
     void on_hour();
     void on_new_week() { ++week_of_month; }

@@ -236,7 +236,7 @@ public:
         return std::max<int64_t>(0, static_cast<int64_t>(static_cast<double>(draw) * lead_base / 10.0));
     }
     void on_new_month();
-    bool daily_step(int16_t restart_code);
+    bool daily_step(RestartCode restart_code);
     void resume_step();
 
     // What the department answers its neighbours (PurchasingDept).
