@@ -918,25 +918,6 @@ void CProductionWnd::draw_number_label(int x, int y, int64_t value, bool right_a
     p->text(left + 2, y - 5, t, 0);
 }
 
-void CProductionWnd::draw_route_link(int x1, int y1, int x2, int y2)
-{
-    Painter* p = ui->painter();
-    if (!p)
-        return;
-    if (x2 < x1) {
-        p->line(x1, y1, x1 - 10, y1);
-        p->line(x1 - 10, y1, x1 - 10, y2);
-        p->line(x1 - 10, y2, x2, y2);
-        return;
-    }
-    const int d = y2 < y1 ? -1 : (y2 > y1 ? 1 : 0);
-    p->line(x1, y1, x1 - 10, y1);
-    p->line(x1 - 10, y1, x1 - 10, y1 + 30 * d);
-    p->line(x1 - 10, y1 + 30 * d, x2 + 10, y1 + 30 * d);
-    p->line(x2 + 10, y1 + 30 * d, x2 + 10, y2);
-    p->line(x2 + 10, y2, x2, y2);
-}
-
 // The daily step raised one shift to two on the extra shift's first day and
 // went back on the day after its last, forgetting the dates; a saved plant
 // with the dates still set runs two shifts from the first day on. A session

@@ -347,7 +347,6 @@ private:
     void order_to_order_production();
     void order_contract_product(int f, int p);
     void plan_make_to_order_production();
-    void order_shortfall(int f, int p, int target);
     // Puts units on Production's list as orders of at most 32,767 units each.
     void order_units(int f, int p, int64_t units, int16_t order_type, int lead_days);
     void check_red_line_to_order(int f, int p);

@@ -239,7 +239,6 @@ public:
     void draw_material_box(int x, int y, int material, int colour);
     void draw_product_box(int x, int y, int product, int colour);
     void draw_number_label(int x, int y, int64_t value, bool right_aligned, int colour);
-    void draw_route_link(int x1, int y1, int x2, int y2);
 
     // The plant part of the state file: orders, work orders, products, jobs, machines, transport.
     std::vector<uint8_t> save_plant() const;
