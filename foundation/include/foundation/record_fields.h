@@ -3,14 +3,15 @@
 // Each record is a table of fields in file order. A field names its member,
 // its width in the file, the layout whose files first carry it (a constant of
 // layout_versions.h), what the member takes when the file predates that
-// layout, and the bounds a loaded value must keep (a value outside refuses the
-// whole record). A new field is one line; a new record is one table and two
-// calls:
+// layout, the bounds a loaded value must keep (a value outside refuses the
+// whole record) and the words a refusal names it by. A new field is one
+// line; a new record is one table and two calls:
 //
 //   constexpr RecordField<RMachine> machine_tail[] = {
-//       field<&RMachine::planning_batch>(U16).since(BG_1020).within(1, 65535),
-//       field<&RMachine::request_size_sum>(I32).since(BG_1020).absent(0).within(0, INT32_MAX),
-//       field<&RMachine::buffer_capacity>(I32).since(BG_1031).absent(NO_LIMIT),
+//       field<&RMachine::planning_batch>(U16).since(BG_1020).within(1, 65535).named("planning batch"),
+//       field<&RMachine::request_size_sum>(I32).since(BG_1020).absent(0).within(0, INT32_MAX)
+//           .named("units requested"),
+//       field<&RMachine::buffer_capacity>(I32).since(BG_1031).absent(NO_LIMIT).named("buffer capacity"),
 //       pad<RMachine>(U32),                           // a pointer slot, written 0, never read
 //       scenario<&RMachine::unit_price>(I32),         // saved, but the scenario's value stays
 //       scenario<&RMachine::number>(U8).agreeing(),   // ... and the file must hold the scenario's
