@@ -4,6 +4,8 @@
 # build-fuzz/corpus/<target>/; a crash leaves its input in build-fuzz/findings/. Each kept
 # input is a case of the regular tests, named by what its reader does with it (keep below).
 # Usage: scripts/fuzz.sh [seconds] [target-name-filter]
+# A filter builds only the targets it matches, each with what it reads (a session fuzzer's copy
+# of the shipped data comes with it).
 #
 # Keeping an input (a finding once mended, or a seed) as a case of the regular tests:
 #   scripts/fuzz.sh keep <target> <input file> <what-it-holds>

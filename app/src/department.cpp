@@ -60,7 +60,7 @@ void CDepartmentWnd::wheel(int delta)
         content_moved();
 }
 
-BOOL16 CDepartmentWnd::daily_step(int16_t) { return 1; }
+BOOL16 CDepartmentWnd::daily_step(RestartCode) { return 1; }
 void CDepartmentWnd::build_menus(DepartmentMenus&) {}
 void CDepartmentWnd::save_state(BinFile&) {}
 bool CDepartmentWnd::load_state(BinFile&) { return true; }

@@ -47,7 +47,7 @@ bool read_header(const std::string& name, SimDateTime& date, std::optional<uint3
         date = get_date(r);
         ok = !r.failed() && real_date(date);
     }
-    if (ok && compare_version_ids(version_text(id), STATE_TAIL_VERSION_ID) >= 0) {
+    if (ok && compare_version_ids(version_text(id), BG_1038.text()) >= 0) {
         const int32_t length = f.Length();
         ok = length >= 4 && f.SeekTo(length - 4);
         const uint32_t s = static_cast<uint32_t>(f.ReadI32());

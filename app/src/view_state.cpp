@@ -45,8 +45,8 @@ struct CoreTailField {
     int32_t bytes;
     void (*save)(const CVornView& view, BinFile& f, uint32_t set_serial);
     bool (*load)(CVornView& view, BinFile& f, StateFile which, uint32_t& set_serial);
-    // The first version whose files hold the field.
-    std::string_view since = STATE_TAIL_VERSION_ID;
+    // The first layout whose files hold the field.
+    LayoutVersion since = BG_1038;
 };
 
 // The generator's state: a resumed session draws on where the saved one stopped.
@@ -90,7 +90,7 @@ bool load_shift_mode(CVornView& view, BinFile& f, StateFile, uint32_t&)
 
 constexpr CoreTailField CORE_TAIL[] = {
     {in_file(StateFile::Header), false, 4, save_generator, load_generator},
-    {in_file(StateFile::Header), false, 2, save_shift_mode, load_shift_mode, SHIFT_MODE_VERSION_ID},
+    {in_file(StateFile::Header), false, 2, save_shift_mode, load_shift_mode, BG_1040},
     {EVERY_FILE, true, 4, save_serial, load_serial},
 };
 
@@ -100,7 +100,7 @@ int32_t core_tail_bytes(const CVornView& view, StateFile which)
 {
     int32_t n = 0;
     for (const CoreTailField& field : CORE_TAIL)
-        if ((field.files & in_file(which)) && view.CheckVersionId(field.since) != 0)
+        if ((field.files & in_file(which)) && view.CheckVersionId(field.since.text()) != 0)
             n += field.bytes;
     return n;
 }
@@ -230,19 +230,19 @@ BOOL16 CVornView::IsOldestStateVersion() const
     return version_text(state_version) == OLDEST_VERSION_ID ? 1 : 0;
 }
 
-bool CVornView::HasStateTail() const { return CheckVersionId(STATE_TAIL_VERSION_ID) != 0; }
+bool CVornView::HasStateTail() const { return CheckVersionId(BG_1038.text()) != 0; }
 
 void CVornView::save_core_tail(BinFile& f, StateFile which, bool sealing, uint32_t set_serial) const
 {
     for (const CoreTailField& field : CORE_TAIL)
-        if ((field.files & in_file(which)) && field.sealing == sealing && CheckVersionId(field.since) != 0)
+        if ((field.files & in_file(which)) && field.sealing == sealing && CheckVersionId(field.since.text()) != 0)
             field.save(*this, f, set_serial);
 }
 
 bool CVornView::load_core_tail(BinFile& f, StateFile which, uint32_t& set_serial)
 {
     for (const CoreTailField& field : CORE_TAIL)
-        if ((field.files & in_file(which)) && CheckVersionId(field.since) != 0 &&
+        if ((field.files & in_file(which)) && CheckVersionId(field.since.text()) != 0 &&
             !field.load(*this, f, which, set_serial))
             return false;
     return true;

@@ -72,7 +72,7 @@ bool CVornView::timer_counts() const
     return session_open != 0 && config_.timer_enabled && timer_paused == 0 && timer.remaining >= 1;
 }
 
-void CVornView::SimulationTick(int16_t c)
+void CVornView::SimulationTick(RestartCode c)
 {
     TickScope scope(tick_depth_);
     bool resumed = c == RESTART_NEW_CONTRACTS || c == RESTART_CONTRACT_LOST ||

@@ -17,7 +17,6 @@ uint32_t graph_register(std::unique_ptr<GraphRecord> g);
 GraphRecord* graph_from_handle(uint32_t handle);
 std::unique_ptr<GraphRecord> graph_release(uint32_t handle);
 GraphRecord* graph_of_window(plat::HWND window);
-bool graph_registry_exists();
 
 // ---- errors ---------------------------------------------------------------
 // Stores the code and its text in the graph and shows it in run mode 1;

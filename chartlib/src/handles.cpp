@@ -93,12 +93,4 @@ GraphRecord* graph_of_window(plat::HWND window)
     return nullptr;
 }
 
-bool graph_registry_exists()
-{
-    for (auto& s : table())
-        if (s.graph)
-            return true;
-    return false;
-}
-
 } // namespace qxi

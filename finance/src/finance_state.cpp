@@ -15,7 +15,7 @@ using B = FinanceBooks;
 // Whole dollars: 64 bits from the version that widened money, 32 before it.
 template <auto... M> constexpr auto money()
 {
-    return field<M...>(I64).narrower_before(WIDE_MONEY_VERSION, I32).within(-MONEY_BOUND, MONEY_BOUND);
+    return field<M...>(I64).narrower_before(BG_1039, I32).within(-MONEY_BOUND, MONEY_BOUND);
 }
 template <auto... M> constexpr auto money_f()
 {
@@ -93,7 +93,7 @@ constexpr RecordField<B> books_fields[] = {
     part<&B::fg_year_start, pair_fields>().named("finished goods at the year's start"),
     part<&B::fg_last_year_start, pair_fields>().named("finished goods at last year's start"),
     part<&B::fg_last_year_end, pair_fields>().named("finished goods at last year's end"),
-    field<&B::on_order>(I32).narrower_before(WIDE_ON_ORDER_VERSION, I16).named("units on order"),
+    field<&B::on_order>(I32).narrower_before(BG_1042, I16).named("units on order"),
     part<&B::wip_run_start, pair_fields>().named("WIP at the run's start"),
     part<&B::wip_year_start, pair_fields>().named("WIP at the year's start"),
     part<&B::wip_last_year_start, pair_fields>().named("WIP at last year's start"),
@@ -124,12 +124,12 @@ constexpr RecordField<B> reports_fields[] = {
     field<&B::work_percent>(F32).within(0, MAX_WORK_PERCENT).named("work percent"),
     field<&B::with_added_value>(I16).within(0, 1).named("with added value on FG and WIP"),
     part<&B::current_before_roll, report_fields>().named("this year's report at the year's end:"),
-    part<&B::before_last, report_fields>().named("the report of the year before last:").since("BG_1032"),
-    money<&B::previous_eva>().named("previous EVA").since("BG_1032").absent(0),
-    money<&B::machine_dep_acc>().since("BG_1033").named("depreciation of machines since the start"),
-    money<&B::machine_dep_cur>().since("BG_1033").named("depreciation of machines this year"),
-    money<&B::asset_dep_acc>().since("BG_1033").named("depreciation of other assets since the start"),
-    money<&B::asset_dep_cur>().since("BG_1033").named("depreciation of other assets this year"),
+    part<&B::before_last, report_fields>().named("the report of the year before last:").since(BG_1032),
+    money<&B::previous_eva>().named("previous EVA").since(BG_1032).absent(0),
+    money<&B::machine_dep_acc>().since(BG_1033).named("depreciation of machines since the start"),
+    money<&B::machine_dep_cur>().since(BG_1033).named("depreciation of machines this year"),
+    money<&B::asset_dep_acc>().since(BG_1033).named("depreciation of other assets since the start"),
+    money<&B::asset_dep_cur>().since(BG_1033).named("depreciation of other assets this year"),
 };
 LIST_RECORD_TABLE(reports_fields);
 
@@ -184,7 +184,7 @@ int64_t CFinanceWnd::largest_state_bytes() { return static_cast<int64_t>(LARGEST
 std::vector<uint8_t> CFinanceWnd::save_state() const
 {
     RecordWriter w;
-    const bool wide = host_.version_at_least(WIDE_MONEY_VERSION);
+    const bool wide = host_.version_at_least(BG_1039);
     w.i16(static_cast<int16_t>(deferred.size()));
     for (const DeferredPayment& d : deferred) {
         if (wide)
@@ -215,7 +215,7 @@ std::vector<uint8_t> CFinanceWnd::save_state() const
     // The later groups, as far as the file being written carries them (the loader's gates).
     write_fields(w, static_cast<const FinanceBooks&>(*this), reports_fields, host_.file_gate());
     // The graphs' points: a count, then each point.
-    if (host_.version_at_least(GRAPH_POINTS_VERSION)) {
+    if (host_.version_at_least(BG_1041)) {
         w.i32(static_cast<int32_t>(graph_days.size()));
         for (const FinanceGraphDay& d : graph_days)
             write_fields(w, d, graph_day_fields);
@@ -236,7 +236,7 @@ bool CFinanceWnd::read_state(const std::vector<uint8_t>& bytes, FinanceBooks& t)
     t.graph_months.clear();
     RecordReader r(bytes.data(), bytes.size());
 
-    const bool wide = host_.version_at_least(WIDE_MONEY_VERSION);
+    const bool wide = host_.version_at_least(BG_1039);
     const int16_t count = r.i16();
     if (count < 0 || static_cast<size_t>(count) > r.remaining() / (wide ? 12 : 8))
         return false;
@@ -289,12 +289,12 @@ bool CFinanceWnd::read_state(const std::vector<uint8_t>& bytes, FinanceBooks& t)
     if (!(t.work_percent > 0))
         return false;
     // Older files kept no points: their graphs start at the resume.
-    if (host_.version_at_least(GRAPH_POINTS_VERSION)) {
+    if (host_.version_at_least(BG_1041)) {
         if (!read_list(r, t.graph_days, FINANCE_GRAPH_DAYS, graph_day_fields) ||
             !read_list(r, t.graph_months, FINANCE_GRAPH_MONTHS, graph_month_fields))
             return false;
     }
-    if (!host_.version_at_least("BG_1033")) {
+    if (!host_.version_at_least(BG_1033)) {
         // Older files keep only the total: this year's parts are today's
         // figures, the accumulated total is split by the two rates.
         const int32_t days = std::max(host_.work_days_this_year() - 1, 0);

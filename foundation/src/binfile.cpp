@@ -494,10 +494,6 @@ void BinFile::WriteI16(int16_t v) { write_one(*this, &RecordWriter::i16, v); }
 
 void BinFile::WriteI32(int32_t v) { write_one(*this, &RecordWriter::i32, v); }
 
-void BinFile::WriteF32(float v) { write_one(*this, &RecordWriter::f32, v); }
-
-void BinFile::WriteF64(double v) { write_one(*this, &RecordWriter::f64, v); }
-
 void BinFile::WriteChars(const char* text, int n)
 {
     RecordWriter w;
@@ -508,10 +504,6 @@ void BinFile::WriteChars(const char* text, int n)
 int16_t BinFile::ReadI16() { return read_one<2>(*this, &RecordReader::i16); }
 
 int32_t BinFile::ReadI32() { return read_one<4>(*this, &RecordReader::i32); }
-
-float BinFile::ReadF32() { return read_one<4>(*this, &RecordReader::f32); }
-
-double BinFile::ReadF64() { return read_one<8>(*this, &RecordReader::f64); }
 
 void BinFile::ReadChars(char* out, int n)
 {

@@ -111,7 +111,5 @@ void set_screen_scale(float sx, float sy)
     g_scale_y = sy;
 }
 
-float screen_scale_x() { return g_scale_x; }
-float screen_scale_y() { return g_scale_y; }
 int32_t scale_x(int16_t x) { return static_cast<int32_t>(static_cast<float>(x) * g_scale_x); }
 int32_t scale_y(int16_t y) { return static_cast<int32_t>(static_cast<float>(y) * g_scale_y); }

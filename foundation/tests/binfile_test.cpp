@@ -64,7 +64,7 @@ TEST(BinFile, RecordsAreLittleEndianFieldByField)
     list.Add(new Order{0x0102, -2, 1.5, "AB"});
     BinFile f;
     ASSERT_TRUE(f.Create(dir.file("o.bin").c_str()));
-    f.WriteF32(0.5f);
+    f.WriteI32(0x3F000000);   // 0.5f's bits
     EXPECT_TRUE(f.WriteList(list, kOrderSize, put_order));
     ASSERT_EQ(f.Close(), 0);
     // 0.5f, count 1, product 0x0102, -2, 1.5, "AB" and four NULs
@@ -75,7 +75,7 @@ TEST(BinFile, RecordsAreLittleEndianFieldByField)
     back.Add(new Order{});  // replaced by the read
     BinFile g;
     ASSERT_TRUE(g.Open(dir.file("o.bin").c_str()));
-    EXPECT_EQ(g.ReadF32(), 0.5f);
+    EXPECT_EQ(g.ReadI32(), 0x3F000000);
     EXPECT_TRUE(g.ReadList(back, kOrderSize, get_order));
     EXPECT_EQ(g.Close(), 0);
     ASSERT_EQ(back.Count(), 1);

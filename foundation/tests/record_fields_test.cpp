@@ -1,5 +1,6 @@
 // Field tables: one description drives the bytes written, the fields read and the bounds checked.
 #include "foundation/record_fields.h"
+#include "foundation/file_versions.h"
 #include <array>
 #include <bit>
 #include <cmath>
@@ -28,10 +29,24 @@ constexpr RecordField<Sample> sample_fields[] = {
     pad<Sample>(U16),
     field<&Sample::counts>(U16).saturated(),
     field<&Sample::share>(F32),
-    field<&Sample::sum>(I32).since("BG_1020").absent(0),
-    field<&Sample::capacity>(I32).since("BG_1031").absent(0x7FFFFFFF).within(0, 0x7FFFFFFF),
+    field<&Sample::sum>(I32).since(BG_1020).absent(0),
+    field<&Sample::capacity>(I32).since(BG_1031).absent(0x7FFFFFFF).within(0, 0x7FFFFFFF),
 };
 static_assert(file_size(sample_fields) == 3 + 2 + 1 + 2 + 4 + 4 + 4 + 4);
+
+// A layout is named by its constant only: a text in its place (an id no layout had, a typo) does
+// not compile, in a table or in a question to the file.
+template <class Id>
+constexpr bool gates_on = requires(RecordField<Sample> f, Id id) {
+    f.since(id);
+    f.before(id);
+    f.narrower_before(id, I16);
+};
+template <class Id> constexpr bool asks_of_files = requires(const FileVersions& files, Id id) { files.version_at_least(id); };
+static_assert(gates_on<LayoutVersion> && asks_of_files<LayoutVersion>);
+static_assert(!gates_on<const char*> && !gates_on<std::string_view> && !gates_on<const char (&)[8]>);
+static_assert(!asks_of_files<const char*> && !asks_of_files<std::string_view>);
+static_assert(!std::is_constructible_v<LayoutVersion, const char*>);
 
 std::string hex(const std::vector<uint8_t>& b)
 {
@@ -245,9 +260,9 @@ struct Log {
 
 constexpr RecordField<Log> log_fields[] = {
     field<&Log::cube>(U16),
-    pad<Log>(U16).before("BG_1018"),                          // only the oldest files hold it
+    pad<Log>(U16).before(BG_1018),                          // only the oldest files hold it
     field<&Log::scale>(F64).finite_within(1e300),
-    field<&Log::level>(F32).finite_within(1e30).since("BG_1018"),
+    field<&Log::level>(F32).finite_within(1e30).since(BG_1018),
     calendar_date<&Log::when>(),
 };
 

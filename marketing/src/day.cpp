@@ -6,7 +6,7 @@
 
 using namespace mkt;
 
-bool CMarketingWnd::daily_step(int16_t r)
+bool CMarketingWnd::daily_step(RestartCode r)
 {
     const bool fresh = r != RESTART_NEW_CONTRACTS && r != RESTART_CONTRACT_LOST && r != RESTART_NEW_PRODUCTS;
     if (fresh) {

@@ -36,15 +36,6 @@ void CMarketingWnd::order_units(int f, int p, int64_t units, int16_t order_type,
     });
 }
 
-void CMarketingWnd::order_shortfall(int f, int p, int target)
-{
-    const MarketProduct& pr = product(f, p);
-    const int64_t shortfall = int64_t{target} - pr.stock - production_->get_on_order_units(static_cast<int16_t>(f), static_cast<int16_t>(p)) +
-                          pr.firm_orders;
-    if (shortfall > 0)
-        order_units(f, p, shortfall, ORDER_STOCK, pr.qlt);
-}
-
 void CMarketingWnd::order_stock_replenishment()
 {
     for (int f = 0; f < family_count_; ++f)

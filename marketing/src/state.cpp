@@ -29,11 +29,11 @@ constexpr int64_t GROWN_ORDERS_KEPT = 10000000000;
 static_assert(static_cast<float>(GROWN_ORDERS_KEPT) == MAX_GROWN_ORDERS);
 static_assert(static_cast<float>(100 * GROWN_ORDERS_KEPT) == MAX_CAMPAIGN_START_DEMAND);
 template <auto M> constexpr auto grown_orders(int64_t most = GROWN_ORDERS_KEPT) { return field<M>(F32).within(0, most); }
-// A sum of money: whole dollars, never below 0, in 64 bits from WIDE_SUMS_VERSION on and in
+// A sum of money: whole dollars, never below 0, in 64 bits from BG_1040 on and in
 // the older width before it. The run's worst cases stay far below the bound (each sum says).
 template <auto M> constexpr auto money(FileWidth older)
 {
-    return field<M>(I64).narrower_before(WIDE_SUMS_VERSION, older).within(0, MONEY_BOUND);
+    return field<M>(I64).narrower_before(BG_1040, older).within(0, MONEY_BOUND);
 }
 
 constexpr RecordField<OpenOrder> open_order_fields[] = {
@@ -43,7 +43,7 @@ constexpr RecordField<OpenOrder> open_order_fields[] = {
     field<&OpenOrder::family>(I16).named("family"),
     field<&OpenOrder::product>(I16).named("product"),
     field<&OpenOrder::units>(I16).within(1, INT16_MAX).named("units"),
-    field<&OpenOrder::price>(I32).narrower_before(WIDE_ORDER_PRICE_VERSION, I16).within(0, INT32_MAX).named("price"),
+    field<&OpenOrder::price>(I32).narrower_before(BG_1043, I16).within(0, INT32_MAX).named("price"),
     field<&OpenOrder::quoted_lead_time>(I16).named("quoted lead time"),
     field<&OpenOrder::days_late>(I16).within(0, INT16_MAX).named("days late"),
 };
@@ -63,7 +63,7 @@ constexpr RecordField<TransportOrder> transport_order_fields[] = {
 LIST_RECORD_TABLE(transport_order_fields);
 
 constexpr RecordField<InventoryLot> lot_fields[] = {
-    field<&InventoryLot::units>(I32).narrower_before(WIDE_UNITS_VERSION, I16).within(0, INT32_MAX).named("units"),
+    field<&InventoryLot::units>(I32).narrower_before(BG_1040, I16).within(0, INT32_MAX).named("units"),
     calendar_date<&InventoryLot::date>().named("date made"),
 };
 LIST_RECORD_TABLE(lot_fields);
@@ -81,20 +81,20 @@ constexpr RecordField<ExportLine> export_fields[] = {
     field<&ExportLine::initial_expenses>(I32).named("export initial expenses"),
     field<&ExportLine::monthly_expenses>(U32).named("export monthly expenses"),
     field<&ExportLine::to_transfer>(U16).named("export units to transfer"),
-    field<&ExportLine::in_transit>(U32).narrower_before(WIDE_UNITS_VERSION, U16).named("export units in transit"),
+    field<&ExportLine::in_transit>(U32).narrower_before(BG_1040, U16).named("export units in transit"),
     field<&ExportLine::shortfall>(U16).named("export shortfall"),
-    field<&ExportLine::shipped>(I64).narrower_before(WIDE_UNITS_VERSION, U16).within(0, INT64_MAX).named("export units shipped since the start"),
-    field<&ExportLine::shipped_month>(U32).narrower_before(WIDE_UNITS_VERSION, U16).named("export units shipped this month"),
-    field<&ExportLine::shipped_last_month>(U32).narrower_before(WIDE_UNITS_VERSION, U16).named("export units shipped last month"),
-    field<&ExportLine::on_time>(I64).narrower_before(WIDE_UNITS_VERSION, U16).within(0, INT64_MAX).named("export units on time since the start"),
-    field<&ExportLine::on_time_month>(U32).narrower_before(WIDE_UNITS_VERSION, U16).named("export units on time this month"),
-    field<&ExportLine::on_time_last_month>(U32).narrower_before(WIDE_UNITS_VERSION, U16).named("export units on time last month"),
+    field<&ExportLine::shipped>(I64).narrower_before(BG_1040, U16).within(0, INT64_MAX).named("export units shipped since the start"),
+    field<&ExportLine::shipped_month>(U32).narrower_before(BG_1040, U16).named("export units shipped this month"),
+    field<&ExportLine::shipped_last_month>(U32).narrower_before(BG_1040, U16).named("export units shipped last month"),
+    field<&ExportLine::on_time>(I64).narrower_before(BG_1040, U16).within(0, INT64_MAX).named("export units on time since the start"),
+    field<&ExportLine::on_time_month>(U32).narrower_before(BG_1040, U16).named("export units on time this month"),
+    field<&ExportLine::on_time_last_month>(U32).narrower_before(BG_1040, U16).named("export units on time last month"),
     field<&ExportLine::service_pct>(U16).within(0, 100).named("export service level"),
     figure<&ExportLine::lateness>().named("export lateness"),
     figure<&ExportLine::lateness_ratio>().named("export lateness ratio"),
     money<&ExportLine::late_value_month>(U32).named("export late value this month"),
     money<&ExportLine::late_value_last_month>(U32).named("export late value last month"),
-    field<&ExportLine::open_units>(U32).narrower_before(WIDE_UNITS_VERSION, U16).named("export open units"),
+    field<&ExportLine::open_units>(U32).narrower_before(BG_1040, U16).named("export open units"),
     grown_orders<&ExportLine::annual_orders>().named("export orders a year"),
     figure<&ExportLine::order_size>().named("export order size"),
     figure<&ExportLine::order_fraction>().named("export order fraction"),
@@ -111,7 +111,7 @@ constexpr RecordField<ExportLine> export_fields[] = {
     field<&ExportLine::red_days>(U16).named("export days in the red"),
     field<&ExportLine::transfer_fixed_cost>(U16).named("export fixed cost of a transfer"),
     field<&ExportLine::transfer_unit_cost>(U16).named("export cost of a unit transferred"),
-    field<&ExportLine::year_counter>(I64).narrower_before(WIDE_UNITS_VERSION, U16).within(0, INT64_MAX).named("export units this year"),
+    field<&ExportLine::year_counter>(I64).narrower_before(BG_1040, U16).within(0, INT64_MAX).named("export units this year"),
     field<&ExportLine::item15>(U16).named("export item 15"),
     figure<&ExportLine::monthly_pct>().named("export monthly service level"),
     figure<&ExportLine::lateness_series>().named("export monthly lateness"),
@@ -125,8 +125,8 @@ constexpr RecordField<ExportLine> export_fields[] = {
     field<&ExportLine::item18_copy>(U16).named("export item 18 (copy)"),
     money<&ExportLine::revenue_year>(U32).named("export sales this year"),
     money<&ExportLine::revenue_last_year>(U32).named("export sales last year"),
-    field<&ExportLine::shipped_year>(I64).narrower_before(WIDE_UNITS_VERSION, U16).within(0, INT64_MAX).named("export units shipped this year"),
-    field<&ExportLine::shipped_last_year>(I64).narrower_before(WIDE_UNITS_VERSION, U16).within(0, INT64_MAX).named("export units shipped last year"),
+    field<&ExportLine::shipped_year>(I64).narrower_before(BG_1040, U16).within(0, INT64_MAX).named("export units shipped this year"),
+    field<&ExportLine::shipped_last_year>(I64).narrower_before(BG_1040, U16).within(0, INT64_MAX).named("export units shipped last year"),
 };
 LIST_RECORD_TABLE(export_fields);
 // Kept apart from the line's record, after the department's (files before BG_1038 lack it).
@@ -143,7 +143,7 @@ constexpr RecordField<MarketProduct> product_head[] = {
     field<&MarketProduct::max_level>(U16).named("max level"),
     field<&MarketProduct::order_level>(U16).named("order level"),
     field<&MarketProduct::red_level>(U16).named("red line level"),
-    field<&MarketProduct::material_cost>(I64).narrower_before(WIDE_DAY_UNITS_VERSION, U16).within(0, MONEY_BOUND).named("material cost"),
+    field<&MarketProduct::material_cost>(I64).narrower_before(BG_1042, U16).within(0, MONEY_BOUND).named("material cost"),
     field<&MarketProduct::price>(U16).within(0, 32000).named("price"),
     grown_orders<&MarketProduct::annual_orders>().named("orders a year"),
     field<&MarketProduct::order_size>(U16).named("order size"),
@@ -151,35 +151,35 @@ constexpr RecordField<MarketProduct> product_head[] = {
     field<&MarketProduct::retired>(U16).within(0, 1).named("retired"),
     field<&MarketProduct::red_status>(U16).within(0, 2).named("red line status"),
     field<&MarketProduct::mto_red>(U16).within(0, 1).named("make to order red line"),
-    field<&MarketProduct::firm_orders>(I32).narrower_before(WIDE_UNITS_VERSION, I16).named("firm orders"),
-    field<&MarketProduct::backlog>(I32).narrower_before(WIDE_UNITS_VERSION, I16).named("backlog"),
-    field<&MarketProduct::ordered_today>(U32).narrower_before(WIDE_UNITS_VERSION, U16).named("units ordered today"),
-    field<&MarketProduct::ordered_month>(U32).narrower_before(WIDE_UNITS_VERSION, U16).named("units ordered this month"),
-    field<&MarketProduct::ordered_last_month>(U32).narrower_before(WIDE_UNITS_VERSION, U16).named("units ordered last month"),
+    field<&MarketProduct::firm_orders>(I32).narrower_before(BG_1040, I16).named("firm orders"),
+    field<&MarketProduct::backlog>(I32).narrower_before(BG_1040, I16).named("backlog"),
+    field<&MarketProduct::ordered_today>(U32).narrower_before(BG_1040, U16).named("units ordered today"),
+    field<&MarketProduct::ordered_month>(U32).narrower_before(BG_1040, U16).named("units ordered this month"),
+    field<&MarketProduct::ordered_last_month>(U32).narrower_before(BG_1040, U16).named("units ordered last month"),
 };
 LIST_RECORD_TABLE(product_head);
 
 // From the stock (which is the lots' sum) to whether the product has an export line.
 constexpr RecordField<MarketProduct> product_body[] = {
-    field<&MarketProduct::stock>(I32).narrower_before(WIDE_UNITS_VERSION, I16).named("units in stock"),
-    field<&MarketProduct::stock_year_start>(U32).narrower_before(WIDE_UNITS_VERSION, U16).named("stock at the year's start"),
-    field<&MarketProduct::stock_prev_year_start>(U32).narrower_before(WIDE_UNITS_VERSION, U16).named("stock at last year's start"),
-    field<&MarketProduct::stock_year_copy>(U32).narrower_before(WIDE_UNITS_VERSION, U16).named("stock at the year's start (copy)"),
-    field<&MarketProduct::expired_year>(I64).narrower_before(WIDE_UNITS_VERSION, U16).within(0, INT64_MAX).named("units expired this year"),
-    field<&MarketProduct::expired_last_year>(I64).narrower_before(WIDE_UNITS_VERSION, U16).within(0, INT64_MAX).named("units expired last year"),
+    field<&MarketProduct::stock>(I32).narrower_before(BG_1040, I16).named("units in stock"),
+    field<&MarketProduct::stock_year_start>(U32).narrower_before(BG_1040, U16).named("stock at the year's start"),
+    field<&MarketProduct::stock_prev_year_start>(U32).narrower_before(BG_1040, U16).named("stock at last year's start"),
+    field<&MarketProduct::stock_year_copy>(U32).narrower_before(BG_1040, U16).named("stock at the year's start (copy)"),
+    field<&MarketProduct::expired_year>(I64).narrower_before(BG_1040, U16).within(0, INT64_MAX).named("units expired this year"),
+    field<&MarketProduct::expired_last_year>(I64).narrower_before(BG_1040, U16).within(0, INT64_MAX).named("units expired last year"),
     figure<&MarketProduct::order_carry>().named("part order carried over"),
-    field<&MarketProduct::shipped_run>(I64).narrower_before(WIDE_UNITS_VERSION, U16).within(0, INT64_MAX).named("units shipped since the start"),
-    field<&MarketProduct::sold_month>(U32).narrower_before(WIDE_UNITS_VERSION, U16).named("units sold this month"),
-    field<&MarketProduct::sold_orders_month>(U32).narrower_before(WIDE_UNITS_VERSION, U16).named("units sold on orders this month"),
-    field<&MarketProduct::sold_orders_last_month>(U32).narrower_before(WIDE_UNITS_VERSION, U16).named("units sold on orders last month"),
-    field<&MarketProduct::sold_contracts_month>(U32).narrower_before(WIDE_UNITS_VERSION, U16).named("units sold on contracts this month"),
-    field<&MarketProduct::sold_contracts_last_month>(U32).narrower_before(WIDE_UNITS_VERSION, U16).named("units sold on contracts last month"),
-    field<&MarketProduct::sold_last_month>(U32).narrower_before(WIDE_UNITS_VERSION, U16).named("units sold last month"),
-    field<&MarketProduct::on_time_run>(I64).narrower_before(WIDE_UNITS_VERSION, U16).within(0, INT64_MAX).named("units on time since the start"),
-    field<&MarketProduct::on_time_month>(U32).narrower_before(WIDE_UNITS_VERSION, U16).named("units on time this month"),
+    field<&MarketProduct::shipped_run>(I64).narrower_before(BG_1040, U16).within(0, INT64_MAX).named("units shipped since the start"),
+    field<&MarketProduct::sold_month>(U32).narrower_before(BG_1040, U16).named("units sold this month"),
+    field<&MarketProduct::sold_orders_month>(U32).narrower_before(BG_1040, U16).named("units sold on orders this month"),
+    field<&MarketProduct::sold_orders_last_month>(U32).narrower_before(BG_1040, U16).named("units sold on orders last month"),
+    field<&MarketProduct::sold_contracts_month>(U32).narrower_before(BG_1040, U16).named("units sold on contracts this month"),
+    field<&MarketProduct::sold_contracts_last_month>(U32).narrower_before(BG_1040, U16).named("units sold on contracts last month"),
+    field<&MarketProduct::sold_last_month>(U32).narrower_before(BG_1040, U16).named("units sold last month"),
+    field<&MarketProduct::on_time_run>(I64).narrower_before(BG_1040, U16).within(0, INT64_MAX).named("units on time since the start"),
+    field<&MarketProduct::on_time_month>(U32).narrower_before(BG_1040, U16).named("units on time this month"),
     field<&MarketProduct::service_pct>(U16).named("service level"),
-    field<&MarketProduct::sold_year>(I64).narrower_before(WIDE_UNITS_VERSION, U16).within(0, INT64_MAX).named("units sold this year"),
-    field<&MarketProduct::sold_last_year>(I64).narrower_before(WIDE_UNITS_VERSION, U16).within(0, INT64_MAX).named("units sold last year"),
+    field<&MarketProduct::sold_year>(I64).narrower_before(BG_1040, U16).within(0, INT64_MAX).named("units sold this year"),
+    field<&MarketProduct::sold_last_year>(I64).narrower_before(BG_1040, U16).within(0, INT64_MAX).named("units sold last year"),
     figure<&MarketProduct::cost_of_sales_run>().named("cost of sales since the start"),
     figure<&MarketProduct::cost_of_sales_year>().named("cost of sales this year"),
     figure<&MarketProduct::cost_of_sales_last_year>().named("cost of sales last year"),
@@ -199,18 +199,18 @@ constexpr RecordField<MarketProduct> product_body[] = {
     figure<&MarketProduct::red_share_month>().named("share of days in the red this month"),
     figure<&MarketProduct::red_share_last_month>().named("share of days in the red last month"),
     field<&MarketProduct::red_days_month>(U16).named("days in the red this month"),
-    field<&MarketProduct::demand_estimate>(U32).narrower_before(WIDE_ORDER_PRICE_VERSION, U16).named("demand estimate"),
-    field<&MarketProduct::prev_demand_estimate>(U32).narrower_before(WIDE_ORDER_PRICE_VERSION, U16).named("previous demand estimate"),
-    field<&MarketProduct::expected_demand>(I64).narrower_before(WIDE_PLAN_VERSION, U16).within(0, PLAN_UNITS_MAX).named("expected demand"),
-    field<&MarketProduct::prev_expected_demand>(I64).narrower_before(WIDE_PLAN_VERSION, U16).within(0, PLAN_UNITS_MAX).named("previous expected demand"),
+    field<&MarketProduct::demand_estimate>(U32).narrower_before(BG_1043, U16).named("demand estimate"),
+    field<&MarketProduct::prev_demand_estimate>(U32).narrower_before(BG_1043, U16).named("previous demand estimate"),
+    field<&MarketProduct::expected_demand>(I64).narrower_before(BG_1043, U16).within(0, PLAN_UNITS_MAX).named("expected demand"),
+    field<&MarketProduct::prev_expected_demand>(I64).narrower_before(BG_1043, U16).within(0, PLAN_UNITS_MAX).named("previous expected demand"),
     field<&MarketProduct::estimate_series>(U16).named("monthly demand estimates"),
     field<&MarketProduct::safety_stock>(U16).named("safety stock"),
     field<&MarketProduct::red_line_time>(U16).named("red line time"),
     field<&MarketProduct::spare>(U16).named("spare"),
     field<&MarketProduct::contract_shortage>(U16).named("contract shortage"),
-    field<&MarketProduct::rejected_today>(U32).narrower_before(WIDE_DAY_UNITS_VERSION, U16).named("orders rejected today"),
+    field<&MarketProduct::rejected_today>(U32).narrower_before(BG_1042, U16).named("orders rejected today"),
     field<&MarketProduct::lost_orders_today>(U16).named("orders lost today"),
-    field<&MarketProduct::lost_units_today>(U32).narrower_before(WIDE_DAY_UNITS_VERSION, U16).named("units lost today"),
+    field<&MarketProduct::lost_units_today>(U32).narrower_before(BG_1042, U16).named("units lost today"),
     figure<&MarketProduct::sold_per_day_last_month>().named("units sold a day last month"),
     figure<&MarketProduct::order_sold_per_day_last_month>().named("units sold on orders a day last month"),
     field<&MarketProduct::promotion_state>(U16).within(0, 4).named("promotion state"),
@@ -233,10 +233,10 @@ LIST_RECORD_TABLE(product_body);
 
 // After the export line: the plan and the forecast, then the supply days' list.
 constexpr RecordField<MarketProduct> product_plan[] = {
-    field<&MarketProduct::plan>(I32).narrower_before(WIDE_DAY_UNITS_VERSION, U16).before(WIDE_PLAN_VERSION).within(0, INT32_MAX).named("plan"),
-    field<&MarketProduct::plan>(I64).since(WIDE_PLAN_VERSION).within(0, PLAN_UNITS_MAX).named("plan"),
-    field<&MarketProduct::forecast>(I32).narrower_before(WIDE_DAY_UNITS_VERSION, U16).before(WIDE_PLAN_VERSION).within(0, INT32_MAX).named("forecast"),
-    field<&MarketProduct::forecast>(I64).since(WIDE_PLAN_VERSION).within(0, PLAN_UNITS_MAX).named("forecast"),
+    field<&MarketProduct::plan>(I32).narrower_before(BG_1042, U16).before(BG_1043).within(0, INT32_MAX).named("plan"),
+    field<&MarketProduct::plan>(I64).since(BG_1043).within(0, PLAN_UNITS_MAX).named("plan"),
+    field<&MarketProduct::forecast>(I32).narrower_before(BG_1042, U16).before(BG_1043).within(0, INT32_MAX).named("forecast"),
+    field<&MarketProduct::forecast>(I64).since(BG_1043).within(0, PLAN_UNITS_MAX).named("forecast"),
 };
 LIST_RECORD_TABLE(product_plan);
 
@@ -258,7 +258,7 @@ constexpr RecordField<CustomerContract> contract_head[] = {
     calendar_date<&CustomerContract::offer_date>().named("offer date"),
     calendar_date<&CustomerContract::start_date>().named("start date"),
     part<&CustomerContract::decision_date, any_date_fields>().named("decision date"),
-    part<&CustomerContract::end_copy, any_date_fields>().since("BG_1022").named("end date (copy)"),
+    part<&CustomerContract::end_copy, any_date_fields>().since(BG_1022).named("end date (copy)"),
     calendar_date<&CustomerContract::end_date>().named("end date"),
     scenario<&CustomerContract::item_count>(U16).agreeing().named("number of products"),
 };
@@ -286,7 +286,7 @@ constexpr RecordField<CustomerContract> contract_tail[] = {
     field<&CustomerContract::spare>(U16).named("spare"),
     field<&CustomerContract::renewed>(U16).named("renewed"),
     field<&CustomerContract::cleared>(U16).named("cleared"),
-    field<&CustomerContract::ordered_units>(I64).narrower_before(WIDE_DAY_UNITS_VERSION, U16).within(0, INT64_MAX).named("units ordered"),
+    field<&CustomerContract::ordered_units>(I64).narrower_before(BG_1042, U16).within(0, INT64_MAX).named("units ordered"),
     field<&CustomerContract::offered>(U16).named("offered"),
     field<&CustomerContract::end_processed>(U16).named("end handled"),
     field<&CustomerContract::decision_made>(U16).named("decision made"),
@@ -371,14 +371,14 @@ LIST_RECORD_TABLE(department_fields);
 // scenario's value stays). Then the cancelled units and the fixed demands with their
 // carries, the plan merging and supply option, today's revenue.
 constexpr RecordField<W> department_later[] = {
-    figure<&W::cost_of_sales_month>().since("BG_1018").named("cost of sales this month"),
-    pad<W>(F32, MAX_FAMILYS * MAX_PRODUCTS).before("BG_1018"),
-    field<&W::cancelled_units_month>(U32).since("BG_1026").narrower_before(WIDE_DAY_UNITS_VERSION, U16).named("units cancelled this month"),
-    figure<&W::fixed_demand>().since("BG_1026").named("fixed demand"),
-    figure<&W::fixed_carry>().since("BG_1026").named("fixed demand carried over"),
-    field<&W::plan_merge>(U16).since("BG_1020").named("merge plans"),
+    figure<&W::cost_of_sales_month>().since(BG_1018).named("cost of sales this month"),
+    pad<W>(F32, MAX_FAMILYS * MAX_PRODUCTS).before(BG_1018),
+    field<&W::cancelled_units_month>(U32).since(BG_1026).narrower_before(BG_1042, U16).named("units cancelled this month"),
+    figure<&W::fixed_demand>().since(BG_1026).named("fixed demand"),
+    figure<&W::fixed_carry>().since(BG_1026).named("fixed demand carried over"),
+    field<&W::plan_merge>(U16).since(BG_1020).named("merge plans"),
     field<&W::mto_supply_option>(U16).named("make to order supply option"),
-    field<&W::revenue_today>(I64).narrower_before(WIDE_SUMS_VERSION, I32).since("BG_1029").within(0, MONEY_BOUND).named("sales today"),
+    field<&W::revenue_today>(I64).narrower_before(BG_1040, I32).since(BG_1029).within(0, MONEY_BOUND).named("sales today"),
 };
 LIST_RECORD_TABLE(department_later);
 
@@ -404,8 +404,8 @@ LIST_RECORD_TABLE(campaign_fields);
 // What the older files did not keep: the lost units and the phase-out allowances (the
 // campaigns' run and the export lines' revenue series are walked beside them).
 constexpr RecordField<W> department_tail[] = {
-    field<&W::lost_units_month>(U32).narrower_before(WIDE_DAY_UNITS_VERSION, U16).named("units lost this month"),
-    field<&W::lost_units_last_month>(U32).narrower_before(WIDE_DAY_UNITS_VERSION, U16).named("units lost last month"),
+    field<&W::lost_units_month>(U32).narrower_before(BG_1042, U16).named("units lost this month"),
+    field<&W::lost_units_last_month>(U32).narrower_before(BG_1042, U16).named("units lost last month"),
     field<&W::lost_units_series>(U32).named("monthly units lost"),
     field<&W::phase_out_allowance>(I16).named("phase out allowance"),
 };
@@ -425,7 +425,7 @@ struct Save {
         w.u16(static_cast<uint16_t>(now));
         return static_cast<uint16_t>(now);
     }
-    bool carries(std::string_view id) const { return files.version_at_least(id); }
+    bool carries(LayoutVersion id) const { return files.version_at_least(id); }
     void check(bool) {}
     bool ok() const { return true; }
 };
@@ -448,7 +448,7 @@ struct Load {
         }
         return n;
     }
-    bool carries(std::string_view id) const { return files.version_at_least(id); }
+    bool carries(LayoutVersion id) const { return files.version_at_least(id); }
     // What a record must hold beyond its fields' own bounds.
     void check(bool holds)
     {
@@ -487,10 +487,10 @@ template <class A, class V> void values(A& a, std::vector<V>& v, size_t limit, F
     }
 }
 
-// The sales graph's days: 64 bits from WIDE_SUMS_VERSION on, 32 before.
+// The sales graph's days: 64 bits from BG_1040 on, 32 before.
 template <class A> void daily_values(A& a, std::vector<int64_t>& v, size_t limit)
 {
-    values(a, v, limit, a.carries(WIDE_SUMS_VERSION) ? I64 : I32);
+    values(a, v, limit, a.carries(BG_1040) ? I64 : I32);
 }
 
 template <class A>
@@ -527,7 +527,7 @@ void product_block(A& a, MarketProduct& p)
     }
     a.fields(p, product_plan);
     // Never empty: slot 0 holds what is due today.
-    values(a, p.supply_days, SUPPLY_DAYS_KEPT, a.carries(WIDE_UNITS_VERSION) ? I32 : U16);
+    values(a, p.supply_days, SUPPLY_DAYS_KEPT, a.carries(BG_1040) ? I32 : U16);
     a.check(!p.supply_days.empty());
     for (int32_t units : p.supply_days)
         a.check(units >= 0);
@@ -721,7 +721,7 @@ bool walk_state(CMarketingWnd& m, A& a)
     a.fields(m, department_later);
     // A fixed demand is held within its bound; its carry is the fraction of an order a day's
     // share left over.
-    if (A::reading && a.carries("BG_1026")) {
+    if (A::reading && a.carries(BG_1026)) {
         for (const auto& row : m.fixed_demand)
             for (float v : row)
                 a.check(v >= LEAST_FIXED_DEMAND && v <= MAX_FIXED_DEMAND);
@@ -730,7 +730,7 @@ bool walk_state(CMarketingWnd& m, A& a)
                 a.check(v >= 0 && v < 1);
     }
     // 14. The daily-sales graph: its days, then the finished months' averages over as many.
-    if (a.carries("BG_1030")) {
+    if (a.carries(BG_1030)) {
         SalesGraph& g = m.sales_graph;
         a.fields(g, sales_graph_fields);
         daily_values(a, g.daily, SALES_GRAPH_DAYS);

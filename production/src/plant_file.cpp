@@ -21,9 +21,9 @@ constexpr RecordField<ProductionOrder> order_fields[] = {
     field<&ProductionOrder::in_work_order>(I16).within(0, 1).named("in a work order"),
     pad<ProductionOrder>(U32),   // the work order follows as a list position
     field<&ProductionOrder::item_kind>(I16).within(KIND_JOB, KIND_PRODUCT).named("item kind"),
-    field<&ProductionOrder::priority>(I64).narrower_before(WIDE_PRIORITY_VERSION, I16).named("priority"),
+    field<&ProductionOrder::priority>(I64).narrower_before(BG_1043, I16).named("priority"),
     field<&ProductionOrder::top_up>(I16).named("top up"),
-    field<&ProductionOrder::lead_days>(I32).narrower_before(WIDE_PRIORITY_VERSION, I16).named("lead days"),
+    field<&ProductionOrder::lead_days>(I32).narrower_before(BG_1043, I16).named("lead days"),
 };
 LIST_RECORD_TABLE(order_fields);
 static_assert(file_size(any_date_fields) + file_size(order_fields) == PRODUCTION_ORDER_FILE_SIZE);
@@ -50,8 +50,8 @@ LIST_RECORD_TABLE(head_fields);
 // Between the orders and the work orders.
 constexpr RecordField<Plant> middle_fields[] = {
     field<&Plant::mrp_lead_time_minutes>(I16).named("MRP lead time"),
-    field<&Plant::mrp_option>(I16).since("BG_1035").named("MRP option"),
-    field<&Plant::route_option>(I16).since("BG_1035").absent(0).named("route option"),
+    field<&Plant::mrp_option>(I16).since(BG_1035).named("MRP option"),
+    field<&Plant::route_option>(I16).since(BG_1035).absent(0).named("route option"),
 };
 LIST_RECORD_TABLE(middle_fields);
 
@@ -69,15 +69,15 @@ constexpr RecordField<Plant> tail_fields[] = {
 LIST_RECORD_TABLE(tail_fields);
 
 constexpr RecordField<Plant> tail_after_average[] = {
-    field<&Plant::batch_size>(I16).since("BG_1020").absent(0).named("batch size"),
-    field<&Plant::merge_order_types>(I16).since("BG_1020").absent(0).named("merge order types"),
-    field<&Plant::product_priority_on>(I16).since("BG_1026").absent(0).named("product priority"),
+    field<&Plant::batch_size>(I16).since(BG_1020).absent(0).named("batch size"),
+    field<&Plant::merge_order_types>(I16).since(BG_1020).absent(0).named("merge order types"),
+    field<&Plant::product_priority_on>(I16).since(BG_1026).absent(0).named("product priority"),
 };
 LIST_RECORD_TABLE(tail_after_average);
 
 constexpr RecordField<Plant> last_fields[] = {
-    field<&Plant::contract_factor>(F32).since("BG_1036").named("contract factor"),
-    field<&Plant::red_line_hours>(I16).since("BG_1037").named("red line hours"),
+    field<&Plant::contract_factor>(F32).since(BG_1036).named("contract factor"),
+    field<&Plant::red_line_hours>(I16).since(BG_1037).named("red line hours"),
 };
 LIST_RECORD_TABLE(last_fields);
 
@@ -121,7 +121,7 @@ std::vector<uint8_t> CProductionWnd::save_plant() const
 {
     const auto gate = host->file_gate();
     // Files before product activation know neither the products' pairs nor empty job slots.
-    const bool activations = gate("BG_1024");
+    const bool activations = gate(BG_1024);
     ByteWriter w;
     w.u16(static_cast<uint16_t>(prd_orders.size()));
     for (const auto& o : prd_orders) {
@@ -199,7 +199,7 @@ bool CProductionWnd::load_plant(const uint8_t* data, size_t size, std::string& e
         read_fields(r, *o, order_fields, gate);
         prd_orders.push_back(std::move(o));
     }
-    const bool activations = gate("BG_1024");
+    const bool activations = gate(BG_1024);
     read_fields(r, static_cast<Plant&>(*this), middle_fields, gate);
     if (!r.ok() || r.u32() != PRODUCTION_MARKER)
         return refuse("bad production 1 data");
@@ -371,11 +371,11 @@ std::vector<uint8_t> CProductionWnd::save_state_bytes() const
     write_fields(tail, p, tail_fields, gate);
     utilization_average.save_float(tail);
     write_fields(tail, p, tail_after_average, gate);
-    if (gate("BG_1033")) {
+    if (gate(BG_1033)) {
         write_fields(tail, extra_shift_start, any_date_fields);
         write_fields(tail, extra_shift_end, any_date_fields);
     }
-    if (gate("BG_1034"))
+    if (gate(BG_1034))
         tail.i16(extra_shift_days);
     tail.u32(PRODUCTION_MARKER);
     write_fields(tail, p, last_fields, gate);
@@ -429,7 +429,7 @@ bool CProductionWnd::load_state_bytes(const uint8_t* data, size_t size, std::str
     read_fields(r, plan_date_2, any_date_fields);
     if (!r.ok())
         return refuse("bad production 1 data");
-    if (!host->version_at_least("BG_1023")) {
+    if (!host->version_at_least(BG_1023)) {
         forecast_horizon_days = std::min<int16_t>(forecast_horizon_days, 30);
         if (forecast_range_months > 3)
             forecast_range_months = static_cast<int16_t>(forecast_range_months / 30);
@@ -450,11 +450,11 @@ bool CProductionWnd::load_state_bytes(const uint8_t* data, size_t size, std::str
     read_fields(t, p, tail_fields, gate);
     utilization_average.load_float(t);
     read_fields(t, p, tail_after_average, gate);
-    if (gate("BG_1033")) {
+    if (gate(BG_1033)) {
         read_fields(t, extra_shift_start, any_date_fields);
         read_fields(t, extra_shift_end, any_date_fields);
     }
-    if (gate("BG_1034"))
+    if (gate(BG_1034))
         extra_shift_days = t.i16();
     const bool settings_ok = constraint_machine >= 0 && static_cast<size_t>(constraint_machine) < Machines.size() &&
                              std::isfinite(utilization_factor);

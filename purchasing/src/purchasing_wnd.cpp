@@ -171,7 +171,7 @@ int CPurchasingWnd::day_slot() const
     return day_index >= 0 && day_index < DAYS_KEPT ? day_index : -1;
 }
 
-bool CPurchasingWnd::daily_step(int16_t restart_code)
+bool CPurchasingWnd::daily_step(RestartCode restart_code)
 {
     const int slot = day_slot();
     if (restart_code != RESTART_PURCHASING) {

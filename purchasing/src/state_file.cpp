@@ -14,11 +14,11 @@ using W = CPurchasingWnd;
 constexpr int64_t I16_MAX = 32767;
 
 template <auto M> constexpr auto share() { return field<M>(F32).within(SHARE_DOMAIN.lo, SHARE_DOMAIN.hi); }
-// A sum of money: whole dollars, never below 0, in 64 bits from WIDE_SUMS_VERSION on and in
+// A sum of money: whole dollars, never below 0, in 64 bits from BG_1040 on and in
 // the older width before it.
 template <auto M> constexpr auto money(FileWidth older)
 {
-    return field<M>(I64).narrower_before(WIDE_SUMS_VERSION, older).within(0, MONEY_BOUND);
+    return field<M>(I64).narrower_before(BG_1040, older).within(0, MONEY_BOUND);
 }
 
 // The screen position stays the one computed from the scenario for this screen.
@@ -36,13 +36,13 @@ constexpr RecordField<RawMaterial> material_fields[] = {
     field<&RawMaterial::price>(I16).named("price"),
     field<&RawMaterial::red_line_status>(I16).within(0, 2).named("red line status"),
     field<&RawMaterial::reserved>(I16).named("reserved"),
-    field<&RawMaterial::stock>(I32).narrower_before(WIDE_UNITS_VERSION, I16).named("stock"),
+    field<&RawMaterial::stock>(I32).narrower_before(BG_1040, I16).named("stock"),
     field<&RawMaterial::opening_stock>(I16).named("opening stock"),
-    field<&RawMaterial::stock_year_start>(I32).narrower_before(WIDE_UNITS_VERSION, I16).named("stock at the year's start"),
-    field<&RawMaterial::stock_last_year_start>(I32).narrower_before(WIDE_UNITS_VERSION, I16).named("stock at last year's start"),
-    field<&RawMaterial::issued_this_month>(I32).narrower_before(WIDE_UNITS_VERSION, I16).named("issued this month"),
-    field<&RawMaterial::issued_last_month>(I32).narrower_before(WIDE_UNITS_VERSION, I16).named("issued last month"),
-    field<&RawMaterial::in_process>(I32).narrower_before(WIDE_UNITS_VERSION, I16).named("in process"),
+    field<&RawMaterial::stock_year_start>(I32).narrower_before(BG_1040, I16).named("stock at the year's start"),
+    field<&RawMaterial::stock_last_year_start>(I32).narrower_before(BG_1040, I16).named("stock at last year's start"),
+    field<&RawMaterial::issued_this_month>(I32).narrower_before(BG_1040, I16).named("issued this month"),
+    field<&RawMaterial::issued_last_month>(I32).narrower_before(BG_1040, I16).named("issued last month"),
+    field<&RawMaterial::in_process>(I32).narrower_before(BG_1040, I16).named("in process"),
     field<&RawMaterial::red_line_days>(I16).within(0, I16_MAX).named("days in the red"),
     share<&RawMaterial::red_line_share>().named("share of days in the red this month"),
     share<&RawMaterial::red_line_share_last_month>().named("share of days in the red last month"),
@@ -51,11 +51,11 @@ constexpr RecordField<RawMaterial> material_fields[] = {
     field<&RawMaterial::default_supplier>(I16).named("default supplier"),
     field<&RawMaterial::average_cost>(F32).within(COST_DOMAIN.lo, COST_DOMAIN.hi).named("average cost"),
     field<&RawMaterial::reserved3>(I16).named("reserved figure"),
-    field<&RawMaterial::daily_stock>(I32).narrower_before(WIDE_UNITS_VERSION, I16).named("stock on the graph's days"),
-    field<&RawMaterial::daily_ordered>(I32).narrower_before(WIDE_UNITS_VERSION, I16).named("ordered on the graph's days"),
-    field<&RawMaterial::daily_dispatched>(I32).narrower_before(WIDE_UNITS_VERSION, I16).named("dispatched on the graph's days"),
-    field<&RawMaterial::daily_arrived>(I32).narrower_before(WIDE_UNITS_VERSION, I16).named("arrived on the graph's days"),
-    field<&RawMaterial::daily_contract_arrivals>(I32).narrower_before(WIDE_UNITS_VERSION, I16).named("arrived on contracts on the graph's days"),
+    field<&RawMaterial::daily_stock>(I32).narrower_before(BG_1040, I16).named("stock on the graph's days"),
+    field<&RawMaterial::daily_ordered>(I32).narrower_before(BG_1040, I16).named("ordered on the graph's days"),
+    field<&RawMaterial::daily_dispatched>(I32).narrower_before(BG_1040, I16).named("dispatched on the graph's days"),
+    field<&RawMaterial::daily_arrived>(I32).narrower_before(BG_1040, I16).named("arrived on the graph's days"),
+    field<&RawMaterial::daily_contract_arrivals>(I32).narrower_before(BG_1040, I16).named("arrived on contracts on the graph's days"),
 };
 LIST_RECORD_TABLE(material_fields);
 
@@ -109,7 +109,7 @@ constexpr RecordField<Supplier> supplier_fields[] = {
     part<&Supplier::packages, package_fields>().named("package"),
     field<&Supplier::package_count>(I16).within(0, MAX_PACKAGES_PER_SUPPLIER).named("number of packages"),
     field<&Supplier::unused25>(I16).named("unused figure"),
-    field<&Supplier::lead_samples>(I32).narrower_before(WIDE_LEAD_VERSION, I16).within(0, MAX_SUPPLIER_LEAD).named("lead time of delivery"),
+    field<&Supplier::lead_samples>(I32).narrower_before(BG_1043, I16).within(0, MAX_SUPPLIER_LEAD).named("lead time of delivery"),
     field<&Supplier::sample_count>(I16).within(0, MAX_LEAD_SAMPLES).named("number of lead times"),
     field<&Supplier::average_lead>(F32).within(LEAD_DOMAIN.lo, LEAD_DOMAIN.hi).named("average lead time"),
 };
@@ -144,7 +144,7 @@ static_assert(file_size(plan_fields) == PLAN_ENTRY_BYTES);
 
 // After the shipments: the units on order, the shipping costs and the days kept.
 constexpr RecordField<W> books_fields[] = {
-    field<&W::on_order>(I32).narrower_before(WIDE_UNITS_VERSION, I16).within(0, INT32_MAX).named("units on order"),
+    field<&W::on_order>(I32).narrower_before(BG_1040, I16).within(0, INT32_MAX).named("units on order"),
     money<&W::shipping_total>(I32).named("shipping costs since the start"),
     money<&W::shipping_this_year>(I32).named("shipping costs this year"),
     money<&W::shipping_last_year>(I32).named("shipping costs last year"),
@@ -158,25 +158,24 @@ LIST_RECORD_TABLE(books_fields);
 
 // The planning fields: the policy, then (after the plan's entries) the rest, each from the
 // version that brought it (files before BG_1018 are all read as the oldest).
-constexpr const char* PLANNING = "BG_1018";
 constexpr RecordField<W> policy_fields[] = {
-    field<&W::policy>(I16).since(PLANNING).within(0, 1).named("purchasing policy"),
+    field<&W::policy>(I16).since(BG_1018).within(0, 1).named("purchasing policy"),
 };
 LIST_RECORD_TABLE(policy_fields);
 constexpr RecordField<W> planning_fields[] = {
-    field<&W::days_before_qlt>(I16).since(PLANNING).within(0, I16_MAX).named("days before the quoted lead time"),
-    field<&W::according_to_qlt>(I16).since(PLANNING).within(0, 1).named("according to the quoted lead time"),
-    field<&W::safety_stock>(I16).since(PLANNING).within(0, I16_MAX).named("safety stock"),
-    field<&W::mrp_red_line>(I16).since(PLANNING).within(0, 1).named("MRP red line"),
-    field<&W::red_line_time>(I16).since(PLANNING).within(0, I16_MAX).named("red line time"),
-    field<&W::unsupplied_this_month>(U32).since(PLANNING).named("unsupplied this month"),
-    field<&W::unsupplied_last_month>(U32).since(PLANNING).named("unsupplied last month"),
-    field<&W::unsupplied_this_year>(U32).since(PLANNING).named("unsupplied this year"),
-    field<&W::unsupplied_last_year>(U32).since(PLANNING).named("unsupplied last year"),
-    field<&W::issued_since_plan>(I32).since("BG_1021").narrower_before(WIDE_UNITS_VERSION, I16).named("issued since the plan"),
-    field<&W::replan_weekly>(I16).since("BG_1021").within(0, 1).named("replan weekly"),
-    field<&W::minimum_to_order>(I16).since("BG_1027").within(0, I16_MAX).named("minimum to order"),
-    field<&W::unsupplied_since_step>(U32).since("BG_1028").named("unsupplied since the last step"),
+    field<&W::days_before_qlt>(I16).since(BG_1018).within(0, I16_MAX).named("days before the quoted lead time"),
+    field<&W::according_to_qlt>(I16).since(BG_1018).within(0, 1).named("according to the quoted lead time"),
+    field<&W::safety_stock>(I16).since(BG_1018).within(0, I16_MAX).named("safety stock"),
+    field<&W::mrp_red_line>(I16).since(BG_1018).within(0, 1).named("MRP red line"),
+    field<&W::red_line_time>(I16).since(BG_1018).within(0, I16_MAX).named("red line time"),
+    field<&W::unsupplied_this_month>(U32).since(BG_1018).named("unsupplied this month"),
+    field<&W::unsupplied_last_month>(U32).since(BG_1018).named("unsupplied last month"),
+    field<&W::unsupplied_this_year>(U32).since(BG_1018).named("unsupplied this year"),
+    field<&W::unsupplied_last_year>(U32).since(BG_1018).named("unsupplied last year"),
+    field<&W::issued_since_plan>(I32).since(BG_1021).narrower_before(BG_1040, I16).named("issued since the plan"),
+    field<&W::replan_weekly>(I16).since(BG_1021).within(0, 1).named("replan weekly"),
+    field<&W::minimum_to_order>(I16).since(BG_1027).within(0, I16_MAX).named("minimum to order"),
+    field<&W::unsupplied_since_step>(U32).since(BG_1028).named("unsupplied since the last step"),
 };
 LIST_RECORD_TABLE(planning_fields);
 
@@ -254,7 +253,7 @@ std::vector<uint8_t> CPurchasingWnd::save_state_bytes() const
     write_fields(w, *this, books_fields, gate);
     // The later fields, as far as the file being written carries them (the loader's gates).
     write_fields(w, *this, policy_fields, gate);
-    if (gate(PLANNING)) {
+    if (gate(BG_1018)) {
         w.i16(static_cast<int16_t>(plan.size()));
         for (const MrpPlanEntry& e : plan)
             write_fields(w, e, plan_fields);
@@ -372,7 +371,7 @@ bool CPurchasingWnd::read_state(const std::vector<uint8_t>& bytes, CPurchasingWn
 
     read_fields(r, s, books_fields, gate);
     read_fields(r, s, policy_fields, gate);
-    if (gate(PLANNING)) {
+    if (gate(BG_1018)) {
         const int16_t entries = r.i16();
         if (entries < 0 || static_cast<size_t>(entries) * PLAN_ENTRY_BYTES > r.remaining())
             return false;

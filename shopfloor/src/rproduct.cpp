@@ -31,10 +31,10 @@ constexpr RecordField<RProduct> product_head[] = {
     field<&RProduct::final_job>(U16).named("final job"),
     field<&RProduct::release_hours>(U16).named("release hours"),
     field<&RProduct::passes_constraint>(U16).named("passes the constraint"),
-    field<&RProduct::forecast_slots>(I32).narrower_before(WIDE_DAY_UNITS_VERSION, I16).before(WIDE_PLAN_VERSION).within(0, INT32_MAX).named("forecast slots"),
-    field<&RProduct::forecast_slots>(I64).since(WIDE_PLAN_VERSION).within(0, PLAN_UNITS_MAX).named("forecast slots"),
-    field<&RProduct::in_process>(I32).narrower_before(WIDE_UNITS_VERSION, I16).named("units in process"),
-    field<&RProduct::on_order>(I32).narrower_before(WIDE_UNITS_VERSION, I16).named("units on order"),
+    field<&RProduct::forecast_slots>(I32).narrower_before(BG_1042, I16).before(BG_1043).within(0, INT32_MAX).named("forecast slots"),
+    field<&RProduct::forecast_slots>(I64).since(BG_1043).within(0, PLAN_UNITS_MAX).named("forecast slots"),
+    field<&RProduct::in_process>(I32).narrower_before(BG_1040, I16).named("units in process"),
+    field<&RProduct::on_order>(I32).narrower_before(BG_1040, I16).named("units on order"),
     // Departures only ever fall: the file keeps the 16-bit floor.
     field<&RProduct::departures>(I16).saturated().named("departures"),
     field<&RProduct::order_up_to>(U16).named("order up to"),
@@ -48,17 +48,17 @@ constexpr RecordField<RProduct> product_head[] = {
     field<&RProduct::lead_time_std>(U32).named("lead time's standard deviation"),
 };
 LIST_RECORD_TABLE(product_head);
-// 85 bytes in files before WIDE_UNITS_VERSION, 89 before WIDE_DAY_UNITS_VERSION, 137 before
-// WIDE_PLAN_VERSION.
+// 85 bytes in files before BG_1040, 89 before BG_1042, 137 before
+// BG_1043.
 static_assert(file_size(product_head) == 233);
 
 // After the lead-time statistics and the monthly means.
 constexpr RecordField<RProduct> product_tail[] = {
-    field<&RProduct::extra_item>(U16).since("BG_1019").named("extra item"),
-    field<&RProduct::position>(U16).since("BG_1019").named("position"),
-    field<&RProduct::buy>(U16).since("BG_1019").named("buy"),
-    field<&RProduct::on_customer_orders>(I32).since("BG_1020").narrower_before(WIDE_UNITS_VERSION, I16).named("units on customer orders"),
-    field<&RProduct::priority>(I16).since("BG_1025").absent(0).named("priority"),
+    field<&RProduct::extra_item>(U16).since(BG_1019).named("extra item"),
+    field<&RProduct::position>(U16).since(BG_1019).named("position"),
+    field<&RProduct::buy>(U16).since(BG_1019).named("buy"),
+    field<&RProduct::on_customer_orders>(I32).since(BG_1020).narrower_before(BG_1040, I16).named("units on customer orders"),
+    field<&RProduct::priority>(I16).since(BG_1025).absent(0).named("priority"),
 };
 LIST_RECORD_TABLE(product_tail);
 
@@ -66,9 +66,9 @@ LIST_RECORD_TABLE(product_tail);
 
 void RProduct::save_state(ByteWriter& w, const SimHost* versions) const
 {
-    auto since = [&](std::string_view id) { return !versions || versions->version_at_least(id); };
+    auto since = [&](LayoutVersion id) { return !versions || versions->version_at_least(id); };
     write_fields(w, *this, product_head, since);
-    const bool wide = since(WIDE_LEAD_STATS_VERSION);
+    const bool wide = since(BG_1043);
     lead_times.save(w, wide);
     for (const auto& a : acc)
         a.save(w, wide);
@@ -79,9 +79,9 @@ void RProduct::save_state(ByteWriter& w, const SimHost* versions) const
 
 bool RProduct::load_state(ByteReader& r, const SimHost* versions)
 {
-    auto since = [&](std::string_view id) { return !versions || versions->version_at_least(id); };
+    auto since = [&](LayoutVersion id) { return !versions || versions->version_at_least(id); };
     read_fields(r, *this, product_head, since);
-    const bool wide = since(WIDE_LEAD_STATS_VERSION);
+    const bool wide = since(BG_1043);
     lead_times.load(r, wide);
     for (auto& a : acc)
         a.load(r, wide);

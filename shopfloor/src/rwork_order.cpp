@@ -280,7 +280,7 @@ constexpr RecordField<RWork_Order> work_order_fields[] = {
     field<&RWork_Order::reserved>(U32).named("reserved"),
     field<&RWork_Order::number>(U16).within(1, 999).named("number"),
     field<&RWork_Order::materials_started>(U16).named("materials started"),
-    field<&RWork_Order::priority>(I64).narrower_before(WIDE_PRIORITY_VERSION, I16).named("priority"),
+    field<&RWork_Order::priority>(I64).narrower_before(BG_1043, I16).named("priority"),
 };
 LIST_RECORD_TABLE(work_order_fields);
 static_assert(file_size(work_order_fields) == 37);

@@ -73,24 +73,24 @@ constexpr RecordField<Input_Stock> stock_fields[] = {
     field<&Input_Stock::index>(U8).named("item"),
     // A stock is dropped when it empties and never goes below: at least a unit, at most what
     // the transport can bring in the calendar.
-    field<&Input_Stock::quantity>(I64).narrower_before(WIDE_OUTPUT_VERSION, I16).within(1, INPUT_UNITS_MAX).named("quantity in stock"),
-    field<&Input_Stock::x>(I16).since("BG_1035").named("x position"),
-    field<&Input_Stock::y>(I16).since("BG_1035").named("y position"),
+    field<&Input_Stock::quantity>(I64).narrower_before(BG_1043, I16).within(1, INPUT_UNITS_MAX).named("quantity in stock"),
+    field<&Input_Stock::x>(I16).since(BG_1035).named("x position"),
+    field<&Input_Stock::y>(I16).since(BG_1035).named("y position"),
 };
 LIST_RECORD_TABLE(stock_fields);
-// 13 bytes in files before WIDE_OUTPUT_VERSION.
+// 13 bytes in files before BG_1043.
 static_assert(file_size(stock_fields) == 19);
 
 constexpr RecordField<Finished_Output> output_fields[] = {
     pad<Finished_Output>(U32),
     // An output is dropped when it empties and never goes below: at least a unit, at most
     // what the machine can finish in the calendar.
-    field<&Finished_Output::quantity>(I64).narrower_before(WIDE_OUTPUT_VERSION, I16).within(1, FINISHED_UNITS_MAX).named("quantity finished"),
-    field<&Finished_Output::x>(I16).since("BG_1035").named("x position"),
-    field<&Finished_Output::y>(I16).since("BG_1035").named("y position"),
+    field<&Finished_Output::quantity>(I64).narrower_before(BG_1043, I16).within(1, FINISHED_UNITS_MAX).named("quantity finished"),
+    field<&Finished_Output::x>(I16).since(BG_1035).named("x position"),
+    field<&Finished_Output::y>(I16).since(BG_1035).named("y position"),
 };
 LIST_RECORD_TABLE(output_fields);
-// 10 bytes in files before WIDE_OUTPUT_VERSION.
+// 10 bytes in files before BG_1043.
 static_assert(file_size(output_fields) == 16);
 
 constexpr RecordField<Waiting_WO> request_fields[] = {
@@ -99,8 +99,8 @@ constexpr RecordField<Waiting_WO> request_fields[] = {
     field<&Waiting_WO::finished>(U16).named("units finished"),
     field<&Waiting_WO::started>(U16).named("units started"),
     field<&Waiting_WO::spare>(U16).named("spare"),
-    field<&Waiting_WO::x>(I16).since("BG_1035").named("x position"),
-    field<&Waiting_WO::y>(I16).since("BG_1035").named("y position"),
+    field<&Waiting_WO::x>(I16).since(BG_1035).named("x position"),
+    field<&Waiting_WO::y>(I16).since(BG_1035).named("y position"),
 };
 LIST_RECORD_TABLE(request_fields);
 static_assert(file_size(request_fields) == 16);
@@ -270,15 +270,15 @@ static_assert(file_size(machine_head) == 251);
 
 // Requests and buffers came later; the buffer fields may only count what the jobs' lists hold.
 constexpr RecordField<RMachine> machine_tail[] = {
-    field<&RMachine::planning_batch>(U16).since("BG_1020").within(1, 65535).named("planning batch"),
-    field<&RMachine::request_size_sum>(I32).since("BG_1020").absent(0).within(0, INT32_MAX).named("sum of request sizes"),
-    field<&RMachine::request_size_count>(U16).since("BG_1020").absent(0).named("number of requests"),
-    field<&RMachine::buffer_capacity>(I32).since("BG_1031").absent(NO_LIMIT).within(0, NO_LIMIT).named("buffer capacity"),
-    field<&RMachine::buffer_count>(I64).since("BG_1031").absent(0).narrower_before(WIDE_OUTPUT_VERSION, I32).within(0, INPUT_UNITS_MAX).named("units in the buffer"),
-    field<&RMachine::finished_material>(I64).since("BG_1031").absent(0).narrower_before(WIDE_OUTPUT_VERSION, I32).within(0, FINISHED_UNITS_MAX).named("finished material"),
+    field<&RMachine::planning_batch>(U16).since(BG_1020).within(1, 65535).named("planning batch"),
+    field<&RMachine::request_size_sum>(I32).since(BG_1020).absent(0).within(0, INT32_MAX).named("sum of request sizes"),
+    field<&RMachine::request_size_count>(U16).since(BG_1020).absent(0).named("number of requests"),
+    field<&RMachine::buffer_capacity>(I32).since(BG_1031).absent(NO_LIMIT).within(0, NO_LIMIT).named("buffer capacity"),
+    field<&RMachine::buffer_count>(I64).since(BG_1031).absent(0).narrower_before(BG_1043, I32).within(0, INPUT_UNITS_MAX).named("units in the buffer"),
+    field<&RMachine::finished_material>(I64).since(BG_1031).absent(0).narrower_before(BG_1043, I32).within(0, FINISHED_UNITS_MAX).named("finished material"),
 };
 LIST_RECORD_TABLE(machine_tail);
-// 20 bytes in files before WIDE_OUTPUT_VERSION.
+// 20 bytes in files before BG_1043.
 static_assert(file_size(machine_tail) == 28);
 
 constexpr RecordField<RMachineUnit> unit_fields[] = {
@@ -287,7 +287,7 @@ constexpr RecordField<RMachineUnit> unit_fields[] = {
     field<&RMachineUnit::number>(U8).within(0, MAX_UNITS - 1).named("number"),
     field<&RMachineUnit::last_job>(U8).named("last job"),
     field<&RMachineUnit::batch>(U16).named("batch"),
-    field<&RMachineUnit::minutes_left>(U32).narrower_before(WIDE_UNIT_MINUTES_VERSION, U16).within(0, MAX_PROCESS_MINUTES).named("minutes left"),
+    field<&RMachineUnit::minutes_left>(U32).narrower_before(BG_1043, U16).within(0, MAX_PROCESS_MINUTES).named("minutes left"),
     field<&RMachineUnit::break_left>(U16).named("breakdown minutes left"),
     field<&RMachineUnit::hidden>(U16).named("hidden"),
     field<&RMachineUnit::drawn>(I16).named("drawn"),
@@ -454,7 +454,7 @@ bool RMachine::load_state(ByteReader& r)
     // list empties, and the session would not load again once saved).
     int64_t in_buffers = 0, at_outputs = 0;
     held_on(*plant, this, in_buffers, at_outputs);
-    if (!gate("BG_1031") && in_buffers <= INPUT_UNITS_MAX && at_outputs <= FINISHED_UNITS_MAX) {
+    if (!gate(BG_1031) && in_buffers <= INPUT_UNITS_MAX && at_outputs <= FINISHED_UNITS_MAX) {
         buffer_count = in_buffers;
         finished_material = at_outputs;
     }
@@ -477,10 +477,10 @@ constexpr RecordField<RTransportJob> transport_job_fields[] = {
     field<&RTransportJob::from_input_stock>(U16).named("from input stock"),
     field<&RTransportJob::daily_pick>(U16).named("daily pick"),
     field<&RTransportJob::release>(I32).named("release minute"),
-    field<&RTransportJob::sx>(I16).since("BG_1035").named("source x"),
-    field<&RTransportJob::sy>(I16).since("BG_1035").named("source y"),
-    field<&RTransportJob::dx>(I16).since("BG_1035").named("destination x"),
-    field<&RTransportJob::dy>(I16).since("BG_1035").named("destination y"),
+    field<&RTransportJob::sx>(I16).since(BG_1035).named("source x"),
+    field<&RTransportJob::sy>(I16).since(BG_1035).named("source y"),
+    field<&RTransportJob::dx>(I16).since(BG_1035).named("destination x"),
+    field<&RTransportJob::dy>(I16).since(BG_1035).named("destination y"),
 };
 LIST_RECORD_TABLE(transport_job_fields);
 static_assert(file_size(transport_job_fields) == 35);

@@ -170,7 +170,7 @@ public:
     virtual void on_new_month() {}
     virtual void on_new_week() {}
     // FALSE: the department has entered HOLD; the tick's chain stops here.
-    virtual BOOL16 daily_step(int16_t restart_code);
+    virtual BOOL16 daily_step(RestartCode restart_code);
     virtual void on_minute() {}
     virtual void resume_step() {}
     // Puts the department's full lists of menu texts into the tables.
@@ -181,7 +181,7 @@ public:
     virtual void save_state(BinFile& file);
     // False when the file does not hold this department's state.
     virtual bool load_state(BinFile& file);
-    // The department's part of its state file's tail (STATE_TAIL_VERSION_ID):
+    // The department's part of its state file's tail (from BG_1038 on):
     // written right after save_state's records; read right after
     // load_state's, and only when the file carries the tail (a file of an
     // older version leaves the fields as the scenario's load set them).

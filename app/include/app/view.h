@@ -128,7 +128,7 @@ public:
 
     // The tick and the idle work.
     void IdleStep();
-    void SimulationTick(int16_t restart_code);
+    void SimulationTick(RestartCode restart_code);
     void SetRunState(int16_t state);
     void CheckRunUntil();
     void EnterHold(int16_t department);
@@ -159,10 +159,10 @@ public:
     bool LoadCoreState(BinFile& file);
     BOOL16 CheckVersionId(std::string_view id) const;
     // CheckVersionId as the field tables' gate.
-    bool version_at_least(std::string_view id) const override { return CheckVersionId(id) != 0; }
+    bool version_at_least(LayoutVersion id) const override { return CheckVersionId(id.text()) != 0; }
     bool CheckOldStateFiles(const VersionId& id);
     BOOL16 IsOldestStateVersion() const;
-    // The file being read or written carries the tails (STATE_TAIL_VERSION_ID or later).
+    // The file being read or written carries the tails (BG_1038 or later).
     bool HasStateTail() const;
 
     // Run logs: the Logging command, decision records, the end summary.

@@ -29,7 +29,7 @@ void RecordingDepartment::record(const char* hook, int code)
     trace_.calls.push_back({view() != nullptr ? view()->tick_count : -99, tag_, hook, code});
 }
 
-BOOL16 RecordingDepartment::daily_step(int16_t code)
+BOOL16 RecordingDepartment::daily_step(RestartCode code)
 {
     record("daily_step", code);
     return on_daily ? on_daily(code) : 1;

@@ -28,7 +28,7 @@ public:
     void on_new_year() override { record("on_new_year", 0); }
     void on_new_month() override { record("on_new_month", 0); }
     void on_new_week() override { record("on_new_week", 0); }
-    BOOL16 daily_step(int16_t code) override;
+    BOOL16 daily_step(RestartCode code) override;
     void on_minute() override { record("on_minute", 0); }
     void resume_step() override;
     void build_menus(DepartmentMenus& menus) override;
@@ -48,7 +48,7 @@ public:
     void apply_loaded_policies() override { record("apply_loaded_policies", 0); }
 
     // Answers of daily_step by call; empty: TRUE.
-    std::function<BOOL16(int16_t code)> on_daily;
+    std::function<BOOL16(RestartCode code)> on_daily;
     std::function<void()> on_resume;
     // Runs as the department's state file is read, before its bytes.
     std::function<void()> on_load;

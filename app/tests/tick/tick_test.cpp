@@ -97,11 +97,11 @@ TEST_F(TickFixture, FirstTickMakesTickCountZero)
 namespace {
 // Marketing holds at its step of day 2 with the given stage; its resume
 // step re-enters the chain with that stage.
-void hold_marketing_on_day_two(RecordingSet& set, int16_t stage)
+void hold_marketing_on_day_two(RecordingSet& set, RestartCode stage)
 {
     set.configure = [stage](RecordingSet& s) {
         RecordingDepartment* mk = s.marketing;
-        mk->on_daily = [mk](int16_t code) -> BOOL16 {
+        mk->on_daily = [mk](RestartCode code) -> BOOL16 {
             if (code == 0 && mk->view()->tick_count == 480) {
                 mk->view()->EnterHold(HELD_MARKETING);
                 return 0;
@@ -115,7 +115,7 @@ void hold_marketing_on_day_two(RecordingSet& set, int16_t stage)
 
 TEST_F(TickFixture, ResumedChainRunsFromMarketingWithItsStage)
 {
-    for (int16_t stage : {RESTART_NEW_CONTRACTS, RESTART_CONTRACT_LOST, RESTART_NEW_PRODUCTS}) {
+    for (RestartCode stage : {RESTART_NEW_CONTRACTS, RESTART_CONTRACT_LOST, RESTART_NEW_PRODUCTS}) {
         SCOPED_TRACE(stage);
         set.trace.clear();
         hold_marketing_on_day_two(set, stage);
@@ -153,7 +153,7 @@ TEST_F(TickFixture, PurchasingResumeSkipsMarketing)
 {
     set.configure = [](RecordingSet& s) {
         RecordingDepartment* pc = s.purchasing;
-        pc->on_daily = [pc](int16_t code) -> BOOL16 {
+        pc->on_daily = [pc](RestartCode code) -> BOOL16 {
             if (code == 0 && pc->view()->tick_count == 480) {
                 pc->view()->EnterHold(HELD_PURCHASING);
                 return 0;
@@ -237,7 +237,7 @@ TEST_F(TickFixture, ResumeStepDialogHoldsTheClockUntilItReturns)
     int32_t during = -1;
     set.configure = [&](RecordingSet& s) {
         RecordingDepartment* mk = s.marketing;
-        mk->on_daily = [mk](int16_t code) -> BOOL16 {
+        mk->on_daily = [mk](RestartCode code) -> BOOL16 {
             if (code == 0 && mk->view()->tick_count == 480) {
                 mk->view()->EnterHold(HELD_MARKETING);
                 return 0;

@@ -92,7 +92,7 @@ void FinanceDepartment::connect(const DepartmentLinks& links)
 void FinanceDepartment::on_new_year() { engine_->on_new_year(); }
 void FinanceDepartment::on_new_month() { engine_->on_new_month(); }
 
-BOOL16 FinanceDepartment::daily_step(int16_t)
+BOOL16 FinanceDepartment::daily_step(RestartCode)
 {
     engine_->daily_step();
     return 1;

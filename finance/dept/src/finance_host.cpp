@@ -28,7 +28,7 @@ void ViewFinanceHost::end_run() { view_.SetRunState(RUN_OVER); }
 void ViewFinanceHost::stop_run() { view_.SetRunState(RUN_STOPPED); }
 bool ViewFinanceHost::daily_refresh() const { return view_.debug_values[2] != 0; }
 int32_t ViewFinanceHost::work_days_per_month() const { return ::work_days_per_month(); }
-bool ViewFinanceHost::version_at_least(std::string_view id) const { return view_.CheckVersionId(id) != 0; }
+bool ViewFinanceHost::version_at_least(LayoutVersion id) const { return view_.CheckVersionId(id.text()) != 0; }
 
 int ViewFinanceHost::reputation_percent() const
 {

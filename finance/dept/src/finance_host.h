@@ -27,7 +27,7 @@ public:
     void stop_run() override;
     bool daily_refresh() const override;
     int32_t work_days_per_month() const override;
-    bool version_at_least(std::string_view id) const override;
+    bool version_at_least(LayoutVersion id) const override;
     int reputation_percent() const override;
     void log_part_sum() override;
 

@@ -35,7 +35,7 @@ struct ShutdownRestart {
 };
 
 // Money is kept whole in 64 bits, in memory and in the state file (files before
-// WIDE_MONEY_VERSION keep it in 32); every figure lies within MONEY_BOUND (ports/departments.h).
+// BG_1039 keep it in 32); every figure lies within MONEY_BOUND (ports/departments.h).
 // The market sells at its daily step, from a stock and an export stock of at most 32,767 units
 // a product at most 32,000 a unit, contract deliveries from the same stock: sixteen products
 // bring in under 2^36 a day, and the calendar's longest session (1990 to 2089) holds fewer than
@@ -176,10 +176,6 @@ struct FinanceGraphMonth {
 };
 inline constexpr size_t FINANCE_GRAPH_DAYS = static_cast<size_t>(CALENDAR_LAST_YEAR - CALENDAR_FIRST_YEAR + 1) * 366;
 inline constexpr size_t FINANCE_GRAPH_MONTHS = static_cast<size_t>(CALENDAR_LAST_YEAR - CALENDAR_FIRST_YEAR + 1) * 12;
-// The first files that keep the graphs' points.
-inline constexpr const char* GRAPH_POINTS_VERSION = "BG_1041";
-// The first files that keep the units on order in 32 bits (16 before).
-inline constexpr const char* WIDE_ON_ORDER_VERSION = "BG_1042";
 
 // Every figure of the books: what the state file holds and the scenario's
 // constants beside it.

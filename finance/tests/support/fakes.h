@@ -36,7 +36,7 @@ public:
     void set_run_state(int16_t s) { state = s; states.push_back(s); }
     bool daily_refresh() const override { return refresh; }
     int32_t work_days_per_month() const override { return clock_pane.shift_mode == 1 ? 30 : 22; }
-    bool version_at_least(std::string_view id) const override { return std::string(id) <= version; }
+    bool version_at_least(LayoutVersion id) const override { return std::string(id.text()) <= version; }
     int reputation_percent() const override { return reputation; }
     void log_part_sum() override { ++part_sums; }
 

@@ -129,14 +129,10 @@ public:
     // Fields, little-endian. The readers give 0 when the file is short.
     void WriteI16(int16_t v);
     void WriteI32(int32_t v);
-    void WriteF32(float v);
-    void WriteF64(double v);
     void WriteChars(const char* text, int n);
     void WriteRecord(const RecordWriter& record);
     int16_t ReadI16();
     int32_t ReadI32();
-    float ReadF32();
-    double ReadF64();
     void ReadChars(char* out, int n);
 
     // The list as an int16 count and one s-byte record per element. The

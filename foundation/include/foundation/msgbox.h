@@ -44,7 +44,5 @@ void center_window(plat::HWND window, int16_t dx, int16_t dy);
 // The view's scale factors (screen size / 640 x 480); the view and the
 // diagram dialogs set them.
 void set_screen_scale(float sx, float sy);
-float screen_scale_x();
-float screen_scale_y();
 int32_t scale_x(int16_t x);
 int32_t scale_y(int16_t y);

@@ -1,25 +1,27 @@
 // One description per saved record: save, load and the load checks walk the same field table.
 //
 // Each record is a table of fields in file order. A field names its member,
-// its width in the file, the version id whose files first carry it, what the
-// member takes when the file predates that id, and the bounds a loaded value
-// must keep (a value outside refuses the whole record). A new field is one
+// its width in the file, the layout whose files first carry it (a constant of
+// layout_versions.h), what the member takes when the file predates that
+// layout, the bounds a loaded value must keep (a value outside refuses the
+// whole record) and the words a refusal names it by. A new field is one
 // line; a new record is one table and two calls:
 //
 //   constexpr RecordField<RMachine> machine_tail[] = {
-//       field<&RMachine::planning_batch>(U16).since("BG_1020").within(1, 65535),
-//       field<&RMachine::request_size_sum>(I32).since("BG_1020").absent(0).within(0, INT32_MAX),
-//       field<&RMachine::buffer_capacity>(I32).since("BG_1031").absent(NO_LIMIT),
+//       field<&RMachine::planning_batch>(U16).since(BG_1020).within(1, 65535).named("planning batch"),
+//       field<&RMachine::request_size_sum>(I32).since(BG_1020).absent(0).within(0, INT32_MAX)
+//           .named("units requested"),
+//       field<&RMachine::buffer_capacity>(I32).since(BG_1031).absent(NO_LIMIT).named("buffer capacity"),
 //       pad<RMachine>(U32),                           // a pointer slot, written 0, never read
 //       scenario<&RMachine::unit_price>(I32),         // saved, but the scenario's value stays
 //       scenario<&RMachine::number>(U8).agreeing(),   // ... and the file must hold the scenario's
 //       field<&RMachine::name>(CHARS, 3),             // fixed text, last byte forced to NUL
 //   };
 //   write_fields(w, machine, machine_tail, host.file_gate());  // the layout of the file's version
-//   read_fields(r, machine, machine_tail, host.file_gate());   // any bool(std::string_view id)
+//   read_fields(r, machine, machine_tail, host.file_gate());   // any bool(LayoutVersion id)
 //
 // A field that a later version widened keeps its older width in the older
-// files: `field<&B::cash>(I64).narrower_before("BG_1039", I32)` is read and
+// files: `field<&B::cash>(I64).narrower_before(BG_1039, I32)` is read and
 // written at 32 bits in a file before that id, at 64 bits from it on.
 //
 // A float field's bounds are on its value (not a number is outside them), and
@@ -37,12 +39,14 @@
 // then one table-described element each; `file_size` bounds the count.
 #pragma once
 #include "foundation/binfile.h"
+#include "foundation/layout_versions.h"
 #include "foundation/simdate.h"
 #include <array>
 #include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -58,12 +62,12 @@ inline constexpr FileWidth U8 = FileWidth::U8, I8 = FileWidth::I8, U16 = FileWid
 // every id for the newest layout): what a part's own table is walked with.
 struct FileGate {
     const void* context = nullptr;
-    bool (*ask)(const void*, std::string_view) = nullptr;
-    bool operator()(std::string_view id) const { return ask == nullptr || ask(context, id); }
+    bool (*ask)(const void*, LayoutVersion) = nullptr;
+    bool operator()(LayoutVersion id) const { return ask == nullptr || ask(context, id); }
 };
 template <class Gate> FileGate file_gate_of(const Gate& carries)
 {
-    return {&carries, [](const void* c, std::string_view id) { return (*static_cast<const Gate*>(c))(id); }};
+    return {&carries, [](const void* c, LayoutVersion id) { return (*static_cast<const Gate*>(c))(id); }};
 }
 
 constexpr size_t width_bytes(FileWidth w)
@@ -238,12 +242,12 @@ template <class T> struct RecordField {
     FileWidth width = FileWidth::U8;
     // The width in files before `widened` (when a later version widened the field).
     FileWidth older_width = FileWidth::U8;
-    const char* widened = nullptr;
+    std::optional<LayoutVersion> widened{};
     uint16_t count = 1;             // array elements; bytes for CHARS
     uint16_t from = 0;              // the first array element described
     FieldUse use = FieldUse::Loaded;
-    const char* first = nullptr;    // version id that brought the field; null: every file
-    const char* until = nullptr;    // version id from which files no longer carry it; null: none
+    std::optional<LayoutVersion> first{};   // the layout that brought the field; none: every file
+    std::optional<LayoutVersion> until{};   // the layout whose files no longer carry it; none: none
     std::string_view name{};        // the member, as the compiler spells it
     std::string_view inner{};       // a member of the member (field<&R::total, &Total::acc>)
     // The user's name for the field ("cash", "this year"), or for each of its
@@ -273,15 +277,15 @@ template <class T> struct RecordField {
     void (*part_read)(RecordReader&, T&, FileGate) = nullptr;
     bool (*part_within)(const T&) = nullptr;
 
-    constexpr RecordField since(const char* id) const { RecordField f = *this; f.first = id; return f; }
+    constexpr RecordField since(LayoutVersion id) const { RecordField f = *this; f.first = id; return f; }
     // Bytes only the files before `id` hold (the newest layout has none).
-    constexpr RecordField before(const char* id) const { RecordField f = *this; f.until = id; return f; }
+    constexpr RecordField before(LayoutVersion id) const { RecordField f = *this; f.until = id; return f; }
     // A float of at most this size either way (an infinity or not a number is outside).
     constexpr RecordField finite_within(double bound) const { RecordField f = *this; f.magnitude = bound; return f; }
     // Whether a file of the gate's version carries the field.
     template <class Gate> bool carried(Gate&& carries) const
     {
-        return (!first || carries(std::string_view(first))) && (!until || !carries(std::string_view(until)));
+        return (!first || carries(*first)) && (!until || !carries(*until));
     }
     constexpr RecordField absent(int64_t v) const
     {
@@ -333,7 +337,7 @@ template <class T> struct RecordField {
             text += ' ' + std::to_string(element + 1);
         return text;
     }
-    constexpr RecordField narrower_before(const char* id, FileWidth older) const
+    constexpr RecordField narrower_before(LayoutVersion id, FileWidth older) const
     {
         RecordField f = *this;
         f.widened = id;
@@ -352,7 +356,7 @@ template <class T> struct RecordField {
     // The width in a file the gate describes.
     template <class Gate> FileWidth width_in(const Gate& carries) const
     {
-        return widened && !carries(std::string_view(widened)) ? older_width : width;
+        return widened && !carries(*widened) ? older_width : width;
     }
     template <class Gate> size_t file_bytes(const Gate& carries) const
     {
@@ -574,7 +578,7 @@ void write_fields(RecordWriter& w, const T& o, const RecordField<T> (&table)[N],
 
 template <class T, size_t N> void write_fields(RecordWriter& w, const T& o, const RecordField<T> (&table)[N])
 {
-    write_fields(w, o, table, [](std::string_view) { return true; });
+    write_fields(w, o, table, [](LayoutVersion) { return true; });
 }
 
 // Reads the fields the file carries into `o` (absent ones take their value or
@@ -623,7 +627,7 @@ void read_fields(RecordReader& r, T& o, const RecordField<T> (&table)[N], Gate&&
 
 template <class T, size_t N> void read_fields(RecordReader& r, T& o, const RecordField<T> (&table)[N])
 {
-    read_fields(r, o, table, [](std::string_view) { return true; });
+    read_fields(r, o, table, [](LayoutVersion) { return true; });
 }
 
 // Whether every described member of `o` lies within its bounds: the same

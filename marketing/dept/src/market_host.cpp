@@ -41,7 +41,7 @@ void ViewMarketHost::add_reputation_value(float ratio)
 int ViewMarketHost::rand() { return view_.rand(); }
 double ViewMarketHost::draw_table(const char* name) { return draw_rand_table(name); }
 void ViewMarketHost::enter_hold() { view_.EnterHold(HELD_MARKETING); }
-bool ViewMarketHost::version_at_least(std::string_view id) const { return view_.CheckVersionId(id) != 0; }
+bool ViewMarketHost::version_at_least(LayoutVersion id) const { return view_.CheckVersionId(id.text()) != 0; }
 
 void ViewMarketHost::log_decision(const char* key, const std::string& item, const std::string& old_value,
                                   const std::string& new_value)

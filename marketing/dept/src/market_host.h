@@ -30,7 +30,7 @@ public:
     int rand() override;
     double draw_table(const char* name) override;
     void enter_hold() override;
-    bool version_at_least(std::string_view id) const override;
+    bool version_at_least(LayoutVersion id) const override;
     void log_decision(const char* key, const std::string& item, const std::string& old_value,
                       const std::string& new_value) override;
 

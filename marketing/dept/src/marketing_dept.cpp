@@ -119,7 +119,7 @@ void MarketingDepartment::connect(const DepartmentLinks& links)
 
 void MarketingDepartment::on_new_year() { engine_->on_new_year(); }
 void MarketingDepartment::on_new_month() { engine_->on_new_month(); }
-BOOL16 MarketingDepartment::daily_step(int16_t restart_code)
+BOOL16 MarketingDepartment::daily_step(RestartCode restart_code)
 {
     const bool done = engine_->daily_step(restart_code);
     sync_graph();
@@ -128,7 +128,8 @@ BOOL16 MarketingDepartment::daily_step(int16_t restart_code)
 
 void MarketingDepartment::resume_step()
 {
-    const int16_t stage = static_cast<int16_t>(engine_->restart_stage);
+    // The loader keeps the saved stage within the codes.
+    const RestartCode stage = static_cast<RestartCode>(engine_->restart_stage);
     if (stage != RESTART_NEW_CONTRACTS && stage != RESTART_CONTRACT_LOST && stage != RESTART_NEW_PRODUCTS)
         return;
     engine_->resume_step();

@@ -37,7 +37,7 @@ enum ContractType : uint16_t { CONTRACT_PERIODIC = 0, CONTRACT_ONE_TIME = 1, CON
 enum ContractStatus : uint16_t { CONTRACT_NOT_ACCEPTED = 0, CONTRACT_ACTIVE = 1, CONTRACT_ENDED = 2 };
 
 // A lot holds the units that arrived within a week: as many as the stock can (32 bits, in files
-// from WIDE_UNITS_VERSION on).
+// from BG_1040 on).
 struct InventoryLot {
     int32_t units = 0;
     SimDateTime date{};
@@ -80,7 +80,7 @@ struct CustomerContract {
     uint16_t cleared = 0;
     // The units its deliveries ordered from Production, renewals added on: each delivery day of the
     // calendar's 100 years at most once, of 5 lines of 65,535 (under 2^34): 64 bits, in files from
-    // WIDE_DAY_UNITS_VERSION on (older files keep 16).
+    // BG_1042 on (older files keep 16).
     int64_t ordered_units = 0;
     uint16_t offered = 0;
     uint16_t end_processed = 0;
@@ -100,15 +100,12 @@ struct OpenOrder {
     int16_t units = 0;
     // A unit's price: the list price (at most 32,000), or a job-shop order's price from its
     // factor, which passes 16 bits (see load_jobshop_open_orders): 32 bits since
-    // WIDE_ORDER_PRICE_VERSION, older files keep their 16.
+    // BG_1043, older files keep their 16.
     int32_t price = 0;
     int16_t quoted_lead_time = 0;
     int16_t days_late = 0;
 };
 inline constexpr int OPEN_ORDER_SIZE = 42;
-
-// The layout that keeps an open order's price and a product's demand estimates in 32 bits.
-inline constexpr const char* WIDE_ORDER_PRICE_VERSION = "BG_1043";
 
 struct LoadedLine {
     uint16_t family = 0;
@@ -168,7 +165,7 @@ struct ExportLine {
     int32_t initial_expenses = 0;   // item 10
     uint32_t monthly_expenses = 0;  // item 11, shown only
     uint16_t to_transfer = 0;
-    // Units counted as they go (in files from WIDE_UNITS_VERSION on; older files keep 16 bits): in
+    // Units counted as they go (in files from BG_1040 on; older files keep 16 bits): in
     // transit and open, at most 100 transfers and 99 orders of 32,767 units; a month's shipments
     // and those on time, at most its open and new orders (32 bits); a year's and the run's, their
     // months over the calendar's 211 years (64 bits).
@@ -214,7 +211,7 @@ struct MarketProduct {
     uint16_t max_level = 0, order_level = 0, red_level = 0;
     // Whole dollars: a scenario product's is its item (0..32,767); a product introduced in the run
     // takes Production's cost of one unit's materials at their average costs, up to about 2^35,
-    // far within MONEY_BOUND. 64 bits, in files from WIDE_DAY_UNITS_VERSION on (older files keep 16).
+    // far within MONEY_BOUND. 64 bits, in files from BG_1042 on (older files keep 16).
     int64_t material_cost = 0;
     uint16_t base_price = 0;
     uint16_t price = 0;
@@ -228,14 +225,14 @@ struct MarketProduct {
     // Units owed: the open orders' (at most MAX_OPEN_ORDERS of 32,767 units, 1,073,676,289)
     // and, in firm orders, the loaded contract lines' (99 of 5 lines of 65,535) besides; units
     // ordered: at most 100 drawn and 1,948 fixed orders of 32,767 units a working day, 23 of
-    // them a month (1,543,201,166). 32 bits, in files from WIDE_UNITS_VERSION on.
+    // them a month (1,543,201,166). 32 bits, in files from BG_1040 on.
     int32_t firm_orders = 0;  // num_units_ordered
     int32_t backlog = 0;
     uint32_t ordered_today = 0;
     uint32_t ordered_month = 0;
     uint32_t ordered_last_month = 0;
     // The finished goods (the lots' sum) and the unit counters: 32 and 64 bits, in files from
-    // WIDE_UNITS_VERSION on (older files keep 16). The stock is made of production orders (at most
+    // BG_1040 on (older files keep 16). The stock is made of production orders (at most
     // 32,767 held, of 32,767 units), placed only while the stock and the units on order stay below
     // the levels and what is owed, so the stock stays within 32 bits; a month's sales and those on time are at most the units owed at its
     // start and ordered in it (1,073,676,289 + 1,543,201,166 + 32,432,325 of contract lines, within
@@ -269,12 +266,12 @@ struct MarketProduct {
     float red_share_month = 0, red_share_last_month = 0;
     uint16_t red_days_month = 0;
     // Smoothed units sold on orders a month: as wide as the units sold they follow (32 bits
-    // since WIDE_ORDER_PRICE_VERSION, older files keep their 16).
+    // since BG_1043, older files keep their 16).
     uint32_t demand_estimate = 0, prev_demand_estimate = 0;
     // The month's expected demand: its contract lines and open orders (2,744,793,289), the
     // backlog (1,073,676,289) and the expected orders (1,073,643,522) or, made to order, the
     // backlog's share of the month (at most 23/20 of it): within PLAN_UNITS_MAX. 64 bits, in
-    // files from WIDE_PLAN_VERSION on (older files keep 16).
+    // files from BG_1043 on (older files keep 16).
     int64_t expected_demand = 0, prev_expected_demand = 0;
     std::array<uint16_t, 12> estimate_series{};
     uint16_t red_line_time = 0;
@@ -283,7 +280,7 @@ struct MarketProduct {
     uint16_t contract_shortage = 0;
     // The day's refused units: at most the day's 100 drawn and 1,947 fixed orders of 32,767
     // units, 67,074,049. The day's lost orders: at most the open orders, 32,767; their units at
-    // most 32,767 of 32,767, 1,073,676,289. The units 32 bits, in files from WIDE_DAY_UNITS_VERSION
+    // most 32,767 of 32,767, 1,073,676,289. The units 32 bits, in files from BG_1042
     // on (older files keep 16).
     uint32_t rejected_today = 0;
     uint16_t lost_orders_today = 0;
@@ -301,7 +298,7 @@ struct MarketProduct {
     std::array<float, 12> ordered_series{};
     // Slot k: units due k working days ahead. Every slot and their sum hold part of the open
     // orders' and loaded contracts' units, the firm orders' bound: 32 bits, in files from
-    // WIDE_UNITS_VERSION on.
+    // BG_1040 on.
     std::vector<int32_t> supply_days;
     uint16_t export_added = 0;
     uint16_t export_flag = 0;
@@ -311,8 +308,8 @@ struct MarketProduct {
     // 3,818,436,811 + 1,073,676,289 = 4,892,113,100), months 1..6 a month's expected demand
     // (at most 3,818,436,811, see production_plan in the ports). The plan: month 0 the
     // forecast's months 0 and 1 (at most 8,710,549,911), months 1..5 the forecast's 2..6, the
-    // seventh a spare. 64 bits, in files from WIDE_PLAN_VERSION on; 32 from
-    // WIDE_DAY_UNITS_VERSION, 16 before it.
+    // seventh a spare. 64 bits, in files from BG_1043 on; 32 from
+    // BG_1042, 16 before it.
     std::array<int64_t, 7> plan{};
     std::array<int64_t, 7> forecast{};
 };

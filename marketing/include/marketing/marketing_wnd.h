@@ -48,7 +48,7 @@ public:
     void on_new_month();
     // FALSE: the department holds (restart stage RESTART_NEW_CONTRACTS,
     // RESTART_CONTRACT_LOST or RESTART_NEW_PRODUCTS).
-    bool daily_step(int16_t restart);
+    bool daily_step(RestartCode restart);
     void resume_step();
     bool policies_consistent() const { return link_mode_ != 3; }
     // The user's new link mode with its red-line checks; the forecast mode
@@ -209,7 +209,7 @@ public:
     Table<float> cost_of_sales_month{};
     // A month's units of cancelled contract deliveries (at most 99 loaded deliveries of 5 lines of
     // 65,535 a day, 23 days: 746,944,425) and of lost orders (at most the units open at its start
-    // and ordered in it, 2,616,877,455): 32 bits, in files from WIDE_DAY_UNITS_VERSION on.
+    // and ordered in it, 2,616,877,455): 32 bits, in files from BG_1042 on.
     Table<uint32_t> cancelled_units_month{};
     Table<float> fixed_demand{}, fixed_carry{};
     Table<int16_t> phase_out_allowance{};
@@ -347,7 +347,6 @@ private:
     void order_to_order_production();
     void order_contract_product(int f, int p);
     void plan_make_to_order_production();
-    void order_shortfall(int f, int p, int target);
     // Puts units on Production's list as orders of at most 32,767 units each.
     void order_units(int f, int p, int64_t units, int16_t order_type, int lead_days);
     void check_red_line_to_order(int f, int p);

@@ -410,7 +410,7 @@ public:
     void enter_hold() override { ++holds; }
     // The id of the state file being read: the newest unless a test reads an older layout.
     std::string version = "BG_1038";
-    bool version_at_least(std::string_view id) const override { return version >= id; }
+    bool version_at_least(LayoutVersion id) const override { return version >= id.text(); }
     // "key item old|new"
     void log_decision(const char* key, const std::string& item, const std::string& old_value,
                       const std::string& new_value) override

@@ -182,11 +182,11 @@ TEST(MarketUnitQueries, TheForecastAndPlanPastThirtyTwoBitsAreWhole)
     EXPECT_EQ(a1.plan[1], 1073905658);
 
     RecordWriter w;
-    b.host.version = std::string(WIDE_PLAN_VERSION);
+    b.host.version = std::string(BG_1043.text());
     b.m.save_state(w);
     Bench again(text);
     ASSERT_TRUE(again.start());
-    again.host.version = std::string(WIDE_PLAN_VERSION);
+    again.host.version = std::string(BG_1043.text());
     RecordReader in(w.bytes().data(), w.bytes().size());
     ASSERT_TRUE(again.m.load_state(in));
     const MarketProduct& back = again.product(0, 0);
@@ -218,11 +218,11 @@ TEST(MarketUnitQueries, ALatenessPenaltyPastTheMoneyBoundIsHeldThereAndSaid)
     EXPECT_EQ(b.ui.messages[0], "Warning|The lateness penalty of A1 has grown past $288,230,376,151,711,744, the most "
                                 "the books keep: it is counted at that sum.");
     RecordWriter w;
-    b.host.version = std::string(WIDE_PLAN_VERSION);
+    b.host.version = std::string(BG_1043.text());
     b.m.save_state(w);
     Bench again(text);
     ASSERT_TRUE(again.start());
-    again.host.version = std::string(WIDE_PLAN_VERSION);
+    again.host.version = std::string(BG_1043.text());
     RecordReader in(w.bytes().data(), w.bytes().size());
     ASSERT_TRUE(again.m.load_state(in));
     EXPECT_EQ(again.product(0, 0).penalty_last_month, int64_t{1} << 58);

@@ -481,13 +481,13 @@ TEST(MarketingLayouts, StockAndSalesPastSixteenBitsAreKeptWholeThroughASave)
         EXPECT_EQ(counter, shipped);
     EXPECT_EQ(p.sold_contracts_month, 0u);
 
-    b.host.version = std::string(WIDE_UNITS_VERSION);
+    b.host.version = std::string(BG_1040.text());
     RecordWriter first;
     b.m.save_state(first);
     Bench again(text);
     ASSERT_TRUE(again.start());
     again.host.now = b.host.now;
-    ASSERT_TRUE(read_whole(again, WIDE_UNITS_VERSION, first.bytes()));
+    ASSERT_TRUE(read_whole(again, BG_1040.text(), first.bytes()));
     const MarketProduct& q = again.product(0, 0);
     EXPECT_EQ(q.stock, made - shipped);
     EXPECT_EQ(lots_sum(q), q.stock);
@@ -516,13 +516,13 @@ TEST(MarketingLayouts, ADaysRefusedUnitsPastSixteenBitsAreKeptWholeThroughASave)
     EXPECT_EQ(p.rejected_today, 120000u);
     EXPECT_EQ(p.ordered_today, 0u);
 
-    b.host.version = std::string(WIDE_DAY_UNITS_VERSION);
+    b.host.version = std::string(BG_1042.text());
     RecordWriter first;
     b.m.save_state(first);
     Bench again(text);
     ASSERT_TRUE(again.start());
     again.host.now = b.host.now;
-    ASSERT_TRUE(read_whole(again, WIDE_DAY_UNITS_VERSION, first.bytes()));
+    ASSERT_TRUE(read_whole(again, BG_1042.text(), first.bytes()));
     EXPECT_EQ(again.product(0, 0).rejected_today, 120000u);
     RecordWriter second;
     again.m.save_state(second);
@@ -544,14 +544,14 @@ TEST(MarketingLayouts, ANewProductsMaterialCostPastSixteenBitsIsKeptWholeThrough
     ASSERT_EQ(b.m.product_count(0), 3);
     EXPECT_EQ(b.product(0, 2).material_cost, cost);
 
-    b.host.version = std::string(WIDE_DAY_UNITS_VERSION);
+    b.host.version = std::string(BG_1042.text());
     RecordWriter first;
     b.m.save_state(first);
     Bench again(text);
     again.production.material_cost[0][2] = static_cast<float>(cost);
     ASSERT_TRUE(again.start());
     again.host.now = b.host.now;
-    ASSERT_TRUE(read_whole(again, WIDE_DAY_UNITS_VERSION, first.bytes()));
+    ASSERT_TRUE(read_whole(again, BG_1042.text(), first.bytes()));
     EXPECT_EQ(again.product(0, 2).material_cost, cost);
     RecordWriter second;
     again.m.save_state(second);
@@ -591,8 +591,8 @@ TEST(MarketingLayouts, AnOrdersPriceAndTheDemandEstimatesPastSixteenBitsAreKeptW
         again.m.save_state(w);
         EXPECT_TRUE(w.bytes() == bytes) << "saved again, the same bytes";
     };
-    const std::vector<uint8_t> wide = saved(WIDE_ORDER_PRICE_VERSION, 35200, 3276600);
-    read(WIDE_ORDER_PRICE_VERSION, wide, 35200, 3276600);
+    const std::vector<uint8_t> wide = saved(BG_1043.text(), 35200, 3276600);
+    read(BG_1043.text(), wide, 35200, 3276600);
     const std::vector<uint8_t> older = saved("BG_1042", 98, 501);
     EXPECT_EQ(wide.size(), older.size() + 2 + 2 * 2 + 2 * 6 + 2 * 7 * 4);
     read("BG_1042", older, 98, 501);

@@ -9,29 +9,16 @@
 #include <string>
 #include <vector>
 
-// From this layout on, the unit counts that sum orders (Marketing's firm
-// orders, backlog and units ordered, Production's units on order, Purchasing's
-// units on order) are kept in 32 bits; older files keep their 16.
-inline constexpr const char* WIDE_UNITS_VERSION = "BG_1040";
-// From this layout on, Marketing's day's and month's lost, rejected and cancelled units, a
-// contract's units ordered, Marketing's forecast and plan and Production's forecast slots are
-// kept in 32 bits; older files keep their 16.
-inline constexpr const char* WIDE_DAY_UNITS_VERSION = "BG_1042";
-// From this layout on, Marketing's expected demand, forecast and plan and Production's forecast
-// slots are kept in 64 bits; older files keep their widths before it.
-inline constexpr const char* WIDE_PLAN_VERSION = "BG_1043";
 // The units a forecast, a month of plan, a forecast slot or the six months' plan can reach
 // (27,802,799,500 at most, see production_plan below), with room: past 32 bits.
 inline constexpr int64_t PLAN_UNITS_MAX = int64_t{1} << 35;
 
 // Money is whole dollars in 64 bits in every department, on every port and in every state
-// file since WIDE_MONEY_VERSION (older files keep Finance's figures in 32 bits) or
-// WIDE_SUMS_VERSION (Marketing's and Purchasing's sums). Every figure lies within MONEY_BOUND
+// file since BG_1039 (older files keep Finance's figures in 32 bits) or
+// BG_1040 (Marketing's and Purchasing's sums). Every figure lies within MONEY_BOUND
 // (2^58): Finance's statement adds up at most sixteen of them, and 16 x 2^58 stays inside 64
 // bits. The worst cases a run reaches are written beside each sum; none comes near it.
 inline constexpr int64_t MONEY_BOUND = int64_t{1} << 58;
-inline constexpr const char* WIDE_MONEY_VERSION = "BG_1039";
-inline constexpr const char* WIDE_SUMS_VERSION = "BG_1040";
 
 // One product's figures as Marketing keeps them, for Finance's reports.
 struct ProductFigures {

@@ -49,10 +49,6 @@ struct ProductionOrder {
     int16_t due_day_mode = -1;
 };
 
-// From this version an order's priority is kept in 64 bits and its lead days in 32, and a work
-// order's priority in 64 bits; older files hold 16-bit ones.
-inline constexpr const char* WIDE_PRIORITY_VERSION = "BG_1043";
-
 // Bytes of one order in the newest files (older files hold 8 fewer: a 16-bit priority and lead).
 inline constexpr int PRODUCTION_ORDER_FILE_SIZE = 46;
 

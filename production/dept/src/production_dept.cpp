@@ -61,7 +61,7 @@ void ProductionDepartment::on_new_year() { engine_->on_new_year(); }
 void ProductionDepartment::on_new_month() { engine_->on_new_month(); }
 void ProductionDepartment::on_new_week() { engine_->on_new_week(); }
 
-BOOL16 ProductionDepartment::daily_step(int16_t restart_code)
+BOOL16 ProductionDepartment::daily_step(RestartCode restart_code)
 {
     // Production never holds the run: its daily step always answers TRUE.
     engine_->daily_step(restart_code);

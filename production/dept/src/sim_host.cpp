@@ -18,9 +18,9 @@ bool ViewSimHost::is_new_year() const { return view_.clock.IsNewYear() != 0; }
 void ViewSimHost::set_run_state(int state) { view_.SetRunState(static_cast<int16_t>(state)); }
 void ViewSimHost::set_shift_mode(int mode) { view_.clock.SetShiftMode(static_cast<int16_t>(mode)); }
 
-bool ViewSimHost::version_at_least(std::string_view id) const
+bool ViewSimHost::version_at_least(LayoutVersion id) const
 {
-    return view_.CheckVersionId(id) != 0;
+    return view_.CheckVersionId(id.text()) != 0;
 }
 
 void ViewSimHost::log_decision(const char* key, const std::string& item, const std::string& old_value,

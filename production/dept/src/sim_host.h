@@ -17,7 +17,7 @@ public:
     bool is_new_year() const override;
     void set_run_state(int state) override;
     void set_shift_mode(int mode) override;
-    bool version_at_least(std::string_view id) const override;
+    bool version_at_least(LayoutVersion id) const override;
     void log_decision(const char* key, const std::string& item, const std::string& old_value,
                       const std::string& new_value) override;
     int rng() override;

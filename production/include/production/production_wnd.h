@@ -1,5 +1,6 @@
 // The Production department's engine: orders, hooks, lookups, the plant loader and saved plant.
 #pragma once
+#include "ports/day.h"
 #include "ports/departments.h"
 #include "ports/plant_host.h"
 #include "ports/production_order.h"
@@ -44,7 +45,7 @@ public:
     // Department hooks, called in the clock's order.
     void load_production_data(PlantDataSource& data);
     void after_data_loaded() {}
-    int daily_step(int16_t restart);
+    int daily_step(RestartCode restart);
     void on_minute();
     void on_hour();
     void on_new_week() { ++week_of_month; }
@@ -238,7 +239,6 @@ public:
     void draw_material_box(int x, int y, int material, int colour);
     void draw_product_box(int x, int y, int product, int colour);
     void draw_number_label(int x, int y, int64_t value, bool right_aligned, int colour);
-    void draw_route_link(int x1, int y1, int x2, int y2);
 
     // The plant part of the state file: orders, work orders, products, jobs, machines, transport.
     std::vector<uint8_t> save_plant() const;

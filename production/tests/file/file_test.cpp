@@ -52,7 +52,7 @@ TEST(SavedPlant, SaveLoadSaveGivesTheSameBytesAtAnyMinute)
     s.order_a1(12);
     s.order_a1(4);
     s.prod.add_order(-1, 1, 10, ORDER_MANUAL, KIND_PRODUCT, 0);
-    s.prod.daily_step(0);
+    s.prod.daily_step(RESTART_NONE);
     // A schedule on M2 and a partly carried transport job.
     auto& m2 = *s.prod.Machines[1];
     for (auto& e : m2.Waiting_WOs_Data)
@@ -87,7 +87,7 @@ TEST(SavedPlant, BreakAndHeldJobsSurviveTheRoundTrip)
     s.seed_u1(40);
     s.prod.release_policy = RELEASE_MANUAL;
     s.order_a1(6);
-    s.prod.daily_step(0);
+    s.prod.daily_step(RESTART_NONE);
     s.prod.transport->release_all();
     s.run(20);
     // Put M1's unit into a break in the middle of its batch.
@@ -96,7 +96,7 @@ TEST(SavedPlant, BreakAndHeldJobsSurviveTheRoundTrip)
     u.set_state(UNIT_BREAK);
     u.break_left = 17;
     s.order_a1(2);
-    s.prod.daily_step(0);   // new raw jobs are held
+    s.prod.daily_step(RESTART_NONE);   // new raw jobs are held
     const auto saved = s.prod.save_plant();
     Sim fresh(sample_plant_text(), 1);
     std::string error;
@@ -123,7 +123,7 @@ TEST(SavedPlant, DamageIsRefusedAsAWhole)
     Sim s(sample_plant_text(), 2);
     s.seed_u1(40);
     s.order_a1(5);
-    s.prod.daily_step(0);
+    s.prod.daily_step(RESTART_NONE);
     s.run(30);
     const auto good = s.prod.save_plant();
 
@@ -277,7 +277,7 @@ TEST(SavedPlant, InconsistentRecordsNameTheirPart)
         Sim s(sample_plant_text(), 4);
         s.seed_u1(40);
         s.order_a1(5);
-        s.prod.daily_step(0);
+        s.prod.daily_step(RESTART_NONE);
         s.run(30);   // units at work, with batches
         c.spoil(s.prod);
         const auto bad = s.prod.save_plant();
@@ -645,7 +645,7 @@ TEST(SavedPlant, FlippedBytesNeverReadPastTheEndOrBreakTheRun)
     s.order_a1(6);
     s.order_a1(3);
     s.prod.add_order(-1, 1, 5, ORDER_MANUAL, KIND_PRODUCT, 0);
-    s.prod.daily_step(0);
+    s.prod.daily_step(RESTART_NONE);
     s.run(45);
     const auto good = s.prod.save_plant();
     FakeHost pick;

@@ -40,7 +40,7 @@ std::vector<uint8_t> mid_run_bytes()
     s.seed_u1(12);
     s.order_a1(12);
     s.order_a1(30);
-    s.prod.daily_step(0);
+    s.prod.daily_step(RESTART_NONE);
     s.prod.add_order(0, 0, 3, ORDER_STOCK, KIND_PRODUCT, 4);
     s.run(150);
     p.wo_planning_mode = 1;

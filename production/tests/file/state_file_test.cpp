@@ -62,7 +62,7 @@ TEST(StateFile, LayoutAndRoundTrip)
 
     set_settings(s.prod);
     s.order_a1(12);
-    s.prod.daily_step(0);
+    s.prod.daily_step(RESTART_NONE);
     s.prod.add_order(0, 0, 3, ORDER_STOCK, KIND_PRODUCT, 4);   // a free order: index 65535
     s.run(100);
     bytes = s.prod.save_state_bytes();
@@ -85,9 +85,9 @@ TEST(StateFile, LayoutAndRoundTrip)
 TEST(StateFile, AUnitsLongestPartTimeComesBackWhole)
 {
     Sim s;
-    s.host.version = WIDE_UNIT_MINUTES_VERSION;   // a file of this layout, as every save writes
+    s.host.version = BG_1043.text();   // a file of this layout, as every save writes
     s.order_a1(12);
-    s.prod.daily_step(0);
+    s.prod.daily_step(RESTART_NONE);
     RMachineUnit* busy = nullptr;
     for (int i = 0; i < 2000 && !busy; ++i) {
         s.run(1);
@@ -102,7 +102,7 @@ TEST(StateFile, AUnitsLongestPartTimeComesBackWhole)
         busy->minutes_left = left;
         const std::vector<uint8_t> bytes = s.prod.save_state_bytes();
         Sim fresh;
-        fresh.host.version = WIDE_UNIT_MINUTES_VERSION;
+        fresh.host.version = BG_1043.text();
         std::string error;
         size_t used = 0;
         const bool loaded = fresh.prod.load_state_bytes(bytes, error, &used);
@@ -128,7 +128,7 @@ TEST(StateFile, PrioritiesAndLeadDaysPastSixteenBits)
     Sim s;
     s.exact_work_orders();
     s.order_a1(12, ORDER_STOCK, 7);
-    s.prod.daily_step(0);
+    s.prod.daily_step(RESTART_NONE);
     s.order_a1(3, ORDER_STOCK, 9);   // a free order
     ASSERT_EQ(s.prod.Work_Orders.size(), 1u);
     ASSERT_EQ(s.prod.prd_orders.size(), 2u);
@@ -285,7 +285,7 @@ TEST(StateFile, RefusalsNameTheirPartAndKeepTheSettings)
     Sim s;
     set_settings(s.prod);
     s.order_a1(12);
-    s.prod.daily_step(0);
+    s.prod.daily_step(RESTART_NONE);
     const std::vector<uint8_t> good = s.prod.save_state_bytes();
     struct Case {
         const char* why;

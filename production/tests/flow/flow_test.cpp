@@ -39,7 +39,7 @@ TEST(WorkOrderFlow, CustomerOrderThroughTwoMachinesToFinishedGoods)
     CProductionWnd& p = s.prod;
     EXPECT_EQ(p.Products[0]->on_order, 10);
     EXPECT_EQ(p.Products[0]->on_customer_orders, 10);
-    p.daily_step(0);
+    p.daily_step(RESTART_NONE);
     ASSERT_EQ(p.Work_Orders.size(), 1u);
     RWork_Order* wo = p.Work_Orders[0].get();
     EXPECT_STREQ(wo->name, "W1");
@@ -83,7 +83,7 @@ TEST(WorkOrderFlow, ReleaseKeysMeetWhereConsumersRead)
         s.seed_u1(40);
         s.prod.Jobs[0]->add_material_to_output(nullptr, 0, 0, 4);   // four J1 parts already made
         s.order_a1(10);
-        s.prod.daily_step(0);
+        s.prod.daily_step(RESTART_NONE);
         CProductionWnd& p = s.prod;
         RWork_Order* wo = p.Work_Orders[0].get();
         const int16_t j2x = route ? 410 : 0, j2y = route ? 355 : 0;   // column h, level 1, + 25
@@ -126,7 +126,7 @@ TEST(WorkOrderFlow, HeldRawMaterialUnderNonImmediatePolicies)
     s.prod.release_policy = RELEASE_MANUAL;
     s.seed_u1(40);
     s.order_a1(5);
-    s.prod.daily_step(0);
+    s.prod.daily_step(RESTART_NONE);
     const RTransportJob* xa = find_job(s.prod, KIND_RAW, 0, KIND_JOB, 0);
     const RTransportJob* u1 = find_job(s.prod, KIND_PRODUCT, 1, KIND_JOB, 1);
     ASSERT_NE(xa, nullptr);
@@ -162,7 +162,7 @@ TEST(WorkOrderFlow, ManualOrderOfACommonPartIsMadeIntoFreeStock)
     Sim s;
     s.exact_work_orders();
     s.prod.add_order(-1, 1, 5, ORDER_MANUAL, KIND_PRODUCT, 0);
-    s.prod.daily_step(0);
+    s.prod.daily_step(RESTART_NONE);
     ASSERT_EQ(s.prod.Work_Orders.size(), 1u);
     RWork_Order* wo = s.prod.Work_Orders[0].get();
     s.run(480);
@@ -179,7 +179,7 @@ TEST(WorkOrderFlow, ManualOrderWhollyFromStockLeavesNoWorkOrder)
     s.exact_work_orders();
     s.prod.Jobs[1]->add_material_to_output(nullptr, 0, 0, 6);   // six A1 at the final job
     s.prod.add_order(0, 0, 4, ORDER_MANUAL, KIND_PRODUCT, 0);
-    s.prod.daily_step(0);
+    s.prod.daily_step(RESTART_NONE);
     EXPECT_TRUE(s.prod.Work_Orders.empty());
     EXPECT_TRUE(s.prod.prd_orders.empty());
     EXPECT_TRUE(s.prod.transport->Trans_Jobs.empty());
@@ -199,7 +199,7 @@ TEST(WorkOrderFlow, TheOrderAfterOneServedFromStockIsPlannedInTheSamePass)
     s.prod.Jobs[1]->add_material_to_output(nullptr, 0, 0, 6);
     s.prod.add_order(0, 0, 4, ORDER_MANUAL, KIND_PRODUCT, 0);
     s.prod.add_order(-1, 1, 10, ORDER_MANUAL, KIND_PRODUCT, 0);
-    s.prod.daily_step(0);
+    s.prod.daily_step(RESTART_NONE);
     ASSERT_EQ(s.prod.Work_Orders.size(), 1u);
     EXPECT_EQ(s.prod.Work_Orders[0]->item, 1);
     EXPECT_EQ(s.prod.Work_Orders[0]->quantity, 10u);
@@ -213,7 +213,7 @@ TEST(WorkOrderFlow, ReorderWorkOrderEndsAtItsLastBatch)
     Sim s;
     s.exact_work_orders();
     s.prod.add_order(-1, 1, 6, ORDER_REORDER, KIND_PRODUCT, 0);
-    s.prod.daily_step(0);
+    s.prod.daily_step(RESTART_NONE);
     ASSERT_EQ(s.prod.Work_Orders.size(), 1u);
     RWork_Order* wo = s.prod.Work_Orders[0].get();
     s.run(480);
@@ -231,7 +231,7 @@ TEST(WorkOrderFlow, RemovedMidRunLeavesItsItemsAsFreeStock)
     s.order_a1(10);
     s.prod.plan_work_orders(1);   // planned apart: one product's free orders would share a work order
     s.order_a1(5);
-    s.prod.daily_step(0);
+    s.prod.daily_step(RESTART_NONE);
     ASSERT_EQ(s.prod.Work_Orders.size(), 2u);
     RWork_Order* first = s.prod.Work_Orders[0].get();
     s.run(40);   // units busy on the first order, parts in transit and at the jobs
@@ -281,7 +281,7 @@ TEST(WorkOrderFlow, TwoWorkOrdersFinishingInOneMinute)
     s.order_a1(3);
     s.prod.plan_work_orders(1);
     s.order_a1(3);
-    s.prod.daily_step(0);
+    s.prod.daily_step(RESTART_NONE);
     ASSERT_EQ(s.prod.Work_Orders.size(), 2u);
     RWork_Order* a = s.prod.Work_Orders[0].get();
     RWork_Order* b = s.prod.Work_Orders[1].get();
@@ -325,7 +325,7 @@ TEST(WorkOrderFlow, CustomerOrderWhollyFromStockStillDelivers)
     s.exact_work_orders();
     s.prod.Jobs[1]->add_material_to_output(nullptr, 0, 0, 6);
     s.order_a1(4);
-    s.prod.daily_step(0);
+    s.prod.daily_step(RESTART_NONE);
     ASSERT_EQ(s.prod.Work_Orders.size(), 1u);
     EXPECT_EQ(requests(s.prod), 0u);
     ASSERT_EQ(s.prod.transport->Trans_Jobs.size(), 1u);
@@ -346,7 +346,7 @@ TEST(WorkOrderFlow, AReordersUnitsLeaveOnOrderAsTheyReachStockAndACancelTakesThe
     ASSERT_EQ(u1.on_order, 0);
     s.prod.add_order(-1, 1, 30, ORDER_REORDER, KIND_PRODUCT, 0);
     EXPECT_EQ(u1.on_order, 30);
-    s.prod.daily_step(0);
+    s.prod.daily_step(RESTART_NONE);
     ASSERT_EQ(s.prod.Work_Orders.size(), 1u);
     RWork_Order* wo = s.prod.Work_Orders[0].get();
     for (int guard = 0; guard < 4800 && u1.free_stock_at_final_job(s.prod) == 0; ++guard)
@@ -367,7 +367,7 @@ TEST(WorkOrderFlow, ReorderDoesNotTakeItsOwnFreeStock)
     s.exact_work_orders();
     s.seed_u1(40);
     s.prod.add_order(-1, 1, 6, ORDER_REORDER, KIND_PRODUCT, 0);
-    s.prod.daily_step(0);
+    s.prod.daily_step(RESTART_NONE);
     ASSERT_EQ(s.prod.Jobs[2]->requests.size(), 1u);
     EXPECT_EQ(s.prod.Jobs[2]->requests[0]->quantity, 6);
     EXPECT_EQ(s.prod.Products[1]->free_stock_at_final_job(s.prod), 40);
@@ -471,7 +471,7 @@ TEST(Lookups, MachineLoadsAndBuyingAUnit)
     EXPECT_EQ(existing, 0);
     s.seed_u1(40);
     s.order_a1(10);
-    p.daily_step(0);
+    p.daily_step(RESTART_NONE);
     p.compute_machine_load(1, avail, existing);
     EXPECT_EQ(existing, 80);   // 10 x 8 minutes, no setup (M2's units ran J2 last)
     EXPECT_EQ(avail, 0);       // nothing delivered yet

@@ -22,10 +22,13 @@ TEST(ViewSimHost, AnswersFromTheSession)
     EXPECT_EQ(now.day, 2);
     EXPECT_EQ(host.rng(), 41);
     EXPECT_EQ(driver.view().rand(), 18467) << "one generator for the session and the shop floor";
-    EXPECT_TRUE(host.version_at_least("BG_1040"));
-    EXPECT_TRUE(host.version_at_least("BG_1042"));
-    EXPECT_TRUE(host.version_at_least("BG_1043"));
-    EXPECT_FALSE(host.version_at_least("BG_1044"));
+    EXPECT_TRUE(host.version_at_least(BG_1040));
+    EXPECT_TRUE(host.version_at_least(BG_1043)) << "a new session writes the newest layout";
+    // The layout of the file being read, as the session tells it.
+    driver.view().state_version = make_version_id("BG_1041");
+    EXPECT_TRUE(host.version_at_least(BG_1041));
+    EXPECT_FALSE(host.version_at_least(BG_1042));
+    driver.view().state_version = make_version_id(CURRENT_VERSION_ID);
     host.set_shift_mode(SHIFT_TWO);
     EXPECT_EQ(host.shift_mode(), SHIFT_TWO);
     EXPECT_EQ(host.scenario_shift_mode(), SHIFT_ONE) << "an extra shift leaves the scenario's mode";

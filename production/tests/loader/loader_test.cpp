@@ -364,8 +364,8 @@ TEST(PlantLoader, LoadedSampleEqualsTheBuiltOneByteForByte)
     loaded.seed_u1(40);
     for (CProductionWnd* p : {&loaded.prod, &built})
         p->add_order(0, 0, 6, ORDER_CUSTOMER, KIND_PRODUCT, 5);
-    loaded.prod.daily_step(0);
-    built.daily_step(0);
+    loaded.prod.daily_step(RESTART_NONE);
+    built.daily_step(RESTART_NONE);
     for (int i = 0; i < 480; ++i) {
         ++loaded.host.ticks;
         ++f.host.ticks;

@@ -390,7 +390,7 @@ TEST(MaterialRequirements, WhatIfLeavesThePlantAsItWas)
         s.prod.apply_mrp_lead_time();
         s.prod.mark_constraint_routes();
         s.order_a1(10, ORDER_CUSTOMER, 5);
-        s.prod.daily_step(0);
+        s.prod.daily_step(RESTART_NONE);
         s.order_a1(3, ORDER_STOCK, 5);   // a free order the run must not plan for good
         s.host.ticks = 3000;
         const std::vector<uint8_t> bytes = s.prod.save_plant();

@@ -160,7 +160,7 @@ struct Sim : Fakes {
         if (host.is_new_week())
             prod.on_new_week();
         if (host.is_day_start())
-            prod.daily_step(0);
+            prod.daily_step(RESTART_NONE);
         prod.on_minute();
     }
     void run(int minutes)

@@ -74,7 +74,7 @@ void PurchasingDepartment::check_drawn_figures()
 }
 
 void PurchasingDepartment::on_new_month() { engine_->on_new_month(); }
-BOOL16 PurchasingDepartment::daily_step(int16_t restart_code) { return engine_->daily_step(restart_code) ? 1 : 0; }
+BOOL16 PurchasingDepartment::daily_step(RestartCode restart_code) { return engine_->daily_step(restart_code) ? 1 : 0; }
 void PurchasingDepartment::resume_step() { engine_->resume_step(); }
 
 void PurchasingDepartment::build_menus(DepartmentMenus& menus)

@@ -3,7 +3,7 @@
 #include "app/app_types.h"
 #include "foundation/randtables.h"
 
-bool ViewPurchasingHost::version_at_least(std::string_view id) const { return view_.CheckVersionId(id) != 0; }
+bool ViewPurchasingHost::version_at_least(LayoutVersion id) const { return view_.CheckVersionId(id.text()) != 0; }
 SimDateTime ViewPurchasingHost::today() const { return view_.clock.current; }
 
 SimDateTime ViewPurchasingHost::add_work_days(const SimDateTime& date, int n) const

@@ -8,7 +8,7 @@
 class ViewPurchasingHost : public PurchasingHost {
 public:
     explicit ViewPurchasingHost(CVornView& view) : view_(view) {}
-    bool version_at_least(std::string_view id) const override;
+    bool version_at_least(LayoutVersion id) const override;
     SimDateTime today() const override;
     SimDateTime add_work_days(const SimDateTime& date, int n) const override;
     void skip_to_work_day(SimDateTime& date) const override;

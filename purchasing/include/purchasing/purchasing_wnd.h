@@ -30,10 +30,10 @@ inline constexpr int DAYS_KEPT = 31;
 inline constexpr int SUPPLIER_NAME = 30;
 
 // Sizes of the records as the state file holds them.
-// A material: 443 bytes before WIDE_UNITS_VERSION, whose 32-bit stock, issues, units in
+// A material: 443 bytes before BG_1040, whose 32-bit stock, issues, units in
 // process and days kept bring 12 + 5 x 31 x 2.
 inline constexpr int RAW_MATERIAL_BYTES = 765;
-// A supplier: 438 bytes before WIDE_LEAD_VERSION, whose 32-bit lead samples bring 50 x 2.
+// A supplier: 438 bytes before BG_1043, whose 32-bit lead samples bring 50 x 2.
 inline constexpr int SUPPLIER_BYTES = 538;
 inline constexpr int PACKAGE_BYTES = 108;
 inline constexpr int VENDOR_ORDER_BYTES = 40;
@@ -66,8 +66,6 @@ inline constexpr FloatDomain COST_DOMAIN{0, 65535};
 // supplier's base lead over 10, which the scenario's loader and the session's reader hold to
 // MAX_LEAD_WORK_DAYS (a base the table's largest value would carry further is refused).
 inline constexpr int32_t MAX_SUPPLIER_LEAD = MAX_LEAD_WORK_DAYS;
-// The layout whose lead samples are 32-bit; older files keep them in 16.
-inline constexpr const char* WIDE_LEAD_VERSION = "BG_1043";
 // An average lead time in days: averages of the samples, kept as a float (exact at 32,767).
 inline constexpr FloatDomain LEAD_DOMAIN{0, MAX_SUPPLIER_LEAD};
 
@@ -87,7 +85,7 @@ struct RawMaterial {
     // The units a store holds and moves: arrivals of orders of up to 32,767 units each (at most
     // MAX_RM_ORDERS of them and the contracts' shipments besides) go onto the stock whole, so
     // the stock, what is issued from it and what is in process keep 32 bits, in files from
-    // WIDE_UNITS_VERSION on; the opening stock is the scenario's 16-bit figure.
+    // BG_1040 on; the opening stock is the scenario's 16-bit figure.
     int32_t stock = 0;
     int16_t opening_stock = 0;
     int32_t stock_year_start = 0;
@@ -238,7 +236,7 @@ public:
         return std::max<int64_t>(0, static_cast<int64_t>(static_cast<double>(draw) * lead_base / 10.0));
     }
     void on_new_month();
-    bool daily_step(int16_t restart_code);
+    bool daily_step(RestartCode restart_code);
     void resume_step();
 
     // What the department answers its neighbours (PurchasingDept).

@@ -29,8 +29,6 @@ struct Waiting_WO_Data {
 // minutes) at the times table's largest value (65,535 percent) takes
 // 65,535 x 65,535 / 100 minutes, half up: 42,948,362, which 16 bits cannot hold.
 inline constexpr uint32_t MAX_PROCESS_MINUTES = 42948362;
-// From this layout on a unit's minutes left are kept in 32 bits; older files keep their 16.
-inline constexpr const char* WIDE_UNIT_MINUTES_VERSION = "BG_1043";
 
 class RMachineUnit {
 public:

@@ -31,14 +31,14 @@ public:
     uint16_t mrp_lead_time = 0;
     // The forecast's units spread over up to 24 slots (weeks, fortnights or months): a slot holds
     // at most the six months' plan, 27,802,799,500 units (the plan's bounds, PLAN_UNITS_MAX):
-    // 64 bits, in files from WIDE_PLAN_VERSION on; 32 from WIDE_DAY_UNITS_VERSION, 16 before it.
+    // 64 bits, in files from BG_1043 on; 32 from BG_1042, 16 before it.
     std::array<int64_t, 24> forecast_slots{};
     // The units of its work orders started and not yet delivered: at most 999 work orders (all
-    // the plant file keeps) of 32,767 units, 32,734,233: 32 bits, in files from WIDE_UNITS_VERSION on.
+    // the plant file keeps) of 32,767 units, 32,734,233: 32 bits, in files from BG_1040 on.
     int32_t in_process = 0;
     // The units of the product's open production orders and, of them, the customers'. Marketing
     // orders its whole backlog (at most 32,767 open orders of 32,767 units, 1,073,676,289)
-    // on top of its levels: 32 bits, in files from WIDE_UNITS_VERSION on.
+    // on top of its levels: 32 bits, in files from BG_1040 on.
     int32_t on_order = 0;
     int32_t on_customer_orders = 0;
     int32_t departures = 0;        // only ever falls: widened, saturated in files

@@ -37,9 +37,6 @@ inline constexpr int MAX_TRANSPORT_UNITS = 255;
 // stock is at most its need of each input, a material listed twice summed: 255 x 32,767.
 inline constexpr int64_t INPUT_UNITS_MAX =
     int64_t{MAX_TRANSPORT_UNITS} * 65535 * (CALENDAR_LAST_YEAR - CALENDAR_FIRST_YEAR + 1) * 366 * 1440;
-// From this layout on, the units at a job's outputs and inputs and a machine's sums of them
-// are kept in 64 bits; older files keep 16 and 32.
-inline constexpr const char* WIDE_OUTPUT_VERSION = "BG_1043";
 
 enum UnitState : int16_t {
     UNIT_IDLE = 0,

@@ -4,10 +4,6 @@
 #include <cstdint>
 #include <vector>
 
-// From this layout on an accumulator's sum is saved in 64 bits and its count in 32, the
-// lead-time entries' count and block ends in 32 (older files keep 32 and 16 bits).
-inline constexpr const char* WIDE_LEAD_STATS_VERSION = "BG_1043";
-
 // The lead times a product keeps: one an hour-rounded entry for each of its work orders that
 // leaves the plant, over the month running and the six closed before it. At most the 999 work
 // orders the plant holds leave in one minute's tick, and seven months are at most 7 x 31 days of
@@ -22,7 +18,7 @@ public:
     void add_float(float v) { fsum += v; ++count; }
     int32_t mean() const;           // 2147483647 when empty
     double float_mean() const;      // 2147483648.0 when empty
-    // Files before WIDE_LEAD_STATS_VERSION hold the sum in 32 bits and the count in 16.
+    // Files before BG_1043 hold the sum in 32 bits and the count in 16.
     void save(ByteWriter& w, bool wide = true) const;
     void load(ByteReader& r, bool wide = true);
     // Float accumulators share the 32-bit sum field in files. The plant's utilization average is

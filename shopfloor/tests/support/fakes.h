@@ -25,7 +25,7 @@ public:
     bool is_new_year() const override { return new_year; }
     void set_run_state(int s) override { run_state = s; ++run_state_calls; }
     void set_shift_mode(int m) override { mode = m; }
-    bool version_at_least(std::string_view id) const override { return version >= id; }
+    bool version_at_least(LayoutVersion id) const override { return version >= id.text(); }
     void log_decision(const char* key, const std::string& item, const std::string& old_value,
                       const std::string& new_value) override
     {

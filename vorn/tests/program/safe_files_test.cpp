@@ -233,8 +233,8 @@ TEST(SafeFiles, ASaveWhoseFileCannotBePutInPlaceIsNeverOpenedAfresh)
     vorn_test::SampleProgram p("safe-files", "unplaced-");
     CVornView* sample = p.session;
     ASSERT_NE(sample, nullptr);
-    sample->SimulationTick(0);
-    sample->SimulationTick(0);
+    sample->SimulationTick(RESTART_NONE);
+    sample->SimulationTick(RESTART_NONE);
     const int32_t ticks = sample->tick_count;
     ASSERT_GT(ticks, 0);
     const std::string c = p.folder + "/c.vnb";

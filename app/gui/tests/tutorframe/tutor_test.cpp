@@ -347,7 +347,7 @@ void inside_a_tick(CVornWindow* view, std::function<void()> ask, ScriptedHost& h
     s->clock.session_end = s->clock.current;
     s->clock.session_end.day = static_cast<int16_t>(s->clock.current.day + 1);
     for (int i = 0; i < 479; ++i)
-        s->SimulationTick(0);
+        s->SimulationTick(RESTART_NONE);
     view->sessions().prepare_view = [&seen, view](CVornView&) {
         seen.tickDepthAtChange = view->session() != nullptr ? view->session()->tick_depth() : -2;
         seen.changedAfterTick = seen.tickEnded;

@@ -43,7 +43,7 @@ public:
 
     void on_new_year() override;
     void on_new_month() override;
-    BOOL16 daily_step(int16_t restart_code) override;
+    BOOL16 daily_step(RestartCode restart_code) override;
     void on_minute() override;
     void build_menus(DepartmentMenus& menus) override;
     void save_state(BinFile& file) override;

@@ -30,7 +30,7 @@ public:
     void on_new_year() override;
     void on_new_month() override;
     void on_new_week() override;
-    BOOL16 daily_step(int16_t restart_code) override;
+    BOOL16 daily_step(RestartCode restart_code) override;
     void on_minute() override;
     void build_menus(DepartmentMenus& menus) override;
     // The plant's bytes; a file the plant refuses shows its message and is refused.
