@@ -16,11 +16,19 @@ protected:
     void SetUp() override
     {
         g_depthAtFlush.clear();
+        // Both kinds of flush point are watched: a window test run before in
+        // the same program leaves the layer's own paced handler in place.
         oldFlush = SetFlushHandler(record_flush);
+        oldPaced = SetPacedFlushHandler(record_flush);
     }
-    void TearDown() override { SetFlushHandler(oldFlush); }
+    void TearDown() override
+    {
+        SetFlushHandler(oldFlush);
+        SetPacedFlushHandler(oldPaced);
+    }
     ScriptedHost host;
     FlushHandler oldFlush = nullptr;
+    FlushHandler oldPaced = nullptr;
 };
 
 } // namespace
