@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test headless but the half-hour worst-case years (label
+# Builds everything and runs every test headless but the worst-case years of a few minutes (label
 # `years`), which `scripts/test.sh years` runs on their own. Usage: scripts/test.sh [asan|narrow|years] [years]
 set -euo pipefail
 cd "$(dirname "$0")/.."
