@@ -227,16 +227,8 @@ bool rename_file(const std::string& from, const std::string& to, bool* moved)
     if (moved != nullptr)
         *moved = true;
     // The new entry is on the disk before the next file of a set is moved.
-    const std::filesystem::path folder = std::filesystem::path(target).parent_path();
-    const std::string folder_name = folder.empty() ? "." : folder.string();
-    if (file_step_fails(FileStep::Sync, folder_name))
-        return false;
-    const int fd = ::open(folder_name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool synced = ::fsync(fd) == 0;
-    ::close(fd);
-    return synced;
+    const std::string folder = plat::FolderOf(target);
+    return !file_step_fails(FileStep::Sync, folder) && plat::SyncFolder(folder);
 }
 
 BinFile::BinFile() = default;

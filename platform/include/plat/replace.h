@@ -27,6 +27,11 @@ bool PlaceReplacement(const std::string& temp, const std::string& target, bool* 
 // and closed, then put in place. False on any failure, the target as it was.
 bool ReplaceFileWith(const std::string& target, const void* data, size_t size);
 
+// The folder that holds `path` ("." for a bare name), and its entries put on
+// the disk: a rename is kept only once its folder is synced.
+std::string FolderOf(const std::string& path);
+bool SyncFolder(const std::string& folder);
+
 // False, with a box naming it, when `path` is a symbolic link: for a name a
 // writer is about to write or rename onto. True otherwise (no file there too).
 bool RefuseLink(const std::string& path);

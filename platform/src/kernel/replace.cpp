@@ -48,10 +48,16 @@ std::string random_suffix()
     return s;
 }
 
-bool sync_folder_of(const std::string& path)
+} // namespace
+
+std::string FolderOf(const std::string& path)
 {
     const size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
+bool SyncFolder(const std::string& folder)
+{
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return false;
@@ -59,8 +65,6 @@ bool sync_folder_of(const std::string& path)
     ::close(fd);
     return synced;
 }
-
-} // namespace
 
 ReplacementProbe SetReplacementProbe(ReplacementProbe probe) { return g_probe.exchange(probe); }
 
@@ -114,7 +118,7 @@ bool PlaceReplacement(const std::string& temp, const std::string& target, bool* 
     }
     if (moved != nullptr)
         *moved = true;
-    return sync_folder_of(target);
+    return SyncFolder(FolderOf(target));
 }
 
 bool ReplaceFileWith(const std::string& target, const void* data, size_t size)
