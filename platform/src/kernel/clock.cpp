@@ -102,7 +102,18 @@ void Sleep(DWORD ms)
 
 int64_t crt_time(int64_t* out)
 {
-    const int64_t t = floor_div(now_unix_ms(), 1000);
+    // Whole seconds, as the C runtime's time() gives them: the coarse clock
+    // the kernel keeps at its tick (a few ms behind at most) costs a few ns,
+    // where the fine one costs as much as a quarter of a simulated minute; a
+    // running session reads it every minute for the Timer pane.
+    int64_t t = 0;
+    if (g_fake.on) {
+        t = floor_div(g_fake.unixMs, 1000);
+    } else {
+        timespec ts{};
+        ::clock_gettime(CLOCK_REALTIME_COARSE, &ts);
+        t = static_cast<int64_t>(ts.tv_sec);
+    }
     if (out)
         *out = t;
     return t;

@@ -86,4 +86,11 @@ TEST(Clock, RealClockMoves)
     EXPECT_LT(b - a, 5000u);
     const int64_t now = crt_time();
     EXPECT_GT(now, 1700000000); // after 2023
+    // The C runtime's own seconds, read between two of its calls (its clock
+    // may stand a kernel tick behind the fine one).
+    const int64_t before = static_cast<int64_t>(::time(nullptr));
+    const int64_t read = crt_time();
+    const int64_t after = static_cast<int64_t>(::time(nullptr));
+    EXPECT_GE(read, before - 1);
+    EXPECT_LE(read, after + 1);
 }
