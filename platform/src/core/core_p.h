@@ -213,7 +213,9 @@ extern int g_entryDepth;
 
 void DropPosts(HWND hwnd);
 void KillTimers(HWND hwnd);
-void FlushWindow(WindowRec& r);
+// Marks what the window drew since its last flush for painting; the top-level
+// window to paint, or nullptr when nothing is to be shown.
+QWidget* FlushWindow(WindowRec& r);
 
 // ---- input -----------------------------------------------------------------
 void ForgetInputState(HWND hwnd); // focus, capture, cursor target on destruction

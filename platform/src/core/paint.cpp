@@ -6,6 +6,9 @@
 #include "plat/gdi.h"
 #include "plat/loop.h"
 #include <QPainter>
+#include <QPointer>
+#include <QCoreApplication>
+#include <QWidget>
 #include <QPaintEvent>
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -338,14 +341,16 @@ void NoteDrawn(HWND hwnd, const QRect& rect)
         schedule_flush();
 }
 
-void FlushWindow(WindowRec& r)
+QWidget* FlushWindow(WindowRec& r)
 {
     if (r.dirty.isEmpty() || !r.client)
-        return;
+        return nullptr;
     const QRect d = r.dirty;
     r.dirty = QRect();
-    if (r.client->isVisible() && g_paintEventDepth == 0)
-        r.client->repaint(d);
+    if (!r.client->isVisible() || g_paintEventDepth != 0)
+        return nullptr;
+    r.client->update(d);
+    return r.client->window();
 }
 
 void FlushSurfacesPaced()
@@ -431,9 +436,19 @@ void FlushSurfaces()
     detail::EndAllPainting();
     const std::set<HWND> dirty = std::move(g_dirty);
     g_dirty.clear();
+    // Each window's part is marked, then each top-level window is painted
+    // and sent to the screen once: a repaint per window would wait for the
+    // display server once per window and send each part on its own.
+    std::vector<QPointer<QWidget>> tops;
     for (HWND h : dirty)
         if (WindowRec* r = Find(h))
-            FlushWindow(*r);
+            if (QWidget* top = FlushWindow(*r); top && std::find(tops.begin(), tops.end(), top) == tops.end())
+                tops.emplace_back(top);
+    for (const QPointer<QWidget>& top : tops)
+        if (top) {
+            QEvent now(QEvent::UpdateRequest);
+            QCoreApplication::sendEvent(top, &now);
+        }
     g_flushing = false;
 }
 
