@@ -25,7 +25,7 @@ public:
     }
     void repaint_statement() override
     {
-        dept_.Repaint();
+        dept_.repaint_statement();
         if (dept_.hooks.statement_changed)
             dept_.hooks.statement_changed();
     }

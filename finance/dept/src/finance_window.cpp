@@ -235,9 +235,25 @@ void FinanceDepartment::fit_statement()
     content_.fit(window_handle(), [this] { return statement_reach(); });
 }
 
+void FinanceDepartment::repaint_statement()
+{
+    // A day's refresh changes the period and the figures, not the rest of
+    // the window: the area the statement took and takes now is drawn again,
+    // not the whole window (its background filled at every refresh).
+    if (summary_graphs_ || statement_drawn_.x <= 0) {
+        Repaint();
+        return;
+    }
+    const POINT reach = statement_reach();
+    const RECT area{0, 0, std::max(reach.x, statement_drawn_.x) - content_.x(),
+                    std::max(reach.y, statement_drawn_.y) - content_.y()};
+    invalidate(&area, true);
+}
+
 void FinanceDepartment::paint(HDC dc, float sx, float sy)
 {
     fit_statement();
+    statement_drawn_ = POINT{0, 0};
     if (summary_graphs_)
         return;
     // Below the title band, moved back by what is scrolled.
@@ -263,6 +279,14 @@ void FinanceDepartment::paint(HDC dc, float sx, float sy)
     variant.erase(0, 1);
     const int variant_y = std::max(static_cast<int>(47 * sy), static_cast<int>(34 * sy + title_size.cy));
     TextOut(dc, x, variant_y, variant.c_str(), static_cast<int>(variant.size()));
+    // The widest text drawn marks the statement's right edge.
+    int right = x + title_size.cx;
+    const auto reach_right = [&](const std::string& text) {
+        SIZE extent{};
+        GetTextExtentPoint32(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+        right = std::max(right, x + static_cast<int>(extent.cx));
+    };
+    reach_right(variant);
     SimDateTime from{}, to{};
     engine_->get_report_period(engine_->report_letter, from, to);
     const int order = engine_->host().date_order();
@@ -272,12 +296,14 @@ void FinanceDepartment::paint(HDC dc, float sx, float sy)
     const int line = static_cast<int>(LINE * sy);
     int y = static_cast<int>(PERIOD_Y * sy);
     TextOut(dc, x, y, period.c_str(), static_cast<int>(period.size()));
+    reach_right(period);
 
     const int value_right = static_cast<int>((STATEMENT_X + STATEMENT_WIDTH) * sx);
     y += 2 * line;
     for (const StatementLine& l : engine_->statement_lines()) {
         const std::string label = lang_translate(l.label.c_str());
         TextOut(dc, x, y, label.c_str(), static_cast<int>(label.size()));
+        reach_right(label);
         if (!l.value.empty()) {
             SIZE extent{};
             GetTextExtentPoint32(dc, l.value.c_str(), static_cast<int>(l.value.size()), &extent);
@@ -285,6 +311,9 @@ void FinanceDepartment::paint(HDC dc, float sx, float sy)
         }
         y += line;
     }
+    const POINT reach = statement_reach();
+    statement_drawn_ = POINT{std::max(static_cast<int>(reach.x), right + CONTENT_MARGIN),
+                             std::max(static_cast<int>(reach.y), y + CONTENT_MARGIN)};
     SelectObject(dc, old);
     DeleteObject(header);
     DeleteObject(body);

@@ -119,6 +119,12 @@ private:
     // the summary graphs cover the window), and the bars set to reach it.
     plat::POINT statement_reach() const;
     void fit_statement();
+    // Draws the statement again: its area alone while the statement is
+    // shown, the whole window under the summary graphs.
+    void repaint_statement();
+    // How far right and down the last paint's statement went, in unscrolled
+    // client coordinates; 0 while nothing of it was drawn.
+    plat::POINT statement_drawn_{0, 0};
     class SessionUi;
     std::unique_ptr<FinanceHost> host_;
     std::unique_ptr<SessionUi> ui_;

@@ -541,6 +541,67 @@ TEST(FinanceWindow, TheRunDrawsTheSummaryGraphsAsARepaintWould)
     finance->hooks = {};
 }
 
+// A day's refresh draws the statement's area again, not the whole window
+// (its background filled at every refresh, many times a second at full
+// speed): what stands then is what a whole repaint draws, day after day and
+// when the figures shown next are shorter than the last (their digits wiped).
+TEST(FinanceWindow, ARefreshDrawsTheStatementsAreaAsAWholeRepaintWould)
+{
+    Program p;
+    ASSERT_NE(p.session, nullptr);
+    auto* finance = dynamic_cast<FinanceDepartment*>(p.session->finance);
+    ASSERT_NE(finance, nullptr);
+    p.view->ExecuteCommand(ID_FINANCE);
+    const HWND panel = finance->window_handle();
+    ASSERT_NE(panel, 0u);
+    RECT client{};
+    GetClientRect(panel, &client);
+    UpdateWindow(panel);
+    int refreshes = 0;
+    finance->hooks.statement_changed = [&] { ++refreshes; };
+    p.host.Answer(IDOK, "Contract").Answer(IDOK, "dlg_blanket_shipment");
+    auto compare = [&](const std::string& what) {
+        SCOPED_TRACE(what);
+        RECT due{};
+        ASSERT_TRUE(GetUpdateRect(panel, &due, FALSE)) << "the statement was not drawn again";
+        EXPECT_LT(due.right, client.right) << "the whole width, more than the statement's area";
+        EXPECT_GE(due.right, static_cast<LONG>(440 * p.session->scale_x)) << "the figures end 440 across from the left";
+        UpdateWindow(panel);
+        const std::vector<COLORREF> drawn = testkit::surface_of(panel);
+        InvalidateRect(panel, nullptr, TRUE);
+        UpdateWindow(panel);
+        EXPECT_TRUE(drawn == testkit::surface_of(panel)) << "a whole repaint draws otherwise";
+    };
+    for (int day = 1; day <= 8; ++day) {
+        for (int guard = 0; guard < 20000 && refreshes < day; ++guard)
+            p.session->SimulationTick(RESTART_NONE);
+        ASSERT_EQ(refreshes, day);
+        compare("day " + std::to_string(day));
+    }
+    // Narrowed across, the column ends before its texts do: what they reach
+    // past it is drawn again too.
+    p.session->scale_x = 0.5f;
+    InvalidateRect(panel, nullptr, TRUE);
+    UpdateWindow(panel);
+    for (int day = refreshes + 1, last = refreshes + 3; day <= last; ++day) {
+        for (int guard = 0; guard < 20000 && refreshes < day; ++guard)
+            p.session->SimulationTick(RESTART_NONE);
+        ASSERT_EQ(refreshes, day);
+        compare("narrowed, day " + std::to_string(day));
+    }
+    p.session->scale_x = 1.0f;
+    InvalidateRect(panel, nullptr, TRUE);
+    UpdateWindow(panel);
+    // Last year's report, of other and shorter figures at the sample's start.
+    const std::vector<StatementLine> before = finance->engine().statement_lines();
+    finance->on_menu_command(305);
+    const std::vector<StatementLine> after = finance->engine().statement_lines();
+    ASSERT_EQ(after.size(), before.size());
+    ASSERT_LT(after[0].value.size(), before[0].value.size()) << "the sales figure";
+    compare("last year's report over this year's");
+    finance->hooks = {};
+}
+
 // A month run in the program's own loop: the shipments change the cash
 // many times a second, and the Cash pane is painted at the display's pace
 // (about 60 times a second at most), not once a posting; paused, it shows
