@@ -446,6 +446,9 @@ void CDepartmentPanel::show(bool shown)
     if (m_window) {
         RECT r = m_owner.department_rect();
         m_window->MoveWindow(r.left, r.top, r.right - r.left, r.bottom - r.top);
+        // The buttons as the red lines stand now: a hidden window's buttons
+        // are not moved at every change.
+        apply_link_buttons();
         m_window->ShowWindow(SW_SHOW);
     }
 }
@@ -458,7 +461,10 @@ void CDepartmentPanel::show_link_button(int show, int kind)
         m_materialsShown = show != 0;
     else
         return;
-    apply_link_buttons();
+    // The red lines change daily in every department's window; a hidden one
+    // takes them when it is shown.
+    if (m_window && (plat::GetWindowLong(m_window->m_hWnd, plat::GWL_STYLE) & plat::WS_VISIBLE) != 0)
+        apply_link_buttons();
 }
 
 void CDepartmentPanel::apply_link_buttons()
