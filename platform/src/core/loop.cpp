@@ -56,8 +56,11 @@ bool g_inIdle = false;
 // soon as the hold is gone, whatever ends it.
 bool g_idleHeld = false;
 // The longest run of idle calls in one pass of the loop, in ns: input waits
-// at most this long behind a running session.
-constexpr qint64 kIdleSliceNs = 1000000;
+// at most this long behind a running session, half a display frame. Each
+// pass out to the loop paints what the toolkit's own controls changed, each
+// paint a wait on the display server: a shorter slice paints more often than
+// the display shows.
+constexpr qint64 kIdleSliceNs = 8000000;
 constexpr LONG kCallsPerClockRead = 4;
 bool g_idleRunning = false;
 // The idle call on the stack follows another without a wait.
