@@ -8,7 +8,9 @@
 #include "plat/modal.h"
 #include "plat/testing.h"
 #include "plat/uihost.h"
+#include <cctype>
 #include <clocale>
+#include <locale.h>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -32,10 +34,30 @@ protected:
 TEST_F(Gui, StartUpPutsNumbersBackToC)
 {
     EXPECT_TRUE(GuiAvailable());
-    EXPECT_STREQ(std::setlocale(LC_ALL, nullptr), "C");
+    for (int category : {LC_NUMERIC, LC_TIME, LC_COLLATE, LC_MONETARY, LC_MESSAGES}) {
+        SCOPED_TRACE(category);
+        EXPECT_STREQ(std::setlocale(category, nullptr), "C");
+    }
     char buf[16];
     std::snprintf(buf, sizeof buf, "%.2f", 1234.5);
     EXPECT_STREQ(buf, "1234.50");
+    // Every byte is classified and mapped to upper and lower case as in the
+    // C locale, whatever the user's language.
+    const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    ASSERT_NE(c, static_cast<locale_t>(nullptr));
+    int differing = 0;
+    for (int b = 0; b < 256; ++b) {
+        const bool same = !std::isalpha(b) == !isalpha_l(b, c) && !std::isdigit(b) == !isdigit_l(b, c) &&
+                          !std::isspace(b) == !isspace_l(b, c) && !std::isprint(b) == !isprint_l(b, c) &&
+                          !std::ispunct(b) == !ispunct_l(b, c) && !std::isupper(b) == !isupper_l(b, c) &&
+                          std::toupper(b) == toupper_l(b, c) && std::tolower(b) == tolower_l(b, c);
+        if (!same) {
+            ++differing;
+            ADD_FAILURE() << "byte " << b << " is classified otherwise than in the C locale";
+        }
+    }
+    EXPECT_EQ(differing, 0);
+    freelocale(c);
     InitGui(); // a second call changes nothing
     EXPECT_TRUE(GuiAvailable());
     EXPECT_EQ(GetUiHost(), GuiUiHost());
