@@ -84,6 +84,7 @@ void InitGui(int& argc, char** argv)
         // Never deleted: windows may outlive main's locals at exit.
         new QApplication(argc, argv);
     }
+    InstallLayerStyle();
     // Qt installs the user's locale; numbers are always written the C way.
     // (Making the classic locale the C++ global one sets the C library's
     // whole locale to "C" as well.)

@@ -18,6 +18,12 @@
 #include <set>
 #include <string>
 #include <vector>
+#include <QApplication>
+#include <QIcon>
+#include <QImage>
+#include <QProxyStyle>
+#include <QStyleFactory>
+#include <memory>
 #include <gtest/gtest.h>
 
 using namespace plat;
@@ -61,6 +67,40 @@ TEST_F(Gui, StartUpPutsNumbersBackToC)
     InitGui(); // a second call changes nothing
     EXPECT_TRUE(GuiAvailable());
     EXPECT_EQ(GetUiHost(), GuiUiHost());
+}
+
+// The layer's style hands out the overflow arrows of a menu bar unread, and
+// they are the pictures of the style behind it at every size asked.
+TEST_F(Gui, MenuBarOverflowArrowsAreTheStylesOwn)
+{
+    const auto* proxy = qobject_cast<const QProxyStyle*>(QApplication::style());
+    ASSERT_NE(proxy, nullptr);
+    const std::unique_ptr<QStyle> own(QStyleFactory::create(proxy->baseStyle()->name()));
+    ASSERT_NE(own, nullptr);
+    struct Case {
+        QStyle::StandardPixmap which;
+        QSize size;
+    };
+    const Case cases[] = {
+        {QStyle::SP_ToolBarHorizontalExtensionButton, {8, 5}},  {QStyle::SP_ToolBarHorizontalExtensionButton, {16, 10}},
+        {QStyle::SP_ToolBarHorizontalExtensionButton, {32, 20}}, {QStyle::SP_ToolBarHorizontalExtensionButton, {24, 24}},
+        {QStyle::SP_ToolBarVerticalExtensionButton, {5, 8}},    {QStyle::SP_ToolBarVerticalExtensionButton, {10, 16}},
+        {QStyle::SP_ToolBarVerticalExtensionButton, {20, 32}},  {QStyle::SP_ToolBarVerticalExtensionButton, {16, 16}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.which << " at " << c.size.width() << "x" << c.size.height());
+        const QIcon mine = QApplication::style()->standardIcon(c.which);
+        const QIcon theirs = own->standardIcon(c.which);
+        EXPECT_FALSE(mine.isNull());
+        EXPECT_EQ(mine.availableSizes(), theirs.availableSizes());
+        EXPECT_EQ(mine.actualSize(c.size), theirs.actualSize(c.size));
+        const QImage drawn = mine.pixmap(c.size).toImage();
+        ASSERT_FALSE(drawn.isNull());
+        EXPECT_EQ(drawn, theirs.pixmap(c.size).toImage());
+    }
+    // Other pictures come from the style itself.
+    EXPECT_EQ(QApplication::style()->standardIcon(QStyle::SP_TitleBarCloseButton).pixmap(16).toImage(),
+              own->standardIcon(QStyle::SP_TitleBarCloseButton).pixmap(16).toImage());
 }
 
 TEST_F(Gui, ScriptedHostSetFirstStays)
