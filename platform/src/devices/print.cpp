@@ -1,125 +1,30 @@
 // Printer DCs: the program draws into a page image with the screen's rules;
-// each finished page goes to a QPrinter (a real printer or a PDF file).
+// each finished page goes to a QPrinter (a real printer or a PDF file). The
+// pages are made by the printing module, loaded at the first printer DC.
 #include "plat/print.h"
+#include "devices/printer_p.h"
 #include "gdi/dc_target_p.h"
 #include "plat/gdi.h"
-#include "plat/path.h"
 #include "plat/profile.h"
-#include "text_qt_p.h"
-#include <QFile>
-#include <QPageLayout>
-#include <QPageSize>
-#include <QPainter>
-#include <QPrinter>
-#include <QPrinterInfo>
+#include <dlfcn.h>
+#include <cstdio>
 #include <map>
 #include <memory>
-#include <strings.h>
+#include <string>
 
 namespace plat {
 
 namespace {
 
-constexpr int kDpi = 300;
+using detail::PrinterPages;
 
-class PrinterTarget : public detail::DcTarget {
-public:
-    explicit PrinterTarget(std::unique_ptr<QPrinter> p, bool pdf, std::string file)
-        : printer(std::move(p)), pdf_(pdf), file_(std::move(file))
-    {
-        // Pixels from millimetres, rounded: A4 is 2480 x 3508 at 300 dpi.
-        const QRectF mm = printer->pageLayout().fullRect(QPageLayout::Millimeter);
-        page = QImage(qRound(mm.width() / 25.4 * kDpi), qRound(mm.height() / 25.4 * kDpi), QImage::Format_RGB32);
-        page.fill(0xFFFFFFFFu);
-    }
-    ~PrinterTarget() override { abort(); }
-    QImage* image() override { return &page; }
-    void touched(const QRect&) override { drawn = true; }
-    int deviceCaps(int index) const override
-    {
-        switch (index) {
-        case HORZRES: return page.width();
-        case VERTRES: return page.height();
-        case LOGPIXELSX:
-        case LOGPIXELSY: return kDpi;
-        case HORZSIZE: return static_cast<int>(page.width() * 254 / (kDpi * 10));
-        case VERTSIZE: return static_cast<int>(page.height() * 254 / (kDpi * 10));
-        case TECHNOLOGY: return DT_RASPRINTER;
-        default: return 0;
-        }
-    }
-
-    bool start(const char* output)
-    {
-        if (docOpen)
-            return false;
-        if (pdf_ && output && *output) {
-            file_ = output;
-            printer->setOutputFileName(QString::fromStdString(ResolvePath(output)));
-        }
-        painter = std::make_unique<QPainter>();
-        if (!painter->begin(printer.get())) {
-            painter.reset();
-            return false;
-        }
-        docOpen = true;
-        pages = 0;
-        clear();
-        return true;
-    }
-    bool end_page()
-    {
-        if (!docOpen)
-            return false;
-        if (pages > 0 && !printer->newPage())
-            return false;
-        const QRect target(0, 0, printer->width(), printer->height());
-        painter->drawImage(target, page);
-        ++pages;
-        clear();
-        return true;
-    }
-    bool end_doc()
-    {
-        if (!docOpen)
-            return false;
-        docOpen = false;
-        return painter->end();
-    }
-    void abort()
-    {
-        if (!docOpen)
-            return;
-        docOpen = false;
-        painter->end();
-        if (pdf_ && !file_.empty())
-            QFile::remove(QString::fromStdString(ResolvePath(file_.c_str())));
-    }
-    void clear()
-    {
-        page.fill(0xFFFFFFFFu);
-        drawn = false;
-    }
-
-    QImage page;
-    std::unique_ptr<QPrinter> printer;
-    std::unique_ptr<QPainter> painter;
-    bool docOpen = false;
-    bool drawn = false;
-    int pages = 0;
-
-private:
-    bool pdf_;
-    std::string file_;
-};
-
-std::map<HDC, std::weak_ptr<PrinterTarget>>& printers()
+std::map<HDC, std::weak_ptr<PrinterPages>>& printers()
 {
-    static std::map<HDC, std::weak_ptr<PrinterTarget>> m;
+    static std::map<HDC, std::weak_ptr<PrinterPages>> m;
     return m;
 }
 
-std::shared_ptr<PrinterTarget> find_printer(HDC hdc)
+std::shared_ptr<PrinterPages> find_printer(HDC hdc)
 {
     auto it = printers().find(hdc);
     if (it == printers().end())
@@ -132,34 +37,40 @@ std::shared_ptr<PrinterTarget> find_printer(HDC hdc)
     return p;
 }
 
+// The printing module lies beside this library. It stays loaded for the
+// process's life (the pages it made are deleted through its code). Null,
+// said once on stderr, when it cannot be loaded: there is then no printer.
+detail::OpenPrinterPages printing_module()
+{
+    static const detail::OpenPrinterPages open = [] {
+        Dl_info self{};
+        std::string path = detail::PRINT_MODULE;
+        if (dladdr(reinterpret_cast<void*>(&printing_module), &self) != 0 && self.dli_fname != nullptr) {
+            const std::string lib = self.dli_fname;
+            const size_t slash = lib.rfind('/');
+            if (slash != std::string::npos)
+                path = lib.substr(0, slash + 1) + detail::PRINT_MODULE;
+        }
+        void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        void* entry = module != nullptr ? dlsym(module, detail::OPEN_PRINTER_PAGES) : nullptr;
+        if (entry == nullptr) {
+            const char* why = dlerror();
+            std::fprintf(stderr, "platform: printing is not available: %s\n", why != nullptr ? why : path.c_str());
+        }
+        return reinterpret_cast<detail::OpenPrinterPages>(entry);
+    }();
+    return open;
+}
+
 } // namespace
 
 HDC CreateDC(const char*, const char* device, const char* port, const void*)
 {
-    std::unique_ptr<QPrinter> printer;
-    bool pdf = false;
-    std::string file;
-    if (device && strcasecmp(device, "PDF") == 0) {
-        if (!port || !*port)
-            return 0;
-        pdf = true;
-        file = port;
-        printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        printer->setOutputFormat(QPrinter::PdfFormat);
-        printer->setOutputFileName(QString::fromStdString(ResolvePath(port)));
-    } else {
-        const QPrinterInfo info = (device && *device) ? QPrinterInfo::printerInfo(qstr_from_ansi(device))
-                                                      : QPrinterInfo::defaultPrinter();
-        if (info.isNull())
-            return 0;
-        printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
-    }
-    printer->setFullPage(true);
-    if (pdf)
-        printer->setPageSize(QPageSize(QPageSize::A4));
-    printer->setResolution(kDpi);
-    auto target = std::make_shared<PrinterTarget>(std::move(printer), pdf, file);
-    if (target->page.isNull())
+    const detail::OpenPrinterPages open = printing_module();
+    if (open == nullptr)
+        return 0;
+    std::shared_ptr<PrinterPages> target(open(device, port));
+    if (!target)
         return 0;
     const HDC hdc = detail::CreateTargetDC(target);
     if (hdc)
@@ -205,7 +116,7 @@ int StartDoc(HDC hdc, const DOCINFO* info)
 int StartPage(HDC hdc)
 {
     auto p = find_printer(hdc);
-    if (!p || !p->docOpen)
+    if (!p || !p->doc_open())
         return SP_ERROR;
     p->clear();
     return 1;
@@ -226,7 +137,7 @@ int EndDoc(HDC hdc)
 int AbortDoc(HDC hdc)
 {
     auto p = find_printer(hdc);
-    if (!p || !p->docOpen)
+    if (!p || !p->doc_open())
         return SP_ERROR;
     p->abort();
     return 1;

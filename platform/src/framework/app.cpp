@@ -244,7 +244,9 @@ BOOL CFrameWnd::Create(const char* className, const char* title, DWORD style, co
     const int cy = rect ? rect->bottom - rect->top : CW_USEDEFAULT;
     if (!CreateEx(0, className, title, style & ~WS_VISIBLE, x, y, cx, cy, parent ? parent->m_hWnd : 0, 0))
         return FALSE;
-    if (menuId) {
+    // The resource's menu, unless the frame set one of its own while it was
+    // made (in OnCreate): that one is what the frame shows.
+    if (menuId && ::plat::GetMenu(m_hWnd) == 0) {
         if (m_menu.LoadMenu(inst ? inst : AfxGetResourceHandle(), menuId))
             ::plat::SetMenu(m_hWnd, m_menu.m_hMenu);
     }

@@ -84,10 +84,21 @@ void InitGui(int& argc, char** argv)
         // Never deleted: windows may outlive main's locals at exit.
         new QApplication(argc, argv);
     }
+    InstallLayerStyle();
     // Qt installs the user's locale; numbers are always written the C way.
+    // (Making the classic locale the C++ global one sets the C library's
+    // whole locale to "C" as well.)
     std::setlocale(LC_ALL, "C");
     QLocale::setDefault(QLocale::c());
     std::locale::global(std::locale::classic());
+    // Characters are classified as C.UTF-8 does, which for single bytes is
+    // the C locale's table (case mapping included) whatever the user's
+    // language. Qt itself runs in C.UTF-8 when it finds no other, and the X
+    // library keeps the text conversions it opened for that locale: a
+    // locale of another name makes it read its locale files again at the
+    // first window title.
+    if (std::setlocale(LC_CTYPE, "C.UTF-8") == nullptr)
+        std::setlocale(LC_CTYPE, "C");
     SetDefaultUiHost(GuiUiHost());
     check_fonts();
     g_guiReady = true;

@@ -23,5 +23,7 @@ int BoxButtons(UINT type, int out[3]);
 int BoxDefaultAnswer(UINT type);
 // Selects the host InitGui puts in place unless one was set explicitly.
 void SetDefaultUiHost(UiHost* host);
+// Puts the application's style behind the layer's proxy (host/style.cpp).
+void InstallLayerStyle();
 
 } // namespace plat

@@ -411,6 +411,41 @@ public:
     }
 };
 
+// A frame that sets a menu of its own while it is made (a translated copy,
+// say) keeps it: the template's menu goes only to a frame that has none.
+class OwnMenuFrame : public CFrameWnd {
+public:
+    HMENU own = 0;
+    int OnCreate(CREATESTRUCT* cs) override
+    {
+        if (CFrameWnd::OnCreate(cs) == -1)
+            return -1;
+        own = LoadMenu(AfxGetResourceHandle(), IDR_MAIN);
+        ModifyMenu(own, 0, MF_BYPOSITION | MF_POPUP, static_cast<UINT_PTR>(GetSubMenu(own, 0)), "&Simulation (own)");
+        ::plat::SetMenu(m_hWnd, own);
+        return 0;
+    }
+};
+
+TEST_F(FrameworkTest, MenuSetWhileTheFrameIsMadeStays)
+{
+    RegisterMenuTemplates(AfxGetResourceHandle(), kMenus);
+    TestApp app;
+    CSingleDocTemplate tpl(IDR_MAIN, [] { return new CDocument(); }, [] { return new OwnMenuFrame(); },
+                           [] { return new TestView(); });
+    ASSERT_NE(tpl.OpenDocumentFile(nullptr), nullptr);
+    auto* frame = dynamic_cast<OwnMenuFrame*>(app.m_pMainWnd);
+    ASSERT_NE(frame, nullptr);
+    const HMENU own = frame->own;
+    ASSERT_NE(own, 0u);
+    EXPECT_EQ(GetMenu(frame->m_hWnd), own);
+    char title[64] = {};
+    GetMenuString(GetMenu(frame->m_hWnd), 0, title, sizeof title, MF_BYPOSITION);
+    EXPECT_STREQ(title, "&Simulation (own)");
+    frame->DestroyWindow();
+    DestroyMenu(own);
+}
+
 TEST_F(FrameworkTest, FrameWithMenuBarAndViewRendersToPng)
 {
     RegisterMenuTemplates(AfxGetResourceHandle(), kMenus);

@@ -8,7 +8,9 @@
 #include "plat/modal.h"
 #include "plat/testing.h"
 #include "plat/uihost.h"
+#include <cctype>
 #include <clocale>
+#include <locale.h>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -16,6 +18,12 @@
 #include <set>
 #include <string>
 #include <vector>
+#include <QApplication>
+#include <QIcon>
+#include <QImage>
+#include <QProxyStyle>
+#include <QStyleFactory>
+#include <memory>
 #include <gtest/gtest.h>
 
 using namespace plat;
@@ -32,13 +40,67 @@ protected:
 TEST_F(Gui, StartUpPutsNumbersBackToC)
 {
     EXPECT_TRUE(GuiAvailable());
-    EXPECT_STREQ(std::setlocale(LC_ALL, nullptr), "C");
+    for (int category : {LC_NUMERIC, LC_TIME, LC_COLLATE, LC_MONETARY, LC_MESSAGES}) {
+        SCOPED_TRACE(category);
+        EXPECT_STREQ(std::setlocale(category, nullptr), "C");
+    }
     char buf[16];
     std::snprintf(buf, sizeof buf, "%.2f", 1234.5);
     EXPECT_STREQ(buf, "1234.50");
+    // Every byte is classified and mapped to upper and lower case as in the
+    // C locale, whatever the user's language.
+    const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    ASSERT_NE(c, static_cast<locale_t>(nullptr));
+    int differing = 0;
+    for (int b = 0; b < 256; ++b) {
+        const bool same = !std::isalpha(b) == !isalpha_l(b, c) && !std::isdigit(b) == !isdigit_l(b, c) &&
+                          !std::isspace(b) == !isspace_l(b, c) && !std::isprint(b) == !isprint_l(b, c) &&
+                          !std::ispunct(b) == !ispunct_l(b, c) && !std::isupper(b) == !isupper_l(b, c) &&
+                          std::toupper(b) == toupper_l(b, c) && std::tolower(b) == tolower_l(b, c);
+        if (!same) {
+            ++differing;
+            ADD_FAILURE() << "byte " << b << " is classified otherwise than in the C locale";
+        }
+    }
+    EXPECT_EQ(differing, 0);
+    freelocale(c);
     InitGui(); // a second call changes nothing
     EXPECT_TRUE(GuiAvailable());
     EXPECT_EQ(GetUiHost(), GuiUiHost());
+}
+
+// The layer's style hands out the overflow arrows of a menu bar unread, and
+// they are the pictures of the style behind it at every size asked.
+TEST_F(Gui, MenuBarOverflowArrowsAreTheStylesOwn)
+{
+    const auto* proxy = qobject_cast<const QProxyStyle*>(QApplication::style());
+    ASSERT_NE(proxy, nullptr);
+    const std::unique_ptr<QStyle> own(QStyleFactory::create(proxy->baseStyle()->name()));
+    ASSERT_NE(own, nullptr);
+    struct Case {
+        QStyle::StandardPixmap which;
+        QSize size;
+    };
+    const Case cases[] = {
+        {QStyle::SP_ToolBarHorizontalExtensionButton, {8, 5}},  {QStyle::SP_ToolBarHorizontalExtensionButton, {16, 10}},
+        {QStyle::SP_ToolBarHorizontalExtensionButton, {32, 20}}, {QStyle::SP_ToolBarHorizontalExtensionButton, {24, 24}},
+        {QStyle::SP_ToolBarVerticalExtensionButton, {5, 8}},    {QStyle::SP_ToolBarVerticalExtensionButton, {10, 16}},
+        {QStyle::SP_ToolBarVerticalExtensionButton, {20, 32}},  {QStyle::SP_ToolBarVerticalExtensionButton, {16, 16}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.which << " at " << c.size.width() << "x" << c.size.height());
+        const QIcon mine = QApplication::style()->standardIcon(c.which);
+        const QIcon theirs = own->standardIcon(c.which);
+        EXPECT_FALSE(mine.isNull());
+        EXPECT_EQ(mine.availableSizes(), theirs.availableSizes());
+        EXPECT_EQ(mine.actualSize(c.size), theirs.actualSize(c.size));
+        const QImage drawn = mine.pixmap(c.size).toImage();
+        ASSERT_FALSE(drawn.isNull());
+        EXPECT_EQ(drawn, theirs.pixmap(c.size).toImage());
+    }
+    // Other pictures come from the style itself.
+    EXPECT_EQ(QApplication::style()->standardIcon(QStyle::SP_TitleBarCloseButton).pixmap(16).toImage(),
+              own->standardIcon(QStyle::SP_TitleBarCloseButton).pixmap(16).toImage());
 }
 
 TEST_F(Gui, ScriptedHostSetFirstStays)
