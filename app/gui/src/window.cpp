@@ -2,6 +2,7 @@
 // the indicator panes, the status line and the shown department's window.
 #include "appgui/vorn_gui.h"
 #include "appgui/tutor.h"
+#include "plat/loop.h"
 #include "plat/uihost.h"
 #include "app/learn_file.h"
 #include "app/run_log.h"
@@ -120,6 +121,10 @@ constexpr int BUTTON_ORDERS = 301;
 constexpr int BUTTON_MATERIALS = 302;
 constexpr int BUTTON_RED_WARNINGS = 306;
 constexpr int TITLE_BAND_HEIGHT = 30;
+// The timer that brings the Orders and Materials buttons up to date at the
+// display's pace while a run goes at full speed, and how often.
+constexpr plat::UINT_PTR LINK_BUTTONS_TIMER = 0x4C42;
+constexpr plat::UINT LINK_BUTTONS_PACE_MS = 16;
 
 // The title band across the top: a raised frame and the title, engraved.
 void draw_title_band(HDC dc, int width, const std::string& title)
@@ -144,8 +149,8 @@ void draw_title_band(HDC dc, int width, const std::string& title)
 // everything else handed to the department through its content seam.
 class PanelWindow : public CPanelWnd {
 public:
-    PanelWindow(CDepartmentWnd& department, std::function<void(int)> pressed)
-        : m_department(department), m_pressed(std::move(pressed))
+    PanelWindow(CDepartmentWnd& department, std::function<void(int)> pressed, std::function<void()> links_due)
+        : m_department(department), m_pressed(std::move(pressed)), m_linksDue(std::move(links_due))
     {
     }
     const char* GetRuntimeClassName() const override { return "DepartmentWindow"; }
@@ -184,6 +189,12 @@ public:
             const int id = static_cast<int>(wParam);
             if (id >= BUTTON_LEGEND && id <= BUTTON_RED_WARNINGS && m_pressed)
                 m_pressed(id);
+            result = 0;
+            return TRUE;
+        }
+        if (msg == WM_TIMER && wParam == LINK_BUTTONS_TIMER) {
+            if (m_linksDue)
+                m_linksDue();
             result = 0;
             return TRUE;
         }
@@ -297,6 +308,7 @@ private:
     }
     CDepartmentWnd& m_department;
     std::function<void(int)> m_pressed;
+    std::function<void()> m_linksDue;
     // Owned by the panel object: a panel deleted with its window still up (the
     // window then goes without its OnDestroy) takes its buttons along.
     std::vector<std::unique_ptr<CBarButton>> m_buttons;
@@ -436,7 +448,8 @@ void CDepartmentPanel::show(bool shown)
         return;
     }
     if (!m_window && m_owner.m_hWnd != 0) {
-        auto w = std::make_unique<PanelWindow>(m_department, [this](int id) { m_owner.DepartmentButton(id); });
+        auto w = std::make_unique<PanelWindow>(
+            m_department, [this](int id) { m_owner.DepartmentButton(id); }, [this] { apply_link_buttons(); });
         if (w->Create(nullptr, m_department.name().c_str(), WS_CHILD, m_owner.department_rect(), &m_owner,
                       IDC_DEPARTMENT)) {
             m_window = std::move(w);
@@ -463,14 +476,30 @@ void CDepartmentPanel::show_link_button(int show, int kind)
         return;
     // The red lines change daily in every department's window; a hidden one
     // takes them when it is shown.
-    if (m_window && (plat::GetWindowLong(m_window->m_hWnd, plat::GWL_STYLE) & plat::WS_VISIBLE) != 0)
-        apply_link_buttons();
+    if (!m_window || (plat::GetWindowLong(m_window->m_hWnd, plat::GWL_STYLE) & plat::WS_VISIBLE) == 0)
+        return;
+    // At full speed a red line can be crossed and left again every simulated
+    // day, hundreds of times a second, and each button shown or hidden
+    // repaints the band and asks the display where the pointer is: the
+    // buttons then follow at the display's pace, as the drawing does, and
+    // stand as the red lines last stood.
+    if (plat::IdleCallsRunOn()) {
+        if (!m_linksDue && plat::SetTimer(m_window->m_hWnd, LINK_BUTTONS_TIMER, LINK_BUTTONS_PACE_MS, nullptr) != 0)
+            m_linksDue = true;
+        if (m_linksDue)
+            return;
+    }
+    apply_link_buttons();
 }
 
 void CDepartmentPanel::apply_link_buttons()
 {
     if (!m_window)
         return;
+    if (m_linksDue) {
+        plat::KillTimer(m_window->m_hWnd, LINK_BUTTONS_TIMER);
+        m_linksDue = false;
+    }
     for (const auto& [id, shown] : {std::pair{BUTTON_ORDERS, m_ordersShown}, std::pair{BUTTON_MATERIALS, m_materialsShown}})
         if (HWND button = plat::GetDlgItem(m_window->m_hWnd, id))
             plat::ShowWindow(button, shown ? SW_SHOW : SW_HIDE);

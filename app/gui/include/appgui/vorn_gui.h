@@ -76,6 +76,8 @@ private:
     // made when the department is first shown, maybe long after.
     bool m_ordersShown = false;
     bool m_materialsShown = false;
+    // The buttons wait for the panel's timer to follow the red lines.
+    bool m_linksDue = false;
 };
 
 class CVornWindow : public plat::CView, public ViewUi, public OpenUi, public DialogRegistry {

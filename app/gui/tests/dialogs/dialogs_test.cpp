@@ -10,6 +10,7 @@
 #include "plat/controls.h"
 #include "plat/dialog.h"
 #include "plat/gdi.h"
+#include "plat/loop.h"
 #include "plat/menu.h"
 #include "plat/testing.h"
 #include "plat/trace.h"
@@ -413,6 +414,46 @@ TEST_F(VornDialogs, DepartmentWindowsShowTheirLinkButtons)
     session->ShowDepartmentLinkButtons(0, 1);
     EXPECT_FALSE(shown(301));
     EXPECT_TRUE(shown(302));
+}
+
+// A run at full speed crosses the red lines many times a second: inside
+// idle calls that follow each other the Orders button waits and then shows
+// as the last change left it, at the display's pace; a change made while
+// the run is not going shows at once.
+TEST_F(VornDialogs, LinkButtonsFollowAFullSpeedRunAtTheDisplaysPace)
+{
+    start_session("linkpace");
+    auto* panel = dynamic_cast<CDepartmentPanel*>(session->marketing->window());
+    ASSERT_NE(panel, nullptr);
+    ASSERT_NE(panel->window(), nullptr);
+    const HWND orders = GetDlgItem(panel->window()->m_hWnd, 301);
+    ASSERT_NE(orders, 0u);
+    ASSERT_FALSE(IsWindowVisible(orders));
+    // Call 0 follows a wait and shows the button; calls 1 to 5 run on,
+    // hiding and showing it in turn, and leave it hidden.
+    std::vector<int> seen, runningOn;
+    size_t n = 0;
+    SetIdleHandler([&](LONG) -> BOOL {
+        if (n > 5)
+            return FALSE;
+        session->ShowDepartmentLinkButtons(n % 2 == 0 ? 1 : 0, 1);
+        seen.push_back(IsWindowVisible(orders) ? 1 : 0);
+        runningOn.push_back(IdleCallsRunOn() ? 1 : 0);
+        return ++n <= 5 ? TRUE : FALSE;
+    });
+    // The loop waits on after the calls, long enough for a display frame.
+    SetTimer(0, 0, 200, [](HWND, UINT, UINT_PTR id, DWORD) {
+        KillTimer(0, id);
+        PostQuitMessage(0);
+    });
+    RunMessageLoop();
+    SetIdleHandler(nullptr);
+    ASSERT_EQ(runningOn, (std::vector<int>{0, 1, 1, 1, 1, 1}));
+    EXPECT_EQ(seen, (std::vector<int>{1, 1, 1, 1, 1, 1})) << "a change inside the run showed at once";
+    EXPECT_FALSE(IsWindowVisible(orders)) << "the button stands as the last change left it";
+    // Stopped, a change shows at once.
+    session->ShowDepartmentLinkButtons(1, 1);
+    EXPECT_TRUE(IsWindowVisible(orders));
 }
 
 // A link button shown while another department is on view is there, in the
