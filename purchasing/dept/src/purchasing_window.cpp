@@ -6,6 +6,7 @@
 #include "foundation/draw.h"
 #include "foundation/lang.h"
 #include "plat/gdi.h"
+#include "plat/loop.h"
 #include "plat/msg.h"
 #include "plat/window.h"
 #include "purchasing/purchasing_dept.h"
@@ -286,6 +287,14 @@ void PurchasingDepartment::redraw_material(int kind, int f, int m)
         return;
     if (view_ != nullptr && view_->paint_hold != 0)
         return;
+    // While the session runs tick after tick the screen shows the window no
+    // sooner than the display's next frame: the box is painted then, with
+    // the figures of that moment, instead of at every change of a figure.
+    if (plat::IdleCallsRunOn()) {
+        const RECT box = box_rect(f, m);
+        invalidate(&box, false);
+        return;
+    }
     const HWND w = window_handle();
     HDC dc = GetDC(w);
     if (dc == 0)

@@ -28,6 +28,7 @@
 #include <sstream>
 #include <algorithm>
 #include <functional>
+#include <iterator>
 #include <string>
 
 using namespace plat;
@@ -557,6 +558,54 @@ TEST(PurchasingWindow, AfterAMonthsRunTheWindowShowsWhatARepaintWould)
     ReleaseDC(p.panel, dc);
     EXPECT_TRUE(heading) << "the heading \"Materials\"";
 
+    const std::vector<COLORREF> shown = testkit::surface_of(p.panel);
+    p.purchasing->Repaint();
+    UpdateWindow(p.panel);
+    EXPECT_TRUE(shown == testkit::surface_of(p.panel)) << "the window differed from its own repaint";
+}
+
+// While the session runs tick after tick a box's change is painted with
+// the display's next frame, as the figures then stand; a change made while
+// the session waits shows at once.
+TEST(PurchasingWindow, ARunningSessionsBoxesArePaintedAtTheDisplaysPace)
+{
+    Program p;
+    ASSERT_NE(p.purchasing, nullptr);
+    CPurchasingWnd& e = p.engine();
+    ASSERT_EQ(e.policy, POLICY_ORDER_LEVEL);
+    e.levels_shown = 1;
+    e.material(0, 0).red_line_status = 0;
+    p.purchasing->Repaint();
+    const RECT xa = p.purchasing->box_rect(0, 0);
+    ASSERT_EQ(p.pixel(xa.left + 2, xa.top + 2), GREEN);
+    // The surface as it stands, no paint asked for.
+    auto drawn = [&] {
+        HDC dc = GetDC(p.panel);
+        const COLORREF c = GetPixel(dc, xa.left + 2, xa.top + 2);
+        ReleaseDC(p.panel, dc);
+        return c;
+    };
+    // Call 0 follows a wait; calls 1 to 3 run on behind it.
+    const int16_t status[] = {1, 2, 0, 2};
+    std::vector<COLORREF> seen;
+    size_t n = 0;
+    SetIdleHandler([&](LONG) -> BOOL {
+        if (n >= std::size(status))
+            return FALSE;
+        e.material(0, 0).red_line_status = status[n];
+        p.purchasing->redraw_material(REDRAW_STOCK, 0, 0);
+        seen.push_back(drawn());
+        return ++n < std::size(status) ? TRUE : FALSE;
+    });
+    // The loop waits on after the calls, longer than a display frame.
+    SetTimer(0, 0, 200, [](HWND, UINT, UINT_PTR id, DWORD) {
+        KillTimer(0, id);
+        PostQuitMessage(0);
+    });
+    RunMessageLoop();
+    SetIdleHandler(nullptr);
+    EXPECT_EQ(seen, (std::vector<COLORREF>{YELLOW, YELLOW, YELLOW, YELLOW})) << "drawn at each change of the run";
+    EXPECT_EQ(drawn(), RED) << "the box as the last change left it, painted without being asked";
     const std::vector<COLORREF> shown = testkit::surface_of(p.panel);
     p.purchasing->Repaint();
     UpdateWindow(p.panel);
