@@ -6,7 +6,8 @@ namespace plat {
 
 int ModalDepth();
 
-// Depth +1 for its lifetime; pending drawing is flushed on entry.
+// Depth +1 for its lifetime; pending drawing is flushed on entry, at the
+// display's pace (FlushPaced).
 class ModalScope {
 public:
     ModalScope();

@@ -14,7 +14,11 @@ int ModalDepth() { return g_depth; }
 
 ModalScope::ModalScope()
 {
-    FlushNow();
+    // A running session can open boxes many times a second (a script
+    // answering them, a key held on a dialog's button): what was drawn
+    // reaches the screen at the display's pace, which the box's own loop
+    // keeps, not with a full flush at every box.
+    FlushPaced();
     ++g_depth;
 }
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include "plat/testing.h"
 #include "plat/uihost.h"
 
 using namespace coretest;
@@ -225,7 +226,7 @@ TEST_F(Paint, DirectDrawReachesTheScreenAtFlushPoints)
     PumpEvents(20);
     ASSERT_EQ(GetShownPixel(h, 5, 5), kWhite);
     // The points a program can pass many times a second (UpdateWindow after
-    // each figure, a busy wait's clock reads, a beep) keep the display's pace: at
+    // each figure, a busy wait's clock reads, a beep, a box) keep the display's pace: at
     // once when the last flush is a frame (16 ms) ago, else within the frame.
     struct Case {
         const char* why;
@@ -237,7 +238,12 @@ TEST_F(Paint, DirectDrawReachesTheScreenAtFlushPoints)
         {"FlushSurfaces", [] { FlushSurfaces(); }, false},
         {"MessageBeep", [] { MessageBeep(0); }, true},
         {"Sleep", [] { Sleep(0); }, false},
+        // A box answered at once, many times a second by a script or a key
+        // held down.
+        {"MessageBox", [&] { MessageBox(h, "Go on?", "Box", MB_OK); }, true},
     };
+    ScriptedHost host;
+    host.Answer(IDOK, "Box");
     COLORREF colour = RGB(10, 20, 30);
     auto draw = [&] {
         const HDC dc = GetDC(h);
