@@ -14,6 +14,7 @@
 #include "plat/msg.h"
 #include "plat/window.h"
 #include <algorithm>
+#include <limits>
 #include <string>
 
 using namespace plat;
@@ -235,27 +236,117 @@ void FinanceDepartment::fit_statement()
     content_.fit(window_handle(), [this] { return statement_reach(); });
 }
 
+std::string FinanceDepartment::statement_variant() const
+{
+    // Which of the two profits this is, in the words the Profit pane's tip uses.
+    std::string variant = profit_variant_text(engine_->with_added_value != 0);
+    variant.erase(0, 1);
+    return variant;
+}
+
+HFONT FinanceDepartment::statement_font(float sy) const
+{
+    return CreateFont(static_cast<int>(LINE_HEIGHT * sy), 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0,
+                      "Ms Sans Serif");
+}
+
+namespace {
+
+std::string period_text(CFinanceWnd& e)
+{
+    SimDateTime from{}, to{};
+    e.get_report_period(e.report_letter, from, to);
+    const int order = e.host().date_order();
+    return std::string(lang_translate("From:")) + " " + (from.year != 0 ? date_text(from, order) : std::string()) +
+           "    " + lang_translate("To:") + " " + (to.year != 0 ? date_text(to, order) : std::string());
+}
+
+} // namespace
+
 void FinanceDepartment::repaint_statement()
 {
-    // A day's refresh changes the period and the figures, not the rest of
-    // the window: the area the statement took and takes now is drawn again,
-    // not the whole window (its background filled at every refresh).
-    if (summary_graphs_ || statement_drawn_.x <= 0) {
-        Repaint();
+    const float sx = view_ != nullptr ? view_->scale_x : 1.0f;
+    const float sy = view_ != nullptr ? view_->scale_y : 1.0f;
+    const std::vector<StatementLine> lines = engine_->statement_lines();
+    ShownStatement& shown = statement_shown_;
+    const bool same_layout = shown.valid && shown.sx == sx && shown.sy == sy && shown.scroll_x == content_.x() &&
+                             shown.scroll_y == content_.y() &&
+                             shown.heading == lang_translate("Profit and Loss Statement") &&
+                             shown.variant == statement_variant() && shown.rows.size() == lines.size();
+    HDC dc = same_layout && !summary_graphs_ && statement_drawn_.x > 0 ? GetDC(window_handle()) : 0;
+    if (dc == 0) {
+        // The whole statement: the area it took and takes now, or the whole
+        // window under the summary graphs; its next paint learns each row.
+        shown = ShownStatement{};
+        statement_left_ = std::numeric_limits<int>::max();
+        if (summary_graphs_ || statement_drawn_.x <= 0) {
+            Repaint();
+            return;
+        }
+        const POINT reach = statement_reach();
+        const RECT area{0, 0, std::max(reach.x, statement_drawn_.x) - content_.x(),
+                        std::max(reach.y, statement_drawn_.y) - content_.y()};
+        invalidate(&area, true);
         return;
     }
-    const POINT reach = statement_reach();
-    const RECT area{0, 0, std::max(reach.x, statement_drawn_.x) - content_.x(),
-                    std::max(reach.y, statement_drawn_.y) - content_.y()};
-    invalidate(&area, true);
+    // A day's or a month's refresh changes the period and figures, not the
+    // labels: each changed figure's place is drawn again, from the leftmost
+    // of the old and the new figure to the column's end.
+    HGDIOBJ old = SelectObject(dc, statement_font(sy));
+    const auto width = [&](const std::string& text) {
+        SIZE extent{};
+        GetTextExtentPoint32(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+        return static_cast<int>(extent.cx);
+    };
+    const auto redraw = [&](int left, int top, int right, int bottom) {
+        const RECT r{left - content_.x(), top - content_.y(), right - content_.x(), bottom - content_.y()};
+        invalidate(&r, true);
+    };
+    const int x = static_cast<int>(STATEMENT_X * sx);
+    const int line = static_cast<int>(LINE * sy);
+    const int value_right = static_cast<int>((STATEMENT_X + STATEMENT_WIDTH) * sx);
+    const int whole_right = std::max(static_cast<int>(statement_drawn_.x), value_right + CONTENT_MARGIN);
+    const int period_y = static_cast<int>(PERIOD_Y * sy);
+    const std::string period = period_text(*engine_);
+    if (period != shown.period) {
+        const int right = x + width(period);
+        redraw(x - CONTENT_MARGIN, period_y, std::max(right, shown.period_right) + CONTENT_MARGIN, period_y + line);
+        shown.period = period;
+        shown.period_right = std::max(right, shown.period_right);
+    }
+    for (size_t i = 0; i < lines.size(); ++i) {
+        ShownRow& row = shown.rows[i];
+        const StatementLine& now = lines[i];
+        if (row.known && row.label == now.label && row.value == now.value)
+            continue;
+        const int top = period_y + line * (2 + static_cast<int>(i));
+        const int label_right = x + width(lang_translate(now.label.c_str()));
+        const int value_left = now.value.empty() ? value_right : value_right - width(now.value);
+        const int left = std::min(value_left, row.value_left);
+        if (!row.known || row.label != now.label || left < std::max(label_right, row.label_right)) {
+            // An unknown row may hold any figure the statement drew: the
+            // whole width it took, and any figure reaching left of it.
+            const int row_left = std::min({x, value_left, row.known ? row.value_left : statement_left_});
+            redraw(row_left - CONTENT_MARGIN, top, std::max(whole_right, label_right + CONTENT_MARGIN), top + line);
+            row = ShownRow{now.label, now.value, label_right, value_left, true};
+            continue;
+        }
+        redraw(left - 1, top, value_right + CONTENT_MARGIN, top + line);
+        row.value = now.value;
+        row.value_left = left;
+    }
+    DeleteObject(SelectObject(dc, old));
+    ReleaseDC(window_handle(), dc);
 }
 
 void FinanceDepartment::paint(HDC dc, float sx, float sy)
 {
     fit_statement();
     statement_drawn_ = POINT{0, 0};
-    if (summary_graphs_)
+    if (summary_graphs_) {
+        statement_shown_ = ShownStatement{};
         return;
+    }
     // Below the title band, moved back by what is scrolled.
     ContentScroll::clip_below_band(dc, window_handle());
     SetViewportOrgEx(dc, -content_.x(), -content_.y(), nullptr);
@@ -270,13 +361,11 @@ void FinanceDepartment::paint(HDC dc, float sx, float sy)
     SIZE title_size{};
     GetTextExtentPoint32(dc, title.c_str(), static_cast<int>(title.size()), &title_size);
 
-    HFONT body = CreateFont(static_cast<int>(LINE_HEIGHT * sy), 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0,
-                            0, "Ms Sans Serif");
+    HFONT body = statement_font(sy);
     SelectObject(dc, body);
-    // Which of the two profits this is, in the words the Profit pane's tip uses,
-    // between the heading and the period (below the heading's whole height).
-    std::string variant = profit_variant_text(engine_->with_added_value != 0);
-    variant.erase(0, 1);
+    // Which of the two profits this is, between the heading and the period
+    // (below the heading's whole height).
+    const std::string variant = statement_variant();
     const int variant_y = std::max(static_cast<int>(47 * sy), static_cast<int>(34 * sy + title_size.cy));
     TextOut(dc, x, variant_y, variant.c_str(), static_cast<int>(variant.size()));
     // The widest text drawn marks the statement's right edge.
@@ -285,30 +374,76 @@ void FinanceDepartment::paint(HDC dc, float sx, float sy)
         SIZE extent{};
         GetTextExtentPoint32(dc, text.c_str(), static_cast<int>(text.size()), &extent);
         right = std::max(right, x + static_cast<int>(extent.cx));
+        return x + static_cast<int>(extent.cx);
     };
     reach_right(variant);
-    SimDateTime from{}, to{};
-    engine_->get_report_period(engine_->report_letter, from, to);
-    const int order = engine_->host().date_order();
-    const std::string period = std::string(lang_translate("From:")) + " " +
-                               (from.year != 0 ? date_text(from, order) : std::string()) + "    " +
-                               lang_translate("To:") + " " + (to.year != 0 ? date_text(to, order) : std::string());
+    const std::string period = period_text(*engine_);
     const int line = static_cast<int>(LINE * sy);
     int y = static_cast<int>(PERIOD_Y * sy);
     TextOut(dc, x, y, period.c_str(), static_cast<int>(period.size()));
-    reach_right(period);
+    const int period_right = reach_right(period);
 
+    // What each row shows now. A row the paint covered whole shows what was
+    // drawn; one drawn in part keeps what the window was said to show when
+    // that is what was drawn, and is drawn whole at its next change
+    // otherwise (the part not painted may hold older figures).
+    const std::vector<StatementLine> lines = engine_->statement_lines();
+    ShownStatement& shown = statement_shown_;
+    if (!shown.valid || shown.sx != sx || shown.sy != sy || shown.scroll_x != content_.x() ||
+        shown.scroll_y != content_.y() || shown.heading != title || shown.variant != variant ||
+        shown.rows.size() != lines.size()) {
+        shown = ShownStatement{};
+        shown.valid = true;
+        shown.sx = sx;
+        shown.sy = sy;
+        shown.scroll_x = content_.x();
+        shown.scroll_y = content_.y();
+        shown.heading = title;
+        shown.variant = variant;
+        shown.rows.resize(lines.size());
+    }
+    RECT clip{};
+    const bool one_rect = GetClipBox(dc, &clip) == SIMPLEREGION;
     const int value_right = static_cast<int>((STATEMENT_X + STATEMENT_WIDTH) * sx);
+    // A row's span: from the statement's left edge, or a figure's left end
+    // further left, to its label's end or the column's, the old and the new.
+    // The clip is in the window's own coordinates, the rows in the statement's.
+    const auto covered = [&](int left, int top, int right_end) {
+        return one_rect && clip.left <= left - CONTENT_MARGIN - content_.x() && clip.top <= top - content_.y() &&
+               clip.right >= right_end + CONTENT_MARGIN - content_.x() && clip.bottom >= top + line - content_.y();
+    };
+    if (covered(x, y, std::max(period_right, shown.period_right)) || period == shown.period) {
+        shown.period = period;
+        shown.period_right = period_right;
+    } else {
+        shown.period.clear();
+        shown.period_right = std::max(shown.period_right, period_right);
+    }
+
     y += 2 * line;
-    for (const StatementLine& l : engine_->statement_lines()) {
+    const int leftmost_before = statement_left_;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const StatementLine& l = lines[i];
         const std::string label = lang_translate(l.label.c_str());
         TextOut(dc, x, y, label.c_str(), static_cast<int>(label.size()));
-        reach_right(label);
+        const int label_right = reach_right(label);
+        int value_left = value_right;
         if (!l.value.empty()) {
             SIZE extent{};
             GetTextExtentPoint32(dc, l.value.c_str(), static_cast<int>(l.value.size()), &extent);
-            TextOut(dc, value_right - extent.cx, y, l.value.c_str(), static_cast<int>(l.value.size()));
+            value_left = value_right - extent.cx;
+            TextOut(dc, value_left, y, l.value.c_str(), static_cast<int>(l.value.size()));
         }
+        ShownRow& row = shown.rows[i];
+        // A row of unknown pixels may hold any figure drawn since the whole
+        // statement was last drawn.
+        const int row_left = std::min({x, value_left, row.known ? row.value_left : leftmost_before});
+        const int row_right = std::max({value_right, label_right, row.label_right});
+        statement_left_ = std::min({statement_left_, x, value_left});
+        if (covered(row_left, y, row_right) || (row.known && row.label == l.label && row.value == l.value))
+            row = ShownRow{l.label, l.value, label_right, value_left, true};
+        else
+            row.known = false;
         y += line;
     }
     const POINT reach = statement_reach();

@@ -8,6 +8,7 @@
 #include "finance/finance_graphs.h"
 #include "finance/finance_wnd.h"
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string_view>
 
@@ -125,6 +126,31 @@ private:
     // How far right and down the last paint's statement went, in unscrolled
     // client coordinates; 0 while nothing of it was drawn.
     plat::POINT statement_drawn_{0, 0};
+    // What the statement shows once the paints asked for are done, row by
+    // row, so that a refresh draws again only the figures that changed
+    // (a month's refresh changes most figures, not the labels, headings and
+    // the space around them). Coordinates are unscrolled client ones.
+    struct ShownRow {
+        std::string label, value;
+        int label_right = 0; // where the label ends
+        int value_left = 0;  // the leftmost any figure drawn there may reach
+        bool known = false;  // false: the whole row is drawn again at a change
+    };
+    struct ShownStatement {
+        bool valid = false;
+        float sx = 0, sy = 0;
+        int scroll_x = 0, scroll_y = 0;
+        std::string heading, variant, period;
+        int period_right = 0;
+        std::vector<ShownRow> rows;
+    } statement_shown_;
+    // The leftmost any figure of the statement reached since its whole area
+    // was last drawn (a figure longer than its column reaches past its left).
+    int statement_left_ = std::numeric_limits<int>::max();
+    // The texts the statement's layout hangs on besides its rows: a change
+    // of any of them draws the whole statement again.
+    std::string statement_variant() const;
+    plat::HFONT statement_font(float sy) const;
     class SessionUi;
     std::unique_ptr<FinanceHost> host_;
     std::unique_ptr<SessionUi> ui_;

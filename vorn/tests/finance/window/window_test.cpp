@@ -602,6 +602,82 @@ TEST(FinanceWindow, ARefreshDrawsTheStatementsAreaAsAWholeRepaintWould)
     finance->hooks = {};
 }
 
+// A refresh draws again only the figures that changed and the period: the
+// labels, the headings and the space between stay as they were drawn. A
+// paint of part of a row after a change no refresh told of leaves the row to
+// be drawn whole at its next refresh, so the window ends as a whole repaint
+// draws it.
+TEST(FinanceWindow, ARefreshDrawsAgainOnlyTheFiguresThatChanged)
+{
+    Program p;
+    ASSERT_NE(p.session, nullptr);
+    auto* finance = dynamic_cast<FinanceDepartment*>(p.session->finance);
+    ASSERT_NE(finance, nullptr);
+    p.view->ExecuteCommand(ID_FINANCE);
+    const HWND panel = finance->window_handle();
+    ASSERT_NE(panel, 0u);
+    UpdateWindow(panel);
+    int refreshes = 0;
+    finance->hooks.statement_changed = [&] { ++refreshes; };
+    p.host.Answer(IDOK, "Contract").Answer(IDOK, "dlg_blanket_shipment");
+    const float sx = p.session->scale_x, sy = p.session->scale_y;
+    const int x = static_cast<int>(90 * sx), line = static_cast<int>(17 * sy);
+    const int first = static_cast<int>(60 * sy) + 2 * line, value_right = static_cast<int>(440 * sx);
+    const auto next_refresh = [&] {
+        const int want = refreshes + 1;
+        for (int guard = 0; guard < 20000 && refreshes < want; ++guard)
+            p.session->SimulationTick(RESTART_NONE);
+        ASSERT_EQ(refreshes, want);
+    };
+    const auto as_a_whole_repaint = [&] {
+        UpdateWindow(panel);
+        const std::vector<COLORREF> drawn = testkit::surface_of(panel);
+        InvalidateRect(panel, nullptr, TRUE);
+        UpdateWindow(panel);
+        return drawn == testkit::surface_of(panel);
+    };
+    for (int day = 0; day < 2; ++day) {
+        next_refresh();
+        EXPECT_TRUE(as_a_whole_repaint()) << "day " << day;
+    }
+    const std::vector<StatementLine> before = finance->engine().statement_lines();
+    next_refresh();
+    const std::vector<StatementLine> after = finance->engine().statement_lines();
+    ASSERT_EQ(after.size(), before.size());
+    HRGN due = CreateRectRgn(0, 0, 0, 0);
+    ASSERT_NE(GetUpdateRgn(panel, due, FALSE), NULLREGION);
+    int changed = 0;
+    for (size_t i = 0; i < after.size(); ++i) {
+        SCOPED_TRACE(after[i].label);
+        const int y = first + static_cast<int>(i) * line + line / 2;
+        EXPECT_FALSE(PtInRegion(due, x + 2, y)) << "the label";
+        if (after[i].value.empty())
+            continue;
+        const bool now = PtInRegion(due, value_right - 2, y) != FALSE;
+        EXPECT_EQ(now, before[i].value != after[i].value) << before[i].value << " then " << after[i].value;
+        changed += before[i].value != after[i].value ? 1 : 0;
+    }
+    DeleteObject(due);
+    ASSERT_GT(changed, 0) << "a day of the sample changes some figure";
+    EXPECT_TRUE(as_a_whole_repaint());
+
+    // Every figure changed behind the window's back, the right end of the
+    // sales figure painted so, then the figures put back and refreshed.
+    FinanceReport& shown = finance->engine().displayed;
+    const FinanceReport kept = shown;
+    for (size_t k = 0; k < shown.v.size(); ++k)
+        if (k != 4)
+            shown.v[k] += 1111111;
+    ASSERT_NE(finance->engine().statement_lines()[0].value, after[0].value);
+    const RECT part{value_right - 6, first + line / 4, value_right, first + 3 * line / 4};
+    InvalidateRect(panel, &part, TRUE);
+    UpdateWindow(panel);
+    shown = kept;
+    finance->engine().show_report(finance->engine().report_letter);
+    EXPECT_TRUE(as_a_whole_repaint()) << "the part painted with the other figure stayed";
+    finance->hooks = {};
+}
+
 // A month run in the program's own loop: the shipments change the cash
 // many times a second, and the Cash pane is painted at the display's pace
 // (about 60 times a second at most), not once a posting; paused, it shows
