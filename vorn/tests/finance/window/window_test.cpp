@@ -54,6 +54,20 @@ struct Program : vorn_test::SampleProgram {
     Program() : SampleProgram("finance-work", "window-") {}
 };
 
+// Finance shown with its statement drawn; null when the sample did not give
+// a Finance department or its window.
+FinanceDepartment* show_statement(Program& p)
+{
+    auto* finance = p.session != nullptr ? dynamic_cast<FinanceDepartment*>(p.session->finance) : nullptr;
+    if (finance == nullptr)
+        return nullptr;
+    p.view->ExecuteCommand(ID_FINANCE);
+    if (finance->window_handle() == 0)
+        return nullptr;
+    UpdateWindow(finance->window_handle());
+    return finance;
+}
+
 // Finance shown with its summary graphs ticked; null when the sample did not
 // give a Finance department.
 FinanceDepartment* show_summary_graphs(Program& p)
@@ -548,15 +562,11 @@ TEST(FinanceWindow, TheRunDrawsTheSummaryGraphsAsARepaintWould)
 TEST(FinanceWindow, ARefreshDrawsTheStatementsAreaAsAWholeRepaintWould)
 {
     Program p;
-    ASSERT_NE(p.session, nullptr);
-    auto* finance = dynamic_cast<FinanceDepartment*>(p.session->finance);
+    FinanceDepartment* finance = show_statement(p);
     ASSERT_NE(finance, nullptr);
-    p.view->ExecuteCommand(ID_FINANCE);
     const HWND panel = finance->window_handle();
-    ASSERT_NE(panel, 0u);
     RECT client{};
     GetClientRect(panel, &client);
-    UpdateWindow(panel);
     int refreshes = 0;
     finance->hooks.statement_changed = [&] { ++refreshes; };
     p.host.Answer(IDOK, "Contract").Answer(IDOK, "dlg_blanket_shipment");
@@ -610,13 +620,9 @@ TEST(FinanceWindow, ARefreshDrawsTheStatementsAreaAsAWholeRepaintWould)
 TEST(FinanceWindow, ARefreshDrawsAgainOnlyTheFiguresThatChanged)
 {
     Program p;
-    ASSERT_NE(p.session, nullptr);
-    auto* finance = dynamic_cast<FinanceDepartment*>(p.session->finance);
+    FinanceDepartment* finance = show_statement(p);
     ASSERT_NE(finance, nullptr);
-    p.view->ExecuteCommand(ID_FINANCE);
     const HWND panel = finance->window_handle();
-    ASSERT_NE(panel, 0u);
-    UpdateWindow(panel);
     int refreshes = 0;
     finance->hooks.statement_changed = [&] { ++refreshes; };
     p.host.Answer(IDOK, "Contract").Answer(IDOK, "dlg_blanket_shipment");
