@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <limits>
 #include <string>
+#include <utility>
 
 using namespace plat;
 
@@ -244,6 +245,12 @@ std::string FinanceDepartment::statement_variant() const
     return variant;
 }
 
+FinanceDepartment::StatementLayout FinanceDepartment::statement_layout(float sx, float sy, size_t lines) const
+{
+    return StatementLayout{sx, sy, content_.x(), content_.y(), lang_translate("Profit and Loss Statement"),
+                           statement_variant(), lines};
+}
+
 HFONT FinanceDepartment::statement_font(float sy) const
 {
     return CreateFont(static_cast<int>(LINE_HEIGHT * sy), 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0,
@@ -269,10 +276,7 @@ void FinanceDepartment::repaint_statement()
     const float sy = view_ != nullptr ? view_->scale_y : 1.0f;
     const std::vector<StatementLine> lines = engine_->statement_lines();
     ShownStatement& shown = statement_shown_;
-    const bool same_layout = shown.valid && shown.sx == sx && shown.sy == sy && shown.scroll_x == content_.x() &&
-                             shown.scroll_y == content_.y() &&
-                             shown.heading == lang_translate("Profit and Loss Statement") &&
-                             shown.variant == statement_variant() && shown.rows.size() == lines.size();
+    const bool same_layout = shown.layout == statement_layout(sx, sy, lines.size());
     HDC dc = same_layout && !summary_graphs_ && statement_drawn_.x > 0 ? GetDC(window_handle()) : 0;
     if (dc == 0) {
         // The whole statement: the area it took and takes now, or the whole
@@ -389,17 +393,9 @@ void FinanceDepartment::paint(HDC dc, float sx, float sy)
     // otherwise (the part not painted may hold older figures).
     const std::vector<StatementLine> lines = engine_->statement_lines();
     ShownStatement& shown = statement_shown_;
-    if (!shown.valid || shown.sx != sx || shown.sy != sy || shown.scroll_x != content_.x() ||
-        shown.scroll_y != content_.y() || shown.heading != title || shown.variant != variant ||
-        shown.rows.size() != lines.size()) {
+    if (StatementLayout layout = statement_layout(sx, sy, lines.size()); shown.layout != layout) {
         shown = ShownStatement{};
-        shown.valid = true;
-        shown.sx = sx;
-        shown.sy = sy;
-        shown.scroll_x = content_.x();
-        shown.scroll_y = content_.y();
-        shown.heading = title;
-        shown.variant = variant;
+        shown.layout = std::move(layout);
         shown.rows.resize(lines.size());
     }
     RECT clip{};

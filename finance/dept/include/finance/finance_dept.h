@@ -10,6 +10,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 class FinanceDepartment : public CDepartmentWnd, public FinanceDept {
@@ -136,19 +137,26 @@ private:
         int value_left = 0;  // the leftmost any figure drawn there may reach
         bool known = false;  // false: the whole row is drawn again at a change
     };
-    struct ShownStatement {
-        bool valid = false;
+    // What the statement's place and look hang on besides its rows: a
+    // change of any of them draws the whole statement again.
+    struct StatementLayout {
         float sx = 0, sy = 0;
         int scroll_x = 0, scroll_y = 0;
-        std::string heading, variant, period;
+        std::string heading, variant;
+        size_t lines = 0;
+        bool operator==(const StatementLayout&) const = default;
+    };
+    StatementLayout statement_layout(float sx, float sy, size_t lines) const;
+    struct ShownStatement {
+        std::optional<StatementLayout> layout; // none: nothing of it learnt
+        std::string period;
         int period_right = 0;
         std::vector<ShownRow> rows;
     } statement_shown_;
     // The leftmost any figure of the statement reached since its whole area
     // was last drawn (a figure longer than its column reaches past its left).
     int statement_left_ = std::numeric_limits<int>::max();
-    // The texts the statement's layout hangs on besides its rows: a change
-    // of any of them draws the whole statement again.
+    // Which of the two profits the statement shows, in the Profit pane's words.
     std::string statement_variant() const;
     plat::HFONT statement_font(float sy) const;
     class SessionUi;
